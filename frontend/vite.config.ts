@@ -1,0 +1,32 @@
+import { resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
+
+const root = fileURLToPath(new URL('.', import.meta.url));
+
+// Two pages at the root of the output, their scripts and styles under /assets/ with
+// content-hash names. The base stays "/": the shell answers every unknown address on its
+// origin with index.html, so asset addresses must not depend on the page's own path.
+// The C++ build passes `--outDir <dir> --emptyOutDir`; a plain build writes dist/.
+export default defineConfig({
+  base: '/',
+  build: {
+    outDir: 'dist',
+    rolldownOptions: {
+      input: {
+        main: resolve(root, 'index.html'),
+        dashboard: resolve(root, 'dashboard.html'),
+      },
+      // What both pages use (React, the bridge, shared widgets and styles) goes into one
+      // "shared" script and style sheet, preloaded by both pages.
+      output: {
+        codeSplitting: { groups: [{ name: 'shared', minShareCount: 2 }] },
+      },
+    },
+  },
+  test: {
+    environment: 'jsdom',
+    include: ['src/**/*.test.{ts,tsx}'],
+    restoreMocks: true,
+  },
+});

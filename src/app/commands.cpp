@@ -1,0 +1,24 @@
+#include "app/commands.h"
+
+#include <array>
+
+#include "app/dashboard_window.h"
+#include "app/demo_data.h"
+#include "app/shutdown.h"
+
+namespace tolvane::app {
+
+std::span<const CommandRow> app_commands() {
+    static constexpr std::array rows{
+        command<&exit_app>("exit_app", "app"),
+        command<&open_dashboard_window>("open_dashboard_window", "app window"),
+        command<&samplefill_arabic_locale>("samplefill_arabic_locale", "app"),
+    };
+    return rows;
+}
+
+std::vector<std::span<const CommandRow>> all_command_slices() {
+    return {app_commands()};
+}
+
+}  // namespace tolvane::app

@@ -1,0 +1,69 @@
+#include "app/setup.h"
+
+#include <string>
+
+#include "app/dashboard_window.h"
+#include "common/log.h"
+#include "common/process_flags.h"
+#include "db/data_dir.h"
+#include "safety/instance_lock.h"
+
+namespace tolvane::app {
+
+SetupServices SetupServices::program() {
+    SetupServices services;
+    services.data_dir = [] { return db::workspace_data_dir(); };
+    services.instance_lock =
+        [](const std::filesystem::path& dir) -> Result<std::shared_ptr<void>> {
+        auto lock = safety::app_lock_acquire(dir);
+        if (!lock) return std::move(lock).error();
+        return std::shared_ptr<void>(std::make_shared<safety::InstanceLock>(std::move(lock).value()));
+    };
+    services.dashboard_ensure = [](shell::AppHandle& app) { return dashboard_window_ensure(app); };
+    return services;
+}
+
+Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
+    // 1. Data folder.
+    auto data_dir = services.data_dir();
+    if (!data_dir) return std::move(data_dir).error();
+
+    // 2. Single-instance lock, held as managed state until the process ends.
+    auto lock = services.instance_lock(*data_dir);
+    if (!lock) {
+        log::get("app_lib")->error("{}", lock.error().message);
+        return std::move(lock).error();
+    }
+    app.manage(std::move(lock).value());
+
+    // 8, 9. The dashboard page's readiness.
+    auto& flags = process_flags();
+    app.listen(std::string(kDashboardReadyEvent),
+               [&flags](const json::Value&) { flags.dashboard_ready.exchange(true); });
+    app.listen(std::string(kDashboardPreloadResetEvent),
+               [&flags](const json::Value&) { flags.dashboard_ready.exchange(false); });
+
+    // 10. The dashboard, created hidden so that its page loads meanwhile.
+    (void)services.dashboard_ensure(app);
+
+    // 12. No browser context menu in the windows open now.
+    for (const auto& window : app.windows()) {
+        (void)window->eval(std::string(kContextMenuBlocker));
+    }
+    return ok_status();
+}
+
+void auto_backup_loop(const std::function<void()>& tick, const std::function<void()>& sleep,
+                      int period) {
+    auto& flags = process_flags();
+    for (;;) {
+        if (flags.shutdown_started.load()) return;
+        for (int i = 0; i < period; ++i) {
+            sleep();
+            if (flags.shutdown_started.load()) return;
+        }
+        tick();
+    }
+}
+
+}  // namespace tolvane::app

@@ -1,0 +1,44 @@
+#pragma once
+
+// The set-up run once when the shell's event loop is ready, and the
+// automatic-backup loop it starts.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "common/result.h"
+#include "shell/app_handle.h"
+
+namespace tolvane::app {
+
+// The services the set-up calls, in its order. Each defaults to the
+// program's own; tests replace them to watch the order and the failures.
+struct SetupServices {
+    // Step 1: the data folder (fails set-up).
+    std::function<Result<std::filesystem::path>()> data_dir;
+    // Step 2: the single-instance lock on the data folder (fails set-up);
+    // the returned object is kept as the shell's managed state.
+    std::function<Result<std::shared_ptr<void>>(const std::filesystem::path&)> instance_lock;
+    // Step 10: the hidden dashboard window (failure ignored).
+    std::function<Status<>(shell::AppHandle&)> dashboard_ensure;
+
+    static SetupServices program();
+};
+
+inline constexpr std::string_view kDashboardReadyEvent = "dashboard-ready";
+inline constexpr std::string_view kDashboardPreloadResetEvent = "dashboard-preload-reset";
+
+// Returns the error of the first step that may not fail; the shell then ends
+// the process.
+Status<> app_setup(shell::AppHandle& app, const SetupServices& services);
+
+// Body of the automatic-backup thread: every `period` steps of `step`
+// (one second each, 300 of them in the program) with the shutdown flag still
+// clear, runs `tick`; ends within one step of the flag being set.
+// `sleep` waits one step.
+void auto_backup_loop(const std::function<void()>& tick, const std::function<void()>& sleep,
+                      int period);
+
+}  // namespace tolvane::app

@@ -1,0 +1,88 @@
+#include "app/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "shell/app_context.h"
+#include "support/fake_app_handle.h"
+
+namespace tolvane::app {
+namespace {
+
+Status<CommandError> nothing(shell::AppHandle&) { return Unit{}; }
+Status<CommandError> by_id(shell::AppHandle&, std::int64_t) { return Unit{}; }
+
+const std::array kRows{
+    command<&by_id>("repair_delete", "app id"),
+    command<&by_id>("repair_payment_delete", "app id"),
+    command<&nothing>("exit_app", "app"),
+    command<&nothing>("inventory_supplier_receipt_save_bytes", "app"),
+};
+
+TEST(Dispatcher, MatchesTheWholeNameExactly) {
+    auto table = CommandTable::build({kRows});
+    ASSERT_TRUE(table) << table.error().message;
+    struct Case {
+        std::string name;
+        bool known;
+    };
+    const Case cases[] = {
+        {"repair_delete", true},
+        {"Repair_delete", false},
+        {"repair_delete ", false},
+        {" repair_delete", false},
+        {"repair", false},
+        {"repair_deletes", false},
+        {"REPAIR_DELETE", false},
+        {"exit_app", true},
+        {"exit_ap", false},                                   // 7 characters
+        {"inventory_supplier_receipt_save_bytes", true},      // 37 characters
+        {"inventory_supplier_receipt_save_bytess", false},    // 38 characters
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(table->find(c.name) != nullptr, c.known) << '"' << c.name << '"';
+    }
+}
+
+TEST(Dispatcher, AnUnknownNameLeavesTheCallUnanswered) {
+    auto table = *CommandTable::build({kRows});
+    testing::FakeAppHandle app;
+    auto sink = std::make_shared<testing::RecordingReply>();
+    shell::CommandCall call{"repair_delete ", json::Value(json::Object{}), "dashboard",
+                            std::make_shared<shell::Resolver>(sink)};
+    EXPECT_FALSE(invoke_dispatch(table, app, call));
+    EXPECT_EQ(sink->replies, 0);
+
+    call.name = "repair_delete";
+    call.payload = *json::parse(R"({"id":1})");
+    EXPECT_TRUE(invoke_dispatch(table, app, call));
+    EXPECT_EQ(sink->resolved, "null");
+}
+
+TEST(Dispatcher, RefusesABrokenTable) {
+    static const std::array twice{command<&nothing>("exit_app", "app"),
+                                  command<&nothing>("exit_app", "app")};
+    EXPECT_EQ(CommandTable::build({twice}).error().message, "command registered twice: exit_app");
+    static const std::array short_name{command<&nothing>("exit", "app")};
+    EXPECT_FALSE(CommandTable::build({short_name}));
+    static const std::array wrong_keys{command<&by_id>("repair_delete", "app")};
+    EXPECT_FALSE(CommandTable::build({wrong_keys}));
+}
+
+TEST(Dispatcher, EveryCommandOfTheProgramIsOneThePagesMayCall) {
+    auto context = shell::app_context_build();
+    ASSERT_TRUE(context) << context.error().message;
+    const auto granted = context->permissions->granted_app_commands();
+    const auto names = command_table().names();
+    ASSERT_FALSE(names.empty());
+    for (std::string_view name : names) {
+        EXPECT_NE(std::find(granted.begin(), granted.end(), name), granted.end()) << name;
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::app

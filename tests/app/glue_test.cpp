@@ -1,0 +1,248 @@
+#include "app/glue.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "app/dispatcher.h"
+#include "support/fake_app_handle.h"
+
+namespace tolvane::app {
+
+struct Payment {
+    std::string method;
+    double amount = 0;
+};
+
+enum class EntityKind { Good, Part };
+
+json::Value to_json(const Payment& p) {
+    return json::Object{{"method", p.method}, {"amount", p.amount}};
+}
+
+}  // namespace tolvane::app
+
+namespace tolvane::decode {
+template <>
+struct Record<app::Payment> {
+    static constexpr std::string_view name = "Payment";
+    static constexpr auto fields =
+        std::make_tuple(field("method", &app::Payment::method), field("amount", &app::Payment::amount));
+};
+template <>
+struct Words<app::EntityKind> {
+    static constexpr std::array<std::pair<std::string_view, app::EntityKind>, 2> all{
+        {{"good", app::EntityKind::Good}, {"part", app::EntityKind::Part}}};
+};
+}  // namespace tolvane::decode
+
+namespace tolvane::app {
+namespace {
+
+// Bodies shaped like the program's commands; each answers with what it was
+// given, so a test sees exactly what the glue decoded.
+Result<json::Value, CommandError> directory_search(shell::AppHandle&, std::string query,
+                                                   std::int64_t limit) {
+    return json::Value(json::Object{{"query", query}, {"limit", limit}});
+}
+Result<json::Value, CommandError> external_dir_set(shell::AppHandle&,
+                                                   std::optional<std::string> dir) {
+    return dir ? json::Value(*dir) : json::Value("<absent>");
+}
+Result<std::string, CommandError> status_only(shell::AppHandle&) { return std::string("ok"); }
+Result<bool, CommandError> update_check(bool force) { return force; }
+Result<json::Value, CommandError> test_connection(std::string host, std::uint16_t port) {
+    return json::Value(json::Object{{"host", host}, {"port", static_cast<int>(port)}});
+}
+Result<Payment, CommandError> pay(shell::AppHandle&, std::int64_t account, std::string pin,
+                                  Payment payment) {
+    if (pin != "1234") return CommandError{"PIN incorrect."};
+    payment.amount += static_cast<double>(account);
+    return payment;
+}
+Result<std::size_t, CommandError> save_bytes(shell::AppHandle&, std::vector<std::uint8_t> bytes,
+                                             std::string) {
+    return bytes.size();
+}
+Result<json::Value, CommandError> forward(std::string cmd, json::Value args,
+                                          std::optional<std::string> session) {
+    return json::Value(json::Object{{"cmd", cmd}, {"args", args}, {"session", session ? json::Value(*session) : json::Value()}});
+}
+Result<std::string, CommandError> pdf_remove(shell::AppHandle&, EntityKind kind, std::int64_t) {
+    return std::string(kind == EntityKind::Good ? "good" : "part");
+}
+Result<std::optional<Payment>, CommandError> validate(shell::AppHandle&,
+                                                      std::optional<Payment> payment) {
+    return payment;
+}
+Status<CommandError> remove(shell::AppHandle&, std::int64_t) { return Unit{}; }
+Result<double, CommandError> not_finite(shell::AppHandle&) { return 1.0 / 0.0; }
+Result<std::string, CommandError> window_label(shell::AppHandle&, CallingWindow window) {
+    return window.window->label();
+}
+
+const std::array kRows{
+    command<&directory_search>("customers_directory_search", "app query limit"),
+    command<&external_dir_set>("backup_external_dir_set", "app dirPath"),
+    command<&status_only>("workspace_backup_status", "app"),
+    command<&update_check>("app_update_check", "force"),
+    command<&test_connection>("network_test_connection", "serverHost serverPort"),
+    command<&pay>("dashboard_account_save", "app operatorAccountId operatorPin payload"),
+    command<&save_bytes>("save_pdf_bytes_to_downloads", "app bytes fileName"),
+    command<&forward>("lan_client_invoke", "cmd args session"),
+    command<&pdf_remove>("inventory_receipt_doc_pdf_remove", "app kind id"),
+    command<&validate>("inventory_receipt_validate", "app payment"),
+    command<&remove>("debt_delete", "app id"),
+    command<&not_finite>("repair_stats", "app"),
+    command<&window_label>("open_dashboard_window", "app window"),
+};
+
+struct Reply {
+    bool ok;
+    std::string text;
+};
+
+Reply call(const std::string& name, shell::Payload payload,
+           std::optional<std::string> window = std::string("dashboard")) {
+    static const CommandTable table = *CommandTable::build({kRows});
+    testing::FakeAppHandle app;
+    shell::WindowOptions dashboard;
+    dashboard.label = "dashboard";
+    (void)app.create_window(dashboard);
+    auto sink = std::make_shared<testing::RecordingReply>();
+    shell::CommandCall c{name, std::move(payload), std::move(window),
+                         std::make_shared<shell::Resolver>(sink)};
+    EXPECT_TRUE(invoke_dispatch(table, app, c)) << name;
+    EXPECT_EQ(sink->replies, 1) << name;
+    if (sink->resolved) return {true, *sink->resolved};
+    return {false, sink->rejected.value_or("<no reply>")};
+}
+
+shell::Payload J(std::string_view text) {
+    auto v = json::parse(text);
+    EXPECT_TRUE(v) << text;
+    return v ? *v : json::Value();
+}
+
+std::string prefix(std::string_view key, std::string_view command) {
+    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: ";
+}
+
+TEST(Glue, ArgumentKindsAndTheirMessages) {
+    struct Case {
+        std::string command;
+        std::string payload;
+        bool ok;
+        std::string reply;
+    };
+    const std::string search = "customers_directory_search";
+    const std::string save = "dashboard_account_save";
+    const std::string dir = "backup_external_dir_set";
+    const std::string conn = "network_test_connection";
+    const Case cases[] = {
+        {search, R"({"query":"ali","limit":5,"other":[1]})", true, R"({"query":"ali","limit":5})"},
+        {search, R"({"query":" ali ","limit":5})", true, R"({"query":" ali ","limit":5})"},
+        {search, R"({"query":"a"})", false,
+         prefix("limit", search) + "command " + search + " missing required key limit"},
+        {search, R"({"query":"a","limit":true})", false,
+         prefix("limit", search) + "invalid type: boolean `true`, expected i64"},
+        {search, R"({"query":"a","limit":2.5})", false,
+         prefix("limit", search) + "invalid type: floating point `2.5`, expected i64"},
+        {search, R"({"query":"a","limit":"5"})", false,
+         prefix("limit", search) + "invalid type: string \"5\", expected i64"},
+        {search, R"({"query":"a","limit":5.0})", false,
+         prefix("limit", search) + "invalid type: floating point `5.0`, expected i64"},
+        {search, R"({"query":"a","limit":9223372036854775808})", false,
+         prefix("limit", search) + "invalid value: integer `9223372036854775808`, expected i64"},
+        {search, R"({"query":null,"limit":1})", false,
+         prefix("query", search) + "invalid type: null, expected a string"},
+        {search, R"({"Query":"a","limit":1})", false,
+         prefix("query", search) + "command " + search + " missing required key query"},
+        {search, R"([ "a", 1 ])", false,
+         prefix("query", search) + "command " + search + " missing required key query"},
+        {search, R"({"query":"a","limit":1,"limit":2})", true, R"({"query":"a","limit":2})"},
+        {dir, R"({})", true, R"("<absent>")"},
+        {dir, R"({"dirPath":null})", true, R"("<absent>")"},
+        {dir, R"("not an object")", true, R"("<absent>")"},
+        {dir, R"({"dirPath":"/media/usb"})", true, R"("/media/usb")"},
+        {dir, R"({"dirPath":3})", false,
+         prefix("dirPath", dir) + "invalid type: integer `3`, expected a string"},
+        {"workspace_backup_status", R"({"anything":[]})", true, R"("ok")"},
+        {"workspace_backup_status", R"(null)", true, R"("ok")"},
+        {"app_update_check", R"({})", false,
+         prefix("force", "app_update_check") +
+             "command app_update_check missing required key force"},
+        {"app_update_check", R"({"force":1})", false,
+         prefix("force", "app_update_check") + "invalid type: integer `1`, expected a boolean"},
+        {"app_update_check", R"({"force":true})", true, "true"},
+        {conn, R"({"serverHost":"10.0.0.2","serverPort":65536})", false,
+         prefix("serverPort", conn) + "invalid value: integer `65536`, expected u16"},
+        {conn, R"({"serverHost":"10.0.0.2","serverPort":9842})", true,
+         R"({"host":"10.0.0.2","port":9842})"},
+        // Only the first bad argument in parameter order is reported.
+        {save, R"({"operatorAccountId":"1","operatorPin":"x"})", false,
+         prefix("operatorAccountId", save) + "invalid type: string \"1\", expected i64"},
+        {save, R"({"operatorAccountId":1,"operatorPin":"1234","payload":[]})", false,
+         prefix("payload", save) + "invalid length 0, expected struct Payment with 2 elements"},
+        {save, R"({"operatorAccountId":1,"operatorPin":"1234","payload":5})", false,
+         prefix("payload", save) + "invalid type: integer `5`, expected struct Payment"},
+        {save, R"({"operatorAccountId":1,"operatorPin":"1234","payload":{"method":"cash"}})",
+         false, prefix("payload", save) + "missing field `amount`"},
+        {save, R"({"operatorAccountId":2,"operatorPin":"1234","payload":["cash",10]})", true,
+         R"({"method":"cash","amount":12.0})"},
+        // A body's own message reaches the page unchanged.
+        {save, R"({"operatorAccountId":2,"operatorPin":"0000","payload":["cash",10]})", false,
+         "PIN incorrect."},
+        {"save_pdf_bytes_to_downloads", R"({"bytes":[0,255,7],"fileName":"a.pdf"})", true, "3"},
+        {"save_pdf_bytes_to_downloads", R"({"bytes":[1,256],"fileName":"a.pdf"})", false,
+         prefix("bytes", "save_pdf_bytes_to_downloads") +
+             "invalid value: integer `256`, expected u8"},
+        {"lan_client_invoke", R"({"cmd":"debt_delete","args":null})", true,
+         R"({"cmd":"debt_delete","args":null,"session":null})"},
+        {"lan_client_invoke", R"({"cmd":"x"})", false,
+         prefix("args", "lan_client_invoke") + "command lan_client_invoke missing required key args"},
+        {"inventory_receipt_doc_pdf_remove", R"({"kind":{"part":null},"id":1})", true, R"("part")"},
+        {"inventory_receipt_doc_pdf_remove", R"({"kind":"service","id":1})", false,
+         prefix("kind", "inventory_receipt_doc_pdf_remove") +
+             "unknown variant `service`, expected `good` or `part`"},
+        {"inventory_receipt_doc_pdf_remove", R"({"kind":7,"id":1})", false,
+         prefix("kind", "inventory_receipt_doc_pdf_remove") +
+             "invalid type: integer `7`, expected string or map"},
+        {"inventory_receipt_validate", R"({"payment":null})", true, "null"},
+        {"inventory_receipt_validate", R"({"payment":"cash"})", false,
+         prefix("payment", "inventory_receipt_validate") +
+             "invalid type: string \"cash\", expected struct Payment"},
+        {"debt_delete", R"({"id":4,"extra":true})", true, "null"},
+        {"repair_stats", R"({})", true, "null"},
+    };
+    for (const auto& c : cases) {
+        Reply r = call(c.command, J(c.payload));
+        EXPECT_EQ(r.ok, c.ok) << c.command << " " << c.payload << " -> " << r.text;
+        EXPECT_EQ(r.text, c.reply) << c.command << " " << c.payload;
+    }
+}
+
+TEST(Glue, RawBytesPayload) {
+    const shell::Bytes raw{1, 2, 3};
+    // A command without keyed arguments answers; one with keys refuses at
+    // its first key.
+    EXPECT_EQ(call("workspace_backup_status", raw).text, R"("ok")");
+    Reply r = call("customers_directory_search", raw);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, prefix("query", "customers_directory_search") +
+                          "command customers_directory_search expected a value for key query "
+                          "but the IPC call used a bytes payload");
+    // Optional kinds refuse a bytes payload too.
+    EXPECT_FALSE(call("backup_external_dir_set", raw).ok);
+}
+
+TEST(Glue, CallingWindow) {
+    EXPECT_EQ(call("open_dashboard_window", J("{}")).text, R"("dashboard")");
+    Reply outside = call("open_dashboard_window", J("{}"), std::nullopt);
+    EXPECT_FALSE(outside.ok);
+    EXPECT_EQ(outside.text, "current webview is not a WebviewWindow");
+}
+
+}  // namespace
+}  // namespace tolvane::app

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <spdlog/sinks/ostream_sink.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app_run.h"
+#include "app/dashboard_window.h"
+#include "app/demo_data.h"
+#include "app/setup.h"
+#include "app/shutdown.h"
+#include "common/log.h"
+#include "common/process_flags.h"
+#include "support/fake_app_handle.h"
+
+namespace tolvane::app {
+namespace {
+
+// Captures what a module target logs, for the lifetime of the object.
+class LogCapture {
+public:
+    explicit LogCapture(std::string_view target) : logger_(log::get(target)) {
+        sink_ = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_);
+        sink_->set_pattern("%l %v");
+        logger_->sinks().push_back(sink_);
+    }
+    ~LogCapture() { logger_->sinks().pop_back(); }
+    std::string text() const { return stream_.str(); }
+
+private:
+    std::shared_ptr<spdlog::logger> logger_;
+    std::ostringstream stream_;
+    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
+};
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { reset_flags(); }
+    void TearDown() override { reset_flags(); }
+    static void reset_flags() {
+        process_flags().shutdown_started.store(false);
+        process_flags().dashboard_ready.store(false);
+    }
+
+    std::shared_ptr<testing::FakeWindow> open_main(bool visible = true) {
+        shell::WindowOptions main;
+        main.label = "main";
+        main.visible = visible;
+        (void)app.create_window(main);
+        return app.fake_window("main");
+    }
+
+    // Services that write down the order in which set-up calls them.
+    SetupServices recording() {
+        SetupServices s;
+        s.data_dir = [this]() -> Result<std::filesystem::path> {
+            steps.push_back("data_dir");
+            if (fail_data_dir) return Failure{"create_dir_all: No space left on device (os error 28)"};
+            return std::filesystem::path("/data/com.tolvane.app");
+        };
+        s.instance_lock = [this](const std::filesystem::path& dir) -> Result<std::shared_ptr<void>> {
+            steps.push_back("lock " + dir.string());
+            if (fail_lock) {
+                return Failure{
+                    "Tolvane est déjà en cours d'exécution sur ce poste (Resource temporarily "
+                    "unavailable (os error 11))."};
+            }
+            return std::shared_ptr<void>(std::make_shared<int>(7));
+        };
+        s.dashboard_ensure = [this](shell::AppHandle& a) -> Status<> {
+            steps.push_back("dashboard");
+            if (fail_dashboard) return Failure{"Unable to open dashboard window: no display"};
+            return dashboard_window_ensure(a);
+        };
+        return s;
+    }
+
+    testing::FakeAppHandle app;
+    std::vector<std::string> steps;
+    bool fail_data_dir = false, fail_lock = false, fail_dashboard = false;
+};
+
+TEST_F(Lifecycle, SetupRunsItsStepsInOrder) {
+    auto main = open_main();
+    ASSERT_TRUE(app_setup(app, recording()));
+    EXPECT_EQ(steps, (std::vector<std::string>{"data_dir", "lock /data/com.tolvane.app",
+                                               "dashboard"}));
+    ASSERT_EQ(app.managed.size(), 1u);
+    EXPECT_EQ(*static_cast<int*>(app.managed[0].get()), 7);
+
+    // The dashboard exists hidden, with its page, title and blocker script.
+    auto dashboard = app.fake_window("dashboard");
+    ASSERT_TRUE(dashboard);
+    EXPECT_FALSE(*dashboard->is_visible());
+    EXPECT_EQ(dashboard->options().page, "dashboard.html");
+    EXPECT_EQ(dashboard->options().title, "Tolvane - Dashboard");
+    EXPECT_EQ(dashboard->options().initialization_script, kContextMenuBlocker);
+    EXPECT_EQ(kContextMenuBlocker.size(), 88u);
+
+    // Every window open at that moment got the context-menu blocker.
+    const std::string blocker = "eval:" + std::string(kContextMenuBlocker);
+    for (auto window : {main, dashboard}) {
+        auto calls = window->calls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), blocker), calls.end()) << window->label();
+    }
+
+    // The readiness listeners.
+    app.emit("dashboard-ready", json::Value());
+    EXPECT_TRUE(process_flags().dashboard_ready.load());
+    app.emit("dashboard-preload-reset", json::Value());
+    EXPECT_FALSE(process_flags().dashboard_ready.load());
+}
+
+TEST_F(Lifecycle, SetupStopsAtAFailingFolderOrLockAndIgnoresTheDashboard) {
+    fail_data_dir = true;
+    auto r = app_setup(app, recording());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "create_dir_all: No space left on device (os error 28)");
+    EXPECT_EQ(steps, (std::vector<std::string>{"data_dir"}));
+
+    steps.clear();
+    fail_data_dir = false;
+    fail_lock = true;
+    LogCapture log("app_lib");
+    r = app_setup(app, recording());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message,
+              "Tolvane est déjà en cours d'exécution sur ce poste (Resource temporarily "
+              "unavailable (os error 11)).");
+    EXPECT_EQ(log.text(), "error " + r.error().message + "\n");
+    EXPECT_EQ(steps.size(), 2u);
+    EXPECT_TRUE(app.managed.empty());
+    EXPECT_FALSE(app.get_window("dashboard"));
+
+    steps.clear();
+    fail_lock = false;
+    fail_dashboard = true;
+    EXPECT_TRUE(app_setup(app, recording()));
+    EXPECT_EQ(steps.back(), "dashboard");
+}
+
+TEST_F(Lifecycle, ShutdownRunsOnceInOrderAndLogsABackupFailure) {
+    std::vector<std::string> order;
+    ShutdownServices s;
+    s.stop_lan_server = [&] { order.push_back("lan"); };
+    s.closing_backup = [&](shell::AppHandle&) -> Status<> {
+        order.push_back("backup");
+        return Failure{"disque plein"};
+    };
+    LogCapture log("app_lib");
+    graceful_shutdown(app, s);
+    graceful_shutdown(app, s);
+    EXPECT_EQ(order, (std::vector<std::string>{"lan", "backup"}));
+    EXPECT_TRUE(process_flags().shutdown_started.load());
+    EXPECT_EQ(log.text(), "error Fermeture sûre incomplète: disque plein\n");
+}
+
+TEST_F(Lifecycle, ExitAppShutsDownThenEndsTheLoopWithCodeZero) {
+    EXPECT_TRUE(exit_app(app));
+    EXPECT_TRUE(process_flags().shutdown_started.load());
+    EXPECT_EQ(app.exit_codes, (std::vector<int>{0}));
+    // The exit event that follows finds the work done.
+    app_run_event(app, {shell::RunEvent::Exit, "", {}});
+    EXPECT_EQ(app.exit_codes.size(), 1u);
+}
+
+TEST_F(Lifecycle, OpenDashboardShowsItAndHidesTheCaller) {
+    auto main = open_main();
+    ASSERT_TRUE(dashboard_window_ensure(app));
+    auto dashboard = app.fake_window("dashboard");
+
+    process_flags().dashboard_ready.store(true);
+    ASSERT_TRUE(open_dashboard_window(app, CallingWindow{main}));
+    EXPECT_EQ(dashboard->calls(), (std::vector<std::string>{"show", "set_focus"}));
+    EXPECT_FALSE(*main->is_visible());
+    EXPECT_TRUE(*dashboard->is_visible());
+}
+
+TEST_F(Lifecycle, OpenDashboardReloadsAPageThatNeverReportedReady) {
+    auto main = open_main();
+    ASSERT_TRUE(dashboard_window_ensure(app));
+    auto dashboard = app.fake_window("dashboard");
+    ASSERT_TRUE(open_dashboard_window(app, CallingWindow{main}));
+    // The reload comes from a thread of its own.
+    for (int i = 0; i < 200; ++i) {
+        auto calls = dashboard->calls();
+        if (std::find(calls.begin(), calls.end(), "reload") != calls.end()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    auto calls = dashboard->calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "reload"), calls.end());
+}
+
+TEST_F(Lifecycle, OpenDashboardCreatesAMissingWindowWithoutReload) {
+    auto main = open_main();
+    ASSERT_TRUE(open_dashboard_window(app, CallingWindow{main}));
+    auto dashboard = app.fake_window("dashboard");
+    ASSERT_TRUE(dashboard);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(dashboard->calls(), (std::vector<std::string>{"show", "set_focus"}));
+
+    app.remove_window("dashboard");
+    app.fail_window_creation = true;
+    auto r = open_dashboard_window(app, CallingWindow{main});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "Unable to open dashboard window: no display");
+}
+
+TEST_F(Lifecycle, ClosingAWindowEndsTheProgramOnlyWhenTheOtherIsNotShown) {
+    struct Case {
+        const char* closing;
+        bool other_exists;
+        bool other_visible;
+        bool exits;
+    };
+    const Case cases[] = {
+        {"dashboard", true, true, false}, {"dashboard", true, false, true},
+        {"dashboard", false, false, true}, {"main", true, true, false},
+        {"main", true, false, true},       {"main", false, false, true},
+    };
+    for (const auto& c : cases) {
+        testing::FakeAppHandle a;
+        const bool closing_dashboard = std::string(c.closing) == "dashboard";
+        shell::WindowOptions other;
+        other.label = closing_dashboard ? "main" : "dashboard";
+        other.visible = c.other_visible;
+        if (c.other_exists) (void)a.create_window(other);
+        if (closing_dashboard) {
+            ASSERT_TRUE(dashboard_window_ensure(a));
+            (void)a.get_window("dashboard")->close();
+        } else {
+            shell::WindowOptions main;
+            main.label = "main";
+            (void)a.create_window(main);
+            app_run_event(a, {shell::RunEvent::WindowEvent, "main",
+                              shell::WindowEvent::CloseRequested});
+        }
+        EXPECT_EQ(a.exit_codes, c.exits ? std::vector<int>{0} : std::vector<int>{})
+            << c.closing << " other exists " << c.other_exists << " visible " << c.other_visible;
+    }
+}
+
+TEST_F(Lifecycle, AutoBackupLoopTicksEveryPeriodAndEndsSoonAfterShutdown) {
+    int sleeps = 0, ticks = 0;
+    // Shutdown after 10 s: never a backup.
+    auto_backup_loop([&] { ++ticks; },
+                     [&] {
+                         if (++sleeps == 10) process_flags().shutdown_started.store(true);
+                     },
+                     300);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(sleeps, 10);
+
+    process_flags().shutdown_started.store(false);
+    sleeps = 0;
+    auto_backup_loop([&] { ++ticks; },
+                     [&] {
+                         if (++sleeps == 650) process_flags().shutdown_started.store(true);
+                     },
+                     300);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(sleeps, 650);
+}
+
+TEST_F(Lifecycle, DemoDataIsRefusedWithItsFixedText) {
+    auto r = samplefill_arabic_locale(app);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "Commande de démonstration désactivée en production.");
+    EXPECT_EQ(r.error().message.size(), 54u);
+    EXPECT_EQ(demo_data_command_stub_lan().message, r.error().message);
+}
+
+}  // namespace
+}  // namespace tolvane::app

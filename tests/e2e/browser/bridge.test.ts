@@ -1,0 +1,75 @@
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { call, collectEvents, type Session, startSession } from './harness';
+
+let session: Session;
+let start: Page;
+let dashboard: Page;
+
+beforeAll(async () => {
+  session = await startSession();
+  [start, dashboard] = await Promise.all([session.open('/'), session.open('/dashboard.html')]);
+});
+
+afterAll(async () => {
+  await session?.close();
+});
+
+describe('commands from a page', () => {
+  it('names each window as the shell would', async () => {
+    expect(await start.evaluate(() => window.__TOLVANE_IPC__?.windowLabel())).toBe('main');
+    expect(await dashboard.evaluate(() => window.__TOLVANE_IPC__?.windowLabel())).toBe('dashboard');
+  });
+
+  it.each([
+    ['start', 'plugin:app|version', '0.3.37'],
+    ['dashboard', 'plugin:app|version', '0.3.37'],
+    ['start', 'open_dashboard_window', null],
+  ])('%s page: %s resolves with %j', async (which, cmd, value) => {
+    const page = which === 'start' ? start : dashboard;
+    expect(await call(page, cmd)).toEqual({ ok: true, value });
+  });
+
+  it.each([
+    ['granted but not in the back end yet', 'repair_list_page', 'Command repair_list_page not found'],
+    [
+      'not granted to any window',
+      'inventory_receipt_doc_pdf_open',
+      'Command inventory_receipt_doc_pdf_open not allowed by ACL',
+    ],
+    [
+      'refused by the production build',
+      'samplefill_arabic_locale',
+      'Commande de démonstration désactivée en production.',
+    ],
+  ])('a command %s is rejected with its exact text', async (_, cmd, message) => {
+    expect(await call(dashboard, cmd, { page: 1 })).toEqual({ ok: false, error: message, type: 'string' });
+  });
+});
+
+describe('events between pages', () => {
+  it('delivers an event that one page emits to the listener of another', async () => {
+    const sales = await collectEvents(dashboard, 'workspace-sales-changed');
+    const payload = { saleId: 42, note: 'بيع — vente' };
+
+    expect(await call(start, 'plugin:event|emit', { event: 'workspace-sales-changed', payload })).toEqual({
+      ok: true,
+      value: null,
+    });
+    await expect.poll(() => sales.seen()).toEqual([{ event: 'workspace-sales-changed', payload }]);
+  });
+
+  it('stops delivering to a listener once it unlistens', async () => {
+    const removed = await collectEvents(dashboard, 'network-settings-changed');
+    const marker = await collectEvents(dashboard, 'dashboard-ready');
+    await removed.unlisten();
+
+    await start.evaluate(async () => {
+      await window.__TOLVANE_IPC__?.emit('network-settings-changed', { mode: 'server' });
+      await window.__TOLVANE_IPC__?.emit('dashboard-ready');
+    });
+    // Deliveries keep their order, so once the later event is in, the earlier one would be too.
+    await expect.poll(async () => (await marker.seen()).length).toBe(1);
+    expect(await removed.seen()).toEqual([]);
+  });
+});
