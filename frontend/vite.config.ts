@@ -8,8 +8,10 @@ const root = fileURLToPath(new URL('.', import.meta.url));
 // content-hash names. The base stays "/": the shell answers every unknown address on its
 // origin with index.html, so asset addresses must not depend on the page's own path.
 // The C++ build passes `--outDir <dir> --emptyOutDir`; a plain build writes dist/.
-export default defineConfig({
+export default defineConfig(({ command }) => ({
   base: '/',
+  // The C++ build runs the production build on every configure; keep it to warnings.
+  logLevel: command === 'build' ? 'warn' : 'info',
   build: {
     outDir: 'dist',
     rolldownOptions: {
@@ -29,4 +31,4 @@ export default defineConfig({
     include: ['src/**/*.test.{ts,tsx}'],
     restoreMocks: true,
   },
-});
+}));

@@ -27,6 +27,10 @@ if [[ -n ${TOLVANE_ONLY:-} ]]; then
             exit 2
         }
     done
+    ((${#suites[@]} > 0)) || {
+        echo "test: TOLVANE_ONLY names no suite" >&2
+        exit 2
+    }
     echo "test: TOLVANE_ONLY set, running only: ${suites[*]}"
 fi
 
@@ -60,9 +64,17 @@ has_npm_script() {
 missing_reason() {
     case "$1" in
     ctest) [[ -f build/default/CTestTestfile.cmake ]] || echo "build/default has no CTest tests" ;;
-    vitest) has_npm_script test || echo "frontend/package.json has no \"test\" script" ;;
+    vitest)
+        if [[ ! -f frontend/package.json ]]; then
+            echo "frontend/package.json not found"
+        elif ! has_npm_script test; then
+            echo "frontend/package.json has no \"test\" script"
+        fi
+        ;;
     e2e)
-        if ! has_npm_script e2e; then
+        if [[ ! -f frontend/package.json ]]; then
+            echo "frontend/package.json not found"
+        elif ! has_npm_script e2e; then
             echo "frontend/package.json has no \"e2e\" script"
         elif [[ ! -x $TOLVANE_TESTHOST ]]; then
             echo "test host not built at $TOLVANE_TESTHOST"

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Packed {
-    std::string key;   // "/assets/main-x.js"
+    std::string key;  // "/assets/main-x.js"
     fs::path source;
     std::string compressed;
     std::uint64_t size = 0;

@@ -24,11 +24,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "common/decode.h"
 #include "common/encode.h"
 #include "common/json.h"
 #include "common/result.h"
 #include "shell/app_handle.h"
+#include "shell/call_args.h"
 #include "shell/command_call.h"
 
 namespace tolvane::app {
@@ -50,22 +50,7 @@ struct CommandRow {
     GlueRoutine run = nullptr;
 };
 
-// The rejection of an argument that cannot be read.
-std::string invalid_args_message(std::string_view key, std::string_view command,
-                                 std::string_view reason);
-
-// The lookup of one key in the call's payload: the member's value, nullptr
-// when the member is absent (or the payload is not an object), or the
-// failure of an unnamed slot (not for optional kinds) or a bytes payload.
-Result<const json::Value*> lookup_key(const shell::CommandCall& call, std::string_view command,
-                                      std::string_view key, bool optional);
-
 namespace glue_detail {
-
-template <class T>
-struct is_optional : std::false_type {};
-template <class T>
-struct is_optional<std::optional<T>> : std::true_type {};
 
 template <class P>
 struct Arg {
@@ -73,23 +58,7 @@ struct Arg {
 
     static Result<Storage> read(shell::AppHandle&, const shell::CommandCall& call,
                                 std::string_view command, std::string_view key) {
-        constexpr bool optional = is_optional<Storage>::value;
-        auto found = lookup_key(call, command, key, optional);
-        if (!found) return Failure{invalid_args_message(key, command, found.error().message)};
-        const json::Value* value = *found;
-        if (value == nullptr || (optional && value->is_null())) {
-            if constexpr (optional) {
-                return Storage{};
-            } else {
-                return Failure{invalid_args_message(
-                    key, command,
-                    "command " + std::string(command) + " missing required key " +
-                        std::string(key))};
-            }
-        }
-        auto decoded = decode::read<Storage>(*value);
-        if (!decoded) return Failure{invalid_args_message(key, command, decoded.error().message)};
-        return std::move(decoded).value();
+        return shell::read_arg<Storage>(call, command, key);
     }
     static P get(Storage& s) { return std::move(s); }
 };

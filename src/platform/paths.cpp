@@ -43,6 +43,10 @@ fs::path folder_key(const fs::path& path) {
     return normal;
 }
 
+void skip_blanks(std::string_view& text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+}
+
 // Reads one entry of user-dirs.dirs, a shell fragment of lines such as
 //     XDG_DOCUMENTS_DIR="$HOME/Documents"
 // whose values are either absolute or start with "$HOME". Returns nothing
@@ -57,12 +61,10 @@ std::optional<fs::path> user_dir_entry(std::string_view key, const fs::path& hom
     std::string line;
     while (std::getline(in, line)) {
         std::string_view rest = line;
-        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
-            rest.remove_prefix(1);
+        skip_blanks(rest);
         if (!rest.starts_with(key)) continue;
         rest.remove_prefix(key.size());
-        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
-            rest.remove_prefix(1);
+        skip_blanks(rest);
         if (!rest.starts_with("=\"")) continue;
         rest.remove_prefix(2);
 

@@ -62,14 +62,10 @@ Result<WindowConfig> read_window(const json::Value& w) {
         if (auto s = read_int(w, name, *field, where); !s) return std::move(s).error();
     }
     const std::pair<std::string_view, bool*> bools[] = {
-        {"decorations", &config.decorations},
-        {"resizable", &config.resizable},
-        {"visible", &config.visible},
-        {"center", &config.center},
-        {"shadow", &config.shadow},
-        {"dragDropEnabled", &config.drag_drop_enabled},
-        {"devtools", &config.devtools},
-        {"zoomHotkeysEnabled", &config.zoom_hotkeys}};
+        {"decorations", &config.decorations}, {"resizable", &config.resizable},
+        {"visible", &config.visible},         {"center", &config.center},
+        {"shadow", &config.shadow},           {"dragDropEnabled", &config.drag_drop_enabled},
+        {"devtools", &config.devtools},       {"zoomHotkeysEnabled", &config.zoom_hotkeys}};
     for (const auto& [name, field] : bools) {
         if (auto s = read_bool(w, name, *field, where); !s) return std::move(s).error();
     }
@@ -90,8 +86,8 @@ Result<AppConfig> read_app_config(const json::Value& root) {
         *field = std::move(v).value();
     }
     const json::Value* app = root.find_last("app");
-    const json::Value* windows = app != nullptr && app->is_object() ? app->find_last("windows")
-                                                                    : nullptr;
+    const json::Value* windows =
+        app != nullptr && app->is_object() ? app->find_last("windows") : nullptr;
     if (windows == nullptr || !windows->is_array()) {
         return Failure{"app config: `app.windows` is not a list"};
     }
@@ -130,8 +126,7 @@ Result<AppContext> app_context_build() {
 
     AppContext context;
     context.config = std::move(config).value();
-    context.permissions =
-        std::make_shared<const CommandPermissionTable>(std::move(table).value());
+    context.permissions = std::make_shared<const CommandPermissionTable>(std::move(table).value());
     context.assets = &EmbeddedAssets::builtin();
     return context;
 }

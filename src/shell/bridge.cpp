@@ -10,9 +10,7 @@ namespace {
 
 constexpr std::string_view kPluginPrefix = "plugin:";
 
-std::string not_found(std::string_view key) {
-    return "Command " + std::string(key) + " not found";
-}
+std::string not_found(std::string_view key) { return "Command " + std::string(key) + " not found"; }
 
 }  // namespace
 

@@ -59,7 +59,9 @@ public:
     // Called by the windows, on the UI thread.
     WebKitWebContext* web_context() const { return web_context_; }
     void on_close_requested(GtkShellWindow& window);
-    void on_destroyed(GtkShellWindow& window);
+    // Takes a destroyed window off the list; true when it was the last one.
+    bool forget(GtkShellWindow& window);
+    void on_destroyed(GtkShellWindow& window, bool was_last);
     void on_page_call(GtkShellWindow& window, CommandCall call, bool local_origin);
 
 private:

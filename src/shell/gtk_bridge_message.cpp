@@ -26,8 +26,8 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
 bool is_base64_text(const std::string& text) {
     std::size_t padding = 0;
     for (char c : text) {
-        bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                        c == '+' || c == '/';
+        bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= '0' && c <= '9') || c == '+' || c == '/';
         if (c == '=') {
             ++padding;
         } else if (!alphabet || padding > 0) {

@@ -58,9 +58,8 @@ void on_eval_done(GObject* view, GAsyncResult* result, gpointer) {
 // Own pages, blank documents and in-memory documents may be shown; nothing
 // else replaces the program's page (a dropped file, a stray link).
 bool navigation_allowed(std::string_view uri) {
-    for (std::string_view prefix :
-         {std::string_view(kOriginPrefix), std::string_view("about:"), std::string_view("data:"),
-          std::string_view("blob:")}) {
+    for (std::string_view prefix : {std::string_view(kOriginPrefix), std::string_view("about:"),
+                                    std::string_view("data:"), std::string_view("blob:")}) {
         if (uri.substr(0, prefix.size()) == prefix) return true;
     }
     return uri == "tolvane://localhost";
@@ -92,8 +91,8 @@ Result<std::shared_ptr<GtkShellWindow>> GtkShellWindow::create(GtkApp& app,
 
 void GtkShellWindow::build(const WindowOptions& options) {
     content_ = webkit_user_content_manager_new();
-    std::string internals = "window.__TOLVANE_INTERNALS__ = { windowLabel: " +
-                            json::write(json::Value(label_)) + " };";
+    std::string internals =
+        "window.__TOLVANE_INTERNALS__ = { windowLabel: " + json::write(json::Value(label_)) + " };";
     add_user_script(content_, internals, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
     add_user_script(content_, std::string(kDragRegionScript), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
     if (!options.initialization_script.empty()) {
@@ -107,8 +106,9 @@ void GtkShellWindow::build(const WindowOptions& options) {
 
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-developer-extras", FALSE, "enable-javascript", TRUE,
-        "enable-back-forward-navigation-gestures", FALSE, "javascript-can-open-windows-automatically",
-        FALSE, "enable-write-console-messages-to-stdout",
+        "enable-back-forward-navigation-gestures", FALSE,
+        "javascript-can-open-windows-automatically", FALSE,
+        "enable-write-console-messages-to-stdout",
         g_getenv("TOLVANE_WEBVIEW_CONSOLE") != nullptr ? TRUE : FALSE, nullptr);
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app_.web_context(),
                                          "user-content-manager", content_, "settings", settings,
@@ -149,6 +149,8 @@ void GtkShellWindow::build(const WindowOptions& options) {
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
     g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+    g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button_release), this);
+    g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
 
@@ -193,7 +195,7 @@ Status<> GtkShellWindow::eval(std::string script) {
 }
 
 Result<bool> GtkShellWindow::is_visible() const {
-    auto self = const_cast<GtkShellWindow*>(this)->shared_from_this();
+    std::shared_ptr<const GtkShellWindow> self = shared_from_this();
     return gtk_ui::call<bool>([self]() -> Result<bool> {
         if (!self->window_) return self->closed_failure().error();
         return gtk_widget_get_visible(GTK_WIDGET(self->window_)) != FALSE;
@@ -221,18 +223,11 @@ void GtkShellWindow::do_close() {
     });
 }
 
+// The move waits for the pointer to travel (on_motion). Without a held
+// button there is nothing to move with: the press was a click that has
+// already ended.
 void GtkShellWindow::do_start_dragging() {
-    if (last_press_) {
-        gtk_window_begin_move_drag(window_, static_cast<gint>(last_press_->button),
-                                   last_press_->root_x, last_press_->root_y, last_press_->time);
-        return;
-    }
-    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(window_)));
-    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer) return;
-    gint x = 0, y = 0;
-    gdk_device_get_position(pointer, nullptr, &x, &y);
-    gtk_window_begin_move_drag(window_, 1, x, y, GDK_CURRENT_TIME);
+    if (press_) press_->drag_asked = true;
 }
 
 void GtkShellWindow::do_toggle_maximize() {
@@ -265,17 +260,38 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data) {
     self->window_ = nullptr;
     self->view_ = nullptr;
     if (self->quiet_) return;
+    bool was_last = self->app_.forget(*self);
     if (self->on_event_) self->on_event_(*self, WindowEvent::Destroyed);
-    self->app_.on_destroyed(*self);
+    self->app_.on_destroyed(*self, was_last);
 }
 
 gboolean GtkShellWindow::on_button_press(GtkWidget*, GdkEventButton* event, gpointer data) {
     auto* self = static_cast<GtkShellWindow*>(data);
     if (event->type == GDK_BUTTON_PRESS) {
-        self->last_press_ = Press{event->button, static_cast<gint>(event->x_root),
-                                  static_cast<gint>(event->y_root), event->time};
+        self->press_ = Press{event->button, static_cast<gint>(event->x_root),
+                             static_cast<gint>(event->y_root), false};
     }
     return FALSE;
+}
+
+gboolean GtkShellWindow::on_button_release(GtkWidget*, GdkEventButton*, gpointer data) {
+    static_cast<GtkShellWindow*>(data)->press_.reset();
+    return FALSE;
+}
+
+gboolean GtkShellWindow::on_motion(GtkWidget* widget, GdkEventMotion* event, gpointer data) {
+    auto* self = static_cast<GtkShellWindow*>(data);
+    if (!self->press_ || !self->press_->drag_asked) return FALSE;
+    gint threshold = 8;
+    g_object_get(gtk_widget_get_settings(widget), "gtk-dnd-drag-threshold", &threshold, nullptr);
+    gint dx = static_cast<gint>(event->x_root) - self->press_->root_x;
+    gint dy = static_cast<gint>(event->y_root) - self->press_->root_y;
+    if (dx * dx + dy * dy < threshold * threshold) return FALSE;
+    Press press = *self->press_;
+    self->press_.reset();
+    gtk_window_begin_move_drag(self->window_, static_cast<gint>(press.button), press.root_x,
+                               press.root_y, event->time);
+    return TRUE;
 }
 
 void GtkShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -312,8 +328,8 @@ gboolean GtkShellWindow::on_script_message(WebKitUserContentManager*, JSCValue* 
         return TRUE;
     }
     const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
-    bool local = uri != nullptr && std::string_view(uri).substr(0, std::string_view(kOriginPrefix).size()) ==
-                                       kOriginPrefix;
+    bool local = uri != nullptr && std::string_view(uri).substr(
+                                       0, std::string_view(kOriginPrefix).size()) == kOriginPrefix;
     CommandCall call;
     call.name = std::move(parsed->cmd);
     call.payload = std::move(parsed->payload);

@@ -27,7 +27,8 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
 public:
     // Builds the window and its web view and starts loading the page. UI
     // thread only; shown at once unless `options.visible` is false.
-    static Result<std::shared_ptr<GtkShellWindow>> create(GtkApp& app, const WindowOptions& options);
+    static Result<std::shared_ptr<GtkShellWindow>> create(GtkApp& app,
+                                                          const WindowOptions& options);
     ~GtkShellWindow() override;
     GtkShellWindow(const GtkShellWindow&) = delete;
     GtkShellWindow& operator=(const GtkShellWindow&) = delete;
@@ -42,7 +43,9 @@ public:
     Status<> close() override;
 
     // Moves the window with the pointer, from the mouse press that the page
-    // is handling now (the drag-region script's call).
+    // is handling now (the drag-region script's call). The move starts once
+    // the pointer has travelled the drag threshold with the button held, so
+    // that a click, and the second press of a double click, stay clicks.
     Status<> start_dragging();
     // Maximizes the window, or restores it when it is maximized.
     Status<> toggle_maximize();
@@ -77,6 +80,8 @@ private:
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
     static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
@@ -93,14 +98,15 @@ private:
     std::optional<std::string> script_after_load_;
     bool quiet_ = false;
 
-    // The last mouse press on the web view, for start_dragging.
+    // The mouse press on the web view while its button is held, for
+    // start_dragging; `drag_asked` once the page has asked to move.
     struct Press {
         guint button = 0;
         gint root_x = 0;
         gint root_y = 0;
-        guint32 time = 0;
+        bool drag_asked = false;
     };
-    std::optional<Press> last_press_;
+    std::optional<Press> press_;
 };
 
 }  // namespace tolvane::shell

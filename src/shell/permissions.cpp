@@ -54,7 +54,7 @@ const std::string* string_member(const json::Value& object, std::string_view nam
 }
 
 Result<std::vector<std::string>> string_list(const json::Value& object, std::string_view name,
-                                              std::string_view where) {
+                                             std::string_view where) {
     std::vector<std::string> out;
     const json::Value* v = object.is_object() ? object.find_last(name) : nullptr;
     if (v == nullptr || v->is_null()) return out;
@@ -105,13 +105,13 @@ std::string command_key(std::string_view group, std::string_view command) {
 
 // One grant's expansion into the table.
 class GrantExpander {
-public:
+  public:
     GrantExpander(CommandPermissionTable& table, const json::Value& groups, PermissionEntry entry)
         : table_(table), groups_(groups), entry_(std::move(entry)) {}
 
     Status<> grant(const std::string& reference) { return expand_reference(reference, 0); }
 
-private:
+  private:
     Status<> expand_reference(const std::string& reference, int depth) {
         std::string group = std::string(kAppGroup);
         std::string id = reference;
@@ -122,8 +122,8 @@ private:
         return expand(group, id, reference, depth);
     }
 
-    Status<> expand(const std::string& group, const std::string& id,
-                    const std::string& reference, int depth) {
+    Status<> expand(const std::string& group, const std::string& id, const std::string& reference,
+                    int depth) {
         if (depth > kMaxSetDepth) {
             return Failure{"permission set `" + reference + "` refers to itself"};
         }

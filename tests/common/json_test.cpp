@@ -109,3 +109,51 @@ TEST(JsonDescribe, NamesValuesAsTheDecoderReportsThem) {
 
 }  // namespace
 }  // namespace tolvane::json
+
+namespace tolvane::json {
+namespace {
+
+// Mangled versions of a valid argument text: every one is either read or
+// refused with a message, never a crash.
+TEST(JsonParse, MangledInputIsReadOrRefusedNeverACrash) {
+    const std::string base =
+        R"({"filters":{"search":"écran ﻻ ١٢٣","status":"en_cours"},"page":3,"x":[1.5e3,-0,true,null]})";
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    int refused = 0;
+    for (int round = 0; round < 5000; ++round) {
+        std::string text = base;
+        const int edits = 1 + static_cast<int>(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = next() % text.size();
+            switch (next() % 3) {
+                case 0:
+                    text[at] = static_cast<char>(next() & 0xFF);
+                    break;
+                case 1:
+                    text.erase(at, 1 + next() % 3);
+                    break;
+                default:
+                    text.insert(at, 1, "{}[]\",:\\0e-"[next() % 12]);
+            }
+            if (text.empty()) text = "x";
+        }
+        auto v = parse(text);
+        if (!v) {
+            ++refused;
+            EXPECT_NE(v.error().message.find(" at line "), std::string::npos) << text;
+        } else {
+            // What was read writes out and reads back the same.
+            auto again = parse(write(*v));
+            ASSERT_TRUE(again) << write(*v);
+            EXPECT_EQ(write(*again), write(*v));
+        }
+    }
+    EXPECT_GT(refused, 1000);
+}
+
+}  // namespace
+}  // namespace tolvane::json

@@ -150,4 +150,14 @@ describe('events over server-sent events', () => {
     expect(seen).toEqual([{ event: 'workspace-sales-changed', payload: { count: 3 } }]);
     expect(other).not.toHaveBeenCalled();
   });
+
+  it('rejects listen and keeps no listener when the page cannot open the stream', async () => {
+    vi.stubGlobal('EventSource', undefined);
+    const { listen } = await loadBridge();
+    const handler = vi.fn();
+
+    await expect(listen('a', handler)).rejects.toEqual(expect.stringMatching(/^Bridge request failed: /));
+    window.__TOLVANE_IPC__?.deliver('a', 1);
+    expect(handler).not.toHaveBeenCalled();
+  });
 });

@@ -61,7 +61,12 @@ export async function listen<T = unknown>(
   handler: EventHandler<T>,
 ): Promise<() => void> {
   const unlisten = registry.add(event, handler);
-  await transport().connectEvents((name, payload) => registry.deliver(name, payload));
+  try {
+    await transport().connectEvents((name, payload) => registry.deliver(name, payload));
+  } catch (error) {
+    unlisten();
+    throw bridgeFailure(error);
+  }
   return unlisten;
 }
 

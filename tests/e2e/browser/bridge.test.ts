@@ -45,6 +45,14 @@ describe('commands from a page', () => {
   ])('a command %s is rejected with its exact text', async (_, cmd, message) => {
     expect(await call(dashboard, cmd, { page: 1 })).toEqual({ ok: false, error: message, type: 'string' });
   });
+
+  it('an argument of the wrong type is rejected with the decoder text naming key and operation', async () => {
+    expect(await call(start, 'plugin:event|emit', { event: 42, payload: null })).toEqual({
+      ok: false,
+      error: 'invalid args `event` for command `emit`: invalid type: integer `42`, expected a string',
+      type: 'string',
+    });
+  });
 });
 
 describe('events between pages', () => {
@@ -61,12 +69,12 @@ describe('events between pages', () => {
 
   it('stops delivering to a listener once it unlistens', async () => {
     const removed = await collectEvents(dashboard, 'network-settings-changed');
-    const marker = await collectEvents(dashboard, 'dashboard-ready');
+    const marker = await collectEvents(dashboard, 'e2e-marker');
     await removed.unlisten();
 
     await start.evaluate(async () => {
       await window.__TOLVANE_IPC__?.emit('network-settings-changed', { mode: 'server' });
-      await window.__TOLVANE_IPC__?.emit('dashboard-ready');
+      await window.__TOLVANE_IPC__?.emit('e2e-marker');
     });
     // Deliveries keep their order, so once the later event is in, the earlier one would be too.
     await expect.poll(async () => (await marker.seen()).length).toBe(1);

@@ -1,0 +1,127 @@
+// Reading a typical argument object through the glue (our strict reader,
+// key lookup, typed decoding of a record) against parsing the same text with
+// the JSON library alone.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/dispatcher.h"
+#include "app/glue.h"
+#include "common/decode.h"
+
+namespace tolvane::app {
+
+struct RepairFilters {
+    std::string search;
+    std::string status;
+    std::optional<std::string> technician;
+    std::optional<std::string> date_from;
+    std::optional<std::string> date_to;
+    bool unpaid_only = false;
+};
+
+}  // namespace tolvane::app
+
+namespace tolvane::decode {
+template <>
+struct Record<app::RepairFilters> {
+    static constexpr std::string_view name = "RepairListFiltersDto";
+    static constexpr auto fields = std::make_tuple(
+        field("search", &app::RepairFilters::search, Default{}),
+        field("status", &app::RepairFilters::status, Default{}),
+        field("technician", &app::RepairFilters::technician),
+        field("dateFrom", &app::RepairFilters::date_from),
+        field("dateTo", &app::RepairFilters::date_to),
+        field("unpaidOnly", &app::RepairFilters::unpaid_only, Default{}));
+};
+}  // namespace tolvane::decode
+
+namespace tolvane::app {
+namespace {
+
+const std::string kArgs =
+    R"({"filters":{"search":"samsung a52 écran","status":"en_cours","technician":"Karim",)"
+    R"("dateFrom":"2026-11-01","dateTo":"2026-12-15","unpaidOnly":true},"page":3,"pageSize":25})";
+
+Result<std::int64_t, CommandError> list_page(shell::AppHandle&, RepairFilters filters,
+                                             std::int64_t page, std::int64_t page_size) {
+    return static_cast<std::int64_t>(filters.search.size()) + page + page_size;
+}
+
+class NullReply : public shell::ReplySink {
+public:
+    void resolve(std::string text) override { benchmark::DoNotOptimize(text); }
+    void reject(std::string text) override { benchmark::DoNotOptimize(text); }
+};
+
+class NoShell : public shell::AppHandle {
+public:
+    std::shared_ptr<shell::Window> get_window(std::string_view) override { return nullptr; }
+    std::vector<std::shared_ptr<shell::Window>> windows() override { return {}; }
+    Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions&) override {
+        return Failure{"none"};
+    }
+    void emit(std::string_view, const json::Value&) override {}
+    std::uint64_t listen(std::string, shell::EventListener) override { return 0; }
+    void unlisten(std::uint64_t) override {}
+    void exit(int) override {}
+    Status<> post_to_ui(std::function<void()>) override { return ok_status(); }
+    Status<> spawn_background(std::function<void()>) override { return ok_status(); }
+    Status<> spawn_blocking(std::function<void()>) override { return ok_status(); }
+    void manage(std::shared_ptr<void>) override {}
+};
+
+const CommandRow kRow = command<&list_page>("repair_list_page", "app filters page pageSize");
+
+void glue_once(NoShell& app, const std::shared_ptr<NullReply>& sink) {
+    shell::CommandCall call{"repair_list_page", *json::parse(kArgs), "dashboard",
+                            std::make_shared<shell::Resolver>(sink)};
+    kRow.run(kRow, app, call);
+}
+
+void BM_LibraryParseOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        auto v = nlohmann::json::parse(kArgs);
+        benchmark::DoNotOptimize(v);
+    }
+}
+BENCHMARK(BM_LibraryParseOnly);
+
+void BM_GlueReadAndDecode(benchmark::State& state) {
+    NoShell app;
+    auto sink = std::make_shared<NullReply>();
+    for (auto _ : state) glue_once(app, sink);
+}
+BENCHMARK(BM_GlueReadAndDecode);
+
+// Both in one run, reported as the glue's cost over the library's.
+void BM_GlueOverLibraryRatio(benchmark::State& state) {
+    NoShell app;
+    auto sink = std::make_shared<NullReply>();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration library{}, glue{};
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int i = 0; i < 200; ++i) {
+            auto v = nlohmann::json::parse(kArgs);
+            benchmark::DoNotOptimize(v);
+        }
+        auto t1 = Clock::now();
+        for (int i = 0; i < 200; ++i) glue_once(app, sink);
+        auto t2 = Clock::now();
+        library += t1 - t0;
+        glue += t2 - t1;
+    }
+    state.counters["glue_over_library"] =
+        static_cast<double>(glue.count()) / static_cast<double>(library.count());
+}
+BENCHMARK(BM_GlueOverLibraryRatio)->Iterations(50);
+
+}  // namespace
+}  // namespace tolvane::app
+
+BENCHMARK_MAIN();

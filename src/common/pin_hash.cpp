@@ -1,0 +1,112 @@
+#include "common/pin_hash.h"
+
+#include <crypt.h>
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <span>
+
+namespace tolvane::pin_hash {
+namespace {
+
+constexpr std::size_t kSaltBytes = 16;
+constexpr std::size_t kBcryptLength = 60;
+
+std::string errno_text(int error) {
+    return error != 0 ? std::strerror(error) : "unknown error";
+}
+
+// Fills `out` from getrandom(2), retrying short reads and interruptions.
+Status<> random_bytes(std::span<unsigned char> out) {
+    std::size_t filled = 0;
+    while (filled < out.size()) {
+        ssize_t got = ::getrandom(out.data() + filled, out.size() - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return Failure{"getrandom: " + errno_text(errno)};
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return ok_status();
+}
+
+bool is_bcrypt_text(std::string_view hash) {
+    if (hash.size() != kBcryptLength) return false;
+    std::string_view prefix = hash.substr(0, 4);
+    if (prefix != "$2a$" && prefix != "$2b$" && prefix != "$2y$") return false;
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return digit(hash[4]) && digit(hash[5]) && hash[6] == '$';
+}
+
+// crypt_rn into a zeroed work area that is wiped again afterwards.
+struct CryptArea {
+    CryptArea() { std::memset(&data, 0, sizeof data); }
+    ~CryptArea() { explicit_bzero(&data, sizeof data); }
+    struct crypt_data data;
+};
+
+Result<std::string> run_crypt(const std::string& phrase, const std::string& setting) {
+    auto area = std::make_unique<CryptArea>();
+    errno = 0;
+    const char* out = ::crypt_rn(phrase.c_str(), setting.c_str(), &area->data,
+                                 static_cast<int>(sizeof area->data));
+    if (out == nullptr || out[0] == '*') return Failure{"crypt: " + errno_text(errno)};
+    return std::string(out);
+}
+
+// Wipes a copy of the PIN when it goes.
+struct SecretText {
+    explicit SecretText(std::string_view text) : value(text) {}
+    ~SecretText() { explicit_bzero(value.data(), value.size()); }
+    std::string value;
+};
+
+}  // namespace
+
+Result<std::string> hash_pin(std::string_view pin, int cost) {
+    if (pin.find('\0') != std::string_view::npos) return Failure{"PIN contains a NUL byte"};
+    if (cost < 4 || cost > 31) return Failure{"bcrypt cost out of range"};
+
+    std::array<unsigned char, kSaltBytes> salt{};
+    if (auto filled = random_bytes(salt); !filled) return std::move(filled).error();
+
+    std::array<char, CRYPT_GENSALT_OUTPUT_SIZE> setting{};
+    errno = 0;
+    const char* made = ::crypt_gensalt_rn("$2b$", static_cast<unsigned long>(cost),
+                                          reinterpret_cast<const char*>(salt.data()),
+                                          static_cast<int>(salt.size()), setting.data(),
+                                          static_cast<int>(setting.size()));
+    explicit_bzero(salt.data(), salt.size());
+    if (made == nullptr || setting[0] == '*') {
+        return Failure{"crypt_gensalt: " + errno_text(errno)};
+    }
+
+    SecretText phrase(pin);
+    auto hashed = run_crypt(phrase.value, setting.data());
+    if (!hashed) return std::move(hashed).error();
+    if (!is_bcrypt_text(*hashed) || hashed->compare(0, 4, "$2b$") != 0) {
+        return Failure{"crypt: unexpected hash form"};
+    }
+    return hashed;
+}
+
+Result<bool> verify_pin(std::string_view pin, std::string_view hash) {
+    if (!is_bcrypt_text(hash)) return Failure{"not a bcrypt hash"};
+    if (pin.find('\0') != std::string_view::npos) return false;
+
+    SecretText phrase(pin);
+    auto hashed = run_crypt(phrase.value, std::string(hash));
+    if (!hashed) return std::move(hashed).error();
+    if (hashed->size() != hash.size()) return false;
+
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < hash.size(); ++i) {
+        difference |= static_cast<unsigned char>((*hashed)[i] ^ hash[i]);
+    }
+    return difference == 0;
+}
+
+}  // namespace tolvane::pin_hash

@@ -1,0 +1,93 @@
+#include "db/numbering.h"
+
+#include <ctime>
+
+#include "db/list_page.h"
+
+namespace tolvane::db {
+
+namespace {
+
+constexpr std::string_view kAllocateSql =
+    "INSERT INTO document_counters (doc_type, year, last_seq) VALUES (?1, ?2, 1) "
+    "ON CONFLICT(doc_type, year) DO UPDATE SET last_seq = last_seq + 1 "
+    "RETURNING last_seq";
+
+std::int64_t local_year(std::chrono::system_clock::time_point now) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) {
+        // Only for a time the C library cannot represent; fall back to UTC.
+        gmtime_r(&t, &local);
+    }
+    return static_cast<std::int64_t>(local.tm_year) + 1900;
+}
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+const DocumentTypeInfo& document_type_info(DocumentType type) {
+    for (const DocumentTypeInfo& info : kDocumentTypes) {
+        if (info.type == type) return info;
+    }
+    return kDocumentTypes.front();  // unreachable: every enumerator has its row
+}
+
+std::optional<DocumentType> document_type_from_stored(std::string_view stored) {
+    for (const DocumentTypeInfo& info : kDocumentTypes) {
+        if (info.stored == stored) return info.type;
+    }
+    return std::nullopt;
+}
+
+std::int64_t document_year(std::string_view date, std::chrono::system_clock::time_point now) {
+    const std::string_view trimmed = trim_white_space(date);
+    if (trimmed.size() >= 4 && is_ascii_digit(trimmed[0]) && is_ascii_digit(trimmed[1]) &&
+        is_ascii_digit(trimmed[2]) && is_ascii_digit(trimmed[3])) {
+        std::int64_t year = 0;
+        for (std::size_t i = 0; i < 4; ++i) year = year * 10 + (trimmed[i] - '0');
+        if (year >= 2000 && year <= 9999) return year;
+    }
+    return local_year(now);
+}
+
+std::string format_document_number(std::string_view prefix, std::int64_t year,
+                                   std::int64_t sequence) {
+    std::string digits = std::to_string(sequence);
+    if (sequence >= 0 && digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    std::string out;
+    out.reserve(prefix.size() + digits.size() + 8);
+    out.append(prefix);
+    out += '-';
+    out += std::to_string(year);
+    out += '-';
+    out += digits;
+    return out;
+}
+
+Result<std::string, CommandError> allocate_document_number(Connection& connection,
+                                                           DocumentType type,
+                                                           std::int64_t year) {
+    const DocumentTypeInfo& info = document_type_info(type);
+    auto fail = [&](DbError error) {
+        return CommandError{"allocate " + std::string(info.stored) +
+                            " numero: " + sql_error_text(std::move(error))};
+    };
+    auto stmt = connection.prepare_cached(kAllocateSql);
+    if (!stmt) return fail(std::move(stmt).error());
+    const SqlValue params[] = {info.stored, year};
+    if (auto bound = stmt->bind_all(params); !bound) return fail(std::move(bound).error());
+    auto row = stmt->step();
+    if (!row) return fail(std::move(row).error());
+    if (!*row) return fail(DbError{"Query returned no rows"});
+    auto sequence = stmt->column_int64(0);
+    if (!sequence) return fail(std::move(sequence).error());
+    // Run the statement to its end: outside a transaction that is where
+    // SQLite commits the increment, and a failure there must not be lost.
+    auto done = stmt->step();
+    if (!done) return fail(std::move(done).error());
+    return format_document_number(info.prefix, year, *sequence);
+}
+
+}  // namespace tolvane::db

@@ -1,0 +1,455 @@
+#include "db/sqlite.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstring>
+#include <list>
+#include <utility>
+
+namespace tolvane::db {
+
+namespace {
+
+constexpr std::size_t kStatementCacheCapacity = 16;
+
+// The engine's failure: its message for the connection and the extended code.
+DbError engine_error(sqlite3* db, int rc) {
+    const char* text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return DbError{text != nullptr ? text : sqlite3_errstr(rc), rc};
+}
+
+DbStatus check(sqlite3* db, int rc) {
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return Unit{};
+    return engine_error(db, rc);
+}
+
+DbError layer_error(std::string message) { return DbError{std::move(message), 0}; }
+
+const char* column_type_name(int type) {
+    switch (type) {
+        case SQLITE_INTEGER:
+            return "Integer";
+        case SQLITE_FLOAT:
+            return "Real";
+        case SQLITE_TEXT:
+            return "Text";
+        case SQLITE_BLOB:
+            return "Blob";
+        default:
+            return "Null";
+    }
+}
+
+// True when `sql` holds nothing but blanks and comments.
+bool is_empty_sql(sqlite3* db, const char* sql, int length) {
+    if (length <= 0) return true;
+    sqlite3_stmt* next = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, length, &next, &tail);
+    if (next != nullptr) sqlite3_finalize(next);
+    return rc == SQLITE_OK && next == nullptr;
+}
+
+}  // namespace
+
+std::string sql_error_text(DbError error) { return std::move(error.message); }
+
+// Prepared statements not in use, most recently returned first. A statement
+// handed out is removed from the list and put back when dropped, so two
+// users never share one.
+class StatementCache {
+public:
+    StatementCache() = default;
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+    ~StatementCache() {
+        for (auto& entry : entries_) sqlite3_finalize(entry.second);
+    }
+
+    sqlite3_stmt* take(std::string_view sql) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->first == sql) {
+                sqlite3_stmt* stmt = it->second;
+                entries_.erase(it);
+                return stmt;
+            }
+        }
+        return nullptr;
+    }
+
+    void put(std::string sql, sqlite3_stmt* stmt) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->first == sql) {
+                sqlite3_finalize(it->second);
+                entries_.erase(it);
+                break;
+            }
+        }
+        entries_.emplace_front(std::move(sql), stmt);
+        while (entries_.size() > kStatementCacheCapacity) {
+            sqlite3_finalize(entries_.back().second);
+            entries_.pop_back();
+        }
+    }
+
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    std::list<std::pair<std::string, sqlite3_stmt*>> entries_;
+};
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(sqlite3_stmt* stmt, sqlite3* db, std::weak_ptr<StatementCache> cache,
+                     std::string cached_sql)
+    : stmt_(stmt), db_(db), cache_(std::move(cache)), cached_sql_(std::move(cached_sql)) {}
+
+Statement::Statement(Statement&& other) noexcept
+    : stmt_(std::exchange(other.stmt_, nullptr)),
+      db_(std::exchange(other.db_, nullptr)),
+      cache_(std::move(other.cache_)),
+      cached_sql_(std::move(other.cached_sql_)) {
+    other.cache_.reset();
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        Statement dropped(std::move(*this));
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        db_ = std::exchange(other.db_, nullptr);
+        cache_ = std::move(other.cache_);
+        other.cache_.reset();
+        cached_sql_ = std::move(other.cached_sql_);
+    }
+    return *this;
+}
+
+Statement::~Statement() {
+    if (stmt_ == nullptr) return;
+    if (auto cache = cache_.lock()) {
+        cache->put(std::move(cached_sql_), stmt_);
+    } else {
+        sqlite3_finalize(stmt_);
+    }
+}
+
+int Statement::parameter_count() const { return sqlite3_bind_parameter_count(stmt_); }
+
+DbStatus Statement::bind_all(std::span<const SqlValue> values) {
+    reset();
+    const int needed = parameter_count();
+    if (values.size() != static_cast<std::size_t>(needed)) {
+        return layer_error("Wrong number of parameters passed to query. Got " +
+                           std::to_string(values.size()) + ", needed " + std::to_string(needed));
+    }
+    for (int i = 0; i < needed; ++i) {
+        if (auto bound = bind(i + 1, values[static_cast<std::size_t>(i)]); !bound) return bound;
+    }
+    return Unit{};
+}
+
+DbStatus Statement::bind(int index, const SqlValue& value) {
+    struct Binder {
+        sqlite3_stmt* stmt;
+        int index;
+        int operator()(std::nullptr_t) const { return sqlite3_bind_null(stmt, index); }
+        int operator()(std::int64_t v) const { return sqlite3_bind_int64(stmt, index, v); }
+        int operator()(double v) const { return sqlite3_bind_double(stmt, index, v); }
+        int operator()(std::string_view v) const {
+            // An empty view may carry no pointer; SQLite would bind that as NULL.
+            const char* data = v.data() != nullptr ? v.data() : "";
+            return sqlite3_bind_text64(stmt, index, data, v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        int operator()(std::span<const std::uint8_t> v) const {
+            if (v.empty()) return sqlite3_bind_zeroblob(stmt, index, 0);
+            return sqlite3_bind_blob64(stmt, index, v.data(), v.size(), SQLITE_TRANSIENT);
+        }
+    };
+    return check(db_, std::visit(Binder{stmt_, index}, value));
+}
+
+DbResult<bool> Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    return engine_error(db_, rc);
+}
+
+DbStatus Statement::execute() {
+    for (;;) {
+        auto more = step();
+        if (!more) {
+            reset();
+            return std::move(more).error();
+        }
+        if (!*more) break;
+    }
+    reset();
+    return Unit{};
+}
+
+void Statement::reset() { sqlite3_reset(stmt_); }
+
+int Statement::column_count() const { return sqlite3_column_count(stmt_); }
+
+std::string Statement::column_name(int index) const {
+    const char* name = sqlite3_column_name(stmt_, index);
+    return name != nullptr ? name : "";
+}
+
+ColumnType Statement::column_type(int index) const {
+    switch (sqlite3_column_type(stmt_, index)) {
+        case SQLITE_INTEGER:
+            return ColumnType::Integer;
+        case SQLITE_FLOAT:
+            return ColumnType::Real;
+        case SQLITE_TEXT:
+            return ColumnType::Text;
+        case SQLITE_BLOB:
+            return ColumnType::Blob;
+        default:
+            return ColumnType::Null;
+    }
+}
+
+DbError Statement::column_type_error(int index) const {
+    return layer_error(std::string("Invalid column type ") +
+                       column_type_name(sqlite3_column_type(stmt_, index)) +
+                       " at index: " + std::to_string(index) + ", name: " + column_name(index));
+}
+
+DbStatus Statement::check_column(int index) const {
+    if (index < 0 || index >= column_count()) {
+        return layer_error("Invalid column index: " + std::to_string(index));
+    }
+    return Unit{};
+}
+
+DbResult<std::string> Statement::column_text(int index) const {
+    if (auto valid = check_column(index); !valid) return std::move(valid).error();
+    if (sqlite3_column_type(stmt_, index) != SQLITE_TEXT) return column_type_error(index);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    const int bytes = sqlite3_column_bytes(stmt_, index);
+    if (text == nullptr) return std::string();
+    return std::string(text, static_cast<std::size_t>(bytes));
+}
+
+DbResult<std::int64_t> Statement::column_int64(int index) const {
+    if (auto valid = check_column(index); !valid) return std::move(valid).error();
+    if (sqlite3_column_type(stmt_, index) != SQLITE_INTEGER) return column_type_error(index);
+    return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
+}
+
+DbResult<double> Statement::column_double(int index) const {
+    if (auto valid = check_column(index); !valid) return std::move(valid).error();
+    switch (sqlite3_column_type(stmt_, index)) {
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt_, index);
+        case SQLITE_INTEGER:
+            return static_cast<double>(sqlite3_column_int64(stmt_, index));
+        default:
+            return column_type_error(index);
+    }
+}
+
+DbResult<std::optional<std::string>> Statement::column_optional_text(int index) const {
+    if (auto valid = check_column(index); !valid) return std::move(valid).error();
+    if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) return std::optional<std::string>();
+    auto text = column_text(index);
+    if (!text) return std::move(text).error();
+    return std::optional<std::string>(std::move(text).value());
+}
+
+DbResult<std::optional<std::int64_t>> Statement::column_optional_int64(int index) const {
+    if (auto valid = check_column(index); !valid) return std::move(valid).error();
+    if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) return std::optional<std::int64_t>();
+    auto value = column_int64(index);
+    if (!value) return std::move(value).error();
+    return std::optional<std::int64_t>(*value);
+}
+
+DbResult<std::optional<double>> Statement::column_optional_double(int index) const {
+    if (auto valid = check_column(index); !valid) return std::move(valid).error();
+    if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) return std::optional<double>();
+    auto value = column_double(index);
+    if (!value) return std::move(value).error();
+    return std::optional<double>(*value);
+}
+
+std::vector<std::uint8_t> Statement::column_blob(int index) const {
+    if (index < 0 || index >= column_count()) return {};
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, index));
+    const int bytes = sqlite3_column_bytes(stmt_, index);
+    if (data == nullptr || bytes <= 0) return {};
+    return std::vector<std::uint8_t>(data, data + bytes);
+}
+
+// --------------------------------------------------------------- Connection
+
+Connection::Connection(sqlite3* db) : db_(db), cache_(std::make_shared<StatementCache>()) {}
+
+Connection::Connection(Connection&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), cache_(std::move(other.cache_)) {}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+    if (this != &other) {
+        Connection dropped(std::move(*this));
+        db_ = std::exchange(other.db_, nullptr);
+        cache_ = std::move(other.cache_);
+    }
+    return *this;
+}
+
+Connection::~Connection() {
+    // Cached statements first; statements still held elsewhere keep the
+    // handle alive until they are finalized (sqlite3_close_v2).
+    cache_.reset();
+    if (db_ != nullptr) sqlite3_close_v2(db_);
+}
+
+DbResult<Connection> Connection::open(const std::filesystem::path& path, int flags) {
+    const std::string& name = path.native();
+    if (name.find('\0') != std::string::npos) {
+        return DbError{"path contains a NUL character", SQLITE_MISUSE};
+    }
+    int sqlite_flags = (flags & kOpenReadWrite) != 0 ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    if ((flags & kOpenCreate) != 0) sqlite_flags |= SQLITE_OPEN_CREATE;
+    if ((flags & kOpenUri) != 0) sqlite_flags |= SQLITE_OPEN_URI;
+    if ((flags & kOpenNoMutex) != 0) sqlite_flags |= SQLITE_OPEN_NOMUTEX;
+
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &db, sqlite_flags, nullptr);
+    if (rc != SQLITE_OK) {
+        DbError error = engine_error(db, db != nullptr ? sqlite3_extended_errcode(db) : rc);
+        sqlite3_close_v2(db);
+        return error;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    return Connection(db);
+}
+
+DbStatus Connection::exec(std::string_view sql) {
+    const std::string text(sql);
+    const int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
+    return check(db_, rc);
+}
+
+DbResult<Statement> Connection::prepare(std::string_view sql) {
+    if (sql.size() > static_cast<std::size_t>(INT_MAX)) {
+        return DbError{"string or blob too big", SQLITE_TOOBIG};
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    const int length = static_cast<int>(sql.size());
+    const int rc = sqlite3_prepare_v2(db_, sql.data(), length, &stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return engine_error(db_, rc);
+    }
+    if (stmt == nullptr) return layer_error("Query is empty");
+    const int rest = length - static_cast<int>(tail - sql.data());
+    if (!is_empty_sql(db_, tail, rest)) {
+        sqlite3_finalize(stmt);
+        return layer_error("Multiple statements provided");
+    }
+    return Statement(stmt, db_, {}, {});
+}
+
+DbResult<Statement> Connection::prepare_cached(std::string_view sql) {
+    if (sqlite3_stmt* stmt = cache_->take(sql)) {
+        return Statement(stmt, db_, cache_, std::string(sql));
+    }
+    auto fresh = prepare(sql);
+    if (!fresh) return std::move(fresh).error();
+    Statement statement = std::move(fresh).value();
+    statement.cache_ = cache_;
+    statement.cached_sql_ = std::string(sql);
+    return statement;
+}
+
+std::size_t Connection::cached_statement_count() const {
+    return cache_ != nullptr ? cache_->size() : 0;
+}
+
+std::int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
+
+std::int64_t Connection::changes() const { return sqlite3_changes64(db_); }
+
+bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+std::filesystem::path Connection::path() const {
+    const char* name = sqlite3_db_filename(db_, "main");
+    return name != nullptr ? std::filesystem::path(name) : std::filesystem::path();
+}
+
+// -------------------------------------------------------------- Transaction
+
+DbResult<Transaction> Transaction::begin_immediate(Connection& connection) {
+    if (auto begun = connection.exec("BEGIN IMMEDIATE"); !begun) return std::move(begun).error();
+    return Transaction(connection);
+}
+
+Transaction::Transaction(Transaction&& other) noexcept
+    : connection_(std::exchange(other.connection_, nullptr)) {}
+
+Transaction::~Transaction() { rollback(); }
+
+DbStatus Transaction::commit() {
+    if (connection_ == nullptr) return layer_error("transaction already finished");
+    auto committed = connection_->exec("COMMIT");
+    // A failed COMMIT leaves the transaction open (SQLITE_BUSY): the
+    // destructor or rollback() ends it.
+    if (committed) connection_ = nullptr;
+    return committed;
+}
+
+void Transaction::rollback() {
+    Connection* connection = std::exchange(connection_, nullptr);
+    if (connection != nullptr && connection->in_transaction()) {
+        (void)connection->exec("ROLLBACK");
+    }
+}
+
+// -------------------------------------------------------------- Row helpers
+
+DbResult<bool> query_row_exists(Statement& stmt, std::span<const SqlValue> params) {
+    if (auto bound = stmt.bind_all(params); !bound) return std::move(bound).error();
+    auto row = stmt.step();
+    stmt.reset();
+    return row;
+}
+
+namespace {
+
+template <class T, class Read>
+DbResult<T> query_single(Statement& stmt, std::span<const SqlValue> params, Read read) {
+    if (auto bound = stmt.bind_all(params); !bound) return std::move(bound).error();
+    auto row = stmt.step();
+    if (!row) {
+        stmt.reset();
+        return std::move(row).error();
+    }
+    if (!*row) {
+        stmt.reset();
+        return layer_error("Query returned no rows");
+    }
+    DbResult<T> value = read(stmt);
+    stmt.reset();
+    return value;
+}
+
+}  // namespace
+
+DbResult<std::int64_t> query_int64(Statement& stmt, std::span<const SqlValue> params) {
+    return query_single<std::int64_t>(stmt, params,
+                                      [](Statement& s) { return s.column_int64(0); });
+}
+
+DbResult<double> query_double(Statement& stmt, std::span<const SqlValue> params) {
+    return query_single<double>(stmt, params, [](Statement& s) { return s.column_double(0); });
+}
+
+}  // namespace tolvane::db

@@ -1,0 +1,189 @@
+#pragma once
+
+// A thin RAII layer over the SQLite C API: a connection that owns its
+// handle, move-only prepared statements, a transaction that rolls back
+// unless committed, and one error type that keeps SQLite's result code.
+// Named after SQLite's own calls; sqlite3.h appears only in sqlite.cpp.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/result.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tolvane::db {
+
+// A database failure: the display text and SQLite's extended result code
+// (0 for the layer's own failures such as "Query returned no rows").
+struct DbError {
+    std::string message;
+    int code = 0;
+};
+
+template <class T>
+using DbResult = Result<T, DbError>;
+using DbStatus = Status<DbError>;
+
+// The display text of a failure (the failure is consumed).
+std::string sql_error_text(DbError error);
+
+// A bound value.
+using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string_view,
+                              std::span<const std::uint8_t>>;
+
+enum class ColumnType { Null, Integer, Real, Text, Blob };
+
+class Statement {
+public:
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    int parameter_count() const;
+    // Binds every parameter at once, in order; refuses a count that differs
+    // from the statement's with "Wrong number of parameters passed to query.
+    // Got {}, needed {}". Resets the statement first.
+    DbStatus bind_all(std::span<const SqlValue> values);
+    DbStatus bind(int index, const SqlValue& value);  // 1-based
+
+    // True when a row is available, false when done.
+    DbResult<bool> step();
+    // Runs to completion (for statements that return no rows).
+    DbStatus execute();
+    void reset();
+
+    int column_count() const;
+    std::string column_name(int index) const;
+    ColumnType column_type(int index) const;
+
+    // Strict readers: any other stored type (NULL included) fails with
+    // "Invalid column type {Null|Integer|Real|Text|Blob} at index: {i}, name: {n}".
+    DbResult<std::string> column_text(int index) const;
+    DbResult<std::int64_t> column_int64(int index) const;
+    // REAL, or INTEGER converted.
+    DbResult<double> column_double(int index) const;
+    // NULL as absent; other types as the strict readers.
+    DbResult<std::optional<std::string>> column_optional_text(int index) const;
+    DbResult<std::optional<std::int64_t>> column_optional_int64(int index) const;
+    DbResult<std::optional<double>> column_optional_double(int index) const;
+    std::vector<std::uint8_t> column_blob(int index) const;
+
+private:
+    friend class Connection;
+    Statement(sqlite3_stmt* stmt, sqlite3* db, std::weak_ptr<class StatementCache> cache,
+              std::string cached_sql);
+    DbError column_type_error(int index) const;
+    // Column `index` exists in the current result, else the failure.
+    DbStatus check_column(int index) const;
+
+    sqlite3_stmt* stmt_ = nullptr;
+    sqlite3* db_ = nullptr;
+    // The cache the statement returns to when dropped, under the text it was
+    // asked for; empty for an uncached statement. Weak, so that a statement
+    // that outlives its connection is simply finalized.
+    std::weak_ptr<class StatementCache> cache_;
+    std::string cached_sql_;
+};
+
+// Open flags; without kOpenReadWrite the file is opened read-only.
+enum OpenFlags : int {
+    kOpenReadWrite = 1 << 0,
+    kOpenCreate = 1 << 1,
+    kOpenUri = 1 << 2,
+    kOpenNoMutex = 1 << 3,
+};
+
+class Connection {
+public:
+    static DbResult<Connection> open(const std::filesystem::path& path, int flags);
+
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    // One or more statements with no parameters and no rows to read.
+    DbStatus exec(std::string_view sql);
+    DbResult<Statement> prepare(std::string_view sql);
+    // From the connection's cache of the 16 most recent statements; the
+    // statement goes back to the cache when it is dropped.
+    DbResult<Statement> prepare_cached(std::string_view sql);
+    // Statements waiting in that cache (those handed out are not counted).
+    std::size_t cached_statement_count() const;
+
+    std::int64_t last_insert_rowid() const;
+    std::int64_t changes() const;
+    bool in_transaction() const;  // false in autocommit mode
+    std::filesystem::path path() const;
+
+    // For the db layer's own extensions (the tv_norm function); nothing
+    // outside src/db touches it.
+    sqlite3* raw() const { return db_; }
+
+private:
+    explicit Connection(sqlite3* db);
+    sqlite3* db_ = nullptr;
+    std::shared_ptr<class StatementCache> cache_;
+};
+
+// "BEGIN IMMEDIATE" ... "COMMIT"; rolls back in its destructor unless
+// committed.
+class Transaction {
+public:
+    static DbResult<Transaction> begin_immediate(Connection& connection);
+    Transaction(Transaction&& other) noexcept;
+    Transaction& operator=(Transaction&&) = delete;
+    Transaction(const Transaction&) = delete;
+    ~Transaction();
+
+    DbStatus commit();
+    void rollback();
+
+private:
+    explicit Transaction(Connection& connection) : connection_(&connection) {}
+    Connection* connection_ = nullptr;
+};
+
+// Row helpers.
+
+// A row exists / no row / failure; the row's columns are not read.
+DbResult<bool> query_row_exists(Statement& stmt, std::span<const SqlValue> params);
+
+// Column 0 of the first row; "Query returned no rows" when there is none.
+DbResult<std::int64_t> query_int64(Statement& stmt, std::span<const SqlValue> params);
+DbResult<double> query_double(Statement& stmt, std::span<const SqlValue> params);
+
+// Every row through `reader` (Statement& -> DbResult<T>), in row order; the
+// first failure ends the collection.
+template <class T, class Reader>
+DbResult<std::vector<T>> query_collect(Statement& stmt, std::span<const SqlValue> params,
+                                       Reader&& reader) {
+    if (auto bound = stmt.bind_all(params); !bound) return std::move(bound).error();
+    std::vector<T> rows;
+    for (;;) {
+        auto more = stmt.step();
+        if (!more) return std::move(more).error();
+        if (!*more) break;
+        DbResult<T> row = reader(stmt);
+        if (!row) {
+            stmt.reset();
+            return std::move(row).error();
+        }
+        rows.push_back(std::move(row).value());
+    }
+    return rows;
+}
+
+}  // namespace tolvane::db

@@ -1,0 +1,72 @@
+#pragma once
+
+// The loopback test host: a shell without windows that serves the embedded
+// front end and the command bridge over HTTP on 127.0.0.1, so that a
+// headless browser can drive the real pages against the real back end.
+//
+//   GET  /<path>                  the embedded files (same lookup as the
+//                                 desktop shell); 404 when even index.html
+//                                 is missing
+//   POST /ipc/<percent-encoded key>
+//        X-Tolvane-Window: <label>     (default "dashboard")
+//        body: the JSON argument object ({} when empty), or raw bytes with
+//              Content-Type: application/octet-stream
+//        -> 200 + the reply's JSON value, or 400 + the rejection's message
+//           as a JSON string (503 when the host is shutting down). A present
+//           Origin header other than the host's own http://127.0.0.1:PORT
+//           makes the call come from a foreign page.
+//   GET  /events?window=<label>   server-sent events: one
+//                                 `data: {"event":...,"payload":...}` per
+//                                 emit, to every open stream
+//
+// Windows are recorded, never shown. Every command call and every job posted
+// to the UI thread runs on one thread, in order, as in the desktop shell.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/shell_runner.h"
+
+namespace tolvane::shell {
+
+class TestHostBuilder : public ShellBuilder {
+  public:
+    // Port 0 picks a free one.
+    explicit TestHostBuilder(int port);
+    ~TestHostBuilder() override;
+    TestHostBuilder(const TestHostBuilder&) = delete;
+    TestHostBuilder& operator=(const TestHostBuilder&) = delete;
+
+    void register_plugin(std::shared_ptr<Plugin> plugin) override;
+    void register_command_handler(CommandHandler handler) override;
+    void register_setup(SetupHook setup) override;
+    // Binds 127.0.0.1, creates the configured windows, runs the set-up hook
+    // ("Failed to setup app: {}" on stderr and 1 when it fails), writes
+    // "listening on 127.0.0.1:PORT" as a line on stdout, serves until exit()
+    // or SIGTERM/SIGINT (exit code 0), then sends the exit event and stops.
+    int run(AppContext context, RunEventHandler on_event) override;
+    // Record the call and answer: message, open and save with null (as if
+    // cancelled); open_url after the opener's scope check; reveal_item_in_dir.
+    std::shared_ptr<Plugin> dialog_plugin() override;
+    std::shared_ptr<Plugin> opener_plugin() override;
+
+    // For a host inside another program (the tests).
+    // Called on the UI thread with the bound port, before requests are served.
+    void on_listening(std::function<void(int port)> callback);
+    // Whether run() turns SIGTERM and SIGINT into the orderly exit (default on).
+    void handle_signals(bool on);
+    // Ends run() as SIGTERM does; from any thread.
+    void request_stop();
+    // What the host did instead of showing it ("window.show dashboard",
+    // "opener.open_url https://...", ...), in order.
+    std::vector<std::string> journal() const;
+
+    struct Shared;
+
+  private:
+    std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace tolvane::shell

@@ -1,0 +1,369 @@
+#!/usr/bin/env bash
+# The desktop test: the real program on a virtual X display (Xvfb), each run
+# with fresh HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR in a
+# temporary folder.
+#
+#   TOLVANE_BIN              the program (default /work/main/build/default/src/tolvane)
+#   TOLVANE_DESKTOP_DRIVER   default: <build>/tests/e2e/desktop/tolvane-desktop-driver
+#   TOLVANE_SHELL_CHECK      default: <build>/tests/e2e/desktop/tolvane-shell-check
+#   TOLVANE_E2E_OUT          a folder that receives the screenshot of "main"
+#   TOLVANE_E2E_KEEP=1       keep the temporary folder (logs) even when all passed
+#
+# Prints one line per check and ends with "N passed, N failed"; the exit code
+# is non-zero when a check failed.
+
+set -u
+
+bin=${TOLVANE_BIN:-/work/main/build/default/src/tolvane}
+build_dir=$(dirname "$(dirname "$bin")")
+driver=${TOLVANE_DESKTOP_DRIVER:-$build_dir/tests/e2e/desktop/tolvane-desktop-driver}
+shell_check=${TOLVANE_SHELL_CHECK:-$build_dir/tests/e2e/desktop/tolvane-shell-check}
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "PASS $1"; }
+fail() { failed=$((failed + 1)); echo "FAIL $1${2:+: $2}"; }
+check() { # check <name> <command...>
+    local name=$1
+    shift
+    if "$@"; then pass "$name"; else fail "$name"; fi
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-desktop.XXXXXX")
+xvfb_pid=
+first_pid=
+cleanup() {
+    [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    if [ "$failed" -eq 0 ] && [ "${TOLVANE_E2E_KEEP:-0}" != 1 ]; then
+        rm -rf "$work"
+    else
+        echo "logs kept in $work"
+    fi
+}
+trap cleanup EXIT
+
+# A private environment per program run: its own home and XDG folders.
+new_env() { # new_env <name> -> prints the folder
+    local root=$work/$1
+    mkdir -p "$root/home" "$root/data" "$root/cache" "$root/config" "$root/runtime"
+    chmod 700 "$root/runtime"
+    echo "$root"
+}
+run_in() { # run_in <env folder> <command...>
+    local root=$1
+    shift
+    env HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache" \
+        XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime" \
+        DISPLAY="$display" NO_AT_BRIDGE=1 GTK_A11Y=none "$@"
+}
+# The same in the background; the program's own pid in $started_pid.
+start_in() { # start_in <env folder> <stdout> <stderr> <command...>
+    local root=$1 out=$2 err=$3
+    shift 3
+    env HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache" \
+        XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime" \
+        DISPLAY="$display" NO_AT_BRIDGE=1 GTK_A11Y=none "$@" >"$out" 2>"$err" &
+    started_pid=$!
+}
+
+# Waits up to $2 seconds for process $1 to end; its exit code in $waited_rc.
+wait_exit() {
+    local pid=$1 limit=$2 i
+    for ((i = 0; i < limit * 10; i++)); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            waited_rc=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# ------------------------------------------------------------ the display ---
+if ! command -v Xvfb >/dev/null; then
+    fail "Xvfb is installed"
+    echo "$passed passed, $failed failed"
+    exit 1
+fi
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for ((i = 0; i < 100; i++)); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+display=:$(tr -d '\n' <"$work/display")
+if [ "$display" = ":" ]; then
+    fail "Xvfb starts" "$(cat "$work/xvfb.log")"
+    echo "$passed passed, $failed failed"
+    exit 1
+fi
+
+# ------------------------------------- 1. the program shows its window ---
+shared=$(new_env shared)
+if [ -x "$bin" ]; then
+    start_in "$shared" "$work/first.out" "$work/first.err" "$bin"
+    first_pid=$started_pid
+    main_line=
+    for ((i = 0; i < 200; i++)); do
+        main_line=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F '"Tolvane": (' | head -n 1)
+        [ -n "$main_line" ] && break
+        kill -0 "$first_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -n "$main_line" ]; then pass "window \"main\" titled Tolvane appears"; else
+        fail "window \"main\" titled Tolvane appears" "$(tail -n 5 "$work/first.err")"
+    fi
+    case $main_line in
+    *" 1080x660+"*) pass "window \"main\" is 1080x660" ;;
+    *) fail "window \"main\" is 1080x660" "$main_line" ;;
+    esac
+    # Centred on the 1920x1080 screen.
+    case $main_line in
+    *"1080x660+420+210"*) pass "window \"main\" is centred" ;;
+    *) fail "window \"main\" is centred" "$main_line" ;;
+    esac
+    window_id=$(echo "$main_line" | awk '{print $1}')
+    if [ -n "$window_id" ] && DISPLAY=$display xprop -id "$window_id" _MOTIF_WM_HINTS 2>/dev/null |
+        grep -q '0x2, 0x0, 0x0'; then
+        pass "window \"main\" has no system frame"
+    else
+        fail "window \"main\" has no system frame" \
+            "$(DISPLAY=$display xprop -id "$window_id" _MOTIF_WM_HINTS 2>&1)"
+    fi
+
+    if [ -n "$window_id" ] && DISPLAY=$display xprop -id "$window_id" WM_NORMAL_HINTS 2>/dev/null |
+        grep -q 'minimum size: 860 by 560'; then
+        pass "window \"main\" cannot shrink below 860x560"
+    else
+        fail "window \"main\" cannot shrink below 860x560" \
+            "$(DISPLAY=$display xprop -id "$window_id" WM_NORMAL_HINTS 2>&1 | tr '\n' ' ')"
+    fi
+
+    # The page takes a moment to paint: shoot until the window's own area is
+    # not flat (an empty page is one colour).
+    geometry=$(echo "$main_line" | grep -oE '[0-9]+x[0-9]+\+[0-9]+\+[0-9]+' | head -n 1)
+    deviation=0
+    for ((i = 0; i < 20; i++)); do
+        sleep 0.5
+        DISPLAY=$display import -window root "$work/main.png" 2>/dev/null || continue
+        deviation=$(convert "$work/main.png" -crop "${geometry:-1920x1080+0+0}" +repage \
+            -format '%[fx:standard_deviation]' info: 2>/dev/null)
+        awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' && break
+    done
+    if awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }'; then
+        pass "screenshot is not blank (standard deviation $deviation)"
+    else
+        fail "screenshot is not blank" "standard deviation $deviation"
+    fi
+    if [ -n "${TOLVANE_E2E_OUT:-}" ] && [ -f "$work/main.png" ]; then
+        mkdir -p "$TOLVANE_E2E_OUT" && cp "$work/main.png" "$TOLVANE_E2E_OUT/main.png" &&
+            echo "screenshot: $TOLVANE_E2E_OUT/main.png"
+    fi
+else
+    fail "the program exists" "$bin"
+fi
+
+# ------------------------- 2. a second instance on the same data folder ---
+if [ -n "$first_pid" ] && kill -0 "$first_pid" 2>/dev/null; then
+    run_in "$shared" timeout 60 "$bin" >"$work/second.out" 2>"$work/second.err"
+    second_rc=$?
+    if [ "$second_rc" -ne 0 ] && [ "$second_rc" -ne 124 ]; then
+        pass "second instance ends during set-up (exit code $second_rc)"
+    else
+        fail "second instance ends during set-up" "exit code $second_rc"
+    fi
+    if grep -qF "Tolvane est déjà en cours d'exécution sur ce poste (" "$work/second.err"; then
+        pass "second instance reports that the program is already running"
+    else
+        fail "second instance reports that the program is already running" \
+            "$(head -c 400 "$work/second.err")"
+    fi
+    check "first instance is still running" kill -0 "$first_pid"
+
+    # The loop ends in order on SIGTERM: exit event, then code 0.
+    kill -TERM "$first_pid"
+    if wait_exit "$first_pid" 30; then
+        first_pid=
+        if [ "$waited_rc" -eq 0 ]; then pass "first instance ends on SIGTERM with code 0"; else
+            fail "first instance ends on SIGTERM with code 0" "exit code $waited_rc"
+        fi
+    else
+        fail "first instance ends on SIGTERM with code 0" "still running after 30 s"
+    fi
+else
+    fail "second instance is refused" "the first instance is not running"
+fi
+
+# ---------------------------------- 3. exit_app through the page bridge ---
+if [ -x "$driver" ]; then
+    root=$(new_env exit)
+    run_in "$root" timeout 90 "$driver" exit >"$work/exit.out" 2>"$work/exit.err"
+    rc=$?
+    if [ "$rc" -eq 0 ]; then pass "exit_app ends the program with code 0"; else
+        fail "exit_app ends the program with code 0" "exit code $rc; $(tail -n 3 "$work/exit.err")"
+    fi
+
+    root=$(new_env probe)
+    # The page's console lines come out on the program's output streams.
+    run_in "$root" TOLVANE_WEBVIEW_CONSOLE=1 timeout 90 "$driver" probe >"$work/probe.out" 2>&1
+    rc=$?
+    while read -r line; do
+        name=$(echo "$line" | sed -E 's/.*PROBE ([^ ]+) (ok|FAIL).*/\1/')
+        case $line in
+        *"PROBE $name ok"*) pass "bridge probe $name" ;;
+        *) fail "bridge probe $name" "${line#*PROBE }" ;;
+        esac
+    done < <(grep -E 'PROBE [^ ]+ (ok|FAIL)' "$work/probe.out")
+    check "bridge probe ran to its end" grep -q 'PROBE done' "$work/probe.out"
+    if [ "$rc" -eq 0 ]; then pass "bridge probe ends with code 0"; else
+        fail "bridge probe ends with code 0" "exit code $rc"
+    fi
+
+    # The start page's way into the dashboard: the dashboard window shows,
+    # "main" is hidden.
+    root=$(new_env dashboard)
+    start_in "$root" "$work/dashboard.out" "$work/dashboard.err" "$driver" open-dashboard
+    dashboard_pid=$started_pid
+    dashboard_line=
+    for ((i = 0; i < 300; i++)); do
+        dashboard_line=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
+            grep -F '"Tolvane - Dashboard": (' | head -n 1)
+        [ -n "$dashboard_line" ] && break
+        kill -0 "$dashboard_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    case $dashboard_line in
+    *" 1320x820+"*) pass "open_dashboard_window shows the 1320x820 dashboard" ;;
+    *) fail "open_dashboard_window shows the 1320x820 dashboard" "${dashboard_line:-no window}" ;;
+    esac
+    main_id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F '"Tolvane": (' |
+        awk '{print $1}' | head -n 1)
+    if [ -n "$main_id" ] && DISPLAY=$display xwininfo -id "$main_id" | grep -q 'Map State: IsUnMapped'; then
+        pass "open_dashboard_window hides \"main\""
+    else
+        fail "open_dashboard_window hides \"main\"" "${main_id:-no main window}"
+    fi
+    geometry=$(echo "$dashboard_line" | grep -oE '[0-9]+x[0-9]+\+[0-9]+\+[0-9]+' | head -n 1)
+    deviation=0
+    for ((i = 0; i < 20; i++)); do
+        sleep 0.5
+        DISPLAY=$display import -window root "$work/dashboard.png" 2>/dev/null || continue
+        deviation=$(convert "$work/dashboard.png" -crop "${geometry:-1920x1080+0+0}" +repage \
+            -format '%[fx:standard_deviation]' info: 2>/dev/null)
+        awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }' && break
+    done
+    if awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }'; then
+        pass "dashboard screenshot is not blank (standard deviation $deviation)"
+    else
+        fail "dashboard screenshot is not blank" "standard deviation $deviation"
+    fi
+    if [ -n "${TOLVANE_E2E_OUT:-}" ] && [ -f "$work/dashboard.png" ]; then
+        cp "$work/dashboard.png" "$TOLVANE_E2E_OUT/dashboard.png" &&
+            echo "screenshot: $TOLVANE_E2E_OUT/dashboard.png"
+    fi
+    kill -TERM "$dashboard_pid" 2>/dev/null
+    if wait_exit "$dashboard_pid" 30; then
+        check "the dashboard run ends on SIGTERM with code 0" [ "$waited_rc" -eq 0 ]
+    else
+        kill -KILL "$dashboard_pid" 2>/dev/null
+        fail "the dashboard run ends on SIGTERM with code 0" "still running after 30 s"
+    fi
+else
+    fail "the desktop driver exists" "$driver"
+fi
+
+# ------------------------------------------- 4. the shell on its own pages ---
+if [ -x "$shell_check" ]; then
+    root=$(new_env shell)
+    run_in "$root" timeout 120 "$shell_check" >"$work/shell.out" 2>"$work/shell.err"
+    rc=$?
+    while read -r _ name verdict detail; do
+        if [ "$verdict" = ok ]; then pass "shell $name"; else fail "shell $name" "$detail"; fi
+    done < <(grep -E '^CHECK ' "$work/shell.out")
+    if [ "$rc" -eq 0 ]; then pass "shell check ends with code 0"; else
+        fail "shell check ends with code 0" "exit code $rc"
+    fi
+
+    root=$(new_env setup-fails)
+    run_in "$root" timeout 60 "$shell_check" setup-fails >"$work/setup.out" 2>"$work/setup.err"
+    rc=$?
+    if [ "$rc" -eq 1 ]; then pass "failed set-up ends with code 1"; else
+        fail "failed set-up ends with code 1" "exit code $rc"
+    fi
+    check "a failing set-up runs before any window is shown" \
+        grep -qxF "main shown during set-up: no" "$work/setup.out"
+    check "failed set-up is reported on the error output" \
+        grep -qxF "Failed to setup app: probe refused" "$work/setup.err"
+    if grep -qE 'EXIT EVENT|READY EVENT' "$work/setup.out"; then
+        fail "failed set-up sends neither the ready nor the exit event" "$(cat "$work/setup.out")"
+    else
+        pass "failed set-up sends neither the ready nor the exit event"
+    fi
+
+    # A frameless window moves with its page's drag region; clicks stay clicks.
+    if command -v xdotool >/dev/null; then
+        root=$(new_env drag)
+        start_in "$root" "$work/drag.out" "$work/drag.err" "$shell_check" drag
+        drag_pid=$started_pid
+        for ((i = 0; i < 200; i++)); do
+            grep -q 'drag page ready' "$work/drag.out" && break
+            sleep 0.1
+        done
+        sleep 0.5
+        position() {
+            DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F '"Shell probe": (' |
+                grep -oE '640x480\+[0-9]+\+[0-9]+' | head -n 1 | cut -d+ -f2,3
+        }
+        pointer() { DISPLAY=$display xdotool "$@"; }
+        start=$(position)
+        if [ -z "$start" ]; then
+            fail "the drag window appears" "$(tail -n 3 "$work/drag.err")"
+        else
+            x=${start%+*}
+            y=${start#*+}
+            pointer mousemove --sync $((x + 100)) $((y + 30)) click 1
+            sleep 0.5
+            check "a click on the drag region leaves the window in place" \
+                [ "$(position)" = "$start" ]
+            pointer mousemove --sync $((x + 100)) $((y + 30)) mousedown 1
+            sleep 0.4
+            pointer mousemove_relative --sync 40 20
+            sleep 0.2
+            pointer mousemove_relative --sync 60 40
+            sleep 0.2
+            pointer mouseup 1
+            sleep 0.5
+            moved=$(position)
+            if [ "$moved" = "$((x + 100))+$((y + 60))" ]; then
+                pass "dragging the drag region moves the window with the pointer"
+            else
+                fail "dragging the drag region moves the window with the pointer" \
+                    "from $start to $moved, expected $((x + 100))+$((y + 60))"
+            fi
+            # The bar's button (at its right end) is a control, not a handle.
+            x=${moved%+*}
+            y=${moved#*+}
+            pointer mousemove --sync $((x + 630)) $((y + 10)) mousedown 1
+            sleep 0.4
+            pointer mousemove_relative --sync 40 20
+            sleep 0.2
+            pointer mousemove_relative --sync 60 40
+            sleep 0.2
+            pointer mouseup 1
+            sleep 0.5
+            check "pressing a control inside the drag region does not move the window" \
+                [ "$(position)" = "$moved" ]
+        fi
+        kill -TERM "$drag_pid" 2>/dev/null
+        wait_exit "$drag_pid" 30 || kill -KILL "$drag_pid" 2>/dev/null
+    else
+        fail "xdotool is installed (pointer tests)"
+    fi
+else
+    fail "the shell check exists" "$shell_check"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,490 @@
+#include "shell/test_host.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "asset_fixture.h"
+#include "shell/core_plugins.h"
+
+namespace tolvane::shell {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// What the trivial back end of these tests saw.
+struct Seen {
+    std::mutex mutex;
+    std::vector<std::string> calls;  // "<name> <window> <payload>"
+    std::vector<std::string> run_events;
+    std::thread::id setup_thread;
+    std::vector<std::thread::id> call_threads;
+    std::atomic<int> inside{0};
+    std::atomic<int> most_inside{0};
+    std::vector<std::string> heard;
+
+    void note(std::string line) {
+        std::lock_guard lock(mutex);
+        calls.push_back(std::move(line));
+    }
+};
+
+std::string describe_payload(const Payload& p) {
+    if (const auto* bytes = std::get_if<Bytes>(&p)) {
+        std::string out = "bytes";
+        for (auto b : *bytes) out += " " + std::to_string(b);
+        return out;
+    }
+    return json::write(std::get<json::Value>(p));
+}
+
+// A command handler standing in for the program's dispatcher.
+CommandHandler trivial_handler(Seen& seen) {
+    return [&seen](AppHandle& app, CommandCall& call) {
+        {
+            std::lock_guard lock(seen.mutex);
+            seen.call_threads.push_back(std::this_thread::get_id());
+        }
+        const int now = ++seen.inside;
+        int most = seen.most_inside.load();
+        while (now > most && !seen.most_inside.compare_exchange_weak(most, now)) {
+        }
+        seen.note(call.name + " " + call.window_label.value_or("-") + " " +
+                  describe_payload(call.payload));
+        bool handled = true;
+        if (call.name == "repair_list_page") {
+            std::this_thread::sleep_for(2ms);
+            call.resolver->resolve(describe_payload(call.payload));
+        } else if (call.name == "repair_stats") {
+            call.resolver->reject("no stats today");
+        } else if (call.name == "inventory_receipt_doc_pdf_save_bytes") {
+            call.resolver->resolve(json::write(json::Value(describe_payload(call.payload))));
+        } else if (call.name == "exit_app") {
+            app.exit(3);
+            call.resolver->resolve("null");
+        } else if (call.name == "export_print_html_to_pdf") {
+            // Answered later by a background task, as the real export is.
+            auto resolver = call.resolver;
+            handled = app.spawn_background([resolver] {
+                             std::this_thread::sleep_for(20ms);
+                             resolver->resolve("\"exported\"");
+                         })
+                          .ok();
+        } else {
+            handled = false;
+        }
+        --seen.inside;
+        return handled;
+    };
+}
+
+AppContext host_context(const EmbeddedAssets* assets) {
+    auto c = app_context_build();
+    EXPECT_TRUE(c) << (c ? "" : c.error().message);
+    AppContext context = c ? std::move(c).value() : AppContext{};
+    context.assets = assets;
+    return context;
+}
+
+testing::AssetFixture page_fixture() {
+    testing::AssetFixture f;
+    f.add("/index.html", "<!doctype html><title>start</title>");
+    f.add("/assets/main-x.js", "export const x = 1;\n");
+    return f;
+}
+
+// One host on a free port, run on its own thread like the program's main.
+class TestHost : public ::testing::Test {
+  protected:
+    void start(const EmbeddedAssets* assets = nullptr, SetupHook setup = nullptr) {
+        builder_.handle_signals(false);
+        builder_.register_command_handler(trivial_handler(seen_));
+        context_ = host_context(assets ? assets : &fixture_assets_);
+        for (auto& p : core_plugins(context_.config)) builder_.register_plugin(p);
+        builder_.register_plugin(builder_.dialog_plugin());
+        builder_.register_plugin(builder_.opener_plugin());
+        builder_.register_setup([this, setup](AppHandle& app) -> Status<> {
+            seen_.setup_thread = std::this_thread::get_id();
+            app.listen("page-said", [this](const json::Value& p) {
+                std::lock_guard lock(seen_.mutex);
+                seen_.heard.push_back(json::write(p));
+            });
+            WindowOptions dashboard;
+            dashboard.label = "dashboard";
+            dashboard.page = "dashboard.html";
+            dashboard.visible = false;
+            if (auto w = app.create_window(dashboard); !w) return std::move(w).error();
+            return setup ? setup(app) : ok_status();
+        });
+        std::promise<int> listening;
+        auto port = listening.get_future();
+        builder_.on_listening([&listening](int p) { listening.set_value(p); });
+        host_ = std::thread([this] {
+            exit_code_ = builder_.run(context_, [this](AppHandle&, const RunEventInfo& e) {
+                std::lock_guard lock(seen_.mutex);
+                seen_.run_events.push_back(e.kind == RunEvent::Ready ? "ready"
+                                           : e.kind == RunEvent::Exit
+                                               ? "exit"
+                                               : "window " + e.window_label +
+                                                     (e.window_event == WindowEvent::CloseRequested
+                                                          ? " close-requested"
+                                                          : " destroyed"));
+            });
+        });
+        ASSERT_EQ(port.wait_for(10s), std::future_status::ready) << "the host did not listen";
+        port_ = port.get();
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", port_);
+        client_->set_read_timeout(10, 0);
+    }
+
+    int stop() {
+        builder_.request_stop();
+        if (host_.joinable()) host_.join();
+        return exit_code_;
+    }
+
+    void TearDown() override { stop(); }
+
+    httplib::Result ipc(const std::string& encoded_key, const std::string& body,
+                        httplib::Headers headers = {},
+                        const std::string& type = "application/json") {
+        return client_->Post(("/ipc/" + encoded_key).c_str(), headers, body, type.c_str());
+    }
+
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    testing::AssetFixture fixture_ = page_fixture();
+    EmbeddedAssets fixture_assets_ = fixture_.build();
+    TestHostBuilder builder_{0};
+    AppContext context_;
+    Seen seen_;
+    std::thread host_;
+    int exit_code_ = -1;
+    int port_ = 0;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(TestHost, servesTheEmbeddedFilesWithTheirType) {
+    start();
+    struct Case {
+        const char* path;
+        int status;
+        const char* type;
+        const char* body_part;
+    };
+    const Case cases[] = {
+        {"/assets/main-x.js", 200, "text/javascript", "export const x"},
+        {"/assets/main%2Dx.js", 200, "text/javascript", "export const x"},
+        {"/", 200, "text/html; charset=utf-8", "<title>start"},
+        {"/dashboard.html?mode=pos", 200, "text/html; charset=utf-8", "<title>start"},
+    };
+    for (const Case& c : cases) {
+        auto res = client_->Get(c.path);
+        ASSERT_TRUE(res) << c.path;
+        EXPECT_EQ(res->status, c.status) << c.path;
+        EXPECT_EQ(res->get_header_value("Content-Type"), c.type) << c.path;
+        EXPECT_THAT(res->body, HasSubstr(c.body_part)) << c.path;
+    }
+}
+
+TEST_F(TestHost, answersNotFoundWithoutAnIndexPage) {
+    testing::AssetFixture bare;
+    bare.add("/assets/main-x.js", "x");
+    const EmbeddedAssets assets = bare.build();
+    start(&assets);
+    EXPECT_EQ(client_->Get("/")->status, 404);
+    EXPECT_EQ(client_->Get("/assets/main-x.js")->status, 200);
+}
+
+TEST_F(TestHost, ipcCallsResolveAndReject) {
+    start();
+    struct Case {
+        const char* key;
+        const char* body;
+        int status;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"repair_list_page", R"({"page":2})", 200, R"({"page":2})"},
+        {"repair_list_page", "", 200, "{}"},
+        {"repair_stats", "{}", 400, R"("no stats today")"},
+        {"customers_stats", "{}", 400, R"("Command customers_stats not found")"},
+        {"plugin%3Aapp%7Cversion", "", 200, R"("0.3.37")"},
+        {"plugin:app|name", "", 200, R"("Tolvane")"},
+    };
+    for (const Case& c : cases) {
+        auto res = ipc(c.key, c.body);
+        ASSERT_TRUE(res) << c.key;
+        EXPECT_EQ(res->status, c.status) << c.key;
+        EXPECT_EQ(res->body, c.reply) << c.key;
+    }
+    EXPECT_THAT(seen_.calls, Contains("repair_list_page dashboard {}"));
+}
+
+TEST_F(TestHost, aBodyThatIsNotJsonIsRefusedWithTheReadersText) {
+    start();
+    auto res = ipc("repair_list_page", "{\"page\": 2,}");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400);
+    auto expected = json::parse("{\"page\": 2,}");
+    ASSERT_FALSE(expected);
+    EXPECT_EQ(res->body, json::write(json::Value(expected.error().message)));
+    EXPECT_TRUE(seen_.calls.empty());
+}
+
+TEST_F(TestHost, thePermissionCheckComesFirst) {
+    start();
+    struct Case {
+        const char* key;
+        httplib::Headers headers;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"inventory_receipt_doc_pdf_open",
+         {},
+         R"("Command inventory_receipt_doc_pdf_open not allowed by ACL")"},
+        {"repair_list_page",
+         {{"X-Tolvane-Window", "other"}},
+         R"("Command repair_list_page not allowed by ACL")"},
+        {"repair_list_page",
+         {{"Origin", "http://evil.example"}},
+         R"("Command repair_list_page not allowed by ACL")"},
+        {"repair_list_page",
+         {{"Origin", "http://localhost:1"}},
+         R"("Command repair_list_page not allowed by ACL")"},
+        {"plugin%3Awindow%7Cmaximize",
+         {},
+         R"("Command plugin:window|maximize not allowed by ACL")"},
+    };
+    for (const Case& c : cases) {
+        auto res = ipc(c.key, "{}", c.headers);
+        ASSERT_TRUE(res) << c.key;
+        EXPECT_EQ(res->status, 400) << c.key;
+        EXPECT_EQ(res->body, c.reply) << c.key;
+    }
+    EXPECT_TRUE(seen_.calls.empty()) << "a refused call reaches no handler";
+
+    auto own = ipc("repair_list_page", "{}",
+                   {{"Origin", origin()}, {"X-Tolvane-Window", "sales-pos-window"}});
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->status, 200);
+    EXPECT_THAT(seen_.calls, ElementsAre("repair_list_page sales-pos-window {}"));
+}
+
+TEST_F(TestHost, rawBytesArriveAsBytes) {
+    start();
+    const std::string body("\x00\x01\xff", 3);
+    auto res = ipc("inventory_receipt_doc_pdf_save_bytes", body, {}, "application/octet-stream");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, R"("bytes 0 1 255")");
+}
+
+TEST_F(TestHost, commandsRunOneAtATimeOnTheUiThread) {
+    start();
+    constexpr int kCallers = 4, kCallsEach = 5;
+    std::vector<std::thread> callers;
+    std::atomic<int> ok{0};
+    for (int i = 0; i < kCallers; ++i) {
+        callers.emplace_back([&, i] {
+            httplib::Client c("127.0.0.1", port_);
+            for (int n = 0; n < kCallsEach; ++n) {
+                auto res = c.Post("/ipc/repair_list_page", "{\"caller\":" + std::to_string(i) + "}",
+                                  "application/json");
+                if (res && res->status == 200) ++ok;
+            }
+        });
+    }
+    for (auto& t : callers) t.join();
+    EXPECT_EQ(ok.load(), kCallers * kCallsEach);
+    EXPECT_EQ(seen_.most_inside.load(), 1);
+    ASSERT_EQ(seen_.call_threads.size(), static_cast<std::size_t>(kCallers * kCallsEach));
+    for (const auto& id : seen_.call_threads) EXPECT_EQ(id, seen_.setup_thread);
+}
+
+TEST_F(TestHost, aCallAnsweredByABackgroundTaskGetsItsReply) {
+    start();
+    auto res = ipc("export_print_html_to_pdf", "{}");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, R"("exported")");
+}
+
+TEST_F(TestHost, recordsWindowsInsteadOfShowingThem) {
+    start();
+    EXPECT_EQ(ipc("plugin%3Awindow%7Cget_all_windows", "")->body, R"(["main","dashboard"])");
+    EXPECT_EQ(ipc("plugin%3Awindow%7Cis_visible", R"({"label":"dashboard"})")->body, "false");
+    EXPECT_EQ(ipc("plugin%3Awindow%7Cshow", R"({"label":"dashboard"})")->status, 200);
+    EXPECT_EQ(ipc("plugin%3Awindow%7Cis_visible", R"({"label":"dashboard"})")->body, "true");
+    EXPECT_EQ(ipc("plugin%3Awebview%7Ccreate_webview_window",
+                  R"({"label":"sales-pos-window","options":{"url":"dashboard.html?mode=pos",
+                      "visible":false}})")
+                  ->status,
+              200);
+    EXPECT_THAT(
+        builder_.journal(),
+        ElementsAre("window.create main index.html",
+                    "window.create dashboard dashboard.html hidden", "window.show dashboard",
+                    "window.create sales-pos-window dashboard.html?mode=pos hidden"));
+}
+
+TEST_F(TestHost, closingTheLastWindowEndsTheLoop) {
+    start();
+    EXPECT_EQ(ipc("plugin%3Awindow%7Cclose", R"({"label":"dashboard"})")->status, 200);
+    EXPECT_EQ(ipc("plugin%3Awindow%7Cget_all_windows", "")->body, R"(["main"])");
+    EXPECT_EQ(ipc("plugin%3Awindow%7Cclose", "{}", {{"X-Tolvane-Window", "main"}})->status, 200);
+    host_.join();
+    EXPECT_EQ(exit_code_, 0);
+    EXPECT_THAT(
+        seen_.run_events,
+        ElementsAre("ready", "window dashboard close-requested", "window dashboard destroyed",
+                    "window main close-requested", "window main destroyed", "exit"));
+}
+
+TEST_F(TestHost, dialogsAndTheOpenerAreRecorded) {
+    start();
+    struct Case {
+        const char* key;
+        const char* body;
+        int status;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"plugin%3Adialog%7Cmessage", R"({"message":"Saved"})", 200, "null"},
+        {"plugin%3Adialog%7Copen", "{}", 200, "null"},
+        {"plugin%3Adialog%7Csave", "{}", 200, "null"},
+        {"plugin%3Aopener%7Copen_url", R"({"url":"https://wa.me/1"})", 200, "null"},
+        {"plugin%3Aopener%7Copen_url", R"({"url":"file:///etc/passwd"})", 400,
+         R"("Not allowed to open url file:///etc/passwd")"},
+        {"plugin%3Aopener%7Copen_url", R"({"url":"https://x.example","with":"firefox"})", 400,
+         R"("Not allowed to open url https://x.example with firefox")"},
+        {"plugin%3Aopener%7Creveal_item_in_dir", R"({"path":"/tmp/a.pdf"})", 200, "null"},
+        {"plugin%3Aopener%7Copen_path", R"({"path":"/tmp/a.pdf"})", 400,
+         R"("Command plugin:opener|open_path not allowed by ACL")"},
+    };
+    for (const Case& c : cases) {
+        auto res = ipc(c.key, c.body);
+        ASSERT_TRUE(res) << c.key;
+        EXPECT_EQ(res->status, c.status) << c.key << " " << c.body;
+        EXPECT_EQ(res->body, c.reply) << c.key << " " << c.body;
+    }
+    const auto journal = builder_.journal();
+    for (const char* line :
+         {"dialog.message Saved", "dialog.open", "dialog.save", "opener.open_url https://wa.me/1",
+          "opener.reveal_item_in_dir /tmp/a.pdf"}) {
+        EXPECT_THAT(journal, Contains(line));
+    }
+    EXPECT_THAT(journal, ::testing::Not(Contains("opener.open_url file:///etc/passwd")));
+}
+
+TEST_F(TestHost, anEmittedEventReachesListenersAndEveryStream) {
+    start();
+    struct Stream {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::string text;
+        std::thread reader;
+    };
+    auto wait_for = [](Stream& s, const std::string& part) {
+        std::unique_lock lock(s.mutex);
+        return s.wake.wait_for(lock, 10s, [&] { return s.text.find(part) != std::string::npos; });
+    };
+    std::atomic<bool> done{false};
+    Stream streams[2];
+    const char* windows[] = {"dashboard", "sales-pos-window"};
+    for (int i = 0; i < 2; ++i) {
+        Stream& s = streams[i];
+        const std::string path = std::string("/events?window=") + windows[i];
+        s.reader = std::thread([&s, &done, path, this] {
+            httplib::Client c("127.0.0.1", port_);
+            c.set_read_timeout(10, 0);
+            c.Get(path.c_str(), [&](const char* data, std::size_t size) {
+                std::lock_guard lock(s.mutex);
+                s.text.append(data, size);
+                s.wake.notify_all();
+                return !done.load();
+            });
+        });
+        ASSERT_TRUE(wait_for(s, ": connected")) << "stream " << windows[i] << " never opened";
+    }
+
+    auto res = ipc("plugin%3Aevent%7Cemit", R"({"event":"page-said","payload":{"n":1}})");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    for (auto& s : streams) {
+        EXPECT_TRUE(wait_for(s, "data: {\"event\":\"page-said\",\"payload\":{\"n\":1}}\n\n"))
+            << s.text;
+    }
+    done = true;
+    // A last event lets the readers see that they are done.
+    ipc("plugin%3Aevent%7Cemit", R"({"event":"bye"})");
+    for (auto& s : streams) s.reader.join();
+    EXPECT_THAT(seen_.heard, ElementsAre(R"({"n":1})"));
+}
+
+TEST_F(TestHost, exitEndsTheLoopWithItsCodeAfterTheReply) {
+    start();
+    auto res = ipc("exit_app", "{}");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, "null");
+    host_.join();
+    EXPECT_EQ(exit_code_, 3);
+    EXPECT_EQ(seen_.run_events.back(), "exit");
+}
+
+TEST_F(TestHost, aStopRunsTheExitEventAndEndsWithZero) {
+    start();
+    EXPECT_EQ(stop(), 0);
+    EXPECT_THAT(seen_.run_events, ElementsAre("ready", "exit"));
+}
+
+TEST(TestHostSignals, sigtermRunsTheOrderlyExit) {
+    TestHostBuilder builder(0);
+    std::vector<std::string> events;
+    std::promise<void> listening;
+    builder.on_listening([&](int) { listening.set_value(); });
+    std::thread host;
+    int code = -1;
+    const AppContext context = host_context(nullptr);
+    host = std::thread([&] {
+        code = builder.run(context, [&](AppHandle&, const RunEventInfo& e) {
+            events.push_back(e.kind == RunEvent::Exit ? "exit" : "other");
+        });
+    });
+    ASSERT_EQ(listening.get_future().wait_for(10s), std::future_status::ready);
+    std::raise(SIGTERM);
+    host.join();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(events.back(), "exit");
+}
+
+TEST(TestHostSetup, aFailedSetupEndsWithOneAndItsMessage) {
+    TestHostBuilder builder(0);
+    builder.handle_signals(false);
+    builder.register_setup([](AppHandle&) -> Status<> { return Failure{"no data folder"}; });
+    bool listened = false;
+    builder.on_listening([&](int) { listened = true; });
+    ::testing::internal::CaptureStderr();
+    const int code = builder.run(host_context(nullptr), nullptr);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_THAT(err, HasSubstr("Failed to setup app: no data folder\n"));
+    EXPECT_FALSE(listened);
+}
+
+}  // namespace
+}  // namespace tolvane::shell
