@@ -15,9 +15,7 @@ namespace {
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kBcryptLength = 60;
 
-std::string errno_text(int error) {
-    return error != 0 ? std::strerror(error) : "unknown error";
-}
+std::string errno_text(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
 
 // Fills `out` from getrandom(2), retrying short reads and interruptions.
 Status<> random_bytes(std::span<unsigned char> out) {
@@ -75,10 +73,9 @@ Result<std::string> hash_pin(std::string_view pin, int cost) {
 
     std::array<char, CRYPT_GENSALT_OUTPUT_SIZE> setting{};
     errno = 0;
-    const char* made = ::crypt_gensalt_rn("$2b$", static_cast<unsigned long>(cost),
-                                          reinterpret_cast<const char*>(salt.data()),
-                                          static_cast<int>(salt.size()), setting.data(),
-                                          static_cast<int>(setting.size()));
+    const char* made = ::crypt_gensalt_rn(
+        "$2b$", static_cast<unsigned long>(cost), reinterpret_cast<const char*>(salt.data()),
+        static_cast<int>(salt.size()), setting.data(), static_cast<int>(setting.size()));
     explicit_bzero(salt.data(), salt.size());
     if (made == nullptr || setting[0] == '*') {
         return Failure{"crypt_gensalt: " + errno_text(errno)};

@@ -28,8 +28,8 @@ DbStatus insert_entry(Connection& connection, const std::string& at, const std::
                       std::string_view details) {
     auto stmt = connection.prepare_cached(kInsertSql);
     if (!stmt) return std::move(stmt).error();
-    const SqlValue params[] = {std::string_view(at), std::string_view(actor), action,
-                               entity, entity_id, details};
+    const SqlValue params[] = {
+        std::string_view(at), std::string_view(actor), action, entity, entity_id, details};
     if (auto bound = stmt->bind_all(params); !bound) return bound;
     return stmt->execute();
 }
@@ -119,12 +119,15 @@ std::string local_rfc3339(std::chrono::system_clock::time_point moment) {
         out += fraction;
     }
     long offset_minutes = local.tm_gmtoff / 60;
-    const char sign = offset_minutes < 0 ? '-' : '+';
+    out += offset_minutes < 0 ? '-' : '+';
     if (offset_minutes < 0) offset_minutes = -offset_minutes;
-    char offset[16];
-    std::snprintf(offset, sizeof offset, "%c%02ld:%02ld", sign, offset_minutes / 60,
-                  offset_minutes % 60);
-    out += offset;
+    const auto two_digits = [&out](long v) {
+        out += static_cast<char>('0' + v / 10 % 10);
+        out += static_cast<char>('0' + v % 10);
+    };
+    two_digits(offset_minutes / 60);
+    out += ':';
+    two_digits(offset_minutes % 60);
     return out;
 }
 
@@ -140,9 +143,9 @@ Status<CommandError> audit_log_append_at(Connection& connection,
                                          AuditAction action, AuditEntity entity,
                                          std::int64_t entity_id, std::string_view details) {
     const bool in_transaction = connection.in_transaction();
-    auto inserted = insert_entry(connection, local_rfc3339(at), audit_actor(),
-                                 audit_action_text(action), audit_entity_text(entity),
-                                 entity_id, details);
+    auto inserted =
+        insert_entry(connection, local_rfc3339(at), audit_actor(), audit_action_text(action),
+                     audit_entity_text(entity), entity_id, details);
     if (inserted) return Unit{};
     // The entry is lost; the change goes on without it, unless SQLite gave
     // up the caller's whole transaction: the statements that follow would
@@ -153,8 +156,7 @@ Status<CommandError> audit_log_append_at(Connection& connection,
     return Unit{};
 }
 
-Result<ListPage<AuditEntry>, CommandError> audit_log_page(Connection& connection,
-                                                          std::int64_t page,
+Result<ListPage<AuditEntry>, CommandError> audit_log_page(Connection& connection, std::int64_t page,
                                                           std::int64_t page_size) {
     return query_list_page<AuditEntry>(connection, kAuditQuery, ListConditions{},
                                        page_window(page, page_size), read_audit_entry);

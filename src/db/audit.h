@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/json.h"
 #include "common/result.h"
@@ -129,8 +130,7 @@ Status<CommandError> audit_log_append_at(Connection& connection,
 
 // One page of the whole log, newest entry first by id, on a connection the
 // caller opened.
-Result<ListPage<AuditEntry>, CommandError> audit_log_page(Connection& connection,
-                                                          std::int64_t page,
+Result<ListPage<AuditEntry>, CommandError> audit_log_page(Connection& connection, std::int64_t page,
                                                           std::int64_t page_size);
 
 // Command `audit_log_list_page` {page, pageSize}: opens a workspace

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "db/utf8.h"
 
 namespace tolvane::db {
 
@@ -13,75 +14,24 @@ bool is_white_space(char32_t c) {
            c == 0x205F || c == 0x3000;
 }
 
-// The scalar value of the well-formed UTF-8 sequence `s[at, at + len)`, or
-// nothing.
-std::optional<char32_t> decode_utf8(std::string_view s, std::size_t at, std::size_t len) {
-    if (at + len > s.size()) return std::nullopt;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[at + i]); };
-    const unsigned char lead = byte(0);
-    char32_t c = 0;
-    switch (len) {
-        case 1:
-            if (lead >= 0x80) return std::nullopt;
-            return lead;
-        case 2:
-            if ((lead & 0xE0) != 0xC0) return std::nullopt;
-            c = lead & 0x1F;
-            break;
-        case 3:
-            if ((lead & 0xF0) != 0xE0) return std::nullopt;
-            c = lead & 0x0F;
-            break;
-        case 4:
-            if ((lead & 0xF8) != 0xF0) return std::nullopt;
-            c = lead & 0x07;
-            break;
-        default:
-            return std::nullopt;
-    }
-    for (std::size_t i = 1; i < len; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    return c;
-}
-
-std::size_t lead_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
-}
-
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        const std::size_t len = lead_length(static_cast<unsigned char>(text[begin]));
-        const auto c = decode_utf8(text, begin, len);
-        if (!c || !is_white_space(*c)) break;
-        begin += len;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        // Back up to the lead byte of the last character (at most 4 bytes).
-        std::size_t start = end - 1;
-        while (start > begin && end - start < 4 &&
-               (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
-            --start;
+    std::size_t begin = text.size();
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const utf8::Decoded d = utf8::decode(text, i);
+        if (!is_white_space(d.scalar)) {
+            if (begin == text.size()) begin = i;
+            end = i + d.length;
         }
-        const auto c = decode_utf8(text, start, end - start);
-        if (!c || !is_white_space(*c)) break;
-        end = start;
+        i += d.length;
     }
+    if (begin >= end) return text.substr(0, 0);
     return text.substr(begin, end - begin);
 }
 
-std::string search_term(std::string_view search) {
-    return unicode_lower(trim_white_space(search));
-}
+std::string search_term(std::string_view search) { return unicode_lower(trim_white_space(search)); }
 
 PageWindow page_window(std::int64_t page, std::int64_t page_size) {
     PageWindow window;
@@ -89,8 +39,7 @@ PageWindow page_window(std::int64_t page, std::int64_t page_size) {
     if (page >= 2) {
         constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
         const std::int64_t pages_before = page - 1;
-        window.offset =
-            pages_before > kMax / window.limit ? kMax : pages_before * window.limit;
+        window.offset = pages_before > kMax / window.limit ? kMax : pages_before * window.limit;
     }
     return window;
 }

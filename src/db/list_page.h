@@ -144,7 +144,8 @@ using InventoryReceiptsListFiltersDto = SearchStatusFilters<filter_names::Invent
 using EmployeesListFiltersDto = SearchPayTypeFilters<filter_names::Employees>;
 
 // The repair list's filters (also those of the repair statistics). Every
-// field optional; texts are trimmed by the rules that use them.
+// field optional; texts are trimmed by the rules that use them. Unlike the
+// plain filter records, an object that names a key twice is refused.
 struct RepairListFiltersDto {
     std::string search;
     std::string status;
@@ -168,8 +169,7 @@ decode::Decoded<SearchFilters<Tag>> list_filters_search(const json::Value& value
 template <class Tag>
 decode::Decoded<SearchStatusFilters<Tag>> list_filters_search_status(const json::Value& value);
 template <class Tag>
-decode::Decoded<SearchPayTypeFilters<Tag>> list_filters_search_pay_type(
-    const json::Value& value);
+decode::Decoded<SearchPayTypeFilters<Tag>> list_filters_search_pay_type(const json::Value& value);
 
 // ---------------------------------------------------------------------------
 // Building the conditions of a list query.
@@ -178,11 +178,11 @@ decode::Decoded<SearchPayTypeFilters<Tag>> list_filters_search_pay_type(
 // column expression or a condition. The constructor runs at compile time
 // only, so no text received at run time can become one.
 class FixedSql {
-public:
+  public:
     consteval FixedSql(const char* text) : text_(text) {}
     constexpr std::string_view text() const { return text_; }
 
-private:
+  private:
     std::string_view text_;
 };
 
@@ -196,7 +196,7 @@ struct ContainsTest {
 // The WHERE conditions of a list and their bound values, in order; joined
 // with " AND ".
 class ListConditions {
-public:
+  public:
     // No condition at all (the whole table).
     ListConditions() = default;
     // Starts with the live-row test "COALESCE(deleted_at, '') = ''".
@@ -232,7 +232,7 @@ public:
     // The bound values, in order; they view texts owned by this object.
     std::vector<SqlValue> values() const;
 
-private:
+  private:
     std::vector<std::string> conditions_;
     std::vector<std::string> params_;
 };
@@ -295,6 +295,8 @@ template <>
 struct Record<db::RepairListFiltersDto> {
     using R = db::RepairListFiltersDto;
     static constexpr std::string_view name = "RepairListFiltersDto";
+    // A key given twice is refused ("duplicate field `search`").
+    static constexpr Repeated repeated = Repeated::Refuse;
     static constexpr auto fields = std::make_tuple(
         field("search", &R::search, Default{}), field("status", &R::status, Default{}),
         field("advancedStatus", &R::advanced_status, Default{}),
@@ -320,8 +322,7 @@ decode::Decoded<SearchStatusFilters<Tag>> list_filters_search_status(const json:
 }
 
 template <class Tag>
-decode::Decoded<SearchPayTypeFilters<Tag>> list_filters_search_pay_type(
-    const json::Value& value) {
+decode::Decoded<SearchPayTypeFilters<Tag>> list_filters_search_pay_type(const json::Value& value) {
     return decode::read_record<SearchPayTypeFilters<Tag>>(value);
 }
 

@@ -67,8 +67,7 @@ std::string format_document_number(std::string_view prefix, std::int64_t year,
 }
 
 Result<std::string, CommandError> allocate_document_number(Connection& connection,
-                                                           DocumentType type,
-                                                           std::int64_t year) {
+                                                           DocumentType type, std::int64_t year) {
     const DocumentTypeInfo& info = document_type_info(type);
     auto fail = [&](DbError error) {
         return CommandError{"allocate " + std::string(info.stored) +

@@ -53,9 +53,8 @@ std::optional<DocumentType> document_type_from_stored(std::string_view stored);
 // The year a document is numbered under: the four leading ASCII digits of
 // the trimmed date when they read 2000..9999, else the local year of `now`.
 // Cannot fail.
-std::int64_t document_year(std::string_view date,
-                           std::chrono::system_clock::time_point now =
-                               std::chrono::system_clock::now());
+std::int64_t document_year(std::string_view date, std::chrono::system_clock::time_point now =
+                                                      std::chrono::system_clock::now());
 
 // "{prefix}-{year}-{sequence}", the sequence zero-padded to three digits at
 // least (FAC-2025-001, PRO-2024-1234).
@@ -67,7 +66,6 @@ std::string format_document_number(std::string_view prefix, std::int64_t year,
 // failure gives "allocate {doc_type} numero: {error}", which the caller
 // returns as its command's failure.
 Result<std::string, CommandError> allocate_document_number(Connection& connection,
-                                                           DocumentType type,
-                                                           std::int64_t year);
+                                                           DocumentType type, std::int64_t year);
 
 }  // namespace tolvane::db

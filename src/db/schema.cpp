@@ -31,8 +31,9 @@ constexpr std::string_view soft_delete_tables[] = {
 };
 
 constexpr std::string_view row_version_tables[] = {
-    "factures", "repairs", "proformas", "delivery_notes", "suppliers", "employees",
-    "purchase_orders", "inventory_receipts", "goods", "parts", "debts",
+    "factures",  "repairs",   "proformas",       "delivery_notes",
+    "suppliers", "employees", "purchase_orders", "inventory_receipts",
+    "goods",     "parts",     "debts",
 };
 
 constexpr NumericType R = NumericType::Real;

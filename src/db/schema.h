@@ -58,67 +58,67 @@ extern const std::string_view kCreateCustomerDebtPayments;      // step 20
 // Step 17, after the badge codes are filled.
 extern const std::string_view kCreateEmployeeBadgeIndex;
 
-extern const TableColumns kRepairAccessoryColumns;     // step 3
-extern const TableColumns kRepairDeviceColumns;        // step 4
-extern const TableColumns kCashSessionColumns;         // step 11
-extern const TableColumns kSalaryPaymentCashColumn;    // step 16
-extern const TableColumns kEmployeeBadgeColumn;        // step 17
-extern const TableColumns kRepairPaymentMethodColumns; // step 21
-extern const TableColumns kManualCashAccountColumn;    // step 22
+extern const TableColumns kRepairAccessoryColumns;        // step 3
+extern const TableColumns kRepairDeviceColumns;           // step 4
+extern const TableColumns kCashSessionColumns;            // step 11
+extern const TableColumns kSalaryPaymentCashColumn;       // step 16
+extern const TableColumns kEmployeeBadgeColumn;           // step 17
+extern const TableColumns kRepairPaymentMethodColumns;    // step 21
+extern const TableColumns kManualCashAccountColumn;       // step 22
 extern const TableColumns kSupplierPaymentAccountColumn;  // step 23
-extern const TableColumns kManualCashRecordedColumn;   // step 24
-extern const TableColumns kManualCashCategoryColumn;   // step 25
-extern const TableColumns kRepairPaymentRecordedColumn;  // step 26
-extern const TableColumns kSalesRecordedColumn;        // step 27
-extern const TableColumns kSalesSourceColumns;         // step 31
-extern const TableColumns kSalesCustomerColumns;       // step 32
-extern const TableColumns kSalesCreditColumn;          // step 33
-extern const TableColumns kGoodsBatteryColumn;         // step 34
-extern const TableColumns kEmployeeCommissionColumn;   // step 36
-extern const TableColumns kDebtCreatedColumn;          // step 37
-extern const TableColumns kDebtSourceRepairColumn;     // step 38
-extern const TableColumns kDebtSupplierColumn;         // step 39
-extern const TableColumns kDebtCreationCashColumn;     // step 40
-extern const TableColumns kGoodsSupplierColumn;        // step 41
-extern const TableColumns kPartsSupplierColumn;        // step 42
-extern const TableColumns kGoodsReceiptPdfColumn;      // step 43
-extern const TableColumns kPartsReceiptPdfColumn;      // step 44
-extern const TableColumns kSalesPosLinkColumns;        // step 47
-extern const TableColumns kRepairStatusChangedColumn;  // step 53
-extern const TableColumns kRepairPartsCostColumn;      // step 54
-extern const TableColumns kSalesCogsColumn;            // step 55
+extern const TableColumns kManualCashRecordedColumn;      // step 24
+extern const TableColumns kManualCashCategoryColumn;      // step 25
+extern const TableColumns kRepairPaymentRecordedColumn;   // step 26
+extern const TableColumns kSalesRecordedColumn;           // step 27
+extern const TableColumns kSalesSourceColumns;            // step 31
+extern const TableColumns kSalesCustomerColumns;          // step 32
+extern const TableColumns kSalesCreditColumn;             // step 33
+extern const TableColumns kGoodsBatteryColumn;            // step 34
+extern const TableColumns kEmployeeCommissionColumn;      // step 36
+extern const TableColumns kDebtCreatedColumn;             // step 37
+extern const TableColumns kDebtSourceRepairColumn;        // step 38
+extern const TableColumns kDebtSupplierColumn;            // step 39
+extern const TableColumns kDebtCreationCashColumn;        // step 40
+extern const TableColumns kGoodsSupplierColumn;           // step 41
+extern const TableColumns kPartsSupplierColumn;           // step 42
+extern const TableColumns kGoodsReceiptPdfColumn;         // step 43
+extern const TableColumns kPartsReceiptPdfColumn;         // step 44
+extern const TableColumns kSalesPosLinkColumns;           // step 47
+extern const TableColumns kRepairStatusChangedColumn;     // step 53
+extern const TableColumns kRepairPartsCostColumn;         // step 54
+extern const TableColumns kSalesCogsColumn;               // step 55
 
 // ---- documents and shared tables (schema_documents.cpp) ----
 
-extern const std::string_view kCreateFactures;          // step 1
-extern const std::string_view kCreateProformas;         // step 1
-extern const std::string_view kCreateDeliveryNotes;     // step 1
-extern const std::string_view kCreatePurchaseOrders;    // steps 1 and 8
-extern const std::string_view kCreateDashboardAccounts; // step 1
-extern const std::string_view kCreateStoreProfile;      // step 12, with row 1
-extern const std::string_view kCreateSuppliers;         // step 28
-extern const std::string_view kCreateAppMeta;           // step 38
-extern const std::string_view kCreateInventoryReceipts; // step 45
-extern const std::string_view kCreateAuditLog;          // step 48
-extern const std::string_view kCreateDocumentCounters;  // step 49
-extern const std::string_view kCreateLanRequestLog;     // step 60
+extern const std::string_view kCreateFactures;           // step 1
+extern const std::string_view kCreateProformas;          // step 1
+extern const std::string_view kCreateDeliveryNotes;      // step 1
+extern const std::string_view kCreatePurchaseOrders;     // steps 1 and 8
+extern const std::string_view kCreateDashboardAccounts;  // step 1
+extern const std::string_view kCreateStoreProfile;       // step 12, with row 1
+extern const std::string_view kCreateSuppliers;          // step 28
+extern const std::string_view kCreateAppMeta;            // step 38
+extern const std::string_view kCreateInventoryReceipts;  // step 45
+extern const std::string_view kCreateAuditLog;           // step 48
+extern const std::string_view kCreateDocumentCounters;   // step 49
+extern const std::string_view kCreateLanRequestLog;      // step 60
 // Step 62, after deleted_at.
 extern const std::string_view kCreateDashboardAccountsLiveIndex;
 // Step 63: idx_receipts_validation_cash (the mark of a completed pass) and
 // idx_receipts_validation_debt.
 extern const std::string_view kCreateReceiptValidationIndexes;
 
-extern const TableColumns kFactureDetailColumns;       // step 5
-extern const TableColumns kProformaDetailColumns;      // step 6
-extern const TableColumns kDeliveryNoteDetailColumns;  // step 7
-extern const TableColumns kPurchaseOrderDetailColumns; // step 8
-extern const TableColumns kStoreProfileEmailColumn;    // step 13
-extern const TableColumns kSupplierIdentityColumns;    // step 29
-extern const TableColumns kReceiptTaxColumns;          // step 46
-extern const TableColumns kFactureStockColumn;         // step 56
-extern const TableColumns kFacturePaymentCashColumn;   // step 57
+extern const TableColumns kFactureDetailColumns;           // step 5
+extern const TableColumns kProformaDetailColumns;          // step 6
+extern const TableColumns kDeliveryNoteDetailColumns;      // step 7
+extern const TableColumns kPurchaseOrderDetailColumns;     // step 8
+extern const TableColumns kStoreProfileEmailColumn;        // step 13
+extern const TableColumns kSupplierIdentityColumns;        // step 29
+extern const TableColumns kReceiptTaxColumns;              // step 46
+extern const TableColumns kFactureStockColumn;             // step 56
+extern const TableColumns kFacturePaymentCashColumn;       // step 57
 extern const TableColumns kDashboardAccountDeletedColumn;  // step 62
-extern const TableColumns kReceiptValidationColumns;   // step 63
+extern const TableColumns kReceiptValidationColumns;       // step 63
 
 // The name of the index whose presence, at version 24, marks a completed pass.
 inline constexpr std::string_view kCompletedPassIndex = "idx_receipts_validation_cash";

@@ -257,8 +257,12 @@ constexpr ColumnSpec repair_accessories[] = {
     {"acc_box", "INTEGER NOT NULL DEFAULT 0 CHECK (acc_box IN (0, 1))"},
 };
 constexpr ColumnSpec repair_device[] = {
-    {"brand", kEmptyText},   {"imei", kEmptyText},  {"color", kEmptyText},
-    {"device_passcode", kEmptyText}, {"deposit", kEmptyText}, {"notes", kEmptyText},
+    {"brand", kEmptyText},
+    {"imei", kEmptyText},
+    {"color", kEmptyText},
+    {"device_passcode", kEmptyText},
+    {"deposit", kEmptyText},
+    {"notes", kEmptyText},
     {"estimated_duration_days", kZeroInteger},
 };
 constexpr ColumnSpec cash_session[] = {

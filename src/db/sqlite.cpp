@@ -59,7 +59,7 @@ std::string sql_error_text(DbError error) { return std::move(error.message); }
 // handed out is removed from the list and put back when dropped, so two
 // users never share one.
 class StatementCache {
-public:
+  public:
     StatementCache() = default;
     StatementCache(const StatementCache&) = delete;
     StatementCache& operator=(const StatementCache&) = delete;
@@ -97,7 +97,7 @@ public:
 
     std::size_t size() const { return entries_.size(); }
 
-private:
+  private:
     std::list<std::pair<std::string, sqlite3_stmt*>> entries_;
 };
 
@@ -444,8 +444,7 @@ DbResult<T> query_single(Statement& stmt, std::span<const SqlValue> params, Read
 }  // namespace
 
 DbResult<std::int64_t> query_int64(Statement& stmt, std::span<const SqlValue> params) {
-    return query_single<std::int64_t>(stmt, params,
-                                      [](Statement& s) { return s.column_int64(0); });
+    return query_single<std::int64_t>(stmt, params, [](Statement& s) { return s.column_int64(0); });
 }
 
 DbResult<double> query_double(Statement& stmt, std::span<const SqlValue> params) {

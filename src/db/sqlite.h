@@ -43,7 +43,7 @@ using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string_
 enum class ColumnType { Null, Integer, Real, Text, Blob };
 
 class Statement {
-public:
+  public:
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
@@ -79,7 +79,7 @@ public:
     DbResult<std::optional<double>> column_optional_double(int index) const;
     std::vector<std::uint8_t> column_blob(int index) const;
 
-private:
+  private:
     friend class Connection;
     Statement(sqlite3_stmt* stmt, sqlite3* db, std::weak_ptr<class StatementCache> cache,
               std::string cached_sql);
@@ -105,7 +105,7 @@ enum OpenFlags : int {
 };
 
 class Connection {
-public:
+  public:
     static DbResult<Connection> open(const std::filesystem::path& path, int flags);
 
     Connection(Connection&& other) noexcept;
@@ -132,7 +132,7 @@ public:
     // outside src/db touches it.
     sqlite3* raw() const { return db_; }
 
-private:
+  private:
     explicit Connection(sqlite3* db);
     sqlite3* db_ = nullptr;
     std::shared_ptr<class StatementCache> cache_;
@@ -141,7 +141,7 @@ private:
 // "BEGIN IMMEDIATE" ... "COMMIT"; rolls back in its destructor unless
 // committed.
 class Transaction {
-public:
+  public:
     static DbResult<Transaction> begin_immediate(Connection& connection);
     Transaction(Transaction&& other) noexcept;
     Transaction& operator=(Transaction&&) = delete;
@@ -151,7 +151,7 @@ public:
     DbStatus commit();
     void rollback();
 
-private:
+  private:
     explicit Transaction(Connection& connection) : connection_(&connection) {}
     Connection* connection_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "db/text_fold.h"
 
+#include "db/utf8.h"
+
 // The `tv_norm` registration is the one place besides sqlite.cpp that needs
 // the SQLite C interface: a scalar function receives raw sqlite3 values.
 #include <sqlite3.h>
@@ -26,6 +28,7 @@ struct LowerRun {
     std::uint8_t stride;
 };
 
+// clang-format off
 constexpr LowerRun kLowerRuns[] = {
     {0x0041, 26, 32, 1}, {0x00C0, 23, 32, 1}, {0x00D8, 7, 32, 1}, {0x0100, 24, 1, 2},
     {0x0132, 3, 1, 2}, {0x0139, 8, 1, 2}, {0x014A, 23, 1, 2}, {0x0178, 1, -121, 1},
@@ -73,10 +76,10 @@ constexpr LowerRun kLowerRuns[] = {
     {0x10570, 11, 39, 1}, {0x1057C, 15, 39, 1}, {0x1058C, 7, 39, 1}, {0x10594, 2, 39, 1},
     {0x10C80, 51, 64, 1}, {0x118A0, 32, 32, 1}, {0x16E40, 32, 32, 1}, {0x1E900, 34, 34, 1}
 };
+// clang-format on
 
 constexpr char32_t kCapitalIWithDot = 0x0130;
 constexpr char32_t kCombiningDotAbove = 0x0307;
-constexpr char32_t kReplacement = 0xFFFD;
 
 constexpr char32_t lower_single(char32_t c) {
     std::size_t lo = 0;
@@ -156,74 +159,9 @@ constexpr char32_t fold_lowered(char32_t c) {
     return is_separator(c) ? U' ' : c;
 }
 
-// ----------------------------------------------------------------- UTF-8
-
-constexpr std::size_t encode_utf8(char32_t c, char* out) {
-    if (c < 0x80) {
-        out[0] = static_cast<char>(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        out[0] = static_cast<char>(0xC0 | (c >> 6));
-        out[1] = static_cast<char>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        out[0] = static_cast<char>(0xE0 | (c >> 12));
-        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<char>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<char>(0xF0 | (c >> 18));
-    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<char>(0x80 | (c & 0x3F));
-    return 4;
-}
-
-struct Decoded {
-    char32_t scalar;
-    std::size_t length;  // bytes consumed, at least 1
-};
-
-// The character at `s[i]` (i < s.size()). An ill-formed sequence yields
-// U+FFFD for its maximal well-formed prefix (at least one byte), the
-// Unicode recommended practice.
-inline Decoded decode_utf8(std::string_view s, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char b0 = byte(i);
-    if (b0 < 0x80) return {b0, 1};
-    std::size_t need;
-    char32_t c;
-    unsigned char lo = 0x80;
-    unsigned char hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1;
-        c = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2;
-        c = b0 & 0x0F;
-        if (b0 == 0xE0) lo = 0xA0;
-        if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3;
-        c = b0 & 0x07;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;
-    } else {
-        return {kReplacement, 1};
-    }
-    std::size_t k = 1;
-    for (; k <= need; ++k) {
-        if (i + k >= s.size()) return {kReplacement, k};
-        const unsigned char b = byte(i + k);
-        if (b < lo || b > hi) return {kReplacement, k};
-        lo = 0x80;
-        hi = 0xBF;
-        c = (c << 6) | (b & 0x3F);
-    }
-    return {c, k};
-}
+using utf8::decode;
+using utf8::Decoded;
+using utf8::encode;
 
 // ---------------------------------------------------------- fold tables
 
@@ -237,7 +175,7 @@ constexpr void append_folded(Piece& piece, char32_t lowered) {
     const char32_t folded = fold_lowered(lowered);
     if (folded == kRemoved) return;
     char buffer[4] = {};
-    const std::size_t n = encode_utf8(folded, buffer);
+    const std::size_t n = encode(folded, buffer);
     for (std::size_t k = 0; k < n; ++k) piece.bytes[piece.size++] = buffer[k];
 }
 
@@ -270,7 +208,7 @@ constexpr std::array<char, 128> kAsciiTable = make_ascii_table();
 // An output buffer written by index; it grows only when a character's fold
 // is longer than what the input had left.
 class Writer {
-public:
+  public:
     Writer(std::string& out, std::size_t expected) : out_(out) {
         out_.resize(expected < 16 ? 16 : expected);
     }
@@ -279,9 +217,14 @@ public:
         return out_.data() + pos_;
     }
     void advance(std::size_t bytes) { pos_ += bytes; }
+    void put(const Piece& piece) {
+        char* dst = room(sizeof piece.bytes);
+        for (std::uint8_t k = 0; k < piece.size; ++k) dst[k] = piece.bytes[k];
+        pos_ += piece.size;
+    }
     void finish() { out_.resize(pos_); }
 
-private:
+  private:
     std::string& out_;
     std::size_t pos_ = 0;
 };
@@ -313,34 +256,29 @@ void fold_into(std::string_view in, std::string& out) {
             ++i;
             continue;
         }
-        const Decoded d = decode_utf8(in, i);
+        const Decoded d = decode(in, i);
         i += d.length;
         if (d.scalar < 0x800) {
-            const Piece& piece = kShortTable[d.scalar];
-            char* dst = writer.room(3);
-            for (std::uint8_t k = 0; k < piece.size; ++k) dst[k] = piece.bytes[k];
-            writer.advance(piece.size);
+            writer.put(kShortTable[d.scalar]);
             continue;
         }
+        // Past U+0800: the lower case may fall back below it (Kelvin sign,
+        // Angstrom sign) and then folds by the table.
         const char32_t lowered = lower_single(d.scalar);
-        char32_t folded;
         if (lowered < 0x800) {
-            const Piece& piece = kShortTable[lowered];
-            char* dst = writer.room(3);
-            for (std::uint8_t k = 0; k < piece.size; ++k) dst[k] = piece.bytes[k];
-            writer.advance(piece.size);
+            writer.put(kShortTable[lowered]);
             continue;
         }
-        folded = fold_lowered(lowered);
+        const char32_t folded = fold_lowered(lowered);
         if (folded == kRemoved) continue;
-        writer.advance(encode_utf8(folded, writer.room(4)));
+        writer.advance(encode(folded, writer.room(4)));
     }
     writer.finish();
 }
 
 std::size_t count_scalars(std::string_view s) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < s.size(); i += decode_utf8(s, i).length) ++count;
+    for (std::size_t i = 0; i < s.size(); i += decode(s, i).length) ++count;
     return count;
 }
 
@@ -374,6 +312,10 @@ std::string_view argument_text(sqlite3_value* value, char (&scratch)[400]) {
 }
 
 void tv_norm_function(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_text(argv[0]) == nullptr) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
     // One buffer per thread, reused from row to row.
     thread_local std::string folded;
     char scratch[400];
@@ -388,8 +330,7 @@ void tv_norm_function(sqlite3_context* context, int /*argc*/, sqlite3_value** ar
 Status<Failure> register_tv_norm(Connection& connection) {
     sqlite3* db = connection.raw();
     const int rc = sqlite3_create_function_v2(db, "tv_norm", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                              nullptr, tv_norm_function, nullptr, nullptr,
-                                              nullptr);
+                                              nullptr, tv_norm_function, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         return Failure{std::string("tv_norm: ") + message};
@@ -408,13 +349,13 @@ std::string unicode_lower(std::string_view text) {
     out.reserve(text.size());
     char buffer[4];
     for (std::size_t i = 0; i < text.size();) {
-        const Decoded d = decode_utf8(text, i);
+        const Decoded d = decode(text, i);
         i += d.length;
         if (d.scalar == kCapitalIWithDot) {
             out.push_back('i');
-            out.append(buffer, encode_utf8(kCombiningDotAbove, buffer));
+            out.append(buffer, encode(kCombiningDotAbove, buffer));
         } else {
-            out.append(buffer, encode_utf8(lower_single(d.scalar), buffer));
+            out.append(buffer, encode(lower_single(d.scalar), buffer));
         }
     }
     return out;
@@ -432,7 +373,7 @@ std::vector<std::string> search_tokens(std::string_view folded) {
         }
     };
     while (i < folded.size() && tokens.size() < kMaxSearchTokens) {
-        const Decoded d = decode_utf8(folded, i);
+        const Decoded d = decode(folded, i);
         if (is_separator(d.scalar)) {
             cut(i);
             start = i + d.length;

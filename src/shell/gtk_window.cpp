@@ -208,6 +208,10 @@ void GtkShellWindow::do_focus() { gtk_window_present(window_); }
 void GtkShellWindow::do_reload() { webkit_web_view_reload(view_); }
 
 void GtkShellWindow::do_eval(const std::string& script) {
+    if (!first_load_done_) {
+        pending_scripts_.push_back(script);
+        return;
+    }
     webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
                                         nullptr, nullptr, nullptr, on_eval_done, nullptr);
 }
@@ -296,10 +300,16 @@ gboolean GtkShellWindow::on_motion(GtkWidget* widget, GdkEventMotion* event, gpo
 
 void GtkShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<GtkShellWindow*>(data);
-    if (event != WEBKIT_LOAD_FINISHED || !self->script_after_load_) return;
-    std::string script = std::move(*self->script_after_load_);
-    self->script_after_load_.reset();
-    self->do_eval(script);
+    if (event != WEBKIT_LOAD_FINISHED || self->first_load_done_) return;
+    self->first_load_done_ = true;
+    std::vector<std::string> pending;
+    pending.swap(self->pending_scripts_);
+    for (const std::string& script : pending) self->do_eval(script);
+    if (self->script_after_load_) {
+        std::string script = std::move(*self->script_after_load_);
+        self->script_after_load_.reset();
+        self->do_eval(script);
+    }
 }
 
 gboolean GtkShellWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

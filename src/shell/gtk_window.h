@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/app_handle.h"
 
@@ -39,6 +40,7 @@ public:
     Status<> set_focus() override;
     Result<bool> is_visible() const override;
     Status<> reload() override;
+    // Before the first page load has finished, the script waits for it.
     Status<> eval(std::string script) override;
     Status<> close() override;
 
@@ -96,6 +98,11 @@ private:
     WebKitUserContentManager* content_ = nullptr;
     GtkCssProvider* css_ = nullptr;
     std::optional<std::string> script_after_load_;
+    // Scripts asked for before the first page load has finished: run on
+    // the page once it has, in their order, instead of being lost on the
+    // blank document that precedes it.
+    bool first_load_done_ = false;
+    std::vector<std::string> pending_scripts_;
     bool quiet_ = false;
 
     // The mouse press on the web view while its button is held, for

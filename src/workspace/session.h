@@ -39,13 +39,13 @@ void set_remote_actor(std::optional<std::string_view> label);
 // actor label for the scope's lifetime; the thread's previous state comes
 // back when the scope ends, however it ends.
 class RemoteCommandScope {
-public:
+  public:
     explicit RemoteCommandScope(std::optional<std::string_view> label);
     ~RemoteCommandScope();
     RemoteCommandScope(const RemoteCommandScope&) = delete;
     RemoteCommandScope& operator=(const RemoteCommandScope&) = delete;
 
-private:
+  private:
     std::optional<std::string> previous_actor_;
     bool previous_running_;
 };

@@ -78,20 +78,26 @@ TEST(Sqlite, strictColumnReadersAcceptOnlyTheirStoredTypes) {
         switch (c.reader) {
             case Reader::Text: {
                 auto v = stmt->column_text(c.index);
-                if (!v) error = v.error().message;
-                else EXPECT_EQ(*v, "abc");
+                if (!v)
+                    error = v.error().message;
+                else
+                    EXPECT_EQ(*v, "abc");
                 break;
             }
             case Reader::Int64: {
                 auto v = stmt->column_int64(c.index);
-                if (!v) error = v.error().message;
-                else EXPECT_EQ(*v, 42);
+                if (!v)
+                    error = v.error().message;
+                else
+                    EXPECT_EQ(*v, 42);
                 break;
             }
             case Reader::Double: {
                 auto v = stmt->column_double(c.index);
-                if (!v) error = v.error().message;
-                else EXPECT_DOUBLE_EQ(*v, c.index == 1 ? 42.0 : 2.5);
+                if (!v)
+                    error = v.error().message;
+                else
+                    EXPECT_DOUBLE_EQ(*v, c.index == 1 ? 42.0 : 2.5);
                 break;
             }
         }
@@ -362,13 +368,10 @@ TEST(Sqlite, preparedStatementCacheReusesUpToSixteen) {
     }
     EXPECT_EQ(db.cached_statement_count(), 1u);
     {
-        // Taken from the cache (the cache empties while it is in use), with
-        // its earlier binding cleared.
+        // Taken from the cache (the cache empties while it is in use).
         auto again = db.prepare_cached(sql);
         ASSERT_TRUE(again.ok());
         EXPECT_EQ(db.cached_statement_count(), 0u);
-        auto a = db.prepare("SELECT ?1 IS NULL");
-        ASSERT_TRUE(a.ok());
         auto second = db.prepare_cached(sql);  // in use twice: a fresh one
         ASSERT_TRUE(second.ok());
         const std::array<SqlValue, 1> v{std::int64_t{0}};
@@ -377,6 +380,23 @@ TEST(Sqlite, preparedStatementCacheReusesUpToSixteen) {
         EXPECT_EQ(*n, 0);
     }
     EXPECT_EQ(db.cached_statement_count(), 1u);  // one entry per text
+
+    // A statement comes back from the cache with its earlier binding cleared.
+    const std::string probe = "SELECT ?1 IS NULL";
+    {
+        auto stmt = db.prepare_cached(probe);
+        ASSERT_TRUE(stmt.ok());
+        ASSERT_TRUE(stmt->bind(1, std::int64_t{5}).ok());
+    }
+    {
+        auto stmt = db.prepare_cached(probe);
+        ASSERT_TRUE(stmt.ok());
+        EXPECT_EQ(db.cached_statement_count(), 1u);
+        auto row = stmt->step();
+        ASSERT_TRUE(row.ok() && *row);
+        EXPECT_EQ(stmt->column_int64(0).value(), 1);
+    }
+    EXPECT_EQ(db.cached_statement_count(), 2u);
 
     // The oldest of more than sixteen texts is dropped.
     for (int i = 0; i < 20; ++i) {

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "platform/scoped_env.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;

@@ -122,7 +122,9 @@ TEST_F(CorePlugins, emitReachesTheBackEndListeners) {
               "ok null");
     EXPECT_EQ(call("plugin:event|emit", R"({"event":"dashboard-ready"})"), "ok null");
     EXPECT_EQ(heard, (std::vector<std::string>{R"({"n":1})", "null"}));
-    EXPECT_EQ(call("plugin:event|emit", "{}"), "err command emit missing required key event");
+    EXPECT_EQ(call("plugin:event|emit", "{}"),
+              "err invalid args `event` for command `emit`: command emit missing required key "
+              "event");
 }
 
 TEST_F(CorePlugins, listenAndUnlistenOnlyAnswer) {
@@ -171,8 +173,8 @@ TEST_F(CorePlugins, bytePayloadsAreNoArgumentObject) {
     TestCall t("plugin:event|emit", Bytes{1, 2, 3});
     bridge_->invoke(app_, t.call, {"dashboard", "dashboard", true});
     EXPECT_EQ(t.reply(),
-              "err command emit expected a value for key event but the IPC call used a bytes "
-              "payload");
+              "err invalid args `event` for command `emit`: command emit expected a value for "
+              "key event but the IPC call used a bytes payload");
 }
 
 }  // namespace

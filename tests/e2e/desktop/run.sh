@@ -67,6 +67,9 @@ start_in() { # start_in <env folder> <stdout> <stderr> <command...>
     started_pid=$!
 }
 
+# The windows directly under the root: a popup menu adds one.
+toplevels() { DISPLAY=$display xwininfo -root -children | grep -c '^ *0x'; }
+
 # Waits up to $2 seconds for process $1 to end; its exit code in $waited_rc.
 wait_exit() {
     local pid=$1 limit=$2 i
@@ -156,6 +159,20 @@ if [ -x "$bin" ]; then
         pass "screenshot is not blank (standard deviation $deviation)"
     else
         fail "screenshot is not blank" "standard deviation $deviation"
+    fi
+    # The start page's context-menu blocker: a right click opens no menu
+    # (a menu would be one more top-level window).
+    if command -v xdotool >/dev/null && [ -n "$geometry" ]; then
+        before=$(toplevels)
+        x=$(echo "$geometry" | cut -d+ -f2)
+        y=$(echo "$geometry" | cut -d+ -f3)
+        DISPLAY=$display xdotool mousemove --sync $((x + 300)) $((y + 400)) click 3
+        sleep 1
+        after=$(toplevels)
+        DISPLAY=$display xdotool key Escape
+        if [ "$after" = "$before" ]; then pass "a right click in \"main\" opens no menu"; else
+            fail "a right click in \"main\" opens no menu" "top-level windows $before -> $after"
+        fi
     fi
     if [ -n "${TOLVANE_E2E_OUT:-}" ] && [ -f "$work/main.png" ]; then
         mkdir -p "$TOLVANE_E2E_OUT" && cp "$work/main.png" "$TOLVANE_E2E_OUT/main.png" &&
@@ -355,6 +372,14 @@ if [ -x "$shell_check" ]; then
             sleep 0.5
             check "pressing a control inside the drag region does not move the window" \
                 [ "$(position)" = "$moved" ]
+            # Control for the menu check of "main": this page blocks nothing, so a
+            # right click opens the web view's menu, seen as a new top-level window.
+            before=$(toplevels)
+            pointer mousemove --sync $((x + 300)) $((y + 300)) click 3
+            sleep 1
+            after=$(toplevels)
+            pointer key Escape
+            check "without a blocker a right click opens a menu (control)" [ "$after" -gt "$before" ]
         fi
         kill -TERM "$drag_pid" 2>/dev/null
         wait_exit "$drag_pid" 30 || kill -KILL "$drag_pid" 2>/dev/null

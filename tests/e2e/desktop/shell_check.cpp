@@ -74,6 +74,13 @@ window.__TOLVANE_IPC__ = {
 };
 
 await report("module-import", answer === 42, answer);
+const early = await new Promise((resolve) => {
+  const started = Date.now();
+  const poll = () => window.__probeEarly ? resolve(window.__probeEarly)
+    : Date.now() - started > 5000 ? resolve(undefined) : setTimeout(poll, 20);
+  poll();
+});
+await report("eval-before-load", early === "set before load", String(early));
 try {
   const faces = await document.fonts.load("16px ProbeFont");
   await report("font", faces.length > 0, faces.length + " face(s)");
@@ -444,8 +451,10 @@ int run_full() {
     builder.register_plugin(builder.opener_plugin());
     builder.register_command_handler(&handle);
     builder.register_setup([](shell::AppHandle& app) -> Status<> {
-        g_checks.record("windows-before-setup", app.get_window("main") != nullptr,
-                        "main exists when set-up runs");
+        std::shared_ptr<shell::Window> main = app.get_window("main");
+        g_checks.record("windows-before-setup", main != nullptr, "main exists when set-up runs");
+        // The page has not loaded yet: the script must wait for it.
+        if (main) (void)main->eval("window.__probeEarly = 'set before load';");
         app.listen("probe-ping", [](const json::Value&) {
             g_checks.record("listener-thread", std::this_thread::get_id() == g_ui_thread,
                             "back-end listener on the UI thread");
@@ -475,32 +484,35 @@ int run_full() {
     std::error_code ignored;
     std::filesystem::remove_all(g_temp_dir, ignored);
 
-    int failed = g_checks.print({"windows-before-setup",
-                                 "module-import",
-                                 "font",
-                                 "fetch",
-                                 "late-reply",
-                                 "late-failure",
-                                 "dialog-args",
-                                 "opener-scope",
-                                 "reveal-missing",
-                                 "confirm-accepted",
-                                 "confirm-refused",
-                                 "message-plain",
-                                 "save-dialog",
-                                 "create-off-thread",
-                                 "duplicate-label",
-                                 "second-label",
-                                 "shared-storage",
-                                 "bytes",
-                                 "visibility-off-thread",
-                                 "listener-thread",
-                                 "deliver",
-                                 "message-box",
-                                 "closed-gone",
-                                 "closed-refuses",
-                                 "run-events",
-                                 "exit-code"});
+    // Every check the run must report, in the order they are printed.
+    const std::vector<std::string> expected = {"windows-before-setup",
+                                               "module-import",
+                                               "eval-before-load",
+                                               "font",
+                                               "fetch",
+                                               "late-reply",
+                                               "late-failure",
+                                               "dialog-args",
+                                               "opener-scope",
+                                               "reveal-missing",
+                                               "confirm-accepted",
+                                               "confirm-refused",
+                                               "message-plain",
+                                               "save-dialog",
+                                               "create-off-thread",
+                                               "duplicate-label",
+                                               "second-label",
+                                               "shared-storage",
+                                               "bytes",
+                                               "visibility-off-thread",
+                                               "listener-thread",
+                                               "deliver",
+                                               "message-box",
+                                               "closed-gone",
+                                               "closed-refuses",
+                                               "run-events",
+                                               "exit-code"};
+    int failed = g_checks.print(expected);
     return failed == 0 ? 0 : 1;
 }
 

@@ -1,0 +1,67 @@
+#pragma once
+
+// Where the workspace database lives and how every command opens it: each
+// command body opens its own connection with `open_workspace_connection`
+// and drops it when it returns. A workspace connection carries the settings
+// batch (foreign keys, WAL, synchronous FULL, busy timeout 5000 ms, memory
+// temp store, 64000 KiB page cache), the `tv_norm` function, a cache of 16
+// prepared statements, and a schema at the current version.
+//
+// Every failure is one text for the caller to return unchanged.
+
+#include <filesystem>
+
+#include "common/result.h"
+#include "db/sqlite.h"
+
+namespace tolvane::db {
+
+// The settings batch of a workspace connection, applied right after opening.
+inline constexpr std::string_view kWorkspaceSettingsSql =
+    "PRAGMA foreign_keys = ON;"
+    "PRAGMA journal_mode = WAL;"
+    "PRAGMA synchronous = FULL;"
+    "PRAGMA busy_timeout = 5000;"
+    "PRAGMA temp_store = MEMORY;"
+    "PRAGMA cache_size = -64000;";
+
+// The batch of an `auth.db` (station settings) connection.
+inline constexpr std::string_view kAuthDbSettingsSql =
+    "PRAGMA journal_mode = WAL;"
+    "PRAGMA synchronous = FULL;"
+    "PRAGMA busy_timeout = 5000;";
+
+// The batches alone, with the engine's failure unwrapped.
+DbStatus apply_workspace_settings(Connection& connection);
+DbStatus apply_auth_db_settings(Connection& connection);
+
+// `workspace.db` in the data folder, opened (never created), with the
+// settings, `tv_norm` and the schema check. Failures: the data folder's
+// text; the user text "Impossible d'ouvrir la base de données. ..." naming
+// the file and the opening failure; "pragma: {}"; "tv_norm: {}"; the
+// schema check's text.
+Result<Connection> open_workspace_connection();
+
+// Run once at set-up: creates `workspace.db` at the current schema when it
+// is absent (logging a warning), else does nothing.
+Status<> ensure_workspace_database();
+
+// A new (or existing) database file at `path` with the settings, `tv_norm`
+// and the schema check; the connection is closed on any failure.
+Result<Connection> create_workspace_database(const std::filesystem::path& path);
+
+// Opens an existing file read-write (URI names, no internal mutex), with no
+// settings; refuses to create one. Failures: "Base de données introuvable.
+// ..." naming the expected file; "ouverture de {} impossible : {}".
+Result<Connection> open_existing_database_file(const std::filesystem::path& path);
+
+// Opens `path`, creating the file when absent. Refused once the shutdown
+// has started: "création de {} refusée : fermeture de l'application en
+// cours"; an engine failure gives "création de {} impossible : {}".
+Result<Connection> create_database_file(const std::filesystem::path& path);
+
+// An existing `auth.db` with its batch; "Unable to configure auth DB: {}"
+// when the batch fails.
+Result<Connection> open_auth_db(const std::filesystem::path& path);
+
+}  // namespace tolvane::db

@@ -1,0 +1,521 @@
+#include "db/list_page.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/json.h"
+#include "db/connection.h"
+#include "support/temp_dir.h"
+
+using tolvane::testing::TempDir;
+
+namespace tolvane::db {
+namespace {
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+json::Value J(std::string_view text) {
+    auto v = json::parse(text);
+    EXPECT_TRUE(v.ok()) << text;
+    return v.ok() ? *v : json::Value();
+}
+
+// The strings a filter record decoded to, or its failure message.
+template <class T, class Fields>
+std::vector<std::string> decoded(std::string_view text, Fields fields) {
+    auto r = decode::read<T>(J(text));
+    if (!r.ok()) return {"error: " + r.error().message};
+    return fields(*r);
+}
+
+TEST(ListPage, trimRemovesUnicodeWhiteSpaceOnly) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"abc", "abc"},
+        {"  a b  ", "a b"},
+        {"\t\r\n\v\fx\t", "x"},
+        {"\u00a0x\u00a0", "x"},              // no-break space
+        {"\u2003\u3000x\u2028\u205f", "x"},  // em space, ideographic space, ...
+        {"\u0085x\u1680", "x"},
+        {"\u200bx\u200b", "\u200bx\u200b"},  // zero-width space is not white space
+        {"-x-", "-x-"},
+        {"\xff x \xff", "\xff x \xff"},  // invalid bytes stay
+        {" \xe2\x80", "\xe2\x80"},       // a cut sequence at the end stays
+        {" é ", "é"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(trim_white_space(c.in), c.out) << "input: \"" << c.in << "\"";
+    }
+}
+
+TEST(ListPage, searchTermIsTrimmedAndLowerCasedCompletely) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"  ", ""},
+        {" Samsung A52 ", "samsung a52"},
+        {"ÉCRAN Cassé", "écran cassé"},
+        {"İSTANBUL", "i\u0307stanbul"},
+        {"ΑΘΉΝΑ", "αθήνα"},
+        {"أسامة", "أسامة"},  // no folding beyond case
+        {"١٢", "١٢"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(search_term(c.in), c.out) << "input: \"" << c.in << "\"";
+    }
+}
+
+TEST(ListPage, pagingHoldsSizeAndFirstPage) {
+    struct Case {
+        std::int64_t page;
+        std::int64_t page_size;
+        std::int64_t limit;
+        std::int64_t offset;
+    };
+    const Case cases[] = {
+        {1, 25, 25, 0},
+        {0, 25, 25, 0},
+        {-5, 25, 25, 0},
+        {kMin, 25, 25, 0},
+        {2, 25, 25, 25},
+        {3, 100, 100, 200},
+        {1, 0, 1, 0},
+        {3, 0, 1, 2},
+        {1, -1, 1, 0},
+        {1, 1, 1, 0},
+        {2, 1, 1, 1},
+        {1, 100, 100, 0},
+        {2, 101, 100, 100},
+        {1, 250, 100, 0},
+        {1, kMax, 100, 0},
+        {1, kMin, 1, 0},
+        {kMax, 100, 100, kMax},
+        {kMax / 100 + 1, 100, 100, kMax / 100 * 100},
+        {kMax / 100 + 2, 100, 100, kMax},
+    };
+    for (const Case& c : cases) {
+        const PageWindow w = page_window(c.page, c.page_size);
+        EXPECT_EQ(w.limit, c.limit) << "page " << c.page << " size " << c.page_size;
+        EXPECT_EQ(w.offset, c.offset) << "page " << c.page << " size " << c.page_size;
+    }
+}
+
+TEST(ListFilters, searchStatusShapeDecodesObjectsAndArrays) {
+    const auto fields = [](const FacturesListFiltersDto& f) {
+        return std::vector<std::string>{f.search, f.status};
+    };
+    struct Case {
+        std::string json;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {R"({})", {"", ""}},
+        {R"([])", {"", ""}},
+        {R"({"search":" Karim ","status":"payee"})", {" Karim ", "payee"}},
+        {R"({"status":"all"})", {"", "all"}},
+        {R"({"search":"a","sort":"amount","page":3})", {"a", ""}},
+        {R"({"Search":"a","STATUS":"b"})", {"", ""}},
+        {R"({"search":"a","search":"b"})", {"b", ""}},
+        {R"(["x"])", {"x", ""}},
+        {R"(["x","en_attente"])", {"x", "en_attente"}},
+        {R"({"search":null})", {"error: invalid type: null, expected a string"}},
+        {R"({"status":3})", {"error: invalid type: integer `3`, expected a string"}},
+        {R"({"search":["a"]})", {"error: invalid type: sequence, expected a string"}},
+        {R"([null])", {"error: invalid type: null, expected a string"}},
+        {R"(["a",true])", {"error: invalid type: boolean `true`, expected a string"}},
+        {R"(["a","b","c"])", {"error: invalid length 3, expected fewer elements in array"}},
+        {R"(null)", {"error: invalid type: null, expected struct FacturesListFiltersDto"}},
+        {R"("payee")",
+         {"error: invalid type: string \"payee\", expected struct FacturesListFiltersDto"}},
+        {R"(12)", {"error: invalid type: integer `12`, expected struct FacturesListFiltersDto"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decoded<FacturesListFiltersDto>(c.json, fields), c.expected) << c.json;
+    }
+}
+
+TEST(ListFilters, eachListNamesItsOwnRecord) {
+    struct Case {
+        std::string got;
+        std::string expected;
+    };
+    const auto message = [](auto r) {
+        return r.ok() ? std::string("<accepted>") : r.error().message;
+    };
+    const json::Value number = J("1");
+    const Case cases[] = {
+        {message(list_filters_search<filter_names::Suppliers>(number)),
+         "invalid type: integer `1`, expected struct SuppliersListFiltersDto"},
+        {message(list_filters_search<filter_names::CustomersSimple>(number)),
+         "invalid type: integer `1`, expected struct CustomersSimpleListFiltersDto"},
+        {message(list_filters_search_status<filter_names::Proformas>(number)),
+         "invalid type: integer `1`, expected struct ProformasListFiltersDto"},
+        {message(list_filters_search_status<filter_names::DeliveryNotes>(number)),
+         "invalid type: integer `1`, expected struct DeliveryNotesListFiltersDto"},
+        {message(list_filters_search_status<filter_names::PurchaseOrders>(number)),
+         "invalid type: integer `1`, expected struct PurchaseOrdersListFiltersDto"},
+        {message(list_filters_search_status<filter_names::InventoryReceipts>(number)),
+         "invalid type: integer `1`, expected struct InventoryReceiptsListFiltersDto"},
+        {message(list_filters_search_pay_type<filter_names::Employees>(number)),
+         "invalid type: integer `1`, expected struct EmployeesListFiltersDto"},
+        {message(decode::read<RepairListFiltersDto>(number)),
+         "invalid type: integer `1`, expected struct RepairListFiltersDto"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+TEST(ListFilters, searchAndPayTypeShapesDecode) {
+    const auto search = [](const SuppliersListFiltersDto& f) {
+        return std::vector<std::string>{f.search};
+    };
+    const auto pay = [](const EmployeesListFiltersDto& f) {
+        return std::vector<std::string>{f.search, f.pay_type};
+    };
+    struct Case {
+        std::vector<std::string> got;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {decoded<SuppliersListFiltersDto>(R"({})", search), {""}},
+        {decoded<SuppliersListFiltersDto>(R"({"search":"Sonelgaz","status":"x"})", search),
+         {"Sonelgaz"}},
+        {decoded<SuppliersListFiltersDto>(R"(["a"])", search), {"a"}},
+        {decoded<SuppliersListFiltersDto>(R"(["a","b"])", search),
+         {"error: invalid length 2, expected fewer elements in array"}},
+        {decoded<EmployeesListFiltersDto>(R"({"payType":"daily"})", pay), {"", "daily"}},
+        {decoded<EmployeesListFiltersDto>(R"({"pay_type":"daily"})", pay), {"", ""}},
+        {decoded<EmployeesListFiltersDto>(R"(["a","monthly"])", pay), {"a", "monthly"}},
+        {decoded<EmployeesListFiltersDto>(R"({"payType":false})", pay),
+         {"error: invalid type: boolean `false`, expected a string"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+TEST(ListFilters, repairFiltersDecodeAllElevenFields) {
+    const auto fields = [](const RepairListFiltersDto& f) {
+        return std::vector<std::string>{f.search,
+                                        f.status,
+                                        f.advanced_status,
+                                        f.device,
+                                        f.issue,
+                                        f.date_from,
+                                        f.date_to,
+                                        f.min_price,
+                                        f.max_price,
+                                        f.employee,
+                                        f.unpaid_only ? "true" : "false"};
+    };
+    const std::vector<std::string> none(10, "");
+    auto with = [&](std::size_t index, std::string value, bool unpaid = false) {
+        std::vector<std::string> v = none;
+        v[index] = std::move(value);
+        v.push_back(unpaid ? "true" : "false");
+        return v;
+    };
+    struct Case {
+        std::string json;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {R"({})", with(0, "")},
+        {R"([])", with(0, "")},
+        {R"({"advancedStatus":"متأخر"})", with(2, "متأخر")},
+        {R"({"employee":" Karim "})", with(9, " Karim ")},
+        {R"({"unpaidOnly":true})", with(0, "", true)},
+        {R"({"minPrice":"1500","other":[1,2]})", with(7, "1500")},
+        {R"(["s","st","adv","dev","iss","2025-01-01","2025-01-31","10","20","emp",true])",
+         {"s", "st", "adv", "dev", "iss", "2025-01-01", "2025-01-31", "10", "20", "emp", "true"}},
+        {R"(["s","st"])", {"s", "st", "", "", "", "", "", "", "", "", "false"}},
+        {R"(["s","st","adv","dev","iss","a","b","c","d","e",false,"extra"])",
+         {"error: invalid length 12, expected fewer elements in array"}},
+        {R"({"search":"a","search":"b"})", {"error: duplicate field `search`"}},
+        {R"({"unpaidOnly":"true"})", {"error: invalid type: string \"true\", expected a boolean"}},
+        {R"({"unpaidOnly":null})", {"error: invalid type: null, expected a boolean"}},
+        {R"({"device":null})", {"error: invalid type: null, expected a string"}},
+        {R"(["a",1])", {"error: invalid type: integer `1`, expected a string"}},
+        {R"(null)", {"error: invalid type: null, expected struct RepairListFiltersDto"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decoded<RepairListFiltersDto>(c.json, fields), c.expected) << c.json;
+    }
+}
+
+TEST(ListConditions, buildsTheSqlTextAndItsValuesInOrder) {
+    const auto texts = [](const ListConditions& where) {
+        std::vector<std::string> out;
+        for (const SqlValue& v : where.values()) out.emplace_back(std::get<std::string_view>(v));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        ListConditions where;
+        std::string sql;
+        std::vector<std::string> values;
+    };
+    auto make = [](auto&& build) {
+        ListConditions where = ListConditions::live_rows();
+        build(where);
+        return where;
+    };
+    const Case cases[] = {
+        {"live rows only", ListConditions::live_rows(), "COALESCE(deleted_at, '') = ''", {}},
+        {"no conditions", ListConditions{}, "", {}},
+        {"all rows", ListConditions::all_rows(), "1 = 1", {}},
+        {"qualified", ListConditions::live_rows_of("g."), "COALESCE(g.deleted_at, '') = ''", {}},
+        {"search",
+         make([](ListConditions& w) {
+             w.add_search(" Karim ", {"numero", "client"});
+         }),
+         "COALESCE(deleted_at, '') = '' AND "
+         "(instr(lower(numero), ?) > 0 OR instr(lower(client), ?) > 0)",
+         {"karim", "karim"}},
+        {"blank search",
+         make([](ListConditions& w) { w.add_search(" \t ", {"numero"}); }),
+         "COALESCE(deleted_at, '') = ''",
+         {}},
+        {"status",
+         make([](ListConditions& w) { w.add_status(" payee "); }),
+         "COALESCE(deleted_at, '') = '' AND trim(lower(status)) = trim(lower(?))",
+         {"payee"}},
+        {"status all",
+         make([](ListConditions& w) { w.add_status("all"); }),
+         "COALESCE(deleted_at, '') = ''",
+         {}},
+        {"status ALL is a status",
+         make([](ListConditions& w) { w.add_status("ALL"); }),
+         "COALESCE(deleted_at, '') = '' AND trim(lower(status)) = trim(lower(?))",
+         {"ALL"}},
+        {"pay type",
+         make([](ListConditions& w) { w.add_pay_type(" monthly"); }),
+         "COALESCE(deleted_at, '') = '' AND pay_type = ?",
+         {"monthly"}},
+        {"other pay type",
+         make([](ListConditions& w) { w.add_pay_type("Daily"); }),
+         "COALESCE(deleted_at, '') = ''",
+         {}},
+        {"contains with a phone needle",
+         make([](ListConditions& w) {
+             w.add_contains_any(
+                 {{"name", "ali"}, {"replace(replace(phone, ' ', ''), '-', '')", "0555"}});
+         }),
+         "COALESCE(deleted_at, '') = '' AND (instr(lower(name), ?) > 0 OR "
+         "instr(lower(replace(replace(phone, ' ', ''), '-', '')), ?) > 0)",
+         {"ali", "0555"}},
+        {"token clause",
+         make([](ListConditions& w) {
+             w.add_clause(SearchClause{"(instr(tv_norm(name), ?) > 0)", {"iphone"}});
+             w.add_clause(std::nullopt);
+             w.add("supplier_id = ?", {"4"});
+         }),
+         "COALESCE(deleted_at, '') = '' AND (instr(tv_norm(name), ?) > 0) AND supplier_id = ?",
+         {"iphone", "4"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.where.sql(), c.sql) << c.name;
+        EXPECT_EQ(texts(c.where), c.values) << c.name;
+    }
+
+    const ListQuery query{
+        .from = "goods g", .select = "SELECT g.id FROM goods g", .order_id = "g.id"};
+    const ListConditions where = ListConditions::live_rows_of("g.");
+    EXPECT_EQ(list_count_sql(query, where),
+              "SELECT COUNT(*) FROM goods g WHERE COALESCE(g.deleted_at, '') = ''");
+    EXPECT_EQ(list_page_sql(query, where),
+              "SELECT g.id FROM goods g WHERE COALESCE(g.deleted_at, '') = '' "
+              "ORDER BY g.id DESC LIMIT ? OFFSET ?");
+    const ListQuery whole{.from = "audit_log", .select = "SELECT id FROM audit_log"};
+    EXPECT_EQ(list_count_sql(whole, ListConditions{}), "SELECT COUNT(*) FROM audit_log");
+    EXPECT_EQ(list_page_sql(whole, ListConditions{}),
+              "SELECT id FROM audit_log ORDER BY id DESC LIMIT ? OFFSET ?");
+}
+
+// A real invoices table: 250 live invoices (every fifth paid, clients
+// alternating between two names written in different cases), three deleted
+// ones, and two clients with accented capitals.
+class ListQueryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto db = create_workspace_database(tmp_ / "workspace.db");
+        ASSERT_TRUE(db.ok()) << db.error().message;
+        db_.emplace(std::move(db).value());
+        exec(
+            "INSERT INTO factures (numero, client, date, total, status) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+            "SELECT printf('FAC-2025-%03d', i), CASE WHEN i % 2 = 0 THEN 'Karim' ELSE 'NADIA' END, "
+            "'2025-01-01', 100, CASE WHEN i % 5 = 0 THEN 'payee' ELSE 'en_attente' END FROM n");
+        exec(
+            "INSERT INTO factures (numero, client, date, total, status, deleted_at) VALUES "
+            "('FAC-2025-900', 'Karim', '2025-01-01', 100, 'payee', '2025-02-01T10:00:00+01:00'),"
+            "('FAC-2025-901', 'Karim', '2025-01-01', 100, 'payee', '2025-02-01T10:00:00+01:00'),"
+            "('FAC-2025-902', 'NADIA', '2025-01-01', 100, 'annulee', '2025-02-01T10:00:00+01:00')");
+        exec(
+            "INSERT INTO factures (numero, client, date, total, status) VALUES "
+            "('FAC-2025-950', 'ÉLODIE', '2025-01-01', 100, 'annulee'),"
+            "('FAC-2025-951', 'élodie', '2025-01-01', 100, 'annulee')");
+    }
+
+    void exec(std::string_view sql) {
+        auto done = db_->exec(sql);
+        ASSERT_TRUE(done.ok()) << done.error().message;
+    }
+
+    struct Row {
+        std::int64_t id;
+        std::string numero;
+    };
+
+    Result<ListPage<Row>, CommandError> list(const ListConditions& where, std::int64_t page,
+                                             std::int64_t page_size) {
+        return query_list_page<Row>(
+            *db_, {.from = "factures", .select = "SELECT id, numero FROM factures"}, where,
+            page_window(page, page_size), [](const Statement& s) -> DbResult<Row> {
+                auto id = s.column_int64(0);
+                if (!id) return std::move(id).error();
+                auto numero = s.column_text(1);
+                if (!numero) return std::move(numero).error();
+                return Row{*id, *numero};
+            });
+    }
+
+    TempDir tmp_;
+    std::optional<Connection> db_;
+};
+
+TEST_F(ListQueryTest, pagesCountEveryMatchAndComeNewestFirst) {
+    struct Case {
+        std::int64_t page;
+        std::int64_t page_size;
+        std::size_t items;
+        std::int64_t first_id;  // 0 when the page is empty
+    };
+    // Ids 1..250 are the generated invoices, 251..253 the deleted ones,
+    // 254 and 255 the two last.
+    const Case cases[] = {
+        {1, 100, 100, 255},  {3, 100, 52, 52}, {4, 100, 0, 0}, {0, 100, 100, 255},
+        {-5, 25, 25, 255},   {1, 0, 1, 255},   {2, 0, 1, 254}, {1, 101, 100, 255},
+        {1, kMax, 100, 255}, {kMax, 25, 0, 0}, {11, 25, 2, 2}, {12, 25, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto page = list(ListConditions::live_rows(), c.page, c.page_size);
+        ASSERT_TRUE(page.ok()) << page.error().message;
+        EXPECT_EQ(page->total_count, 252) << "page " << c.page << " size " << c.page_size;
+        ASSERT_EQ(page->items.size(), c.items) << "page " << c.page << " size " << c.page_size;
+        if (!page->items.empty()) {
+            EXPECT_EQ(page->items.front().id, c.first_id);
+            for (std::size_t i = 1; i < page->items.size(); ++i) {
+                EXPECT_LT(page->items[i].id, page->items[i - 1].id);
+            }
+        }
+    }
+}
+
+TEST_F(ListQueryTest, filtersNarrowTheCountAndThePage) {
+    struct Case {
+        const char* name;
+        std::string search;
+        std::string status;
+        std::int64_t total;
+    };
+    const Case cases[] = {
+        {"no filter", "", "", 252},
+        {"blank search", "   ", "", 252},
+        {"lower-case term finds upper-case ASCII", "nadia", "", 125},
+        {"upper-case term finds mixed case", " KARIM ", "", 125},
+        {"number", "fac-2025-01", "", 10},
+        {"all", "", "all", 252},
+        {"status", "", "payee", 50},
+        {"status with blanks and capitals", "", "  PAYEE ", 50},
+        {"ALL is a status word", "", "ALL", 0},
+        {"search and status", "karim", "payee", 25},
+        // SQLite's lower() leaves É alone, the term is lower-cased fully.
+        {"accented capital stored", "ÉLODIE", "", 1},
+        {"accented small typed", "élodie", "annulee", 1},
+    };
+    for (const Case& c : cases) {
+        ListConditions where = ListConditions::live_rows();
+        where.add_search(c.search, {"numero", "client"});
+        where.add_status(c.status);
+        auto page = list(where, 1, 25);
+        ASSERT_TRUE(page.ok()) << c.name << ": " << page.error().message;
+        EXPECT_EQ(page->total_count, c.total) << c.name;
+        EXPECT_EQ(page->items.size(), static_cast<std::size_t>(std::min<std::int64_t>(c.total, 25)))
+            << c.name;
+    }
+}
+
+TEST_F(ListQueryTest, userTextStaysABoundValue) {
+    ListConditions where = ListConditions::live_rows();
+    where.add_search("' OR 1 = 1 --", {"numero", "client"});
+    where.add_status("payee') OR ('1' = '1");
+    auto page = list(where, 1, 25);
+    ASSERT_TRUE(page.ok()) << page.error().message;
+    EXPECT_EQ(page->total_count, 0);
+    EXPECT_TRUE(page->items.empty());
+}
+
+TEST_F(ListQueryTest, databaseFailureEndsTheListWithItsText) {
+    struct Case {
+        ListQuery query;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{.from = "no_such_table", .select = "SELECT id, numero FROM factures"},
+         "no such table: no_such_table"},
+        {{.from = "factures", .select = "SELECT id, missing FROM factures"},
+         "no such column: missing"},
+        {{.from = "factures", .select = "SELECT id, total FROM factures"},
+         "Invalid column type Real at index: 1, name: total"},
+    };
+    for (const Case& c : cases) {
+        auto page =
+            query_list_page<Row>(*db_, c.query, ListConditions::live_rows(), page_window(1, 25),
+                                 [](const Statement& s) -> DbResult<Row> {
+                                     auto id = s.column_int64(0);
+                                     if (!id) return std::move(id).error();
+                                     auto numero = s.column_text(1);
+                                     if (!numero) return std::move(numero).error();
+                                     return Row{*id, *numero};
+                                 });
+        ASSERT_FALSE(page.ok());
+        EXPECT_EQ(page.error().message, c.expected);
+    }
+}
+
+TEST(ListQuery, payTypeFilterKeepsOnlyTheTwoWords) {
+    TempDir tmp;
+    auto db = create_workspace_database(tmp / "workspace.db");
+    ASSERT_TRUE(db.ok()) << db.error().message;
+    ASSERT_TRUE(db->exec("INSERT INTO employees (name, pay_type) VALUES "
+                         "('A', 'daily'), ('B', 'daily'), ('C', 'daily'), "
+                         "('D', 'monthly'), ('E', 'monthly')")
+                    .ok());
+    struct Case {
+        std::string pay_type;
+        std::int64_t total;
+    };
+    const Case cases[] = {{"", 5}, {"daily", 3}, {" monthly ", 2}, {"Daily", 5}, {"weekly", 5}};
+    for (const Case& c : cases) {
+        ListConditions where = ListConditions::live_rows();
+        where.add_pay_type(c.pay_type);
+        auto page = query_list_page<std::int64_t>(
+            *db, {.from = "employees", .select = "SELECT id FROM employees"}, where,
+            page_window(1, 100), [](const Statement& s) { return s.column_int64(0); });
+        ASSERT_TRUE(page.ok()) << page.error().message;
+        EXPECT_EQ(page->total_count, c.total) << "payType \"" << c.pay_type << "\"";
+        EXPECT_EQ(static_cast<std::int64_t>(page->items.size()), c.total);
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::db

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the migration tests share: opening files without the workspace
+// settings, loading SQL fixtures, dumps of a file's schema and of its whole
+// content, and a capture of the database layer's warnings.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/sqlite.h"
+
+namespace tolvane::testing {
+
+// A committed file under tests/data.
+std::filesystem::path test_data(std::string_view name);
+std::string read_file(const std::filesystem::path& path);
+
+// A plain connection (created when absent), no settings, no migration.
+db::Connection open_plain(const std::filesystem::path& path);
+
+// Runs a SQL script (a fixture's text) on a new plain connection to `path`.
+void run_script(const std::filesystem::path& path, std::string_view sql);
+// Loads tests/data/<fixture> into a new file at `path`.
+void load_fixture(const std::filesystem::path& path, std::string_view fixture);
+
+// Single values; a failure throws.
+std::int64_t query_int(db::Connection& connection, std::string_view sql);
+std::string query_text(db::Connection& connection, std::string_view sql);
+// Every row of a query, each row's values joined by " | " (see value text).
+std::vector<std::string> query_rows(db::Connection& connection, std::string_view sql);
+
+// Tables by name, each with its columns, foreign keys and indexes, in the
+// format of tests/data/schema_v24.golden.
+std::string schema_dump(db::Connection& connection);
+// The golden text without its comments and blank lines.
+std::string golden_schema();
+// The same dump with columns compared by name only: positions dropped and the
+// column lines of each table sorted (an older file's added columns can stand
+// in another order).
+std::string ignoring_column_order(const std::string& dump);
+
+// Everything a pass could change: every schema object with its SQL, the
+// schema version and every row of every table (sqlite_sequence included),
+// with the storage class of each value.
+std::string full_dump(db::Connection& connection);
+
+// Collects the messages logged to "app_lib::db" while it lives.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<std::string> messages() const;
+    bool contains(std::string_view text) const;
+
+private:
+    struct Sink;
+    std::shared_ptr<Sink> sink_;
+};
+
+}  // namespace tolvane::testing

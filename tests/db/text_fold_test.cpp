@@ -1,0 +1,243 @@
+#include "db/text_fold.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+using tolvane::testing::TempDir;
+
+namespace tolvane::db {
+namespace {
+
+struct FoldCase {
+    const char* what;
+    std::string input;
+    std::string folded;
+};
+
+TEST(TextFold, foldTable) {
+    const FoldCase cases[] = {
+        // Letter case and Latin accents.
+        {"accents and case", "ÉCRAN Cassé", "ecran casse"},
+        {"a family", "ÀÁÂÃÄÅ àáâãäå", "aaaaaa aaaaaa"},
+        {"c e i n", "Çç ÈÉÊË èéêë ÌÍÎÏ ìíîï Ññ", "cc eeee eeee iiii iiii nn"},
+        {"o u y", "ÒÓÔÕÖ òóôõö ÙÚÛÜ ùúûü Ýý ÿŸ", "ooooo ooooo uuuu uuuu yy yy"},
+        {"Latin kept as letters", "Ærø æðøþßœ", "ærø æðøþßœ"},
+        {"Latin above U+00FF lower-cased only", "ĀČŁŞ āčłş", "āčłş āčłş"},
+        {"dotted capital I", "İ", "i\u0307"},
+        {"capital sigma without context", "ΣΟΣ", "σοσ"},
+        {"Cyrillic", "ДОМ", "дом"},
+        {"signs whose lower case has an accent", "\u212B\u212A", "ak"},
+        {"four-byte letters", "\U00010400\U0001F600", "\U00010428\U0001F600"},
+        {"long ASCII run", "ABCDEFGHIJKLMNOP-QRSTUVWXYZ", "abcdefghijklmnop qrstuvwxyz"},
+        // Arabic letters, marks and tatweel.
+        {"alef with hamza and teh marbuta", "أسامة", "اسامه"},
+        {"alef variants", "آ أ إ ٱ ا", "ا ا ا ا ا"},
+        {"waw with hamza", "مؤمن", "مومن"},
+        {"alef maksura", "مستشفى", "مستشفي"},
+        {"yeh with hamza", "ئ", "ي"},
+        {"harakat", "مُحَمَّد", "محمد"},
+        {"every removed mark", "ب\u064B\u064C\u064D\u064E\u064F\u0650\u0651\u0652\u0670ب", "بب"},
+        {"tatweel", "كـــبير", "كبير"},
+        {"lone hamza and later marks kept", "ء\u0653\u065F", "ء\u0653\u065F"},
+        {"Arabic punctuation kept", "،؛؟٪٫٬", "،؛؟٪٫٬"},
+        // Digits.
+        {"Arabic-Indic digits", "١٢٣ ٠٩", "123 09"},
+        {"Eastern Arabic-Indic digits", "۱۲۳ ۰۹", "123 09"},
+        {"ASCII digits", "0123456789", "0123456789"},
+        // Separators and blanks: one space each, nothing collapsed or trimmed.
+        {"dash and slash", "a-b/c", "a b c"},
+        {"double separator", "a--b", "a  b"},
+        {"two spaces kept", "a  b", "a  b"},
+        {"parentheses", "(x)", " x "},
+        {"leading space kept", " x", " x"},
+        {"ASCII punctuation", "\"'()*+,-./:;[\\]_|", std::string(17, ' ')},
+        {"ASCII kept as is", "!#$%&<=>?@^`{}~", "!#$%&<=>?@^`{}~"},
+        {"control blanks", "\t\n\v\f\r", "     "},
+        {"Unicode blanks", "\u0085\u00A0\u1680\u2000\u2005\u200A\u2028\u2029\u202F\u205F\u3000",
+         std::string(11, ' ')},
+        {"invisible marks", "\u200B\u200C\u200D\u200E\u200F\u202A\u202B\u202C\u202D\u202E\uFEFF",
+         std::string(11, ' ')},
+        {"guillemets", "«x»", " x "},
+        {"other dashes kept", "a\u2014b\u2013c", "a\u2014b\u2013c"},
+        // Not UTF-8: each bad sequence is one U+FFFD.
+        {"stray byte",
+         "a\xFF"
+         "b",
+         "a\uFFFDb"},
+        {"truncated sequence", "x\xE2\x82", "x\uFFFD"},
+        {"bad second byte", "\xE0\x80", "\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+        {"overlong", "\xC0\xAF", "\uFFFD\uFFFD"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tv_norm_text(c.input), c.folded) << c.what;
+    }
+}
+
+TEST(TextFold, separatorTest) {
+    const char32_t separators[] = {
+        0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20, 0x85,  0xA0, 0x1680, 0x2000, 0x2007, 0x200A,
+        0x2028, 0x2029, 0x202F, 0x205F, 0x3000, U'"', U'\'', U'(', U')',   U'*',   U'+',   U',',
+        U'-',   U'.',   U'/',   U':',   U';',   U'[', U'\\', U']', U'_',   U'|',   0xAB,   0xBB,
+    };
+    for (char32_t c : separators)
+        EXPECT_TRUE(is_fold_separator(c)) << std::hex << static_cast<std::uint32_t>(c);
+    const char32_t others[] = {
+        U'a', U'0', U'!',   U'#',   U'&',   U'<',   U'@',   U'^',   U'`',   U'{',
+        U'}', U'~', 0x200B, 0x200E, 0x202A, 0xFEFF, 0x060C, 0x2014, 0x0640, 0x1F600,
+    };
+    for (char32_t c : others)
+        EXPECT_FALSE(is_fold_separator(c)) << std::hex << static_cast<std::uint32_t>(c);
+}
+
+TEST(TextFold, searchTokens) {
+    struct Case {
+        std::string term;  // as typed; folded first
+        std::vector<std::string> tokens;
+    };
+    const std::vector<Case> cases = {
+        {"iPhone 13", {"iphone", "13"}},
+        {"  Écran   cassé ", {"ecran", "casse"}},
+        {"a-b/c", {"a", "b", "c"}},
+        {"", {}},
+        {"--", {}},
+        {"ـ", {}},
+        {" \u00A0\u200B ", {}},
+        {"un deux trois quatre cinq six sept huit neuf dix",
+         {"un", "deux", "trois", "quatre", "cinq", "six", "sept", "huit"}},
+        {"شاشة سامسونج ١٢", {"شاشه", "سامسونج", "12"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(search_tokens(tv_norm_text(c.term)), c.tokens) << c.term;
+    }
+    // Unfolded separators cut as well.
+    EXPECT_EQ(search_tokens("a\u00A0b\u3000c"), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(TextFold, searchClause) {
+    EXPECT_FALSE(build_search_clause("g.name", {}).has_value());
+
+    auto clause = build_search_clause("g.name", search_tokens(tv_norm_text("iPhone 13")));
+    ASSERT_TRUE(clause.has_value());
+    EXPECT_EQ(clause->sql,
+              "(instr(tv_norm(g.name), ?) > 0 AND instr(' ' || tv_norm(g.name), ' ' || ?) > 0)");
+    EXPECT_EQ(clause->params, (std::vector<std::string>{"iphone", "13"}));
+
+    // Length in characters, not bytes: 'éé' is two characters (word start),
+    // 'شاش' is three (anywhere).
+    const std::pair<const char*, const char*> conditions[] = {
+        {"e", "instr(' ' || tv_norm(x), ' ' || ?) > 0"},
+        {"éé", "instr(' ' || tv_norm(x), ' ' || ?) > 0"},
+        {"abc", "instr(tv_norm(x), ?) > 0"},
+        {"شاش", "instr(tv_norm(x), ?) > 0"},
+    };
+    for (const auto& [token, sql] : conditions) {
+        EXPECT_EQ(search_token_condition(token, "x"), sql) << token;
+    }
+    EXPECT_EQ(search_tokens(tv_norm_text("é")), (std::vector<std::string>{"e"}));
+}
+
+class TvNormSql : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto opened = Connection::open(tmp_ / "fold.db",
+                                       kOpenReadWrite | kOpenCreate | kOpenUri | kOpenNoMutex);
+        ASSERT_TRUE(opened.ok()) << opened.error().message;
+        db_.emplace(std::move(opened).value());
+        auto registered = register_tv_norm(*db_);
+        ASSERT_TRUE(registered.ok()) << registered.error().message;
+    }
+
+    // tv_norm(value) and its type, as "type:text".
+    std::string norm(const SqlValue& value) {
+        auto stmt = db_->prepare("SELECT typeof(tv_norm(?1)), tv_norm(?1)");
+        EXPECT_TRUE(stmt.ok());
+        const std::array<SqlValue, 1> params{value};
+        EXPECT_TRUE(stmt->bind_all(params).ok());
+        auto row = stmt->step();
+        EXPECT_TRUE(row.ok() && *row);
+        return stmt->column_text(0).value() + ":" + stmt->column_text(1).value();
+    }
+
+    TempDir tmp_;
+    std::optional<Connection> db_;
+};
+
+TEST_F(TvNormSql, convertsEveryArgumentType) {
+    const std::uint8_t bytes[] = {0x41, 0x42};
+    const std::string invalid = "a\xFF";
+    struct Case {
+        SqlValue value;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        {std::string_view("ÉCRAN-Cassé"), "text:ecran casse"},
+        {std::string_view(invalid), "text:a\uFFFD"},
+        {std::string_view(""), "text:"},
+        {std::int64_t{-12}, "text: 12"},
+        {std::int64_t{1234567890123}, "text:1234567890123"},
+        {1.5, "text:1 5"},
+        {2.0, "text:2"},
+        {0.1, "text:0 1"},
+        {-0.25, "text: 0 25"},
+        {1e20, "text:100000000000000000000"},
+        {1e-7, "text:0 0000001"},
+        {nullptr, "text:"},
+        {std::span<const std::uint8_t>(bytes), "text:"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(norm(c.value), c.result) << c.result;
+}
+
+TEST_F(TvNormSql, isARegisteredDeterministicFunctionOfOneArgument) {
+    auto none = db_->prepare("SELECT tv_norm()");
+    ASSERT_FALSE(none.ok());
+    EXPECT_EQ(none.error().message, "wrong number of arguments to function tv_norm()");
+    EXPECT_FALSE(db_->prepare("SELECT tv_norm('a', 'b')").ok());
+    // Only a deterministic function may appear in an index expression.
+    auto indexed =
+        db_->exec("CREATE TABLE g (name TEXT); CREATE INDEX g_fold ON g (tv_norm(name));");
+    EXPECT_TRUE(indexed.ok()) << indexed.error().message;
+}
+
+TEST_F(TvNormSql, searchClauseFindsFoldedSpellings) {
+    ASSERT_TRUE(db_->exec("CREATE TABLE goods (id INTEGER PRIMARY KEY, name TEXT, brand TEXT);"
+                          "INSERT INTO goods (name, brand) VALUES"
+                          " ('Écran iPhone 13', 'Apple'),"  // 1
+                          " ('iPhone 130', NULL),"          // 2
+                          " ('iphone 113', ''),"            // 3
+                          " ('samsung s21', 'Samsung'),"    // 4
+                          " ('galaxy xs', ''),"             // 5
+                          " ('شاشة أسامة', 'رقم ١٢'),"      // 6
+                          " ('Batterie', 'Nokia');")        // 7
+                    .ok());
+    const std::string column = "COALESCE(name, '') || ' ' || COALESCE(brand, '')";
+    struct Case {
+        const char* term;
+        std::vector<std::int64_t> ids;
+    };
+    const Case cases[] = {
+        {"ecran", {1}},          {"13", {1, 2}},        {"iphone 13", {1, 2}}, {"s", {4}},
+        {"اسامة", {6}},          {"12", {6}},           {"شاشه", {6}},         {"ERIE", {7}},
+        {"apple 13 écran", {1}}, {"nokia samsung", {}},
+    };
+    for (const auto& c : cases) {
+        auto clause = build_search_clause(column, search_tokens(tv_norm_text(c.term)));
+        ASSERT_TRUE(clause.has_value()) << c.term;
+        auto stmt = db_->prepare("SELECT id FROM goods WHERE " + clause->sql + " ORDER BY id");
+        ASSERT_TRUE(stmt.ok()) << stmt.error().message;
+        std::vector<SqlValue> params(clause->params.begin(), clause->params.end());
+        auto ids = query_collect<std::int64_t>(*stmt, params,
+                                               [](Statement& s) { return s.column_int64(0); });
+        ASSERT_TRUE(ids.ok()) << ids.error().message;
+        EXPECT_EQ(*ids, c.ids) << c.term;
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::db

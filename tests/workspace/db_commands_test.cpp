@@ -1,0 +1,108 @@
+#include "workspace/db_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "db/audit.h"
+#include "db/connection.h"
+#include "support/fake_app_handle.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+using tolvane::testing::ScopedEnv;
+using tolvane::testing::TempDir;
+
+namespace tolvane::workspace {
+namespace {
+
+struct Reply {
+    bool ok;
+    std::string text;
+};
+
+Reply call(std::string_view name, std::string_view args) {
+    const app::CommandRow* row = nullptr;
+    for (const app::CommandRow& r : db_commands()) {
+        if (r.name == name) row = &r;
+    }
+    EXPECT_NE(row, nullptr) << name;
+    if (row == nullptr) return {false, "<no row>"};
+    auto payload = json::parse(args);
+    EXPECT_TRUE(payload.ok()) << args;
+    testing::FakeAppHandle app;
+    auto sink = std::make_shared<testing::RecordingReply>();
+    shell::CommandCall c{std::string(name), payload.ok() ? *payload : json::Value(),
+                         std::string("dashboard"), std::make_shared<shell::Resolver>(sink)};
+    row->run(*row, app, c);
+    EXPECT_EQ(sink->replies, 1);
+    if (sink->resolved) return {true, *sink->resolved};
+    return {false, sink->rejected.value_or("<no reply>")};
+}
+
+TEST(DbCommands, auditLogListPageReadsPageAndPageSize) {
+    TempDir tmp;
+    ScopedEnv env({{"XDG_DATA_HOME", tmp.path().string()}});
+    std::filesystem::create_directories(tmp / "com.tolvane.app");
+    {
+        auto db = db::create_workspace_database(tmp / "com.tolvane.app" / "workspace.db");
+        ASSERT_TRUE(db.ok()) << db.error().message;
+    }
+    EXPECT_EQ(call("audit_log_list_page", R"({"page":1,"pageSize":25})").text,
+              R"({"items":[],"totalCount":0})");
+    {
+        auto db = db::create_workspace_database(tmp / "com.tolvane.app" / "workspace.db");
+        ASSERT_TRUE(db.ok()) << db.error().message;
+        for (int i = 1; i <= 2; ++i) {
+            ASSERT_TRUE(db::audit_log_append(*db, db::AuditAction::Delete,
+                                             db::AuditEntity::Supplier, 40 + i, "")
+                            .ok());
+        }
+    }
+    const Reply page = call("audit_log_list_page", R"({"page":0,"pageSize":0})");
+    ASSERT_TRUE(page.ok) << page.text;
+    auto parsed = json::parse(page.text);
+    ASSERT_TRUE(parsed.ok()) << page.text;
+    const json::Object& reply = parsed->as_object();
+    ASSERT_EQ(reply.size(), 2u);
+    EXPECT_EQ(reply[0].first, "items");
+    EXPECT_EQ(reply[1].first, "totalCount");
+    EXPECT_EQ(json::write(reply[1].second), "2");
+    ASSERT_EQ(reply[0].second.as_array().size(), 1u);
+    const json::Object& entry = reply[0].second.as_array()[0].as_object();
+    const char* keys[] = {"id", "at", "actor", "action", "entity", "entityId", "details"};
+    ASSERT_EQ(entry.size(), std::size(keys));
+    for (std::size_t i = 0; i < entry.size(); ++i) EXPECT_EQ(entry[i].first, keys[i]);
+    EXPECT_EQ(json::write(entry[5].second), "42");  // newest first
+    EXPECT_EQ(json::write(entry[4].second), R"("supplier")");
+}
+
+TEST(DbCommands, auditLogListPageRefusesBadArgumentsBeforeItRuns) {
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"pageSize":25})",
+         "invalid args `page` for command `audit_log_list_page`: "
+         "command audit_log_list_page missing required key page"},
+        {R"({"page":1})",
+         "invalid args `pageSize` for command `audit_log_list_page`: "
+         "command audit_log_list_page missing required key pageSize"},
+        {R"({"page":"1","pageSize":25})",
+         "invalid args `page` for command `audit_log_list_page`: "
+         "invalid type: string \"1\", expected i64"},
+        {R"({"page":1,"pageSize":2.5})",
+         "invalid args `pageSize` for command `audit_log_list_page`: "
+         "invalid type: floating point `2.5`, expected i64"},
+    };
+    for (const Case& c : cases) {
+        const Reply r = call("audit_log_list_page", c.args);
+        EXPECT_FALSE(r.ok) << c.args;
+        EXPECT_EQ(r.text, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::workspace
