@@ -73,6 +73,7 @@ public:
     Status<> spawn_background(std::function<void()>) override { return ok_status(); }
     Status<> spawn_blocking(std::function<void()>) override { return ok_status(); }
     void manage(std::shared_ptr<void>) override {}
+    Status<> show_message_box(std::string, std::string) override { return ok_status(); }
 };
 
 const CommandRow kRow = command<&list_page>("repair_list_page", "app filters page pageSize");

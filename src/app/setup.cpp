@@ -1,6 +1,7 @@
 #include "app/setup.h"
 
 #include <string>
+#include <thread>
 
 #include "app/dashboard_window.h"
 #include "common/log.h"
@@ -51,6 +52,12 @@ Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
         (void)window->eval(std::string(kContextMenuBlocker));
     }
     return ok_status();
+}
+
+void db_unreachable_dialog(shell::AppHandle& app, std::string message) {
+    std::thread([&app, message = std::move(message)]() mutable {
+        (void)app.show_message_box(std::string(kDbUnreachableTitle), std::move(message));
+    }).detach();
 }
 
 void auto_backup_loop(const std::function<void()>& tick, const std::function<void()>& sleep,

@@ -34,6 +34,12 @@ inline constexpr std::string_view kDashboardPreloadResetEvent = "dashboard-prelo
 // the process.
 Status<> app_setup(shell::AppHandle& app, const SetupServices& services);
 
+inline constexpr std::string_view kDbUnreachableTitle = "Tolvane — base de données inaccessible";
+
+// Shows the start-up message box about a database that stays locked, on a
+// detached thread of its own; nothing waits for it.
+void db_unreachable_dialog(shell::AppHandle& app, std::string message);
+
 // Body of the automatic-backup thread: every `period` steps of `step`
 // (one second each, 300 of them in the program) with the shutdown flag still
 // clear, runs `tick`; ends within one step of the flag being set.

@@ -17,19 +17,23 @@
 namespace tolvane::db {
 
 // The settings batch of a workspace connection, applied right after opening.
+//
+// The busy timeout comes first: switching the journal mode needs a lock, and
+// a connection opened while another one writes must wait for it, not fail
+// at once with "database is locked".
 inline constexpr std::string_view kWorkspaceSettingsSql =
+    "PRAGMA busy_timeout = 5000;"
     "PRAGMA foreign_keys = ON;"
     "PRAGMA journal_mode = WAL;"
     "PRAGMA synchronous = FULL;"
-    "PRAGMA busy_timeout = 5000;"
     "PRAGMA temp_store = MEMORY;"
     "PRAGMA cache_size = -64000;";
 
 // The batch of an `auth.db` (station settings) connection.
 inline constexpr std::string_view kAuthDbSettingsSql =
+    "PRAGMA busy_timeout = 5000;"
     "PRAGMA journal_mode = WAL;"
-    "PRAGMA synchronous = FULL;"
-    "PRAGMA busy_timeout = 5000;";
+    "PRAGMA synchronous = FULL;";
 
 // The batches alone, with the engine's failure unwrapped.
 DbStatus apply_workspace_settings(Connection& connection);

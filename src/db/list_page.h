@@ -180,6 +180,7 @@ decode::Decoded<SearchPayTypeFilters<Tag>> list_filters_search_pay_type(const js
 class FixedSql {
   public:
     consteval FixedSql(const char* text) : text_(text) {}
+    consteval FixedSql(std::string_view text) : text_(text) {}
     constexpr std::string_view text() const { return text_; }
 
   private:

@@ -35,6 +35,14 @@ std::string quote_identifier(std::string_view name) {
     return quoted;
 }
 
+// SQLite gives up the whole transaction after some failures (a full disk, an
+// I/O error, a RAISE(ROLLBACK) in a trigger). A step that passes over a
+// failed statement must then stop writing at once: its later statements would
+// each commit on their own. The pass reports the step.
+bool transaction_abandoned(const Connection& connection, bool was_in_transaction) {
+    return was_in_transaction && !connection.in_transaction();
+}
+
 // Prepares, binds and runs a statement that returns no rows.
 DbStatus run(Connection& connection, std::string_view sql, std::span<const SqlValue> params = {}) {
     auto stmt = connection.prepare(sql);
@@ -662,11 +670,13 @@ void normalize_column(Connection& connection, const schema::NumericColumn& entry
 
 Status<> normalize_numeric_texts(Connection& connection) {
     // A stored value that a CHECK forbids is kept as the number it stands for.
+    const bool in_transaction = connection.in_transaction();
     (void)connection.exec("PRAGMA ignore_check_constraints = ON;");
     for (const auto& entry : schema::kNumericColumns) {
         auto has = table_has_column(connection, entry.table, entry.column);
         if (!has || !*has) continue;
         normalize_column(connection, entry);
+        if (transaction_abandoned(connection, in_transaction)) break;
     }
     (void)connection.exec("PRAGMA ignore_check_constraints = OFF;");
     return ok_status();
@@ -675,6 +685,7 @@ Status<> normalize_numeric_texts(Connection& connection) {
 // ---- step 61 ----
 
 Status<> repair_letter_o_amounts(Connection& connection) {
+    const bool in_transaction = connection.in_transaction();
     struct StoredAmount {
         std::int64_t id;
         std::string text;
@@ -712,10 +723,12 @@ Status<> repair_letter_o_amounts(Connection& connection) {
             const std::string details =
                 fmt::format("{}: « {} » -> « {} »", column, row.text, fixed);
             const SqlValue audit[] = {std::string_view(at), row.id, std::string_view(details)};
-            (void)run(connection,
-                      "INSERT INTO audit_log (at, actor, action, entity, entity_id, details) "
-                      "VALUES (?1, 'migration-v22', 'repair', 'repair', ?2, ?3)",
-                      audit);
+            auto audited =
+                run(connection,
+                    "INSERT INTO audit_log (at, actor, action, entity, entity_id, details) "
+                    "VALUES (?1, 'migration-v22', 'repair', 'repair', ?2, ?3)",
+                    audit);
+            if (!audited && transaction_abandoned(connection, in_transaction)) return ok_status();
             db_log()->warn("repairs.{} de la fiche {} corrigé : « {} » -> « {} »", column, row.id,
                            row.text, fixed);
         }

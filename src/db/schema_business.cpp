@@ -143,11 +143,14 @@ CREATE INDEX IF NOT EXISTS idx_customers_name ON customers(name);
 )sql";
 
 // Deleted repairs count too; for a phone that already has a register row
-// nothing changes.
+// nothing changes. Known phones are left out of the insert rather than only
+// ignored by it: an ignored row would still use up an id of the register's
+// sequence on every pass.
 constexpr std::string_view kFillCustomersFromRepairs = R"sql(
 INSERT OR IGNORE INTO customers (name, phone)
 SELECT DISTINCT trim(client), trim(phone) FROM repairs
-WHERE length(trim(phone)) > 0 AND length(trim(client)) > 0;
+WHERE length(trim(phone)) > 0 AND length(trim(client)) > 0
+  AND NOT EXISTS (SELECT 1 FROM customers c WHERE c.phone = trim(repairs.phone));
 )sql";
 
 constexpr std::string_view kCreateCashRegisterSettings = R"sql(

@@ -88,6 +88,9 @@ public:
 
     // The one managed-state slot: kept until the process ends.
     virtual void manage(std::shared_ptr<void> state) = 0;
+
+    // A native warning box with one OK button; callable from any thread.
+    virtual Status<> show_message_box(std::string title, std::string message) = 0;
 };
 
 }  // namespace tolvane::shell

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/json.h"
+#include "shell/gtk_shell.h"
 #include "shell/gtk_ui.h"
 #include "shell/gtk_window.h"
 
@@ -344,6 +345,10 @@ Status<> GtkApp::spawn_blocking(std::function<void()> job) {
 void GtkApp::manage(std::shared_ptr<void> state) {
     std::lock_guard lock(managed_mutex_);
     managed_.push_back(std::move(state));
+}
+
+Status<> GtkApp::show_message_box(std::string title, std::string message) {
+    return shell::show_message_box(MessageBoxKind::Warning, std::move(title), std::move(message));
 }
 
 }  // namespace tolvane::shell

@@ -52,6 +52,7 @@ public:
     Status<> spawn_background(std::function<void()> task) override;
     Status<> spawn_blocking(std::function<void()> job) override;
     void manage(std::shared_ptr<void> state) override;
+    Status<> show_message_box(std::string title, std::string message) override;
 
     // The GTK window of that label, or null (UI thread).
     std::shared_ptr<GtkShellWindow> find_window(std::string_view label);

@@ -364,6 +364,11 @@ class HostApp : public AppHandle, public std::enable_shared_from_this<HostApp> {
         managed_.push_back(std::move(state));
     }
 
+    Status<> show_message_box(std::string title, std::string message) override {
+        shared_->journal->add("message_box " + title + ": " + message);
+        return ok_status();
+    }
+
     void run_event(const RunEventInfo& info) {
         if (on_event_) on_event_(*this, info);
     }

@@ -51,16 +51,13 @@ TEST(Dispatcher, MatchesTheWholeNameExactly) {
 TEST(Dispatcher, AnUnknownNameLeavesTheCallUnanswered) {
     auto table = *CommandTable::build({kRows});
     testing::FakeAppHandle app;
-    auto sink = std::make_shared<testing::RecordingReply>();
-    shell::CommandCall call{"repair_delete ", json::Value(json::Object{}), "dashboard",
-                            std::make_shared<shell::Resolver>(sink)};
-    EXPECT_FALSE(invoke_dispatch(table, app, call));
-    EXPECT_EQ(sink->replies, 0);
+    testing::TestCall unknown("repair_delete ", json::Value(json::Object{}));
+    EXPECT_FALSE(invoke_dispatch(table, app, unknown.call));
+    EXPECT_EQ(unknown.reply(), "0 replies");
 
-    call.name = "repair_delete";
-    call.payload = *json::parse(R"({"id":1})");
-    EXPECT_TRUE(invoke_dispatch(table, app, call));
-    EXPECT_EQ(sink->resolved, "null");
+    testing::TestCall known("repair_delete", testing::json_of(R"({"id":1})"));
+    EXPECT_TRUE(invoke_dispatch(table, app, known.call));
+    EXPECT_EQ(known.reply(), "ok null");
 }
 
 TEST(Dispatcher, RefusesABrokenTable) {

@@ -110,13 +110,13 @@ Reply call(const std::string& name, shell::Payload payload,
     shell::WindowOptions dashboard;
     dashboard.label = "dashboard";
     (void)app.create_window(dashboard);
-    auto sink = std::make_shared<testing::RecordingReply>();
-    shell::CommandCall c{name, std::move(payload), std::move(window),
-                         std::make_shared<shell::Resolver>(sink)};
-    EXPECT_TRUE(invoke_dispatch(table, app, c)) << name;
-    EXPECT_EQ(sink->replies, 1) << name;
-    if (sink->resolved) return {true, *sink->resolved};
-    return {false, sink->rejected.value_or("<no reply>")};
+    testing::TestCall t(name, std::move(payload), std::move(window));
+    EXPECT_TRUE(invoke_dispatch(table, app, t.call)) << name;
+    const std::string reply = t.reply();
+    if (reply.rfind("ok ", 0) == 0) return {true, reply.substr(3)};
+    if (reply.rfind("err ", 0) == 0) return {false, reply.substr(4)};
+    ADD_FAILURE() << name << ": " << reply;
+    return {false, reply};
 }
 
 shell::Payload J(std::string_view text) {

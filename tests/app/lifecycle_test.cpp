@@ -242,6 +242,16 @@ TEST_F(Lifecycle, ClosingAWindowEndsTheProgramOnlyWhenTheOtherIsNotShown) {
     }
 }
 
+TEST_F(Lifecycle, UnreachableDatabaseMessageBoxComesFromItsOwnThread) {
+    db_unreachable_dialog(app, "VOS DONNÉES NE SONT PAS PERDUES.");
+    for (int i = 0; i < 200 && app.message_box_log().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(app.message_box_log().size(), 1u);
+    EXPECT_EQ(app.message_box_log()[0].first, "Tolvane — base de données inaccessible");
+    EXPECT_EQ(app.message_box_log()[0].second, "VOS DONNÉES NE SONT PAS PERDUES.");
+}
+
 TEST_F(Lifecycle, AutoBackupLoopTicksEveryPeriodAndEndsSoonAfterShutdown) {
     int sleeps = 0, ticks = 0;
     // Shutdown after 10 s: never a backup.

@@ -334,7 +334,8 @@ TEST(ListConditions, buildsTheSqlTextAndItsValuesInOrder) {
     EXPECT_EQ(list_page_sql(query, where),
               "SELECT g.id FROM goods g WHERE COALESCE(g.deleted_at, '') = '' "
               "ORDER BY g.id DESC LIMIT ? OFFSET ?");
-    const ListQuery whole{.from = "audit_log", .select = "SELECT id FROM audit_log"};
+    static constexpr std::string_view kWholeSelect = "SELECT id FROM audit_log";
+    const ListQuery whole{.from = "audit_log", .select = kWholeSelect};
     EXPECT_EQ(list_count_sql(whole, ListConditions{}), "SELECT COUNT(*) FROM audit_log");
     EXPECT_EQ(list_page_sql(whole, ListConditions{}),
               "SELECT id FROM audit_log ORDER BY id DESC LIMIT ? OFFSET ?");

@@ -21,7 +21,7 @@ T must(db::DbResult<T> result, std::string_view what) {
     return std::move(result).value();
 }
 
-std::string quoted(std::string_view name) {
+std::string quote_name(std::string_view name) {
     std::string out = "\"";
     for (char c : name) {
         out += c;
@@ -100,11 +100,11 @@ std::vector<std::vector<std::string>> raw_rows(db::Connection& connection, std::
 
 std::vector<std::string> table_names(db::Connection& connection, bool with_internal) {
     std::vector<std::string> names;
-    for (auto& row : raw_rows(connection, with_internal
-                                              ? "SELECT name FROM sqlite_master WHERE type = "
-                                                "'table' ORDER BY name"
-                                              : "SELECT name FROM sqlite_master WHERE type = "
-                                                "'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")) {
+    for (auto& row : raw_rows(
+             connection, with_internal ? "SELECT name FROM sqlite_master WHERE type = "
+                                         "'table' ORDER BY name"
+                                       : "SELECT name FROM sqlite_master WHERE type = "
+                                         "'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")) {
         names.push_back(row[0]);
     }
     return names;
@@ -178,32 +178,32 @@ std::string schema_dump(db::Connection& connection) {
     std::ostringstream out;
     for (const auto& table : table_names(connection, false)) {
         out << "table " << table << "\n";
-        for (auto& c : raw_rows(connection, "PRAGMA table_info(" + quoted(table) + ")")) {
+        for (auto& c : raw_rows(connection, "PRAGMA table_info(" + quote_name(table) + ")")) {
             out << "  column " << c[0] << " " << c[1] << " " << c[2] << " "
                 << (c[3] == "1" ? "notnull" : "null") << " default=" << c[4] << " pk=" << c[5]
                 << "\n";
         }
         std::vector<std::string> keys;
-        for (auto& k : raw_rows(connection, "PRAGMA foreign_key_list(" + quoted(table) + ")")) {
+        for (auto& k : raw_rows(connection, "PRAGMA foreign_key_list(" + quote_name(table) + ")")) {
             keys.push_back("  foreign_key " + k[3] + " -> " + k[2] + "(" + k[4] +
                            ") on_update=" + k[5] + " on_delete=" + k[6]);
         }
         std::sort(keys.begin(), keys.end());
         for (auto& k : keys) out << k << "\n";
 
-        auto indexes = raw_rows(connection, "PRAGMA index_list(" + quoted(table) + ")");
+        auto indexes = raw_rows(connection, "PRAGMA index_list(" + quote_name(table) + ")");
         std::sort(indexes.begin(), indexes.end(),
                   [](const auto& a, const auto& b) { return a[1] < b[1]; });
         for (auto& index : indexes) {
             std::string columns;
-            for (auto& col : raw_rows(connection, "PRAGMA index_xinfo(" + quoted(index[1]) + ")")) {
+            for (auto& col :
+                 raw_rows(connection, "PRAGMA index_xinfo(" + quote_name(index[1]) + ")")) {
                 if (col[5] != "1") continue;  // key columns only
                 if (!columns.empty()) columns += ", ";
                 columns += col[2] + (col[3] == "1" ? " DESC" : "");
             }
             out << "  index " << index[1] << " unique=" << index[2] << " origin=" << index[3]
-                << " partial=" << index[4] << " on ("
-                << columns << ")";
+                << " partial=" << index[4] << " on (" << columns << ")";
             if (index[4] == "1") out << " where " << index_condition(connection, index[1]);
             out << "\n";
         }
@@ -246,14 +246,17 @@ std::string ignoring_column_order(const std::string& dump) {
 
 std::string full_dump(db::Connection& connection) {
     std::ostringstream out;
-    for (auto& row : raw_rows(connection,
-                              "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name")) {
-        out << row[0] << " " << row[1] << " on " << row[2] << ": " << collapse_blanks(row[3]) << "\n";
+    for (auto& row :
+         raw_rows(connection,
+                  "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name")) {
+        out << row[0] << " " << row[1] << " on " << row[2] << ": " << collapse_blanks(row[3])
+            << "\n";
     }
     out << "user_version " << query_int(connection, "PRAGMA user_version") << "\n";
     for (const auto& table : table_names(connection, true)) {
         out << "rows " << table << "\n";
-        for (auto& row : query_rows(connection, "SELECT * FROM " + quoted(table) + " ORDER BY rowid")) {
+        for (auto& row :
+             query_rows(connection, "SELECT * FROM " + quote_name(table) + " ORDER BY rowid")) {
             out << "  " << row << "\n";
         }
     }
@@ -263,13 +266,13 @@ std::string full_dump(db::Connection& connection) {
 struct LogCapture::Sink : spdlog::sinks::base_sink<std::mutex> {
     std::vector<std::string> messages;
 
-protected:
+  protected:
     void sink_it_(const spdlog::details::log_msg& message) override {
         messages.emplace_back(message.payload.data(), message.payload.size());
     }
     void flush_() override {}
 
-public:
+  public:
     std::vector<std::string> snapshot() {
         std::lock_guard lock(mutex_);
         return messages;
@@ -285,9 +288,7 @@ LogCapture::~LogCapture() {
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
 }
 
-std::vector<std::string> LogCapture::messages() const {
-    return sink_->snapshot();
-}
+std::vector<std::string> LogCapture::messages() const { return sink_->snapshot(); }
 
 bool LogCapture::contains(std::string_view text) const {
     auto all = messages();

@@ -50,7 +50,7 @@ std::string full_dump(db::Connection& connection);
 
 // Collects the messages logged to "app_lib::db" while it lives.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -59,7 +59,7 @@ public:
     std::vector<std::string> messages() const;
     bool contains(std::string_view text) const;
 
-private:
+  private:
     struct Sink;
     std::shared_ptr<Sink> sink_;
 };

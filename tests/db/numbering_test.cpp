@@ -230,20 +230,21 @@ TEST(DocumentNumbering, databaseFailureNamesTheDocumentType) {
 TEST(DocumentNumbering, concurrentConnectionsNeverShareANumber) {
     TempDir tmp;
     const auto path = tmp / "workspace.db";
-    { Connection db = workspace(tmp); }
-
     constexpr int kThreads = 8;
     constexpr int kPerThread = 40;
+    // One connection per thread, as every command has its own.
+    std::vector<Connection> connections;
+    for (int t = 0; t < kThreads; ++t) {
+        auto db = create_workspace_database(path);
+        ASSERT_TRUE(db.ok()) << db.error().message;
+        connections.push_back(std::move(db).value());
+    }
     std::vector<std::vector<std::string>> numbers(kThreads);
     std::vector<std::string> failures(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            auto db = create_workspace_database(path);
-            if (!db.ok()) {
-                failures[t] = db.error().message;
-                return;
-            }
+            Connection* db = &connections[t];
             for (int i = 0; i < kPerThread; ++i) {
                 // Half the threads hold a write transaction around the
                 // allocation as the insert paths do, the others allocate

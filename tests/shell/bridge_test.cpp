@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_app_handle.h"
+#include "support/fake_app_handle.h"
 #include "shell/app_context.h"
 
 namespace tolvane::shell {
@@ -208,6 +208,7 @@ TEST(Bridge, aHandlerMayAnswerLaterFromATask) {
         },
         {});
     FakeAppHandle app;
+    app.hold_jobs = true;
     TestCall t("export_print_html_to_pdf", json_of("{}"));
     bridge.invoke(app, t.call, from("dashboard"));
     EXPECT_EQ(t.reply(), "0 replies");

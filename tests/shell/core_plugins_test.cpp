@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fake_app_handle.h"
+#include "support/fake_app_handle.h"
 #include "shell/bridge.h"
 #include "support/temp_dir.h"
 
@@ -59,7 +59,7 @@ TEST_F(CorePlugins, windowOperationsWithoutALabelActOnTheCaller) {
     EXPECT_EQ(call("plugin:window|is_visible", "{}", "dashboard"), "ok false");
     EXPECT_EQ(call("plugin:window|show", R"({"label":null})", "dashboard"), "ok null");
     EXPECT_TRUE(app_.fake_window("dashboard")->visible());
-    EXPECT_EQ(app_.fake_window("main")->operations().size(), 0u);
+    EXPECT_EQ(app_.fake_window("main")->calls().size(), 0u);
 }
 
 TEST_F(CorePlugins, windowOperationsReportWhatWentWrong) {

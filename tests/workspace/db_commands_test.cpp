@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/audit.h"
 #include "db/connection.h"
@@ -22,6 +23,14 @@ struct Reply {
     std::string text;
 };
 
+// Keeps the answers of one call.
+class Sink : public shell::ReplySink {
+  public:
+    void resolve(std::string json_text) override { replies.push_back({true, json_text}); }
+    void reject(std::string message) override { replies.push_back({false, message}); }
+    std::vector<Reply> replies;
+};
+
 Reply call(std::string_view name, std::string_view args) {
     const app::CommandRow* row = nullptr;
     for (const app::CommandRow& r : db_commands()) {
@@ -32,13 +41,12 @@ Reply call(std::string_view name, std::string_view args) {
     auto payload = json::parse(args);
     EXPECT_TRUE(payload.ok()) << args;
     testing::FakeAppHandle app;
-    auto sink = std::make_shared<testing::RecordingReply>();
+    auto sink = std::make_shared<Sink>();
     shell::CommandCall c{std::string(name), payload.ok() ? *payload : json::Value(),
                          std::string("dashboard"), std::make_shared<shell::Resolver>(sink)};
     row->run(*row, app, c);
-    EXPECT_EQ(sink->replies, 1);
-    if (sink->resolved) return {true, *sink->resolved};
-    return {false, sink->rejected.value_or("<no reply>")};
+    EXPECT_EQ(sink->replies.size(), 1u);
+    return sink->replies.empty() ? Reply{false, "<no reply>"} : sink->replies.front();
 }
 
 TEST(DbCommands, auditLogListPageReadsPageAndPageSize) {

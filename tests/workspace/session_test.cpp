@@ -104,24 +104,20 @@ TEST_F(CurrentActorTest, remoteAccountLabelNamesTheAccount) {
 TEST_F(CurrentActorTest, eachThreadAuditsItsOwnActorWhileLocalAndRemoteCommandsOverlap) {
     TempDir tmp;
     const auto path = tmp / "workspace.db";
-    {
-        auto db = db::create_workspace_database(path);
-        ASSERT_TRUE(db.ok()) << db.error().message;
-    }
+    // Each command's own connection.
+    auto local_db = db::create_workspace_database(path);
+    ASSERT_TRUE(local_db.ok()) << local_db.error().message;
+    auto remote_db = db::create_workspace_database(path);
+    ASSERT_TRUE(remote_db.ok()) << remote_db.error().message;
     set_local_operator("Nadia");
 
     std::latch both_inside(2);
     std::latch both_written(2);
     std::string local_actor, remote_actor, local_failure, remote_failure;
 
-    auto audit = [&](std::int64_t id, std::string& failure) {
-        auto db = db::create_workspace_database(path);
-        if (!db.ok()) {
-            failure = db.error().message;
-            return;
-        }
+    auto audit = [](db::Connection& db, std::int64_t id, std::string& failure) {
         auto done =
-            db::audit_log_append(*db, db::AuditAction::Delete, db::AuditEntity::Debt, id, "");
+            db::audit_log_append(db, db::AuditAction::Delete, db::AuditEntity::Debt, id, "");
         if (!done.ok()) failure = done.error().message;
     };
 
@@ -129,14 +125,14 @@ TEST_F(CurrentActorTest, eachThreadAuditsItsOwnActorWhileLocalAndRemoteCommandsO
         run_remote_command(remote_account_label(7), [&] {
             both_inside.arrive_and_wait();
             remote_actor = current_actor();
-            audit(2, remote_failure);
+            audit(*remote_db, 2, remote_failure);
             both_written.arrive_and_wait();
         });
     });
     std::thread ui([&] {
         both_inside.arrive_and_wait();
         local_actor = current_actor();
-        audit(1, local_failure);
+        audit(*local_db, 1, local_failure);
         both_written.arrive_and_wait();
     });
     ui.join();
@@ -147,9 +143,7 @@ TEST_F(CurrentActorTest, eachThreadAuditsItsOwnActorWhileLocalAndRemoteCommandsO
     EXPECT_EQ(local_actor, "Nadia");
     EXPECT_EQ(remote_actor, "compte #7 (poste distant)");
 
-    auto db = db::create_workspace_database(path);
-    ASSERT_TRUE(db.ok()) << db.error().message;
-    auto page = db::audit_log_page(*db, 1, 10);
+    auto page = db::audit_log_page(*local_db, 1, 10);
     ASSERT_TRUE(page.ok()) << page.error().message;
     ASSERT_EQ(page->items.size(), 2u);
     for (const db::AuditEntry& entry : page->items) {
