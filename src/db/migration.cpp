@@ -13,6 +13,17 @@
 namespace tolvane::db {
 namespace {
 
+// One step of the pass. `message` is the context of the step's failure text
+// ("migrate create" gives "migrate create: <error>"); for column steps it is
+// the verb of the column failure ("alter" gives "alter repairs.acc_charger:
+// <error>"). Steps with several statements of their own name those in their
+// function.
+struct MigrationStep {
+    int number;
+    std::string_view message;
+    Status<> (*run)(Connection& connection, std::string_view message);
+};
+
 // ---- step building blocks ----
 
 Status<> add_columns(Connection& connection, const schema::TableColumns& columns,
@@ -251,8 +262,6 @@ Failure newer_file_refusal(std::int64_t version) {
 }
 
 }  // namespace
-
-std::span<const MigrationStep> migration_steps() { return kSteps; }
 
 Result<bool> table_has_column(Connection& connection, std::string_view table,
                               std::string_view column) {

@@ -11,7 +11,6 @@
 // together; a failing step rolls the whole pass back and leaves the file as
 // it was.
 
-#include <span>
 #include <string_view>
 
 #include "common/result.h"
@@ -30,7 +29,8 @@ Status<> migrate_workspace_schema(Connection& connection);
 
 // Runs steps 1 to 64 in order on a connection inside the transaction begun by
 // `migrate_workspace_schema`; stops at the first failing step with its
-// message.
+// message, or with "migration step {n}: transaction abandoned by the
+// database" when SQLite gave up the transaction during step n.
 Status<> run_migration_pass(Connection& connection);
 
 // True when `PRAGMA table_info` of `table` lists `column` (exact, case
@@ -38,19 +38,5 @@ Status<> run_migration_pass(Connection& connection);
 // table_info({table}): {error}", "collect table_info({table}): {error}".
 Result<bool> table_has_column(Connection& connection, std::string_view table,
                               std::string_view column);
-
-// One step of the pass. `message` is the context of the step's failure text
-// ("migrate create" gives "migrate create: <error>"); for column steps it is
-// the verb of the column failure ("alter" gives "alter repairs.acc_charger:
-// <error>"). Steps with several statements of their own name those in their
-// function.
-struct MigrationStep {
-    int number;
-    std::string_view message;
-    Status<> (*run)(Connection& connection, std::string_view message);
-};
-
-// The 64 steps, in order.
-std::span<const MigrationStep> migration_steps();
 
 }  // namespace tolvane::db

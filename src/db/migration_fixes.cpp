@@ -105,16 +105,18 @@ Failure step_failure(std::string_view context, DbError error) {
 }
 
 Status<> exec_batch(Connection& connection, std::string_view sql, std::string_view context) {
-    if (auto done = connection.exec(sql); !done)
+    if (auto done = connection.exec(sql); !done) {
         return step_failure(context, std::move(done).error());
+    }
     return ok_status();
 }
 
 Result<std::vector<std::string>> table_column_names(Connection& connection,
                                                     std::string_view table) {
     auto stmt = connection.prepare(fmt::format("PRAGMA table_info({})", quote_identifier(table)));
-    if (!stmt)
+    if (!stmt) {
         return step_failure(fmt::format("pragma table_info({})", table), std::move(stmt).error());
+    }
     if (auto bound = stmt->bind_all({}); !bound) {
         return step_failure(fmt::format("query table_info({})", table), std::move(bound).error());
     }

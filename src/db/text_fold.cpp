@@ -101,14 +101,8 @@ constexpr char32_t lower_single(char32_t c) {
 
 // ------------------------------------------------------------------ fold
 
-constexpr bool is_unicode_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
 constexpr bool is_separator(char32_t c) {
-    return is_unicode_white_space(c) || c == 0x22 || (c >= 0x27 && c <= 0x2F) || c == 0x3A ||
+    return utf8::is_white_space(c) || c == 0x22 || (c >= 0x27 && c <= 0x2F) || c == 0x3A ||
            c == 0x3B || (c >= 0x5B && c <= 0x5D) || c == 0x5F || c == 0x7C || c == 0xAB ||
            c == 0xBB;
 }

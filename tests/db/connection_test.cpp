@@ -275,6 +275,26 @@ TEST_F(WorkspaceFolder, secondWriterWaitsForTheFirst) {
     EXPECT_EQ(*seen, (std::vector<std::string>{"first:0", "second:1"}));
 }
 
+TEST_F(WorkspaceFolder, settingsWaitForAWriterInsteadOfFailing) {
+    // A file still in rollback-journal mode with a writer inside its
+    // transaction: switching to WAL needs the lock, so the batch must wait.
+    fs::create_directories(data_dir());
+    auto writer = create_database_file(workspace_db());
+    ASSERT_TRUE(writer.ok()) << writer.error().message;
+    ASSERT_TRUE(writer->exec("CREATE TABLE t (x INTEGER)").ok());
+    ASSERT_TRUE(writer->exec("BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);").ok());
+
+    auto late = std::async(std::launch::async, [&] {
+        auto db = open_existing_database_file(workspace_db());
+        if (!db) return db.error().message;
+        auto applied = apply_workspace_settings(*db);
+        return applied ? pragma_text(*db, "journal_mode") : applied.error().message;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(writer->exec("COMMIT").ok());
+    EXPECT_EQ(late.get(), "wal");
+}
+
 TEST_F(WorkspaceFolder, authDbGetsItsOwnBatch) {
     const fs::path auth = tmp_ / "auth.db";
     auto absent = open_auth_db(auth);
