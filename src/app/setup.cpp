@@ -6,6 +6,7 @@
 #include "app/dashboard_window.h"
 #include "common/log.h"
 #include "common/process_flags.h"
+#include "db/connection.h"
 #include "db/data_dir.h"
 #include "safety/instance_lock.h"
 
@@ -20,6 +21,8 @@ SetupServices SetupServices::program() {
         if (!lock) return std::move(lock).error();
         return std::shared_ptr<void>(std::make_shared<safety::InstanceLock>(std::move(lock).value()));
     };
+    services.ensure_workspace = [] { return db::ensure_workspace_database(); };
+    services.ensure_station_database = [] { app::ensure_station_database(); };
     services.dashboard_ensure = [](shell::AppHandle& app) { return dashboard_window_ensure(app); };
     return services;
 }
@@ -37,6 +40,12 @@ Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
     }
     app.manage(std::move(lock).value());
 
+    // 5. The workspace database.
+    if (auto workspace = services.ensure_workspace(); !workspace) return workspace;
+
+    // 6. The station database; nothing of it stops the start.
+    services.ensure_station_database();
+
     // 8, 9. The dashboard page's readiness.
     auto& flags = process_flags();
     app.listen(std::string(kDashboardReadyEvent),
@@ -52,6 +61,19 @@ Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
         (void)window->eval(std::string(kContextMenuBlocker));
     }
     return ok_status();
+}
+
+void ensure_station_database() {
+    auto dir = db::workspace_data_dir();
+    if (!dir) return;
+    const std::filesystem::path path = *dir / "auth.db";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        log::get("app_lib")->warn("auth.db absente au démarrage — création d'une base neuve");
+    }
+    auto connection = db::create_database_file(path);
+    if (!connection) return;
+    (void)db::apply_auth_db_settings(*connection);
 }
 
 void db_unreachable_dialog(shell::AppHandle& app, std::string message) {

@@ -21,6 +21,11 @@ struct SetupServices {
     // Step 2: the single-instance lock on the data folder (fails set-up);
     // the returned object is kept as the shell's managed state.
     std::function<Result<std::shared_ptr<void>>(const std::filesystem::path&)> instance_lock;
+    // Step 5: `workspace.db`, created at the current schema when absent
+    // (fails set-up).
+    std::function<Status<>()> ensure_workspace;
+    // Step 6: the station database `auth.db` (failures ignored).
+    std::function<void()> ensure_station_database;
     // Step 10: the hidden dashboard window (failure ignored).
     std::function<Status<>(shell::AppHandle&)> dashboard_ensure;
 
@@ -29,6 +34,10 @@ struct SetupServices {
 
 inline constexpr std::string_view kDashboardReadyEvent = "dashboard-ready";
 inline constexpr std::string_view kDashboardPreloadResetEvent = "dashboard-preload-reset";
+
+// Creates `auth.db` in the data folder when it is absent (with a warning),
+// with its settings batch. Every failure ends the step silently.
+void ensure_station_database();
 
 // Returns the error of the first step that may not fail; the shell then ends
 // the process.

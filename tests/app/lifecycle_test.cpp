@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/ostream_sink.h>
 
 #include <sstream>
 #include <string>
@@ -11,29 +10,16 @@
 #include "app/demo_data.h"
 #include "app/setup.h"
 #include "app/shutdown.h"
+#include "db/connection.h"
 #include "common/log.h"
 #include "common/process_flags.h"
 #include "support/fake_app_handle.h"
+#include "support/log_capture.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace tolvane::app {
 namespace {
-
-// Captures what a module target logs, for the lifetime of the object.
-class LogCapture {
-public:
-    explicit LogCapture(std::string_view target) : logger_(log::get(target)) {
-        sink_ = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_);
-        sink_->set_pattern("%l %v");
-        logger_->sinks().push_back(sink_);
-    }
-    ~LogCapture() { logger_->sinks().pop_back(); }
-    std::string text() const { return stream_.str(); }
-
-private:
-    std::shared_ptr<spdlog::logger> logger_;
-    std::ostringstream stream_;
-    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
-};
 
 class Lifecycle : public ::testing::Test {
 protected:
@@ -69,6 +55,12 @@ protected:
             }
             return std::shared_ptr<void>(std::make_shared<int>(7));
         };
+        s.ensure_workspace = [this]() -> Status<> {
+            steps.push_back("workspace");
+            if (fail_workspace) return Failure{"pragma: disk I/O error"};
+            return ok_status();
+        };
+        s.ensure_station_database = [this] { steps.push_back("station"); };
         s.dashboard_ensure = [this](shell::AppHandle& a) -> Status<> {
             steps.push_back("dashboard");
             if (fail_dashboard) return Failure{"Unable to open dashboard window: no display"};
@@ -79,14 +71,14 @@ protected:
 
     testing::FakeAppHandle app;
     std::vector<std::string> steps;
-    bool fail_data_dir = false, fail_lock = false, fail_dashboard = false;
+    bool fail_data_dir = false, fail_lock = false, fail_workspace = false, fail_dashboard = false;
 };
 
 TEST_F(Lifecycle, SetupRunsItsStepsInOrder) {
     auto main = open_main();
     ASSERT_TRUE(app_setup(app, recording()));
     EXPECT_EQ(steps, (std::vector<std::string>{"data_dir", "lock /data/com.tolvane.app",
-                                               "dashboard"}));
+                                               "workspace", "station", "dashboard"}));
     ASSERT_EQ(app.managed.size(), 1u);
     EXPECT_EQ(*static_cast<int*>(app.managed[0].get()), 7);
 
@@ -123,7 +115,7 @@ TEST_F(Lifecycle, SetupStopsAtAFailingFolderOrLockAndIgnoresTheDashboard) {
     steps.clear();
     fail_data_dir = false;
     fail_lock = true;
-    LogCapture log("app_lib");
+    testing::LogCapture log("app_lib");
     r = app_setup(app, recording());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message,
@@ -136,6 +128,14 @@ TEST_F(Lifecycle, SetupStopsAtAFailingFolderOrLockAndIgnoresTheDashboard) {
 
     steps.clear();
     fail_lock = false;
+    fail_workspace = true;
+    r = app_setup(app, recording());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "pragma: disk I/O error");
+    EXPECT_EQ(steps.back(), "workspace");
+
+    steps.clear();
+    fail_workspace = false;
     fail_dashboard = true;
     EXPECT_TRUE(app_setup(app, recording()));
     EXPECT_EQ(steps.back(), "dashboard");
@@ -149,7 +149,7 @@ TEST_F(Lifecycle, ShutdownRunsOnceInOrderAndLogsABackupFailure) {
         order.push_back("backup");
         return Failure{"disque plein"};
     };
-    LogCapture log("app_lib");
+    testing::LogCapture log("app_lib");
     graceful_shutdown(app, s);
     graceful_shutdown(app, s);
     EXPECT_EQ(order, (std::vector<std::string>{"lan", "backup"}));
@@ -240,6 +240,30 @@ TEST_F(Lifecycle, ClosingAWindowEndsTheProgramOnlyWhenTheOtherIsNotShown) {
         EXPECT_EQ(a.exit_codes, c.exits ? std::vector<int>{0} : std::vector<int>{})
             << c.closing << " other exists " << c.other_exists << " visible " << c.other_visible;
     }
+}
+
+TEST_F(Lifecycle, StationDatabaseIsCreatedWhenAbsentWithAWarning) {
+    testing::TempDir tmp;
+    testing::ScopedEnv env({{"XDG_DATA_HOME", tmp.path().string()}});
+    const auto auth = tmp.path() / "com.tolvane.app" / "auth.db";
+    {
+        testing::LogCapture log("app_lib");
+        ensure_station_database();
+        EXPECT_EQ(log.text(), "warning auth.db absente au démarrage — création d'une base neuve\n");
+    }
+    ASSERT_TRUE(std::filesystem::exists(auth));
+    auto reopened = db::open_auth_db(auth);
+    ASSERT_TRUE(reopened) << reopened.error().message;
+    {
+        testing::LogCapture log("app_lib");
+        ensure_station_database();
+        EXPECT_EQ(log.text(), "");
+    }
+    // Refused once shutdown has started: the start goes on, no file appears.
+    std::filesystem::remove(auth);
+    process_flags().shutdown_started.store(true);
+    ensure_station_database();
+    EXPECT_FALSE(std::filesystem::exists(auth));
 }
 
 TEST_F(Lifecycle, UnreachableDatabaseMessageBoxComesFromItsOwnThread) {

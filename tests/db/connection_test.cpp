@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/ostream_sink.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "common/process_flags.h"
 #include "db/migration.h"
 #include "support/scoped_env.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -142,26 +142,9 @@ TEST_F(WorkspaceFolder, creationFailureNamesThePath) {
               "création de " + path.string() + " impossible : unable to open database file");
 }
 
-// Captures what a module target logs while the object lives.
-class LogCapture {
-  public:
-    explicit LogCapture(std::string_view target) : logger_(log::get(target)) {
-        sink_ = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_);
-        sink_->set_pattern("%l %v");
-        logger_->sinks().push_back(sink_);
-    }
-    ~LogCapture() { logger_->sinks().pop_back(); }
-    std::string text() const { return stream_.str(); }
-
-  private:
-    std::shared_ptr<spdlog::logger> logger_;
-    std::ostringstream stream_;
-    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
-};
-
 TEST_F(WorkspaceFolder, ensureCreatesAnAbsentWorkspaceOnce) {
     {
-        LogCapture log("app_lib::db");
+        testing::LogCapture log("app_lib::db");
         auto ensured = ensure_workspace_database();
         ASSERT_TRUE(ensured.ok()) << ensured.error().message;
         EXPECT_EQ(log.text(),
@@ -174,7 +157,7 @@ TEST_F(WorkspaceFolder, ensureCreatesAnAbsentWorkspaceOnce) {
         EXPECT_EQ(pragma_text(*opened, "user_version"), std::to_string(kSchemaVersion));
         ASSERT_TRUE(opened->exec("CREATE TABLE marker (a)").ok());
     }
-    LogCapture log("app_lib::db");
+    testing::LogCapture log("app_lib::db");
     auto again = ensure_workspace_database();
     ASSERT_TRUE(again.ok()) << again.error().message;
     EXPECT_EQ(log.text(), "");
