@@ -1,7 +1,8 @@
 #include "common/pin_hash.h"
 
+#include "common/secure_random.h"
+
 #include <crypt.h>
-#include <sys/random.h>
 
 #include <array>
 #include <cerrno>
@@ -16,20 +17,6 @@ constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kBcryptLength = 60;
 
 std::string errno_text(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
-
-// Fills `out` from getrandom(2), retrying short reads and interruptions.
-Status<> random_bytes(std::span<unsigned char> out) {
-    std::size_t filled = 0;
-    while (filled < out.size()) {
-        ssize_t got = ::getrandom(out.data() + filled, out.size() - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return Failure{"getrandom: " + errno_text(errno)};
-        }
-        filled += static_cast<std::size_t>(got);
-    }
-    return ok_status();
-}
 
 bool is_bcrypt_text(std::string_view hash) {
     if (hash.size() != kBcryptLength) return false;
@@ -68,8 +55,8 @@ Result<std::string> hash_pin(std::string_view pin, int cost) {
     if (pin.find('\0') != std::string_view::npos) return Failure{"PIN contains a NUL byte"};
     if (cost < 4 || cost > 31) return Failure{"bcrypt cost out of range"};
 
-    std::array<unsigned char, kSaltBytes> salt{};
-    if (auto filled = random_bytes(salt); !filled) return std::move(filled).error();
+    std::array<std::uint8_t, kSaltBytes> salt{};
+    if (auto filled = secure_random_bytes(salt); !filled) return std::move(filled).error();
 
     std::array<char, CRYPT_GENSALT_OUTPUT_SIZE> setting{};
     errno = 0;

@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include "common/secure_random.h"
+
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -110,16 +112,8 @@ Result<fs::path> user_dir(std::string_view key, std::string_view fallback) {
 // Random letters and digits for temporary names; never a guessable counter.
 Result<std::string> random_name_part() {
     constexpr std::string_view alphabet = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::array<unsigned char, 16> bytes{};
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        ssize_t n = ::getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Failure{"getrandom: " + os_error_text(errno)};
-        }
-        filled += static_cast<std::size_t>(n);
-    }
+    std::array<std::uint8_t, 16> bytes{};
+    if (auto filled = secure_random_bytes(bytes); !filled) return std::move(filled).error();
     std::string part;
     part.reserve(bytes.size());
     for (unsigned char b : bytes) part += alphabet[b % alphabet.size()];

@@ -17,6 +17,7 @@
 namespace tolvane::db {
 namespace {
 
+using tolvane::testing::has_warning;
 using tolvane::testing::load_fixture;
 using tolvane::testing::LogCapture;
 using tolvane::testing::open_plain;
@@ -46,9 +47,9 @@ class EarlyShopMigrated : public ::testing::Test {
     static void SetUpTestSuite() {
         dir_ = std::make_unique<TempDir>();
         load_fixture(*dir_ / "workspace.db", "early_shop_before_accessories.sql");
-        logs_ = std::make_unique<LogCapture>();
+        logs_ = std::make_unique<LogCapture>("app_lib::db");
         connection_ = std::make_unique<Connection>(migrated(*dir_ / "workspace.db"));
-        warnings_ = logs_->messages();
+        warnings_ = tolvane::testing::warnings_in(*logs_);
         logs_.reset();
     }
     static void TearDownTestSuite() {
@@ -306,16 +307,16 @@ INSERT INTO employees (id, name, pay_type, badge_code) VALUES
     (7, 'the same hand-made code', 'daily', 'X-1'),
     (8, 'blanks only', 'daily', '   ');
 )sql");
-    LogCapture logs;
+    LogCapture logs("app_lib::db");
     auto connection = migrated(path);
     EXPECT_EQ(query_rows(connection, "SELECT id, badge_code FROM employees ORDER BY id"),
               (Rows{"i:3 | t:'EMP-0005'", "i:4 | t:' emp-0006 '", "i:5 | t:'EMP-0007'",
                     "i:6 | t:'X-1'", "i:7 | t:'EMP-0008'", "i:8 | t:'EMP-0009'"}));
-    EXPECT_TRUE(logs.contains(
-        "employees.badge_code de la fiche 5 : EMP-0005 déjà pris, EMP-0007 attribué"));
-    EXPECT_TRUE(
-        logs.contains("employees.badge_code de la fiche 7 : code déjà porté par une autre "
-                      "fiche, remplacé par EMP-0008"));
+    EXPECT_TRUE(has_warning(
+        logs, "employees.badge_code de la fiche 5 : EMP-0005 déjà pris, EMP-0007 attribué"));
+    EXPECT_TRUE(has_warning(logs,
+                            "employees.badge_code de la fiche 7 : code déjà porté par une autre "
+                            "fiche, remplacé par EMP-0008"));
     EXPECT_EQ(query_int(connection,
                         "SELECT COUNT(*) FROM sqlite_master "
                         "WHERE name = 'idx_employees_badge_code'"),
@@ -398,21 +399,21 @@ CREATE TABLE goods (
         // A text that a REAL column could not take as a number.
         ASSERT_TRUE(connection.exec("UPDATE goods SET sell_price = '1 250' WHERE id = 1;"));
     }
-    LogCapture logs;
+    LogCapture logs("app_lib::db");
     auto connection = migrated(path);
     EXPECT_EQ(query_rows(connection, "SELECT buy_price, quantity FROM goods ORDER BY id"),
               expected);
     EXPECT_EQ(query_rows(connection, "SELECT sell_price FROM goods WHERE id = 1"),
               (Rows{"t:'1 250'"}));
-    EXPECT_TRUE(
-        logs.contains("normalize goods.buy_price de la ligne 5 = « 1 500 » : nombre mal "
-                      "formé, laissé en l'état (correction manuelle requise)"));
-    EXPECT_TRUE(
-        logs.contains("normalize goods.quantity de la ligne 5 = « 2.5 » : nombre mal "
-                      "formé, laissé en l'état (correction manuelle requise)"));
-    EXPECT_TRUE(
-        logs.contains("normalize goods.sell_price de la ligne 1 = « 1 250 » : nombre mal "
-                      "formé, laissé en l'état (correction manuelle requise)"));
+    EXPECT_TRUE(has_warning(logs,
+                            "normalize goods.buy_price de la ligne 5 = « 1 500 » : nombre mal "
+                            "formé, laissé en l'état (correction manuelle requise)"));
+    EXPECT_TRUE(has_warning(logs,
+                            "normalize goods.quantity de la ligne 5 = « 2.5 » : nombre mal "
+                            "formé, laissé en l'état (correction manuelle requise)"));
+    EXPECT_TRUE(has_warning(logs,
+                            "normalize goods.sell_price de la ligne 1 = « 1 250 » : nombre mal "
+                            "formé, laissé en l'état (correction manuelle requise)"));
     // Checks are back on after the pass.
     auto refused = connection.exec(
         "INSERT INTO manual_cash (entry_type, label, amount, date) VALUES ('x', 'y', 0, 'd')");

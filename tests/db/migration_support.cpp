@@ -4,13 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <sstream>
 #include <stdexcept>
-
-#include <spdlog/sinks/base_sink.h>
-
-#include "common/log.h"
 
 namespace tolvane::testing {
 namespace {
@@ -263,36 +258,19 @@ std::string full_dump(db::Connection& connection) {
     return out.str();
 }
 
-struct LogCapture::Sink : spdlog::sinks::base_sink<std::mutex> {
-    std::vector<std::string> messages;
-
-  protected:
-    void sink_it_(const spdlog::details::log_msg& message) override {
-        messages.emplace_back(message.payload.data(), message.payload.size());
+std::vector<std::string> warnings_in(const LogCapture& capture) {
+    std::istringstream in(capture.text());
+    std::vector<std::string> found;
+    constexpr std::string_view kLevel = "warning ";
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(kLevel, 0) == 0) found.push_back(line.substr(kLevel.size()));
     }
-    void flush_() override {}
-
-  public:
-    std::vector<std::string> snapshot() {
-        std::lock_guard lock(mutex_);
-        return messages;
-    }
-};
-
-LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) {
-    log::get("app_lib::db")->sinks().push_back(sink_);
+    return found;
 }
 
-LogCapture::~LogCapture() {
-    auto& sinks = log::get("app_lib::db")->sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
-}
-
-std::vector<std::string> LogCapture::messages() const { return sink_->snapshot(); }
-
-bool LogCapture::contains(std::string_view text) const {
-    auto all = messages();
-    return std::any_of(all.begin(), all.end(), [&](const std::string& m) { return m == text; });
+bool has_warning(const LogCapture& capture, std::string_view text) {
+    auto found = warnings_in(capture);
+    return std::find(found.begin(), found.end(), text) != found.end();
 }
 
 }  // namespace tolvane::testing

@@ -2,16 +2,16 @@
 
 // What the migration tests share: opening files without the workspace
 // settings, loading SQL fixtures, dumps of a file's schema and of its whole
-// content, and a capture of the database layer's warnings.
+// content, and the warnings of a log capture.
 
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/sqlite.h"
+#include "support/log_capture.h"
 
 namespace tolvane::testing {
 
@@ -48,20 +48,8 @@ std::string ignoring_column_order(const std::string& dump);
 // with the storage class of each value.
 std::string full_dump(db::Connection& connection);
 
-// Collects the messages logged to "app_lib::db" while it lives.
-class LogCapture {
-  public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    std::vector<std::string> messages() const;
-    bool contains(std::string_view text) const;
-
-  private:
-    struct Sink;
-    std::shared_ptr<Sink> sink_;
-};
+// The warnings in a capture's text, one per line, without their level.
+std::vector<std::string> warnings_in(const LogCapture& capture);
+bool has_warning(const LogCapture& capture, std::string_view text);
 
 }  // namespace tolvane::testing

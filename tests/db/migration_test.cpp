@@ -460,7 +460,7 @@ TEST(MigrationConcurrency, SecondConnectionWaitsThenFindsNothingToDo) {
     auto pass = run_migration_pass(first);
     ASSERT_TRUE(pass) << pass.error().message;
 
-    tolvane::testing::LogCapture logs;
+    tolvane::testing::LogCapture logs("app_lib::db");
     auto started = std::chrono::steady_clock::now();
     auto second = std::async(std::launch::async, [&] {
         auto opened = create_workspace_database(path);
@@ -476,7 +476,7 @@ TEST(MigrationConcurrency, SecondConnectionWaitsThenFindsNothingToDo) {
     EXPECT_GE(waited, std::chrono::milliseconds(400));
     // Nothing left to do: no step ran again (it would have warned again
     // about the amounts it cannot read).
-    EXPECT_TRUE(logs.messages().empty());
+    EXPECT_EQ(logs.text(), "");
 
     EXPECT_EQ(query_int(first, "PRAGMA user_version"), 24);
     EXPECT_EQ(query_int(first, "SELECT COUNT(*) FROM dashboard_accounts"), 1);
@@ -485,24 +485,20 @@ TEST(MigrationConcurrency, SecondConnectionWaitsThenFindsNothingToDo) {
               std::vector<std::string>{"t:'FAC-2024-005-D9'"});
 }
 
-TEST(MigrationConcurrency, ConnectionsCheckingTogetherMigrateOnce) {
+TEST(MigrationConcurrency, ConnectionsOpeningTogetherMigrateOnce) {
     TempDir dir;
     const auto path = dir / "workspace.db";
     load_fixture(path, "early_shop_before_accessories.sql");
     set_wal(path);
 
-    std::vector<std::future<std::string>> checks;
+    std::vector<std::future<std::string>> openers;
     for (int i = 0; i < 4; ++i) {
-        checks.push_back(std::async(std::launch::async, [&] {
-            auto connection = open_plain(path);
-            if (auto set = connection.exec("PRAGMA busy_timeout = 5000;"); !set) {
-                return set.error().message;
-            }
-            auto checked = migrate_workspace_schema(connection);
-            return checked ? std::string() : checked.error().message;
+        openers.push_back(std::async(std::launch::async, [&] {
+            auto opened = create_workspace_database(path);
+            return opened ? std::string() : opened.error().message;
         }));
     }
-    for (auto& check : checks) EXPECT_EQ(check.get(), "");
+    for (auto& opener : openers) EXPECT_EQ(opener.get(), "");
 
     auto connection = open_plain(path);
     EXPECT_EQ(query_int(connection, "PRAGMA user_version"), 24);
