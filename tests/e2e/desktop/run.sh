@@ -115,6 +115,17 @@ if [ -x "$bin" ]; then
         kill -0 "$first_pid" 2>/dev/null || break
         sleep 0.1
     done
+    # The window exists before set-up and is shown once set-up is done: read
+    # its geometry only once it is mapped.
+    if [ -n "$main_line" ]; then
+        main_id=$(echo "$main_line" | awk '{print $1}')
+        for ((i = 0; i < 200; i++)); do
+            DISPLAY=$display xwininfo -id "$main_id" 2>/dev/null | grep -q 'IsViewable' && break
+            kill -0 "$first_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        main_line=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F "$main_id " | head -n 1)
+    fi
     if [ -n "$main_line" ]; then pass "window \"main\" titled Tolvane appears"; else
         fail "window \"main\" titled Tolvane appears" "$(tail -n 5 "$work/first.err")"
     fi
