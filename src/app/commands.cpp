@@ -5,6 +5,7 @@
 #include "app/dashboard_window.h"
 #include "app/demo_data.h"
 #include "app/shutdown.h"
+#include "workspace/accounts_commands.h"
 #include "workspace/db_commands.h"
 
 namespace tolvane::app {
@@ -19,7 +20,7 @@ std::span<const CommandRow> app_commands() {
 }
 
 std::vector<std::span<const CommandRow>> all_command_slices() {
-    return {app_commands(), workspace::db_commands()};
+    return {app_commands(), workspace::db_commands(), workspace::accounts_commands()};
 }
 
 }  // namespace tolvane::app

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "common/secure_random.h"
 #include "db/audit.h"
 #include "db/list_page.h"
 
@@ -30,7 +31,94 @@ std::optional<std::string> trimmed_or_none(std::optional<std::string_view> text)
     return std::string(trimmed);
 }
 
+// The token's length in random bytes (64 hexadecimal digits).
+constexpr std::size_t kTokenBytes = 32;
+
+std::string_view trimmed_token(std::string_view token) { return db::trim_white_space(token); }
+
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Operator sessions.
+
+OperatorSessionStore::OperatorSessionStore(Now now, TokenSource token)
+    : now_(std::move(now)), token_(std::move(token)) {
+    if (!now_) now_ = &SessionClock::now;
+    if (!token_) token_ = &secure_random_hex;
+}
+
+bool OperatorSessionStore::expired(const OperatorSession& session,
+                                   SessionClock::time_point now) const {
+    // A session created "after" now (only an injected clock can do that)
+    // has a negative age and stays valid.
+    return now - session.created_at > kOperatorSessionLifetime;
+}
+
+Result<std::string> OperatorSessionStore::create(std::int64_t account_id, bool is_admin,
+                                                 std::string permissions_json) {
+    auto token = token_(kTokenBytes);
+    if (!token) return std::move(token).error();
+    std::lock_guard lock(mutex_);
+    const SessionClock::time_point now = now_();
+    std::erase_if(sessions_, [&](const auto& entry) { return expired(entry.second, now); });
+    sessions_.insert_or_assign(
+        *token, OperatorSession{std::move(permissions_json), account_id, now, is_admin});
+    return token;
+}
+
+std::optional<OperatorSession> OperatorSessionStore::validate(std::string_view token) {
+    const std::string_view key = trimmed_token(token);
+    if (key.empty()) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    auto found = sessions_.find(std::string(key));
+    if (found == sessions_.end()) return std::nullopt;
+    if (expired(found->second, now_())) {
+        sessions_.erase(found);
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void OperatorSessionStore::remove(std::string_view token) {
+    const std::string_view key = trimmed_token(token);
+    if (key.empty()) return;
+    std::lock_guard lock(mutex_);
+    sessions_.erase(std::string(key));
+}
+
+void OperatorSessionStore::remove_account(std::int64_t account_id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(sessions_,
+                  [&](const auto& entry) { return entry.second.account_id == account_id; });
+}
+
+std::size_t OperatorSessionStore::size() const {
+    std::lock_guard lock(mutex_);
+    return sessions_.size();
+}
+
+OperatorSessionStore& operator_session_store() {
+    static OperatorSessionStore store;
+    return store;
+}
+
+Result<std::string> operator_session_create(std::int64_t account_id, bool is_admin,
+                                            std::string permissions_json) {
+    return operator_session_store().create(account_id, is_admin, std::move(permissions_json));
+}
+
+std::optional<OperatorSession> operator_session_validate(std::string_view token) {
+    return operator_session_store().validate(token);
+}
+
+void operator_session_remove(std::string_view token) { operator_session_store().remove(token); }
+
+void operator_session_remove_account(std::int64_t account_id) {
+    operator_session_store().remove_account(account_id);
+}
+
+// ---------------------------------------------------------------------------
+// Actors.
 
 std::string current_actor() {
     if (t_remote_actor) return *t_remote_actor;
@@ -48,6 +136,12 @@ void set_local_operator(std::optional<std::string_view> name) {
 
 std::string remote_account_label(std::int64_t account_id) {
     return "compte #" + std::to_string(account_id) + " (poste distant)";
+}
+
+std::optional<std::string> remote_actor_label(std::string_view token) {
+    auto session = operator_session_validate(token);
+    if (!session) return std::nullopt;
+    return remote_account_label(session->account_id);
 }
 
 bool running_remote_command() { return t_running_remote; }

@@ -1,18 +1,102 @@
 #pragma once
 
-// Who is acting: the operator logged in on this station's own dashboard
-// (the local operator) and, while the LAN server runs a command forwarded
-// by another station, that station's operator (the remote actor, visible
-// only to the thread that runs the command). `current_actor` is the text
-// every audit entry records. Kept in memory only.
+// Who is acting, kept in memory only:
+// - the operator sessions: each successful login opens one under a random
+//   token; a client station sends the token with every command it forwards,
+//   and the LAN server admits a state-changing command only with a valid
+//   one and names the remote operator in the audit log from it;
+// - the local operator: the operator logged in on this station's own
+//   dashboard;
+// - the remote actor: while the LAN server runs a command forwarded by
+//   another station, that station's operator, visible only to the thread
+//   that runs the command.
+// `current_actor` is the text every audit entry records.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
+#include "common/result.h"
+
 namespace tolvane::workspace {
+
+// ---------------------------------------------------------------------------
+// Operator sessions.
+
+// Session ages are measured on the monotonic clock, so that setting the
+// wall clock back (or forward) neither keeps a session alive for ever nor
+// ends it early.
+using SessionClock = std::chrono::steady_clock;
+
+// A session lives 12 hours from its creation; using it does not renew it.
+// An age of exactly the lifetime is still valid, any fraction beyond is not.
+inline constexpr std::chrono::seconds kOperatorSessionLifetime{43'200};
+
+// One entry of the session store.
+struct OperatorSession {
+    // The rights text the login returned ("{}" for an administrator).
+    std::string permissions_json;
+    std::int64_t account_id = 0;
+    SessionClock::time_point created_at{};
+    // The account's administrator flag at login.
+    bool is_admin = false;
+};
+
+// Tokens map to sessions behind one lock, held for the whole of each
+// operation. A token is 32 bytes of the secure random source written as 64
+// lower-case hexadecimal digits. Every operation that takes a token trims
+// Unicode white space from both ends first; an empty token names nothing.
+class OperatorSessionStore {
+  public:
+    using Now = std::function<SessionClock::time_point()>;
+    // `bytes` random bytes as lower-case hexadecimal, or the source's failure.
+    using TokenSource = std::function<Result<std::string>(std::size_t bytes)>;
+
+    explicit OperatorSessionStore(Now now = &SessionClock::now, TokenSource token = {});
+    OperatorSessionStore(const OperatorSessionStore&) = delete;
+    OperatorSessionStore& operator=(const OperatorSessionStore&) = delete;
+
+    // Removes every expired session, then opens a new one created now and
+    // returns its token. A failure of the random source is returned as it
+    // is and opens nothing: there is never a weaker token.
+    Result<std::string> create(std::int64_t account_id, bool is_admin,
+                               std::string permissions_json);
+    // A copy of the session the token names while it is valid; an expired
+    // one is removed and gives nothing.
+    std::optional<OperatorSession> validate(std::string_view token);
+    void remove(std::string_view token);
+    void remove_account(std::int64_t account_id);
+    // Sessions held, expired ones not yet removed included.
+    std::size_t size() const;
+
+  private:
+    bool expired(const OperatorSession& session, SessionClock::time_point now) const;
+
+    Now now_;
+    TokenSource token_;
+    mutable std::mutex mutex_;
+    std::unordered_map<std::string, OperatorSession> sessions_;
+};
+
+// The process's one store (monotonic clock, secure random source).
+OperatorSessionStore& operator_session_store();
+
+// The operations on the process's store, as the login, the logout, the
+// account administration and the LAN server call them.
+Result<std::string> operator_session_create(std::int64_t account_id, bool is_admin,
+                                            std::string permissions_json);
+std::optional<OperatorSession> operator_session_validate(std::string_view token);
+void operator_session_remove(std::string_view token);
+void operator_session_remove_account(std::int64_t account_id);
+
+// ---------------------------------------------------------------------------
+// Actors.
 
 // The actor for an audit entry: the calling thread's remote actor while it
 // runs a forwarded command with one, else the local operator, else "".
@@ -27,6 +111,10 @@ void set_local_operator(std::optional<std::string_view> name);
 
 // The audit label of a remote account: "compte #{id} (poste distant)".
 std::string remote_account_label(std::int64_t account_id);
+
+// The audit label of the account whose valid session the token names;
+// nothing for an unknown, empty or expired token.
+std::optional<std::string> remote_actor_label(std::string_view token);
 
 // True while the calling thread runs a forwarded command.
 bool running_remote_command();
@@ -51,7 +139,8 @@ class RemoteCommandScope {
 };
 
 // Runs one forwarded command (`run` does the dispatch) with `label` as the
-// thread's actor, and returns its result unchanged.
+// thread's actor, and returns its result unchanged. A forwarded command
+// without a label records this station's local operator, like a local one.
 template <class F>
 decltype(auto) run_remote_command(std::optional<std::string_view> label, F&& run) {
     RemoteCommandScope scope(label);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <latch>
 #include <optional>
+#include <regex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -151,6 +153,158 @@ TEST_F(CurrentActorTest, eachThreadAuditsItsOwnActorWhileLocalAndRemoteCommandsO
             << "entity " << entry.entity_id;
     }
     EXPECT_EQ(current_actor(), "Nadia");
+}
+
+// ---- operator sessions ----
+
+static_assert(SessionClock::is_steady, "session ages must not follow the wall clock");
+
+// A monotonic clock the test moves by hand.
+struct ManualClock {
+    SessionClock::time_point now = SessionClock::time_point{} + std::chrono::hours(1000);
+    OperatorSessionStore::Now source() {
+        return [this] { return now; };
+    }
+};
+
+TEST(OperatorSessions, tokenIs64LowerHexDigitsAndEachLoginGetsItsOwn) {
+    OperatorSessionStore store;
+    auto a = store.create(7, false, R"({"repairs":{"view":true}})");
+    auto b = store.create(7, false, "{}");
+    ASSERT_TRUE(a.ok() && b.ok());
+    const std::regex form("[0-9a-f]{64}");
+    EXPECT_TRUE(std::regex_match(*a, form)) << *a;
+    EXPECT_TRUE(std::regex_match(*b, form)) << *b;
+    EXPECT_NE(*a, *b);
+    auto session = store.validate(*a);
+    ASSERT_TRUE(session.has_value());
+    EXPECT_EQ(session->account_id, 7);
+    EXPECT_FALSE(session->is_admin);
+    EXPECT_EQ(session->permissions_json, R"({"repairs":{"view":true}})");
+    EXPECT_EQ(store.size(), 2u);
+}
+
+TEST(OperatorSessions, tokenIsTrimmedAndABlankOneNamesNothing) {
+    OperatorSessionStore store;
+    const std::string token = *store.create(3, true, "{}");
+    struct Case {
+        std::string given;
+        bool found;
+    };
+    const Case cases[] = {
+        {token, true},
+        {"  " + token + "\n", true},
+        {"\t" + token + "\u00a0", true},
+        {token.substr(1), false},
+        {token + "0", false},
+        {"", false},
+        {" \n ", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.validate(c.given).has_value(), c.found) << c.given;
+    }
+    store.remove("\n" + token + " ");
+    EXPECT_FALSE(store.validate(token).has_value());
+}
+
+TEST(OperatorSessions, sessionIsValidForExactly43200SecondsOnTheMonotonicClock) {
+    using namespace std::chrono;
+    struct Case {
+        nanoseconds age;
+        bool valid;
+    };
+    const Case cases[] = {
+        {seconds(0), true},       {seconds(43'199), true},
+        {seconds(43'200), true},  {seconds(43'200) + nanoseconds(1), false},
+        {seconds(43'201), false}, {hours(-5), true},  // created "after" now
+    };
+    for (const Case& c : cases) {
+        ManualClock clock;
+        OperatorSessionStore store(clock.source());
+        const std::string token = *store.create(5, false, "{}");
+        clock.now += c.age;
+        EXPECT_EQ(store.validate(token).has_value(), c.valid) << c.age.count();
+        // Found expired, it is gone for good, even once the clock is back.
+        EXPECT_EQ(store.size(), c.valid ? 1u : 0u);
+        clock.now -= c.age;
+        EXPECT_EQ(store.validate(token).has_value(), c.valid) << c.age.count();
+    }
+}
+
+TEST(OperatorSessions, creatingASessionRemovesTheExpiredOnes) {
+    ManualClock clock;
+    OperatorSessionStore store(clock.source());
+    const std::string old = *store.create(1, true, "{}");
+    clock.now += std::chrono::hours(6);
+    const std::string middle = *store.create(2, false, "{}");
+    clock.now += std::chrono::hours(6) + std::chrono::seconds(1);
+    ASSERT_EQ(store.size(), 2u);
+    const std::string fresh = *store.create(3, false, "{}");
+    EXPECT_EQ(store.size(), 2u);
+    EXPECT_FALSE(store.validate(old).has_value());
+    EXPECT_TRUE(store.validate(middle).has_value());
+    EXPECT_TRUE(store.validate(fresh).has_value());
+}
+
+TEST(OperatorSessions, removingOneSessionOrAnAccountLeavesTheOthers) {
+    OperatorSessionStore store;
+    const std::string a1 = *store.create(1, true, "{}");
+    const std::string a2 = *store.create(1, true, "{}");
+    const std::string b = *store.create(2, false, "{}");
+    store.remove(a1);
+    EXPECT_FALSE(store.validate(a1).has_value());
+    EXPECT_TRUE(store.validate(a2).has_value());
+    store.remove("no such token");
+    store.remove("");
+    EXPECT_EQ(store.size(), 2u);
+    const std::string a3 = *store.create(1, true, "{}");
+    store.remove_account(1);
+    EXPECT_FALSE(store.validate(a2).has_value());
+    EXPECT_FALSE(store.validate(a3).has_value());
+    EXPECT_TRUE(store.validate(b).has_value());
+    EXPECT_EQ(store.size(), 1u);
+}
+
+TEST(OperatorSessions, aFailingRandomSourceOpensNoSession) {
+    OperatorSessionStore store(&SessionClock::now, [](std::size_t) -> Result<std::string> {
+        return Failure{"getrandom: Function not implemented (os error 38)"};
+    });
+    auto token = store.create(1, true, "{}");
+    ASSERT_FALSE(token.ok());
+    EXPECT_EQ(token.error().message, "getrandom: Function not implemented (os error 38)");
+    EXPECT_EQ(store.size(), 0u);
+}
+
+TEST(OperatorSessions, remoteActorLabelNamesTheAccountOfAValidSession) {
+    auto token = operator_session_create(42, false, "{}");
+    ASSERT_TRUE(token.ok());
+    EXPECT_EQ(remote_actor_label(" " + *token), "compte #42 (poste distant)");
+    EXPECT_EQ(remote_actor_label("unknown"), std::nullopt);
+    EXPECT_EQ(remote_actor_label(""), std::nullopt);
+    operator_session_remove_account(42);
+    EXPECT_EQ(remote_actor_label(*token), std::nullopt);
+}
+
+TEST(OperatorSessions, storeServesTwoThreadsAtOnce) {
+    OperatorSessionStore store;
+    constexpr int kPerThread = 200;
+    std::latch start(2);
+    std::vector<std::string> tokens[2];
+    auto work = [&](int which) {
+        start.arrive_and_wait();
+        for (int i = 0; i < kPerThread; ++i) {
+            tokens[which].push_back(*store.create(which, false, "{}"));
+            if (!store.validate(tokens[which].back())) tokens[which].back() = "lost";
+            if (i % 2 == 0) store.remove(tokens[which].back());
+        }
+    };
+    std::thread t0(work, 0), t1(work, 1);
+    t0.join();
+    t1.join();
+    EXPECT_EQ(store.size(), static_cast<std::size_t>(kPerThread));
+    for (const auto& list : tokens) {
+        for (const std::string& t : list) EXPECT_NE(t, "lost");
+    }
 }
 
 }  // namespace

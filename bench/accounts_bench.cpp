@@ -1,0 +1,148 @@
+// One operator login, end to end (open the workspace, read the account,
+// bcrypt cost 12, open a session), set against a bare crypt_rn of the same
+// stored hash: the login should cost one bcrypt run and little more.
+
+#include <benchmark/benchmark.h>
+
+#include <crypt.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+#include "workspace/accounts.h"
+#include "workspace/session.h"
+
+namespace tolvane::workspace {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A private data folder (mkdtemp: unique name, mode 0700) holding a new
+// workspace with its seeded administrator and one operator whose PIN is
+// no longer the default, for the life of the process.
+class BenchWorkspace {
+  public:
+    BenchWorkspace() {
+        std::string pattern = (fs::temp_directory_path() / "tolvane-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        root_ = pattern;
+        ::setenv("XDG_DATA_HOME", root_.c_str(), 1);
+        ::unsetenv("TOLVANE_DEFAULT_OPERATOR_PIN");
+        if (auto ensured = db::ensure_workspace_database(); !ensured) fail(ensured.error().message);
+        auto saved = dashboard_account_save(
+            1, "0000", AccountUpsertPayload{0, "Caisse", "caisse", "4821", false, "{}", true});
+        if (!saved) fail(saved.error().message);
+        admin_hash_ = read_hash(1);
+    }
+    ~BenchWorkspace() {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    const std::string& admin_hash() const { return admin_hash_; }
+
+  private:
+    [[noreturn]] static void fail(const std::string& message) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::abort();
+    }
+    static std::string read_hash(std::int64_t id) {
+        auto connection = db::open_workspace_connection();
+        if (!connection) fail(connection.error().message);
+        auto stmt = connection->prepare("SELECT pin_hash FROM dashboard_accounts WHERE id = ?1");
+        const db::SqlValue params[] = {id};
+        if (!stmt || !stmt->bind_all(params)) fail("pin_hash");
+        auto row = stmt->step();
+        if (!row || !*row) fail("pin_hash: no row");
+        return *stmt->column_text(0);
+    }
+
+    fs::path root_;
+    std::string admin_hash_;
+};
+
+const BenchWorkspace& workspace() {
+    static BenchWorkspace instance;
+    return instance;
+}
+
+void login_once(const char* code, const char* pin) {
+    auto result = dashboard_account_login(code, pin);
+    if (!result || !result->ok()) std::abort();
+    // Keep the session store as small as it is at a shop.
+    operator_session_remove(result->success->session_token);
+    benchmark::DoNotOptimize(result);
+}
+
+void bare_crypt_once(const std::string& hash) {
+    auto data = std::make_unique<struct crypt_data>();
+    std::memset(data.get(), 0, sizeof *data);
+    const char* out = ::crypt_rn("0000", hash.c_str(), data.get(), sizeof *data);
+    if (out == nullptr || std::strcmp(out, hash.c_str()) != 0) std::abort();
+    benchmark::DoNotOptimize(out);
+}
+
+// The administrator with the default PIN (the reply asks for a new one).
+void BM_LoginDefaultPin(benchmark::State& state) {
+    workspace();
+    for (auto _ : state) login_once("admin", "0000");
+}
+BENCHMARK(BM_LoginDefaultPin)->Unit(benchmark::kMillisecond);
+
+// An operator with a PIN of his own.
+void BM_LoginOwnPin(benchmark::State& state) {
+    workspace();
+    for (auto _ : state) login_once("caisse", "4821");
+}
+BENCHMARK(BM_LoginOwnPin)->Unit(benchmark::kMillisecond);
+
+void BM_BareCryptRn(benchmark::State& state) {
+    const std::string hash = workspace().admin_hash();
+    for (auto _ : state) bare_crypt_once(hash);
+}
+BENCHMARK(BM_BareCryptRn)->Unit(benchmark::kMillisecond);
+
+double median_ms(std::vector<Clock::duration>& samples) {
+    if (samples.empty()) return 0;
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return std::chrono::duration<double, std::milli>(samples[samples.size() / 2]).count();
+}
+
+// Login and bare crypt_rn interleaved in one run; medians and their ratio
+// as counters.
+void BM_LoginOverBareCryptRatio(benchmark::State& state) {
+    const std::string hash = workspace().admin_hash();
+    std::vector<Clock::duration> login;
+    std::vector<Clock::duration> bare;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        login_once("admin", "0000");
+        const auto t1 = Clock::now();
+        bare_crypt_once(hash);
+        const auto t2 = Clock::now();
+        login.push_back(t1 - t0);
+        bare.push_back(t2 - t1);
+    }
+    const double login_ms = median_ms(login);
+    const double bare_ms = median_ms(bare);
+    state.counters["login_median_ms"] = login_ms;
+    state.counters["crypt_rn_median_ms"] = bare_ms;
+    state.counters["login_over_crypt_rn"] = bare_ms > 0 ? login_ms / bare_ms : 0;
+}
+BENCHMARK(BM_LoginOverBareCryptRatio)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+}  // namespace tolvane::workspace
+
+BENCHMARK_MAIN();

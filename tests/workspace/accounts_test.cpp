@@ -1,0 +1,984 @@
+// Operator accounts on a real workspace built by the migration: the seeded
+// administrator, login and its reply codes, the change of one's own PIN,
+// the administrator check, saving and deleting accounts with their guards,
+// and the command rows of the slice.
+
+#include "workspace/accounts.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <latch>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "common/encode.h"
+#include "common/pin_hash.h"
+#include "db/audit.h"
+#include "db/connection.h"
+#include "db/migration_fixes.h"
+#include "support/fake_app_handle.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "workspace/accounts_commands.h"
+#include "workspace/session.h"
+
+using tolvane::testing::ScopedEnv;
+using tolvane::testing::TempDir;
+
+namespace tolvane::workspace {
+namespace {
+
+// ---- helpers ----
+
+db::Connection open_db() {
+    auto connection = db::open_workspace_connection();
+    if (!connection) throw std::runtime_error(connection.error().message);
+    return std::move(connection).value();
+}
+
+// One bcrypt hash per PIN for the whole run: accounts set up by SQL do not
+// pay a quarter of a second each.
+const std::string& hash_of(const std::string& pin) {
+    static std::map<std::string, std::string> cache;
+    auto found = cache.find(pin);
+    if (found != cache.end()) return found->second;
+    auto made = pin_hash::hash_pin(pin);
+    if (!made) throw std::runtime_error(made.error().message);
+    return cache.emplace(pin, std::move(made).value()).first->second;
+}
+
+std::int64_t add_account(std::string_view name, std::string_view code, const std::string& pin,
+                         bool admin, bool active = true, std::string_view rights = "{}") {
+    db::Connection db = open_db();
+    auto stmt = db.prepare(
+        "INSERT INTO dashboard_accounts (display_name, login_code, pin_hash, is_admin, "
+        "permissions_json, active) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    if (!stmt) throw std::runtime_error(stmt.error().message);
+    const db::SqlValue params[] = {name,
+                                   code,
+                                   std::string_view(hash_of(pin)),
+                                   std::int64_t{admin ? 1 : 0},
+                                   rights,
+                                   std::int64_t{active ? 1 : 0}};
+    if (!stmt->bind_all(params) || !stmt->execute()) throw std::runtime_error("insert account");
+    return db.last_insert_rowid();
+}
+
+void run_sql(std::string_view sql) {
+    db::Connection db = open_db();
+    if (auto done = db.exec(sql); !done) throw std::runtime_error(done.error().message);
+}
+
+// "name|code|admin|active|rights|deleted_at" of one row, "" when none.
+std::string account_state(std::int64_t id) {
+    db::Connection db = open_db();
+    auto stmt = db.prepare(
+        "SELECT display_name || '|' || login_code || '|' || is_admin || '|' || active || '|' || "
+        "permissions_json || '|' || deleted_at FROM dashboard_accounts WHERE id = ?1");
+    if (!stmt) throw std::runtime_error(stmt.error().message);
+    const db::SqlValue params[] = {id};
+    if (!stmt->bind_all(params)) throw std::runtime_error("bind");
+    auto row = stmt->step();
+    if (!row || !*row) return "";
+    return *stmt->column_text(0);
+}
+
+std::string stored_hash(std::int64_t id) {
+    db::Connection db = open_db();
+    auto stmt = db.prepare("SELECT pin_hash FROM dashboard_accounts WHERE id = ?1");
+    const db::SqlValue params[] = {id};
+    if (!stmt || !stmt->bind_all(params)) throw std::runtime_error("pin_hash");
+    auto row = stmt->step();
+    if (!row || !*row) return "";
+    return *stmt->column_text(0);
+}
+
+std::int64_t count_rows(std::string_view sql) {
+    db::Connection db = open_db();
+    auto stmt = db.prepare(sql);
+    if (!stmt) throw std::runtime_error(stmt.error().message);
+    auto n = db::query_int64(*stmt, {});
+    if (!n) throw std::runtime_error(n.error().message);
+    return *n;
+}
+
+std::vector<db::AuditEntry> audit_entries() {
+    db::Connection db = open_db();
+    auto page = db::audit_log_page(db, 1, 100);
+    if (!page) throw std::runtime_error(page.error().message);
+    return page->items;
+}
+
+template <class T>
+std::string json_text(const T& value) {
+    return json::write(encode::to_value(value));
+}
+
+template <class T>
+std::string outcome(const Result<T, CommandError>& result) {
+    if (!result) return "err " + result.error().message;
+    if constexpr (std::is_same_v<T, Unit>) {
+        return "ok";
+    } else {
+        return "ok " + json_text(result.value());
+    }
+}
+
+AccountUpsertPayload payload(std::int64_t id, std::string name, std::string code,
+                             std::optional<std::string> pin, bool admin, bool active,
+                             std::string rights = "{}") {
+    return AccountUpsertPayload{id,    std::move(name),   std::move(code), std::move(pin),
+                                admin, std::move(rights), active};
+}
+
+constexpr std::int64_t kSeededAdmin = 1;
+constexpr std::string_view kRepairsViewOnly = R"({"repairs":{"view":true,"edit":false}})";
+
+// A fresh workspace in a private data folder, with the built-in default PIN
+// and nobody logged in.
+class AccountsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        set_local_operator(std::nullopt);
+        auto made = db::ensure_workspace_database();
+        ASSERT_TRUE(made.ok()) << made.error().message;
+    }
+    void TearDown() override { set_local_operator(std::nullopt); }
+
+    TempDir tmp_;
+    ScopedEnv env_{{"XDG_DATA_HOME", tmp_.path().string()},
+                   {"TOLVANE_DEFAULT_OPERATOR_PIN", std::nullopt}};
+};
+
+// ---- the seeded administrator ----
+
+TEST_F(AccountsTest, newWorkspaceHoldsOnlyTheSeededAdministratorWithTheDefaultPin) {
+    EXPECT_EQ(account_state(kSeededAdmin), "Administrateur|admin|1|1|{}|");
+    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM dashboard_accounts"), 1);
+    const std::string hash = stored_hash(kSeededAdmin);
+    EXPECT_EQ(hash.substr(0, 7), "$2b$12$");
+    auto is_default = pin_is_default(hash);
+    ASSERT_TRUE(is_default.ok()) << is_default.error().message;
+    EXPECT_TRUE(*is_default);
+}
+
+TEST_F(AccountsTest, administratorIsSeededOnlyIntoATableWithoutAnyRow) {
+    struct Case {
+        std::string name;
+        std::string rows;  // statements leaving the table as the case needs
+        std::int64_t seeded;
+    };
+    const Case cases[] = {
+        {"empty table", "DELETE FROM dashboard_accounts;", 1},
+        {"only deleted rows",
+         "UPDATE dashboard_accounts SET deleted_at = '2025-01-01T10:00:00+01:00', active = 0, "
+         "login_code = 'admin-supprime-20250101100000';",
+         0},
+        {"only an inactive row", "UPDATE dashboard_accounts SET active = 0;", 0},
+    };
+    for (const Case& c : cases) {
+        run_sql("DELETE FROM dashboard_accounts;");
+        run_sql(
+            "INSERT INTO dashboard_accounts (display_name, login_code, pin_hash, is_admin) "
+            "VALUES ('Administrateur', 'admin', 'h', 1);");
+        run_sql(c.rows);
+        const std::int64_t before = count_rows("SELECT COUNT(*) FROM dashboard_accounts");
+        db::Connection db = open_db();
+        auto seeded = db::seed_default_admin(db);
+        ASSERT_TRUE(seeded.ok()) << c.name << ": " << seeded.error().message;
+        EXPECT_EQ(count_rows("SELECT COUNT(*) FROM dashboard_accounts"), before + c.seeded)
+            << c.name;
+        EXPECT_EQ(count_rows("SELECT COUNT(*) FROM dashboard_accounts WHERE login_code = 'admin' "
+                             "AND active = 1 AND is_admin = 1 AND deleted_at = ''"),
+                  c.seeded)
+            << c.name;
+    }
+}
+
+TEST_F(AccountsTest, pinIsDefaultVerifiesTheDefaultPinAgainstTheHash) {
+    struct Case {
+        std::string hash;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {hash_of("0000"), "ok true"},
+        {hash_of("1234"), "ok false"},
+        {hash_of(" 0000"), "ok false"},
+        {"0000", "err verify pin: not a bcrypt hash"},
+        {"", "err verify pin: not a bcrypt hash"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(outcome(pin_is_default(c.hash)), c.outcome) << c.hash;
+}
+
+// ---- login ----
+
+TEST_F(AccountsTest, refusedLoginRepliesItsCodeAndOpensNothing) {
+    add_account("Samir", "samir", "5555", false, /*active=*/false);
+    const std::int64_t old = add_account("Ancien", "ancien", "6666", false);
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", old)), "ok");
+    const std::string deleted_code = account_state(old).substr(7, 30);
+    ASSERT_EQ(deleted_code.substr(0, 17), "ancien-supprime-2");
+
+    struct Case {
+        std::string code;
+        std::string pin;
+        std::string reply;
+    };
+    const std::string missing =
+        R"({"ok":false,"code":"MISSING_FIELDS","message":"Identifiant et PIN requis."})";
+    const std::string unknown =
+        R"({"ok":false,"code":"UNKNOWN_LOGIN","message":"Identifiant inconnu."})";
+    const std::string inactive = R"({"ok":false,"code":"INACTIVE","message":"Compte desactive."})";
+    const std::string wrong = R"({"ok":false,"code":"INVALID_PIN","message":"PIN incorrect."})";
+    const Case cases[] = {
+        {"", "0000", missing},
+        {" \t", "0000", missing},
+        {"admin", "", missing},
+        {"admin", " \n ", missing},
+        {"inconnu", "", missing},  // the PIN is checked before the
+                                   // code is looked up
+        {"inconnu", "1234", unknown},
+        {"Admin", "0000", unknown},  // stored codes are lower case
+        {"ancien", "6666", unknown},
+        {deleted_code, "6666", unknown},
+        {"samir", "5555", inactive},
+        {"samir", "0000", inactive},
+        {"admin", "1234", wrong},
+        {"admin", "00000", wrong},
+    };
+    for (const Case& c : cases) {
+        set_local_operator("Avant");
+        const std::size_t sessions = operator_session_store().size();
+        auto result = dashboard_account_login(c.code, c.pin);
+        ASSERT_TRUE(result.ok()) << c.code << ": " << result.error().message;
+        EXPECT_EQ(json_text(*result), c.reply) << c.code << " / " << c.pin;
+        EXPECT_EQ(operator_session_store().size(), sessions) << c.code;
+        EXPECT_EQ(current_actor(), "Avant") << c.code;
+    }
+}
+
+TEST_F(AccountsTest, loginOpensASessionAndMakesTheAccountTheLocalOperator) {
+    const std::int64_t karim = add_account("Karim", "karim", "4321", false, true, kRepairsViewOnly);
+    const std::int64_t chef =
+        add_account("Chef", "chef", "2468", true, true, R"({"home":{"view":false}})");
+    struct Case {
+        std::string code;
+        std::string pin;
+        std::int64_t id;
+        std::string display_name;
+        bool is_admin;
+        std::string rights;
+        bool must_change_pin;
+    };
+    const Case cases[] = {
+        {" admin \n", "\t0000 ", kSeededAdmin, "Administrateur", true, "{}", true},
+        {"karim", "4321", karim, "Karim", false, std::string(kRepairsViewOnly), false},
+        // An administrator's rights are all rights, whatever is stored.
+        {"chef", " 2468", chef, "Chef", true, "{}", false},
+    };
+    const std::regex token_form("[0-9a-f]{64}");
+    for (const Case& c : cases) {
+        auto result = dashboard_account_login(c.code, c.pin);
+        ASSERT_TRUE(result.ok()) << result.error().message;
+        auto reply = json::parse(json_text(*result));
+        ASSERT_TRUE(reply.ok());
+        const json::Object& fields = reply->as_object();
+        const char* keys[] = {"ok",          "code",    "message",         "accountId",
+                              "displayName", "isAdmin", "permissionsJson", "mustChangePin",
+                              "sessionToken"};
+        ASSERT_EQ(fields.size(), std::size(keys)) << c.code;
+        for (std::size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i].first, keys[i]);
+        EXPECT_EQ(json::write(fields[0].second), "true");
+        EXPECT_EQ(json::write(fields[1].second), R"("OK")");
+        EXPECT_EQ(json::write(fields[2].second), R"("OK")");
+        EXPECT_EQ(fields[3].second.as_int(), c.id);
+        EXPECT_EQ(fields[4].second.as_string(), c.display_name);
+        EXPECT_EQ(fields[5].second.as_bool(), c.is_admin);
+        EXPECT_EQ(fields[6].second.as_string(), c.rights);
+        EXPECT_EQ(fields[7].second.as_bool(), c.must_change_pin) << c.code;
+        const std::string token = fields[8].second.as_string();
+        EXPECT_TRUE(std::regex_match(token, token_form)) << token;
+
+        EXPECT_EQ(current_actor(), c.display_name);
+        auto session = operator_session_validate(token);
+        ASSERT_TRUE(session.has_value()) << c.code;
+        EXPECT_EQ(session->account_id, c.id);
+        EXPECT_EQ(session->is_admin, c.is_admin);
+        EXPECT_EQ(session->permissions_json, c.rights);
+
+        // The reply's flag is what `pin_is_default` says of the stored hash.
+        auto is_default = pin_is_default(stored_hash(c.id));
+        ASSERT_TRUE(is_default.ok());
+        EXPECT_EQ(*is_default, c.must_change_pin) << c.code;
+    }
+}
+
+TEST_F(AccountsTest, twoLoginsOfOneAccountGiveTwoSessions) {
+    auto first = dashboard_account_login("admin", "0000");
+    auto second = dashboard_account_login("admin", "0000");
+    ASSERT_TRUE(first.ok() && second.ok());
+    const std::string a = first->success->session_token;
+    const std::string b = second->success->session_token;
+    EXPECT_NE(a, b);
+    ASSERT_EQ(outcome(dashboard_account_logout(a)), "ok");
+    EXPECT_FALSE(operator_session_validate(a).has_value());
+    EXPECT_TRUE(operator_session_validate(b).has_value());
+}
+
+TEST_F(AccountsTest, loginWithAStoredHashThatIsNotBcryptFails) {
+    add_account("Casse", "casse", "1111", false);
+    run_sql("UPDATE dashboard_accounts SET pin_hash = 'plain' WHERE login_code = 'casse'");
+    EXPECT_EQ(outcome(dashboard_account_login("casse", "1111")),
+              "err verify pin: not a bcrypt hash");
+    EXPECT_EQ(current_actor(), "");
+}
+
+TEST_F(AccountsTest, aConfiguredDefaultPinIsSeededAskedToChangeAndRefused) {
+    TempDir other;
+    ScopedEnv env(
+        {{"XDG_DATA_HOME", other.path().string()}, {"TOLVANE_DEFAULT_OPERATOR_PIN", "4242"}});
+    ASSERT_TRUE(db::ensure_workspace_database().ok());
+    const std::int64_t vieux = add_account("Vieux", "vieux", "0000", false);
+
+    auto admin = dashboard_account_login("admin", "4242");
+    ASSERT_TRUE(admin.ok() && admin->ok());
+    EXPECT_TRUE(admin->success->must_change_pin);
+    auto old = dashboard_account_login("vieux", "0000");
+    ASSERT_TRUE(old.ok() && old->ok());
+    EXPECT_FALSE(old->success->must_change_pin);
+    EXPECT_FALSE(*pin_is_default(stored_hash(vieux)));
+
+    EXPECT_EQ(outcome(dashboard_account_change_own_pin(vieux, "0000", " 4242 ")),
+              "err Le PIN 4242 n'est plus autorise. Choisissez un autre code.");
+}
+
+// ---- own PIN change ----
+
+TEST_F(AccountsTest, ownPinChangeChecksInOrderAndNeverWritesOnAFailure) {
+    const std::int64_t karim = add_account("Karim", "karim", "4321", false);
+    const std::int64_t samir = add_account("Samir", "samir", "5555", false, /*active=*/false);
+    const std::int64_t gone = add_account("Parti", "parti", "7777", false);
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", gone)), "ok");
+    // Re-activated behind the program's back: still deleted, still absent.
+    run_sql("UPDATE dashboard_accounts SET active = 1 WHERE login_code LIKE 'parti-supprime-%'");
+
+    struct Case {
+        std::int64_t id;
+        std::string current;
+        std::string wanted;
+        std::string outcome;
+    };
+    const std::string refused_default =
+        "err Le PIN 0000 n'est plus autorise. Choisissez un autre code.";
+    const Case cases[] = {
+        {karim, "", "5678", "err PIN actuel et nouveau PIN requis."},
+        {karim, "4321", "  ", "err PIN actuel et nouveau PIN requis."},
+        {karim, "faux", "123", "err Le nouveau PIN doit contenir au moins 4 caracteres."},
+        {karim, "4321", " é1 ", "err Le nouveau PIN doit contenir au moins 4 caracteres."},
+        {karim, "4321", "0000", refused_default},
+        {karim, "4321", " 0000\n", refused_default},
+        {999, "4321", "5678", "err Compte introuvable."},
+        {gone, "7777", "5678", "err Compte introuvable."},
+        {samir, "5555", "5678", "err Compte inactif."},
+        {karim, "1234", "5678", "err PIN actuel incorrect."},
+    };
+    for (const Case& c : cases) {
+        const std::string before = stored_hash(c.id);
+        EXPECT_EQ(outcome(dashboard_account_change_own_pin(c.id, c.current, c.wanted)), c.outcome)
+            << c.id << " " << c.current << " -> " << c.wanted;
+        EXPECT_EQ(stored_hash(c.id), before);
+    }
+}
+
+TEST_F(AccountsTest, ownPinChangeEndsTheDefaultPinAndKeepsTheSessions) {
+    auto first = dashboard_account_login("admin", "0000");
+    ASSERT_TRUE(first.ok() && first->ok());
+    EXPECT_TRUE(first->success->must_change_pin);
+
+    // Four bytes of UTF-8 are enough, and blanks around both PINs go.
+    EXPECT_EQ(outcome(dashboard_account_change_own_pin(kSeededAdmin, " 0000 ", "\téé\n")), "ok");
+    EXPECT_TRUE(operator_session_validate(first->success->session_token).has_value());
+    EXPECT_EQ(stored_hash(kSeededAdmin).substr(0, 7), "$2b$12$");
+
+    auto again = dashboard_account_login("admin", "éé");
+    ASSERT_TRUE(again.ok() && again->ok()) << json_text(*again);
+    EXPECT_FALSE(again->success->must_change_pin);
+    EXPECT_EQ(json_text(*dashboard_account_login("admin", "0000")),
+              R"({"ok":false,"code":"INVALID_PIN","message":"PIN incorrect."})");
+
+    // The new PIN may equal the current one; the hash gets a fresh salt.
+    const std::string before = stored_hash(kSeededAdmin);
+    EXPECT_EQ(outcome(dashboard_account_change_own_pin(kSeededAdmin, "éé", "éé")), "ok");
+    EXPECT_NE(stored_hash(kSeededAdmin), before);
+}
+
+// ---- the administrator check ----
+
+TEST_F(AccountsTest, administrationNeedsALiveActiveAdministratorAndHisPin) {
+    const std::int64_t karim = add_account("Karim", "karim", "4321", false);
+    const std::int64_t off = add_account("Eteint", "eteint", "1111", true, /*active=*/false);
+    const std::int64_t gone = add_account("Parti", "parti", "7777", true);
+    const std::int64_t broken = add_account("Casse", "casse", "2222", true);
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", gone)), "ok");
+    // A deleted administrator made active again by hand stays absent.
+    run_sql("UPDATE dashboard_accounts SET active = 1 WHERE login_code LIKE 'parti-supprime-%'");
+    run_sql("UPDATE dashboard_accounts SET pin_hash = 'x' WHERE login_code = 'casse'");
+
+    struct Case {
+        std::int64_t id;
+        std::string pin;
+        std::string failure;  // "" when the list is given
+    };
+    const Case cases[] = {
+        {kSeededAdmin, " \t", "Code PIN requis."},
+        {999, "0000", "Compte introuvable."},
+        {gone, "7777", "Compte introuvable."},
+        {off, "1111", "Compte inactif."},
+        {karim, "4321", "Action reservee aux administrateurs."},
+        {karim, "0000", "Action reservee aux administrateurs."},
+        {kSeededAdmin, "4321", "PIN incorrect."},
+        {broken, "2222", "verify pin: not a bcrypt hash"},
+        {kSeededAdmin, " 0000 ", ""},
+    };
+    for (const Case& c : cases) {
+        auto listed = dashboard_accounts_admin_list(c.id, c.pin);
+        if (c.failure.empty()) {
+            EXPECT_TRUE(listed.ok()) << c.id << ": " << listed.error().message;
+        } else {
+            EXPECT_EQ(outcome(listed), "err " + c.failure) << c.id << " / " << c.pin;
+        }
+    }
+}
+
+TEST_F(AccountsTest, listsHoldLiveAccountsNewestFirst) {
+    const std::int64_t karim = add_account("Karim", "karim", "4321", false, true, "[1,2]");
+    const std::int64_t samir = add_account("Samir", "samir", "5555", false, /*active=*/false);
+    const std::int64_t gone = add_account("Parti", "parti", "7777", false);
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", gone)), "ok");
+
+    EXPECT_EQ(outcome(dashboard_accounts_pick_list()),
+              "ok [{\"id\":" + std::to_string(karim) +
+                  R"(,"displayName":"Karim","loginCode":"karim"},)"
+                  R"({"id":1,"displayName":"Administrateur","loginCode":"admin"}])");
+    EXPECT_EQ(outcome(dashboard_accounts_admin_list(kSeededAdmin, "0000")),
+              "ok [{\"id\":" + std::to_string(samir) +
+                  R"(,"displayName":"Samir","loginCode":"samir","isAdmin":false,"active":false,)"
+                  R"("permissionsJson":"{}"},)"
+                  "{\"id\":" +
+                  std::to_string(karim) +
+                  R"(,"displayName":"Karim","loginCode":"karim","isAdmin":false,"active":true,)"
+                  R"("permissionsJson":"[1,2]"},)"
+                  R"({"id":1,"displayName":"Administrateur","loginCode":"admin","isAdmin":true,)"
+                  R"("active":true,"permissionsJson":"{}"}])");
+}
+
+// ---- saving ----
+
+TEST_F(AccountsTest, newAccountIsStoredTrimmedWithItsCodeInLowerCase) {
+    struct Case {
+        AccountUpsertPayload account;
+        std::string pin;     // the PIN that must verify
+        std::string stored;  // account_state of the new row
+    };
+    const Case cases[] = {
+        {payload(0, "  Nadia ", " Caisse-1 ", " 4321 ", false, true,
+                 " " + std::string(kRepairsViewOnly) + "\n"),
+         "4321", "Nadia|caisse-1|0|1|" + std::string(kRepairsViewOnly) + "|"},
+        {payload(-5, "Élise", "ÉLISE", "abcd", true, false, "[1,2]"), "abcd",
+         "Élise|élise|1|0|[1,2]|"},
+        {payload(0, "Chiffre", "c2", "\u00a0ééé\u3000", false, true, " 7 "), "ééé",
+         "Chiffre|c2|0|1|7|"},
+    };
+    for (const Case& c : cases) {
+        auto saved = dashboard_account_save(kSeededAdmin, "0000", c.account);
+        ASSERT_TRUE(saved.ok()) << saved.error().message;
+        EXPECT_EQ(account_state(saved->id), c.stored);
+        db::Connection db = open_db();
+        auto row = load_account_row(db, saved->id);
+        ASSERT_TRUE(row.ok());
+        EXPECT_EQ(json_text(*saved), json_text(*row));
+        const std::string hash = stored_hash(saved->id);
+        EXPECT_EQ(hash.substr(0, 7), "$2b$12$");
+        EXPECT_TRUE(*pin_hash::verify_pin(c.pin, hash)) << c.pin;
+    }
+}
+
+TEST_F(AccountsTest, refusedSaveNamesTheFirstFaultAndWritesNothing) {
+    const std::int64_t karim = add_account("Karim", "karim", "4321", false);
+    const std::int64_t gone = add_account("Parti", "parti", "7777", false);
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", gone)), "ok");
+    const std::string gone_code = account_state(gone).substr(6, 29);
+    ASSERT_EQ(gone_code.substr(0, 15), "parti-supprime-");
+
+    struct Case {
+        std::string what;
+        AccountUpsertPayload account;
+        std::string failure;
+        std::int64_t operator_id = kSeededAdmin;
+        std::string operator_pin = "0000";
+    };
+    const std::string taken = "Cet identifiant de connexion est deja utilise.";
+    const std::string short_pin = "Le PIN doit contenir au moins 4 caracteres.";
+    const Case cases[] = {
+        {"wrong operator PIN", payload(0, "", "", std::nullopt, false, true, "{"), "PIN incorrect.",
+         kSeededAdmin, "1234"},
+        {"operator not an administrator", payload(0, "N", "n", "1234", false, true),
+         "Action reservee aux administrateurs.", karim, "4321"},
+        {"blank name", payload(0, " \t", "nadia", "1234", false, true),
+         "Nom et identifiant de connexion requis."},
+        {"blank code", payload(0, "Nadia", "\n", "1234", false, true),
+         "Nom et identifiant de connexion requis."},
+        {"blank name before bad rights", payload(0, "", "nadia", "1234", false, true, "{"),
+         "Nom et identifiant de connexion requis."},
+        {"unfinished rights", payload(0, "Nadia", "nadia", "1234", false, true, "{"),
+         "JSON permissions invalide."},
+        {"empty rights", payload(0, "Nadia", "nadia", "1234", false, true, "  "),
+         "JSON permissions invalide."},
+        {"rights not JSON", payload(0, "Nadia", "nadia", "1234", false, true, "vue"),
+         "JSON permissions invalide."},
+        {"bad rights before a missing PIN",
+         payload(0, "Nadia", "nadia", std::nullopt, false, true, "{"),
+         "JSON permissions invalide."},
+        {"new without PIN", payload(0, "Nadia", "nadia", std::nullopt, false, true),
+         "PIN requis pour un nouveau compte."},
+        {"new with blank PIN", payload(0, "Nadia", "nadia", "  ", false, true),
+         "PIN requis pour un nouveau compte."},
+        {"new with 3 digits", payload(0, "Nadia", "nadia", " 123 ", false, true), short_pin},
+        {"new with 3 bytes", payload(0, "Nadia", "nadia", "é1", false, true), short_pin},
+        {"new with a taken code", payload(0, "Nadia", " KARIM ", "1234", false, true), taken},
+        {"new with a deleted account's code", payload(0, "Nadia", gone_code, "1234", false, true),
+         taken},
+        {"edit of no account", payload(999, "Nadia", "nadia", std::nullopt, false, true),
+         "Compte a modifier introuvable."},
+        {"re-activating a deleted account", payload(gone, "Parti", "parti", "9999", true, true),
+         "Compte a modifier introuvable."},
+        {"edit to a taken code", payload(karim, "Karim", "Admin", std::nullopt, false, true),
+         taken},
+        {"edit to a deleted account's code",
+         payload(karim, "Karim", gone_code, std::nullopt, false, true), taken},
+        {"edit with 3 digits", payload(karim, "Karim", "karim", "123", false, true), short_pin},
+        {"edit with bad rights", payload(karim, "Karim", "karim", std::nullopt, false, true, "}"),
+         "JSON permissions invalide."},
+    };
+    const std::int64_t rows = count_rows("SELECT COUNT(*) FROM dashboard_accounts");
+    const std::string karim_state = account_state(karim);
+    const std::string karim_hash = stored_hash(karim);
+    const std::string gone_state = account_state(gone);
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcome(dashboard_account_save(c.operator_id, c.operator_pin, c.account)),
+                  "err " + c.failure)
+            << c.what;
+        EXPECT_EQ(count_rows("SELECT COUNT(*) FROM dashboard_accounts"), rows) << c.what;
+        EXPECT_EQ(account_state(karim), karim_state) << c.what;
+        EXPECT_EQ(stored_hash(karim), karim_hash) << c.what;
+        EXPECT_EQ(account_state(gone), gone_state) << c.what;
+    }
+}
+
+TEST_F(AccountsTest, editKeepsThePinUnlessANewOneIsGivenAndDeactivationEndsSessions) {
+    const std::int64_t karim = add_account("Karim", "karim", "4321", false);
+    auto login = dashboard_account_login("karim", "4321");
+    ASSERT_TRUE(login.ok() && login->ok());
+    const std::string token = login->success->session_token;
+    const std::string original = stored_hash(karim);
+
+    struct Step {
+        std::optional<std::string> pin;
+        bool active;
+        std::string stored;
+        std::string verifies;  // the PIN the stored hash takes afterwards
+        bool session_left;
+    };
+    const Step steps[] = {
+        {"", true, "Karim B|karim-2|0|1|[]|", "4321", true},
+        {std::nullopt, true, "Karim B|karim-2|0|1|[]|", "4321", true},
+        {" \t ", true, "Karim B|karim-2|0|1|[]|", "4321", true},
+        {" 9876 ", true, "Karim B|karim-2|0|1|[]|", "9876", true},
+        {std::nullopt, false, "Karim B|karim-2|0|0|[]|", "9876", false},
+    };
+    for (const Step& s : steps) {
+        auto saved = dashboard_account_save(
+            kSeededAdmin, "0000",
+            payload(karim, " Karim B ", " KARIM-2 ", s.pin, false, s.active, "[]"));
+        ASSERT_TRUE(saved.ok()) << saved.error().message;
+        EXPECT_EQ(saved->id, karim);
+        EXPECT_EQ(account_state(karim), s.stored);
+        EXPECT_TRUE(*pin_hash::verify_pin(s.verifies, stored_hash(karim))) << s.verifies;
+        EXPECT_EQ(operator_session_validate(token).has_value(), s.session_left);
+    }
+    EXPECT_NE(stored_hash(karim), original);
+}
+
+// The guards that keep one active administrator, step after step.
+TEST_F(AccountsTest, lastActiveAdministratorCannotBeDemotedDeactivatedOrDeleted) {
+    const std::int64_t bachir = add_account("Bachir", "bachir", "2222", true);
+    struct Step {
+        std::string what;
+        std::int64_t by;
+        std::string pin;
+        std::int64_t target;
+        bool is_delete;
+        bool admin;
+        bool active;
+        std::string outcome;
+    };
+    const std::string keep = "err Impossible de retirer le dernier administrateur actif.";
+    const std::string last = "err Impossible de supprimer le dernier administrateur.";
+    const std::int64_t a = kSeededAdmin;
+    const Step steps[] = {
+        {"two admins: deactivate the other", a, "0000", bachir, false, true, false, "ok"},
+        {"demote oneself, the last one", a, "0000", a, false, false, true, keep},
+        {"deactivate oneself, the last one", a, "0000", a, false, true, false, keep},
+        {"keep oneself an active admin", a, "0000", a, false, true, true, "ok"},
+        {"delete oneself", a, "0000", a, true, false, false,
+         "err Vous ne pouvez pas supprimer votre propre compte."},
+        {"delete the inactive admin", a, "0000", bachir, true, false, false, last},
+        {"save the inactive admin as he is", a, "0000", bachir, false, true, false, keep},
+        {"demote the inactive admin", a, "0000", bachir, false, false, false, keep},
+        {"make him an active admin again", a, "0000", bachir, false, true, true, "ok"},
+        {"two admins: demote oneself", bachir, "2222", bachir, false, false, true, "ok"},
+        {"the other is now the last", a, "0000", a, false, false, true, keep},
+        {"no longer an administrator", bachir, "2222", a, true, false, false,
+         "err Action reservee aux administrateurs."},
+        {"delete a demoted account", a, "0000", bachir, true, false, false, "ok"},
+    };
+    for (const Step& s : steps) {
+        std::string got;
+        if (s.is_delete) {
+            got = outcome(dashboard_account_delete(s.by, s.pin, s.target));
+        } else {
+            const bool first = s.target == kSeededAdmin;
+            auto saved = dashboard_account_save(
+                s.by, s.pin,
+                payload(s.target, first ? "Administrateur" : "Bachir", first ? "admin" : "bachir",
+                        std::nullopt, s.admin, s.active));
+            got = saved ? "ok" : "err " + saved.error().message;
+        }
+        EXPECT_EQ(got, s.outcome) << s.what;
+    }
+    EXPECT_EQ(account_state(kSeededAdmin), "Administrateur|admin|1|1|{}|");
+}
+
+// ---- deleting ----
+
+// Local time pinned to UTC for the stamps of a delete.
+class UtcTimeZone {
+  public:
+    UtcTimeZone()
+        : env_(std::make_unique<ScopedEnv>(
+              std::initializer_list<ScopedEnv::Entry>{{"TZ", std::string("UTC0")}})) {
+        ::tzset();
+    }
+    ~UtcTimeZone() {
+        env_.reset();
+        ::tzset();
+    }
+
+  private:
+    std::unique_ptr<ScopedEnv> env_;
+};
+
+TEST_F(AccountsTest, deleteMarksTheRowFreesTheCodeAuditsAndEndsTheSessions) {
+    UtcTimeZone utc;
+    const auto at = std::chrono::system_clock::from_time_t(1741944413);  // 2025-03-14 09:26:53Z
+    const std::int64_t karim = add_account("Karim", "karim", "4321", false, true, "[]");
+    auto first = dashboard_account_login("karim", "4321");
+    auto second = dashboard_account_login("karim", "4321");
+    auto admin = dashboard_account_login("admin", "0000");
+    ASSERT_TRUE(first.ok() && second.ok() && admin.ok());
+    set_local_operator("Nadia");
+
+    ASSERT_EQ(outcome(dashboard_account_delete_at(kSeededAdmin, " 0000 ", karim, at)), "ok");
+    const std::string deleted =
+        "Karim|karim-supprime-20250314092653|0|0|[]|2025-03-14T09:26:53+00:00";
+    EXPECT_EQ(account_state(karim), deleted);
+    EXPECT_FALSE(operator_session_validate(first->success->session_token).has_value());
+    EXPECT_FALSE(operator_session_validate(second->success->session_token).has_value());
+    EXPECT_TRUE(operator_session_validate(admin->success->session_token).has_value());
+
+    std::vector<db::AuditEntry> entries = audit_entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].actor, "Nadia");
+    EXPECT_EQ(entries[0].action, "delete");
+    EXPECT_EQ(entries[0].entity, "dashboard_account");
+    EXPECT_EQ(entries[0].entity_id, karim);
+    EXPECT_EQ(entries[0].details, "by_operator=1");
+
+    // The code is free again.
+    auto again = dashboard_account_save(kSeededAdmin, "0000",
+                                        payload(0, "Karim", "karim", "4321", false, true));
+    ASSERT_TRUE(again.ok()) << again.error().message;
+    const std::string again_state = account_state(again->id);
+
+    // Deleting the deleted account changes nothing and is still recorded.
+    ASSERT_EQ(outcome(dashboard_account_delete_at(kSeededAdmin, "0000", karim,
+                                                  at + std::chrono::hours(1))),
+              "ok");
+    EXPECT_EQ(account_state(karim), deleted);
+    EXPECT_EQ(audit_entries().size(), 2u);
+
+    // A second delete of the same code within the same second collides.
+    EXPECT_EQ(outcome(dashboard_account_delete_at(kSeededAdmin, "0000", again->id,
+                                                  at + std::chrono::milliseconds(400))),
+              "err UNIQUE constraint failed: dashboard_accounts.login_code");
+    EXPECT_EQ(account_state(again->id), again_state);
+    EXPECT_EQ(audit_entries().size(), 2u);
+}
+
+TEST_F(AccountsTest, deleteRefusalsComeInTheirOrder) {
+    const std::int64_t karim = add_account("Karim", "karim", "4321", false);
+    struct Case {
+        std::int64_t by;
+        std::string pin;
+        std::int64_t target;
+        std::string failure;
+    };
+    const Case cases[] = {
+        // Before anything else, even before the PIN.
+        {kSeededAdmin, "", kSeededAdmin, "Vous ne pouvez pas supprimer votre propre compte."},
+        {999, "", 999, "Vous ne pouvez pas supprimer votre propre compte."},
+        {kSeededAdmin, " ", karim, "Code PIN requis."},
+        {karim, "4321", kSeededAdmin, "Action reservee aux administrateurs."},
+        {kSeededAdmin, "1111", karim, "PIN incorrect."},
+        {kSeededAdmin, "0000", 999, "Compte introuvable."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcome(dashboard_account_delete(c.by, c.pin, c.target)), "err " + c.failure)
+            << c.by << " -> " << c.target;
+    }
+    EXPECT_EQ(account_state(karim), "Karim|karim|0|1|{}|");
+    EXPECT_TRUE(audit_entries().empty());
+}
+
+// ---- actors ----
+
+TEST_F(AccountsTest, forwardedLoginAndLogoutLeaveTheLocalOperatorAlone) {
+    set_local_operator("Nadia");
+    auto remote =
+        run_remote_command(std::nullopt, [] { return dashboard_account_login("admin", "0000"); });
+    ASSERT_TRUE(remote.ok() && remote->ok());
+    EXPECT_EQ(current_actor(), "Nadia");
+    EXPECT_EQ(remote_actor_label(remote->success->session_token), "compte #1 (poste distant)");
+    EXPECT_EQ(outcome(run_remote_command(
+                  std::nullopt,
+                  [&] { return dashboard_account_logout(remote->success->session_token); })),
+              "ok");
+    EXPECT_EQ(current_actor(), "Nadia");
+    EXPECT_FALSE(operator_session_validate(remote->success->session_token).has_value());
+}
+
+// A delete forwarded by a client station on the LAN thread and a local one
+// on the UI thread at the same moment: each audit entry names its own actor.
+TEST_F(AccountsTest, concurrentLocalAndForwardedDeletesAuditTheirOwnActors) {
+    const std::int64_t bachir = add_account("Bachir", "bachir", "2222", true);
+    const std::int64_t c = add_account("C", "c", "3333", false);
+    const std::int64_t d = add_account("D", "d", "4444", false);
+    auto local = dashboard_account_login("admin", "0000");
+    auto forwarded =
+        run_remote_command(std::nullopt, [] { return dashboard_account_login("bachir", "2222"); });
+    ASSERT_TRUE(local.ok() && local->ok() && forwarded.ok() && forwarded->ok());
+    const std::string token = forwarded->success->session_token;
+
+    std::latch start(2);
+    std::string remote_outcome, local_outcome;
+    std::thread lan([&] {
+        const auto label = remote_actor_label(token);
+        start.arrive_and_wait();
+        remote_outcome = outcome(
+            run_remote_command(label, [&] { return dashboard_account_delete(bachir, "2222", c); }));
+    });
+    std::thread ui([&] {
+        start.arrive_and_wait();
+        local_outcome = outcome(dashboard_account_delete(kSeededAdmin, "0000", d));
+    });
+    lan.join();
+    ui.join();
+    EXPECT_EQ(remote_outcome, "ok");
+    EXPECT_EQ(local_outcome, "ok");
+
+    const std::vector<db::AuditEntry> entries = audit_entries();
+    ASSERT_EQ(entries.size(), 2u);
+    for (const db::AuditEntry& e : entries) {
+        if (e.entity_id == c) {
+            EXPECT_EQ(e.actor, "compte #" + std::to_string(bachir) + " (poste distant)");
+            EXPECT_EQ(e.details, "by_operator=" + std::to_string(bachir));
+        } else {
+            EXPECT_EQ(e.entity_id, d);
+            EXPECT_EQ(e.actor, "Administrateur");
+            EXPECT_EQ(e.details, "by_operator=1");
+        }
+    }
+    EXPECT_EQ(current_actor(), "Administrateur");
+}
+
+// ---- the command rows ----
+
+const app::CommandRow* find_row(std::string_view name) {
+    for (const app::CommandRow& row : accounts_commands()) {
+        if (row.name == name) return &row;
+    }
+    return nullptr;
+}
+
+std::string call(std::string_view name, shell::Payload payload) {
+    const app::CommandRow* row = find_row(name);
+    if (row == nullptr) return "<no row " + std::string(name) + ">";
+    testing::FakeAppHandle app;
+    testing::TestCall c(std::string(name), std::move(payload));
+    row->run(*row, app, c.call);
+    return c.reply();
+}
+
+std::string call_json(std::string_view name, std::string_view args) {
+    return call(name, shell::Payload(testing::json_of(args)));
+}
+
+TEST(AccountsCommands, sliceNamesEachCommandWithItsArgumentKeys) {
+    struct Row {
+        std::string_view name;
+        std::string_view keys;
+        std::size_t arity;
+    };
+    const Row expected[] = {
+        {"dashboard_accounts_pick_list", "", 0},
+        {"dashboard_account_login", "loginCode pin", 2},
+        {"dashboard_account_logout", "sessionToken", 1},
+        {"dashboard_account_change_own_pin", "accountId currentPin newPin", 3},
+        {"dashboard_accounts_admin_list", "operatorAccountId operatorPin", 2},
+        {"dashboard_account_save", "operatorAccountId operatorPin payload", 3},
+        {"dashboard_account_delete", "operatorAccountId operatorPin targetAccountId", 3},
+    };
+    const auto rows = accounts_commands();
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].name, expected[i].name);
+        EXPECT_EQ(rows[i].keys, expected[i].keys) << expected[i].name;
+        EXPECT_EQ(rows[i].arity, expected[i].arity) << expected[i].name;
+    }
+}
+
+TEST_F(AccountsTest, rowsReadTheirArgumentsAndReply) {
+    const std::int64_t karim = add_account("Karim", "karim", "4321", false);
+    const std::string k = std::to_string(karim);
+    struct Case {
+        std::string name;
+        std::string args;
+        std::string reply;  // exact, or a prefix when it ends with "..."
+    };
+    const std::string save_prefix =
+        "err invalid args `payload` for command `dashboard_account_save`: ";
+    const Case cases[] = {
+        {"dashboard_accounts_pick_list", R"({"ignored":true})",
+         "ok [{\"id\":" + k +
+             R"(,"displayName":"Karim","loginCode":"karim"},{"id":1,"displayName":"Administrateur","loginCode":"admin"}])"},
+        {"dashboard_account_login", R"({"loginCode":"admin"})",
+         "err invalid args `pin` for command `dashboard_account_login`: command "
+         "dashboard_account_login missing required key pin"},
+        {"dashboard_account_login", R"({"loginCode":"nobody","pin":"1234"})",
+         R"(ok {"ok":false,"code":"UNKNOWN_LOGIN","message":"Identifiant inconnu."})"},
+        {"dashboard_account_login", R"({"loginCode":"admin","pin":"0000"})",
+         R"(ok {"ok":true,"code":"OK","message":"OK","accountId":1,"displayName":"Administrateur","isAdmin":true,"permissionsJson":"{}","mustChangePin":true,"sessionToken":"...)"},
+        {"dashboard_account_logout", R"({})",
+         "err invalid args `sessionToken` for command `dashboard_account_logout`: command "
+         "dashboard_account_logout missing required key sessionToken"},
+        {"dashboard_account_logout", R"({"sessionToken":5})",
+         "err invalid args `sessionToken` for command `dashboard_account_logout`: invalid type: "
+         "integer `5`, expected a string"},
+        {"dashboard_account_logout", R"({"sessionToken":null})",
+         "err invalid args `sessionToken` for command `dashboard_account_logout`: invalid type: "
+         "null, expected a string"},
+        {"dashboard_account_logout", R"({"sessionToken":"inconnu"})", "ok null"},
+        {"dashboard_account_change_own_pin",
+         R"({"accountId":)" + k + R"(,"currentPin":"4321","newPin":"123"})",
+         "err Le nouveau PIN doit contenir au moins 4 caracteres."},
+        {"dashboard_account_change_own_pin",
+         R"({"accountId":)" + k + R"(,"currentPin":"4321","newPin":"8765"})", "ok null"},
+        {"dashboard_accounts_admin_list", R"({"operatorAccountId":"1","operatorPin":"0000"})",
+         "err invalid args `operatorAccountId` for command `dashboard_accounts_admin_list`: "
+         "invalid type: string \"1\", expected i64"},
+        {"dashboard_accounts_admin_list", R"({"operatorAccountId":1,"operatorPin":"0000"})",
+         "ok [{\"id\":" + k + "..."},
+        // Only the first bad argument is reported.
+        {"dashboard_account_save", R"({"operatorAccountId":"1","operatorPin":"0000"})",
+         "err invalid args `operatorAccountId` for command `dashboard_account_save`: invalid "
+         "type: string \"1\", expected i64"},
+        {"dashboard_account_save", R"({"operatorAccountId":1,"operatorPin":"0000"})",
+         "err invalid args `payload` for command `dashboard_account_save`: command "
+         "dashboard_account_save missing required key payload"},
+        {"dashboard_account_save",
+         R"({"operatorAccountId":1,"operatorPin":"0000","payload":{"id":0,"displayName":"N","loginCode":"n","loginCode":"m","isAdmin":false,"permissionsJson":"{}","active":true}})",
+         save_prefix + "duplicate field `loginCode`"},
+        {"dashboard_account_save",
+         R"({"operatorAccountId":1,"operatorPin":"0000","payload":{"id":0,"displayName":"N","loginCode":"n","isAdmin":false,"permissionsJson":"{}"}})",
+         save_prefix + "missing field `active`"},
+        {"dashboard_account_save",
+         R"({"operatorAccountId":1,"operatorPin":"0000","payload":{"id":0,"displayName":"N","loginCode":"n","pin":1234,"isAdmin":false,"permissionsJson":"{}","active":true}})",
+         save_prefix + "invalid type: integer `1234`, expected a string"},
+        {"dashboard_account_save",
+         R"({"operatorAccountId":1,"operatorPin":"0000","payload":{"id":0,"displayName":"N","loginCode":"n","isAdmin":0,"permissionsJson":"{}","active":true}})",
+         save_prefix + "invalid type: integer `0`, expected a boolean"},
+        {"dashboard_account_save",
+         R"({"operatorAccountId":1,"operatorPin":"0000","payload":[0,"N","n"]})",
+         save_prefix + "invalid length 3, expected struct AccountUpsertPayload with 7 elements"},
+        {"dashboard_account_save",
+         R"({"operatorAccountId":1,"operatorPin":"0000","payload":[0,"N","n",null,false,"{}",true,1]})",
+         save_prefix + "invalid length 8, expected fewer elements in array"},
+        {"dashboard_account_save",
+         R"({"operatorAccountId":1,"operatorPin":"0000","payload":"compte"})",
+         save_prefix + "invalid type: string \"compte\", expected struct AccountUpsertPayload"},
+        {"dashboard_account_save",
+         R"({"operatorAccountId":1,"operatorPin":"0000","payload":[0," Nadia ","NADIA"," 4321 ",false,"{}",true]})",
+         "ok {\"id\":" + std::to_string(karim + 1) +
+             R"(,"displayName":"Nadia","loginCode":"nadia","isAdmin":false,"active":true,"permissionsJson":"{}"})"},
+        {"dashboard_account_save",
+         R"({"operatorAccountId":1,"operatorPin":"0000","extra":1,"payload":{"id":0,"displayName":"Sara","loginCode":"sara","pin":null,"isAdmin":false,"permissionsJson":"{}","active":true,"colour":"red"}})",
+         "err PIN requis pour un nouveau compte."},
+        {"dashboard_account_delete",
+         R"({"operatorAccountId":1,"operatorPin":"0000","targetAccountId":)" + k + "}", "ok null"},
+        {"dashboard_account_delete", R"({"operatorAccountId":1,"operatorPin":"0000"})",
+         "err invalid args `targetAccountId` for command `dashboard_account_delete`: command "
+         "dashboard_account_delete missing required key targetAccountId"},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = call_json(c.name, c.args);
+        if (c.reply.size() > 3 && c.reply.ends_with("...")) {
+            EXPECT_EQ(reply.substr(0, c.reply.size() - 3), c.reply.substr(0, c.reply.size() - 3))
+                << c.name << " " << c.args;
+        } else {
+            EXPECT_EQ(reply, c.reply) << c.name << " " << c.args;
+        }
+    }
+}
+
+TEST_F(AccountsTest, pickListIgnoresItsPayloadAndLogoutClearsTheLocalOperator) {
+    EXPECT_EQ(call("dashboard_accounts_pick_list", shell::Payload(shell::Bytes{1, 2, 3})),
+              R"(ok [{"id":1,"displayName":"Administrateur","loginCode":"admin"}])");
+
+    auto login = dashboard_account_login("admin", "0000");
+    ASSERT_TRUE(login.ok() && login->ok());
+    const std::string token = login->success->session_token;
+    EXPECT_EQ(current_actor(), "Administrateur");
+    // Blanks around the token name the same session.
+    EXPECT_EQ(call_json("dashboard_account_logout", R"({"sessionToken":"  )" + token + R"(\n"})"),
+              "ok null");
+    EXPECT_FALSE(operator_session_validate(token).has_value());
+    EXPECT_EQ(current_actor(), "");
+
+    // A token that names no session still logs the station's operator out.
+    set_local_operator("Nadia");
+    EXPECT_EQ(call_json("dashboard_account_logout", R"({"sessionToken":""})"), "ok null");
+    EXPECT_EQ(current_actor(), "");
+}
+
+}  // namespace
+}  // namespace tolvane::workspace
