@@ -2,6 +2,8 @@ import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
 
+import { dashboardBootScript } from './src/dashboard/bootScriptPlugin.ts';
+
 const root = fileURLToPath(new URL('.', import.meta.url));
 
 // Two pages at the root of the output, their scripts and styles under /assets/ with
@@ -10,11 +12,19 @@ const root = fileURLToPath(new URL('.', import.meta.url));
 // The C++ build passes `--outDir <dir> --emptyOutDir`; a plain build writes dist/.
 export default defineConfig(({ command }) => ({
   base: '/',
-  // The C++ build runs the production build on every configure; keep it to warnings.
+  // The dashboard page's boot reporter, inlined ahead of its module script.
+  plugins: [dashboardBootScript()],
+  // The C++ build runs the production build when front-end files change; keep it to warnings.
   logLevel: command === 'build' ? 'warn' : 'info',
   build: {
     outDir: 'dist',
     rolldownOptions: {
+      // Packages marked for server frameworks carry "use client" lines that mean nothing
+      // in a bundle; they would only fill every build with warnings.
+      onwarn(warning, warn) {
+        if (warning.code === 'MODULE_LEVEL_DIRECTIVE' && warning.id?.includes('node_modules')) return;
+        warn(warning);
+      },
       input: {
         main: resolve(root, 'index.html'),
         dashboard: resolve(root, 'dashboard.html'),

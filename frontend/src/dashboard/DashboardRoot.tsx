@@ -1,24 +1,11 @@
-import { useEffect } from 'react';
-import { BrandMark } from '../shared/BrandMark';
-import './DashboardRoot.css';
+import { DashboardErrorBoundary } from './DashboardErrorBoundary';
+import { DashboardFrame } from './DashboardFrame';
 
-export interface DashboardRootProps {
-  /** Called after the first render has been committed. */
-  onFirstRender: () => void;
-}
-
-/** The dashboard's frame: the brand bar and the main panel that the sections fill. */
-export function DashboardRoot({ onFirstRender }: DashboardRootProps) {
-  useEffect(() => {
-    onFirstRender();
-  }, [onFirstRender]);
-
+/** What the dashboard page mounts: its frame, under the boundary that catches render errors. */
+export function DashboardRoot() {
   return (
-    <div className="dash-frame">
-      <header className="dash-frame__bar">
-        <BrandMark size={32} />
-      </header>
-      <main className="dash-frame__main" />
-    </div>
+    <DashboardErrorBoundary>
+      <DashboardFrame />
+    </DashboardErrorBoundary>
   );
 }

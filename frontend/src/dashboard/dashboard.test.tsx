@@ -1,14 +1,23 @@
 import { cleanup, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-const emit = vi.hoisted(() => vi.fn<(event: string, payload?: unknown) => Promise<void>>());
-vi.mock('../ipc', () => ({ emit }));
+const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
+vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
+
+const LOADER = '<div id="root"><div class="dash-boot-loader" role="status"><p>Chargement…</p></div></div>';
+
+/** Loads the page's entry as a fresh page load does. */
+async function loadPage(): Promise<void> {
+  vi.resetModules();
+  await import('./main');
+}
 
 beforeEach(() => {
-  vi.resetModules();
-  emit.mockReset();
+  bridge.emit.mockReset().mockResolvedValue(undefined);
+  bridge.listen.mockReset().mockResolvedValue(() => {});
+  bridge.invoke.mockReset();
   delete window.__TOLVANE_DASH_READY;
-  document.body.innerHTML = '<div id="root"><div class="dash-boot-loader"></div></div>';
+  document.body.innerHTML = LOADER;
 });
 
 afterEach(() => {
@@ -17,34 +26,57 @@ afterEach(() => {
 });
 
 describe('dashboard page entry', () => {
-  it('replaces the boot loader with the frame and reports ready exactly once', async () => {
-    emit.mockResolvedValue(undefined);
-    await import('./main');
+  it('replaces the boot loader with the frame and reports ready once', async () => {
+    await loadPage();
+    expect(window.__TOLVANE_DASH_READY).toBe(true);
+    expect(bridge.emit.mock.calls).toEqual([['dashboard-ready']]);
 
     await waitFor(() => expect(screen.getByRole('main')).toBeTruthy());
     expect(document.querySelector('.dash-boot-loader')).toBeNull();
     expect(screen.getByRole('img', { name: 'Logo QX' })).toBeTruthy();
     expect(screen.getByRole('main').childElementCount).toBe(0);
-    expect(window.__TOLVANE_DASH_READY).toBe(true);
-    expect(emit.mock.calls).toEqual([['dashboard-ready']]);
+    expect(bridge.emit.mock.calls).toEqual([['dashboard-ready']]);
+    expect(bridge.invoke).not.toHaveBeenCalled();
   });
 
-  it('logs a failed readiness report instead of leaving it unhandled', async () => {
+  it('reports every load of the page, the point-of-sale window included', async () => {
+    window.history.replaceState(null, '', '/dashboard.html?mode=pos');
+    await loadPage();
+    cleanup();
+    document.body.innerHTML = LOADER;
+    await loadPage();
+
+    expect(bridge.emit.mock.calls).toEqual([['dashboard-ready'], ['dashboard-ready']]);
+    window.history.replaceState(null, '', '/');
+  });
+
+  it('forgets the station mode whenever the network settings change', async () => {
+    await loadPage();
+
+    expect(bridge.listen.mock.calls.map(([event]) => event)).toEqual(['network-settings-changed']);
+  });
+
+  it.each([
+    ['the readiness report', 'emit', 'could not report readiness'],
+    ['the network settings listener', 'listen', 'cannot follow the network settings'],
+  ] as const)('logs a failure of %s instead of leaving it unhandled', async (_, call, logged) => {
     const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
-    emit.mockRejectedValue('Command plugin:event|emit not allowed by ACL');
-    await import('./main');
+    bridge[call].mockRejectedValue('Command plugin:event|emit not allowed by ACL');
+    await loadPage();
 
     await waitFor(() => expect(errors).toHaveBeenCalled());
+    expect(errors.mock.calls[0]?.[0]).toContain(logged);
     expect(errors.mock.calls[0]).toContain('Command plugin:event|emit not allowed by ACL');
   });
 
   it('mounts nothing and reports nothing without a root element', async () => {
     document.body.innerHTML = '';
-    await import('./main');
+    await loadPage();
 
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(document.body.childElementCount).toBe(0);
     expect(window.__TOLVANE_DASH_READY).toBeUndefined();
-    expect(emit).not.toHaveBeenCalled();
+    expect(bridge.emit).not.toHaveBeenCalled();
+    expect(bridge.listen).not.toHaveBeenCalled();
   });
 });

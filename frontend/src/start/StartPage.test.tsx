@@ -1,10 +1,16 @@
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
-import { openDashboardWindow } from './openDashboard';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { startStrings } from '../i18n';
+import { answer, calledKeys, invoke, pending } from './fakeBackEnd';
 import { StartPage } from './StartPage';
 
-const invoke = vi.hoisted(() => vi.fn<(cmd: string) => Promise<unknown>>());
-vi.mock('../ipc', () => ({ invoke }));
+vi.mock('../ipc', async () => ({ invoke: (await import('./fakeBackEnd')).invoke }));
+
+beforeEach(() => {
+  localStorage.clear();
+  document.documentElement.removeAttribute('lang');
+  document.documentElement.removeAttribute('dir');
+});
 
 afterEach(() => {
   cleanup();
@@ -12,78 +18,173 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-const openButton = () => screen.getByRole('button');
+const settle = () => act(async () => {});
+const alertText = () => screen.queryByRole('alert')?.textContent ?? null;
+const languageList = () => screen.getByRole<HTMLSelectElement>('combobox', { name: 'Language' });
+const documentLanguage = () => [document.documentElement.lang, document.documentElement.dir];
 
-describe('StartPage', () => {
-  it('shows the brand mark and the product name', () => {
-    render(<StartPage openDashboard={() => Promise.resolve(null)} />);
+/** A station that has chosen its role, whose dashboard opens. */
+const configuredStation = () =>
+  answer({ network_setup_required: () => false, open_dashboard_window: () => null, 'plugin:window|close': () => null });
 
+describe('first start', () => {
+  it('is in Arabic, right to left, dark, and stores "ar"', async () => {
+    configuredStation();
+    const { container } = render(<StartPage />);
+    await settle();
+
+    expect(documentLanguage()).toEqual(['ar', 'rtl']);
+    expect(localStorage.getItem('tolvane-language')).toBe('ar');
+    expect(languageList().value).toBe('ar');
+    expect(container.firstElementChild?.classList.contains('start-page--dark')).toBe(true);
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('إدارة متكاملة لورشة الإصلاح');
+    expect(screen.getByRole('button', { name: 'تفعيل الوضع الفاتح' })).toBeTruthy();
     expect(screen.getByRole('img', { name: 'Logo QX' }).getAttribute('src')).toBe('/qx-mark.svg');
     expect(screen.getByText('Tolvane')).toBeTruthy();
-    expect(screen.queryByRole('alert')).toBeNull();
-  });
-
-  it('keeps the button disabled while the dashboard opens and shows no alert after success', async () => {
-    let finish: (value: null) => void = () => {};
-    const openDashboard = vi.fn(() => new Promise<null>((resolve) => (finish = resolve)));
-    render(<StartPage openDashboard={openDashboard} />);
-
-    fireEvent.click(openButton());
-    expect(openButton().hasAttribute('disabled')).toBe(true);
-    await act(async () => finish(null));
-
-    expect(openDashboard).toHaveBeenCalledOnce();
-    expect(openButton().hasAttribute('disabled')).toBe(false);
-    expect(screen.queryByRole('alert')).toBeNull();
   });
 
   it.each([
-    ['a rejection text', 'Unable to open dashboard window: no display', 'Unable to open dashboard window: no display'],
-    ['an error with a message', new Error('boom'), 'boom'],
-    ['a failure without text', { code: 3 }, 'حدث خطأ، يرجى المحاولة مرة أخرى'],
-  ])('shows %s in the alert line', async (_, failure, shown) => {
-    render(<StartPage openDashboard={() => Promise.reject(failure)} />);
+    ['de', 'ar', 'rtl', 'إدارة متكاملة لورشة الإصلاح'],
+    ['fr', 'fr', 'ltr', 'Gestion complete de l’atelier de reparation'],
+    ['es', 'es', 'ltr', 'Gestión completa del taller de reparación'],
+  ])('a stored %j starts in %s (%s) and is kept as %s', async (stored, code, dir, title) => {
+    localStorage.setItem('tolvane-language', stored);
+    configuredStation();
+    render(<StartPage />);
+    await settle();
 
-    await act(async () => fireEvent.click(openButton()));
-    expect(screen.getByRole('alert').textContent).toBe(shown);
-  });
-
-  it('clears the previous failure when the user tries again', async () => {
-    const openDashboard = vi.fn<() => Promise<unknown>>()
-      .mockRejectedValueOnce('first failure')
-      .mockResolvedValueOnce(null);
-    render(<StartPage openDashboard={openDashboard} />);
-
-    await act(async () => fireEvent.click(openButton()));
-    expect(screen.getByRole('alert').textContent).toBe('first failure');
-    await act(async () => fireEvent.click(openButton()));
-    expect(screen.queryByRole('alert')).toBeNull();
+    expect(documentLanguage()).toEqual([code, dir]);
+    expect(localStorage.getItem('tolvane-language')).toBe(code);
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe(title);
   });
 });
 
-describe('openDashboardWindow', () => {
-  it('calls open_dashboard_window and resolves with its result', async () => {
-    invoke.mockResolvedValueOnce(null);
+describe('the way into the dashboard', () => {
+  it('goes straight to the dashboard on a station that has chosen its role', async () => {
+    configuredStation();
+    render(<StartPage />);
+    await settle();
 
-    await expect(openDashboardWindow()).resolves.toBeNull();
-    expect(invoke).toHaveBeenCalledWith('open_dashboard_window');
+    expect(calledKeys()).toEqual(['network_setup_required', 'open_dashboard_window']);
+    expect(alertText()).toBeNull();
+    expect(screen.queryByRole('dialog')).toBeNull();
   });
 
-  it('gives up after 20 s with "dashboard_open_timeout", on the page too', async () => {
+  it('opens the network set-up instead on a station that still has to choose', async () => {
+    answer({ network_setup_required: () => true, network_get_local_ip: () => null, network_settings_get: () => null });
+    render(<StartPage />);
+    await settle();
+
+    const dialog = screen.getByRole('dialog', { name: 'Configuration multi-postes' });
+    expect(within(dialog).getByText('Numéro de poste (1–2)')).toBeTruthy();
+    expect(calledKeys()).not.toContain('open_dashboard_window');
+  });
+
+  it.each([
+    ['a missing command', 'network_setup_required', 'Command network_setup_required not found', 'Command network_setup_required not found'],
+    ['a refusal text', 'open_dashboard_window', 'Unable to open dashboard window: no display', 'Unable to open dashboard window: no display'],
+    ['an error with a message', 'open_dashboard_window', new Error('boom'), 'boom'],
+    ['a failure without text', 'open_dashboard_window', { code: 3 }, 'حدث خطأ، يرجى المحاولة مرة أخرى'],
+    ['an empty text', 'network_setup_required', '', 'حدث خطأ، يرجى المحاولة مرة أخرى'],
+  ])('shows %s of %s in the alert line', async (_, failing, failure, shown) => {
+    answer({
+      network_setup_required: () => {
+        if (failing === 'network_setup_required') throw failure;
+        return false;
+      },
+      open_dashboard_window: () => {
+        throw failure;
+      },
+    });
+    render(<StartPage />);
+    await settle();
+
+    expect(alertText()).toBe(shown);
+  });
+
+  it('writes the fallback text in the language chosen after the failure', async () => {
+    answer({ network_setup_required: () => Promise.reject({}) });
+    render(<StartPage />);
+    await settle();
+    fireEvent.change(languageList(), { target: { value: 'fr' } });
+
+    expect(alertText()).toBe('Une erreur est survenue, veuillez reessayer');
+  });
+
+  it('gives up waiting after 20 s with "dashboard_open_timeout" and tries nothing more', async () => {
     vi.useFakeTimers();
-    invoke.mockReturnValue(new Promise(() => {}));
-    render(<StartPage openDashboard={openDashboardWindow} />);
+    const opening = pending<null>();
+    answer({ network_setup_required: () => false, open_dashboard_window: () => opening.promise });
+    render(<StartPage />);
+    await settle();
+    expect(calledKeys()).toEqual(['network_setup_required', 'open_dashboard_window']);
 
-    fireEvent.click(openButton());
     await act(async () => vi.advanceTimersByTime(19_999));
-    expect(screen.queryByRole('alert')).toBeNull();
+    expect(alertText()).toBeNull();
     await act(async () => vi.advanceTimersByTime(1));
-    expect(screen.getByRole('alert').textContent).toBe('dashboard_open_timeout');
+    expect(alertText()).toBe('dashboard_open_timeout');
+    await act(async () => opening.resolve(null));
+    expect(alertText()).toBe('dashboard_open_timeout');
+    expect(calledKeys()).toEqual(['network_setup_required', 'open_dashboard_window']);
+  });
+});
+
+describe('title bar', () => {
+  it('is a drag region whose controls keep their own clicks, left to right', async () => {
+    configuredStation();
+    render(<StartPage />);
+    await settle();
+
+    const bar = screen.getByRole('banner');
+    expect(bar.hasAttribute('data-tolvane-drag-region')).toBe(true);
+    expect(bar.getAttribute('dir')).toBe('ltr');
+    expect(within(bar).getAllByRole('button').map((b) => b.getAttribute('aria-label'))).toEqual([
+      'تفعيل الوضع الفاتح',
+      'اغلاق',
+    ]);
   });
 
-  it('passes a rejection through unchanged before the time limit', async () => {
-    invoke.mockRejectedValueOnce('Command open_dashboard_window not allowed by ACL');
+  it('switches every text at once when another language is chosen, and stores it', async () => {
+    configuredStation();
+    render(<StartPage />);
+    await settle();
 
-    await expect(openDashboardWindow()).rejects.toBe('Command open_dashboard_window not allowed by ACL');
+    expect([...languageList().options].map((o) => [o.value, o.textContent])).toEqual([
+      ['ar', 'العربية'],
+      ['fr', 'Francais'],
+      ['en', 'English'],
+      ['es', 'Espanol'],
+    ]);
+    fireEvent.change(languageList(), { target: { value: 'en' } });
+
+    expect(documentLanguage()).toEqual(['en', 'ltr']);
+    expect(localStorage.getItem('tolvane-language')).toBe('en');
+    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe(startStrings.en.heroTitle);
+    expect(screen.getByText(startStrings.en.heroDescription)).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Close' }).getAttribute('title')).toBe('Close');
+  });
+
+  it('flips between the dark and the light variant without storing it', async () => {
+    configuredStation();
+    const { container } = render(<StartPage />);
+    await settle();
+    const page = container.firstElementChild;
+
+    fireEvent.click(screen.getByRole('button', { name: 'تفعيل الوضع الفاتح' }));
+    expect(page?.className).toBe('start-page start-page--light');
+    expect(screen.getByRole('button', { name: 'تفعيل الوضع الداكن' }).getAttribute('title')).toBe('تفعيل الوضع الداكن');
+    fireEvent.click(screen.getByRole('button', { name: 'تفعيل الوضع الداكن' }));
+    expect(page?.className).toBe('start-page start-page--dark');
+    expect(Object.keys(localStorage)).toEqual(['tolvane-language']);
+  });
+
+  it('asks the shell to close the window', async () => {
+    configuredStation();
+    render(<StartPage />);
+    await settle();
+
+    fireEvent.click(screen.getByRole('button', { name: 'اغلاق' }));
+    await settle();
+    expect(calledKeys().at(-1)).toBe('plugin:window|close');
   });
 });

@@ -1,47 +1,65 @@
-import { useState } from 'react';
-import { BrandMark } from '../shared/BrandMark';
+import { useEffect, useRef, useState } from 'react';
+import { applyUiLanguageToDocument, getStartStrings, readUiLanguage, saveUiLanguage, type UiLanguage } from '../i18n';
 import { failureText } from '../shared/failureText';
+import { flipStartTheme, INITIAL_START_THEME, type StartTheme } from '../theme/startTheme';
+import { continueToDashboard } from './continueToDashboard';
+import { NetworkSetupDialog } from './NetworkSetupDialog';
+import { StartCard } from './StartCard';
+import { closeCurrentWindow, openDashboardWindow } from './startCommands';
+import { TitleBar } from './TitleBar';
 import './StartPage.css';
 
-const texts = {
-  open: 'فتح لوحة التحكم',
-  retryError: 'حدث خطأ، يرجى المحاولة مرة أخرى',
-};
+type Failure = { readonly failed: false } | { readonly failed: true; readonly reason: unknown };
 
-export interface StartPageProps {
-  openDashboard: () => Promise<unknown>;
-}
+const logFailure = (what: string) => (failure: unknown) => console.error(`[start] ${what}:`, failure);
 
-/** The first screen of the window "main": the brand and the way into the dashboard. */
-export function StartPage({ openDashboard }: StartPageProps) {
-  const [busy, setBusy] = useState(false);
-  const [error, setError] = useState('');
+/** The first screen of the window "main": the brand, language and theme, and the way on. */
+export function StartPage() {
+  const [language, setLanguage] = useState<UiLanguage>(readUiLanguage);
+  const [theme, setTheme] = useState<StartTheme>(INITIAL_START_THEME);
+  const [setupLimit, setSetupLimit] = useState<number | null>(null);
+  const [failure, setFailure] = useState<Failure>({ failed: false });
+  const started = useRef(false);
+  const strings = getStartStrings(language);
 
-  const onOpen = async () => {
-    setBusy(true);
-    setError('');
-    try {
-      await openDashboard();
-    } catch (failure) {
-      setError(failureText(failure, texts.retryError));
-    } finally {
-      setBusy(false);
-    }
+  useEffect(() => {
+    applyUiLanguageToDocument(language, { includeBody: false });
+    saveUiLanguage(language);
+  }, [language]);
+
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    continueToDashboard().then(
+      (outcome) => {
+        if (outcome.kind === 'setup') setSetupLimit(outcome.stationLimit);
+      },
+      (reason: unknown) => setFailure({ failed: true, reason }),
+    );
+  }, []);
+
+  const onSaved = () => {
+    setSetupLimit(null);
+    openDashboardWindow().catch(logFailure('the dashboard did not open'));
   };
 
+  // Written in the current language, so that the fallback text follows a later switch.
+  const error = failure.failed ? failureText(failure.reason, strings.retryError) : '';
+
   return (
-    <main className="start-page">
-      <section className="start-card">
-        <BrandMark size={56} />
-        <button type="button" className="start-card__open" disabled={busy} onClick={onOpen}>
-          {texts.open}
-        </button>
-        {error !== '' && (
-          <p className="start-card__error" role="alert">
-            {error}
-          </p>
-        )}
-      </section>
-    </main>
+    <div className={`start-page start-page--${theme}`}>
+      <TitleBar
+        strings={strings}
+        theme={theme}
+        language={language}
+        onToggleTheme={() => setTheme(flipStartTheme)}
+        onLanguage={setLanguage}
+        onClose={() => void closeCurrentWindow().catch(logFailure('the window did not close'))}
+      />
+      <main className="start-page__body">
+        <StartCard strings={strings} error={error} />
+      </main>
+      {setupLimit !== null && <NetworkSetupDialog stationLimit={setupLimit} onSaved={onSaved} />}
+    </div>
   );
 }

@@ -1,14 +1,18 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import '../styles/base.css';
-import { openDashboardWindow } from './openDashboard';
+import { loadFontFaces, whenIdle } from '../theme/fonts';
 import { StartPage } from './StartPage';
 
 const rootElement = document.getElementById('root');
 if (rootElement !== null) {
   createRoot(rootElement).render(
     <StrictMode>
-      <StartPage openDashboard={openDashboardWindow} />
+      <StartPage />
     </StrictMode>,
   );
 }
+
+whenIdle(() => {
+  loadFontFaces().catch((failure: unknown) => console.error('[start] fonts did not load:', failure));
+});

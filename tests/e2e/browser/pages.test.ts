@@ -2,6 +2,13 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { collectEvents, screenshotPath, type Session, startSession } from './harness';
 
+// When the load-time report's page set its readiness mark, in ms after navigation start.
+declare global {
+  interface Window {
+    __e2eReadyAt?: number;
+  }
+}
+
 let session: Session;
 
 beforeAll(async () => {
@@ -12,27 +19,34 @@ afterAll(async () => {
   await session?.close();
 });
 
+// A 400 answer of the bridge is a command's rejection, which the page shows itself (the
+// browser still logs it as a failed resource); anything else at 400 or above is a fault.
+const isRejection = (url: string, status?: number) =>
+  new URL(url).pathname.startsWith('/ipc/') && (status === undefined || status === 400);
+
 /** Opens a page while recording what goes wrong on its way in. */
 async function openWatched(path: string): Promise<{ page: Page; problems: string[] }> {
-  const page = await session.browser.newPage({ viewport: { width: 1000, height: 700 } });
+  const page = await session.browser.newPage({ viewport: { width: 1080, height: 660 } });
   const problems: string[] = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+    const rejection = /status of 400/.test(message.text()) && isRejection(message.location().url);
+    if (message.type() === 'error' && !rejection) problems.push(`console: ${message.text()}`);
   });
   page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
   page.on('response', (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    if (response.status() >= 400 && !isRejection(response.url(), response.status())) {
+      problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    }
   });
   await page.goto(new URL(path, session.host.origin).href);
   return { page, problems };
 }
 
 describe('start page', () => {
-  it('renders the brand mark, the name and the way into the dashboard, right to left', async () => {
+  it('renders the brand mark, the name and the hero text, right to left', async () => {
     const { page, problems } = await openWatched('/');
-    const button = page.getByRole('button');
-    await button.waitFor();
+    await page.getByRole('heading', { level: 1 }).waitFor();
 
     const mark = page.getByRole('img', { name: 'Logo QX' });
     expect(await mark.evaluate((img: HTMLImageElement) => img.complete && img.naturalWidth > 0)).toBe(true);
@@ -44,18 +58,6 @@ describe('start page', () => {
     ]);
     expect(await page.locator('link[rel="icon"]').getAttribute('href')).toBe('/qx-mark.svg');
     await page.screenshot({ path: await screenshotPath('start-page') });
-    expect(problems).toEqual([]);
-    await page.close();
-  });
-
-  it('opens the dashboard from its button without an error line', async () => {
-    const { page, problems } = await openWatched('/');
-    const opened = page.waitForResponse((r) => r.url().endsWith('/ipc/open_dashboard_window'));
-    await page.getByRole('button').click();
-
-    expect((await opened).status()).toBe(200);
-    await expect.poll(() => page.getByRole('button').isEnabled()).toBe(true);
-    expect(await page.getByRole('alert').count()).toBe(0);
     expect(problems).toEqual([]);
     await page.close();
   });
@@ -76,6 +78,78 @@ describe('dashboard page', () => {
     await page.screenshot({ path: await screenshotPath('dashboard-page') });
     expect(problems).toEqual([]);
     await Promise.all([page.close(), start.close()]);
+  });
+});
+
+describe('dashboard page theme', () => {
+  it('links the palettes and the font faces, and switches to night on the html attribute', async () => {
+    const page = await session.open('/dashboard.html');
+    await page.waitForFunction(() => window.__TOLVANE_DASH_READY === true);
+    const look = () =>
+      page.evaluate(() => {
+        // Custom properties read back as the minified sheet wrote them; a probe colour
+        // reads them as the browser resolves them.
+        const colour = (property: string) => {
+          const probe = document.createElement('span');
+          probe.style.color = `var(${property})`;
+          document.body.append(probe);
+          const resolved = getComputedStyle(probe).color;
+          probe.remove();
+          return resolved;
+        };
+        return {
+          primary: colour('--dash-primary'),
+          tooltip: colour('--action-tooltip-bg'),
+          sign: getComputedStyle(document.documentElement).getPropertyValue('--dir-sign').trim(),
+          text: getComputedStyle(document.body).color,
+        };
+      });
+
+    expect(await look()).toEqual({ primary: 'rgb(47, 117, 255)', tooltip: 'rgba(18, 34, 63, 0.96)', sign: '-1', text: 'rgb(18, 34, 63)' });
+    const families = await page.evaluate(() => [...new Set([...document.fonts].map((face) => face.family.replaceAll('"', '')))]);
+    expect(families.sort()).toEqual(['Cairo', 'Plus Jakarta Sans']);
+
+    await page.evaluate(() => {
+      document.documentElement.setAttribute('data-repair-theme', 'night');
+      document.body.setAttribute('data-repair-theme', 'night');
+      document.documentElement.dir = 'ltr';
+    });
+    expect(await look()).toEqual({ primary: 'rgb(47, 117, 255)', tooltip: 'rgba(15, 23, 42, 0.98)', sign: '1', text: 'rgb(226, 232, 240)' });
+    await page.screenshot({ path: await screenshotPath('dashboard-page-night') });
+    await page.close();
+  });
+});
+
+describe('dashboard page load time (report only)', () => {
+  it('reports how long dashboard.html takes from navigation to its readiness mark', async () => {
+    const context = await session.browser.newContext({ viewport: { width: 1320, height: 820 } });
+    // Records the moment the page sets its readiness mark.
+    await context.addInitScript(() => {
+      let ready: boolean | undefined;
+      Object.defineProperty(window, '__TOLVANE_DASH_READY', {
+        configurable: true,
+        get: () => ready,
+        set: (value: boolean) => {
+          ready = value;
+          window.__e2eReadyAt = performance.now();
+        },
+      });
+    });
+    const samples: number[] = [];
+    for (let i = 0; i < 5; i++) {
+      const page = await context.newPage();
+      await page.goto(new URL('/dashboard.html', session.host.origin).href);
+      await page.waitForFunction(() => window.__e2eReadyAt !== undefined);
+      samples.push(await page.evaluate(() => window.__e2eReadyAt ?? -1));
+      await page.close();
+    }
+    await context.close();
+    const sorted = [...samples].sort((a, b) => a - b);
+    const ms = (x: number | undefined) => `${(x ?? Number.NaN).toFixed(1)} ms`;
+    console.log(
+      `bench dashboard.html ready after navigation start: median ${ms(sorted[2])}, min ${ms(sorted[0])}, max ${ms(sorted[4])} (${samples.length} loads, first ${ms(samples[0])})`,
+    );
+    expect(samples.every((sample) => sample > 0)).toBe(true);
   });
 });
 

@@ -1,0 +1,11 @@
+export type * from './accounts';
+export type * from './common';
+export type * from './customers';
+export type * from './documents';
+export type * from './home';
+export type * from './repairs';
+export type * from './sales';
+export type * from './staff';
+export type * from './station';
+export type * from './stock';
+export type * from './suppliers';

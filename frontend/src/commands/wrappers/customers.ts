@@ -1,0 +1,51 @@
+// Customers, customer history and debts.
+import { callCommand } from '../callCommand';
+import type {
+  CustomerDebtPayPayload,
+  CustomersListFiltersDto,
+  DebtRowDto,
+  DebtsListFiltersDto,
+  SearchFilters,
+  SupplierDebtPayPayload,
+} from '../records';
+
+export const CUSTOMER_SEARCH_LIMIT = 50;
+
+export const customersListPage = (filters: CustomersListFiltersDto, page: number, pageSize: number) =>
+  callCommand('customers_list_page', { filters, page, pageSize });
+
+export const customersStats = (filters: CustomersListFiltersDto) => callCommand('customers_stats', { filters });
+
+export const customersSimpleListPage = (filters: SearchFilters, page: number, pageSize: number) =>
+  callCommand('customers_simple_list_page', { filters, page, pageSize });
+
+export const customersDirectorySearch = (query: string, limit: number = CUSTOMER_SEARCH_LIMIT) =>
+  callCommand('customers_directory_search', { query, limit });
+
+export const customerEnsure = (name: string, phone: string) => callCommand('customer_ensure', { name, phone });
+
+/** Renames one customer group everywhere: repairs, sales register and debts. */
+export const customerUpdateAggregate = (
+  groupId: string,
+  previousPhone: string,
+  previousName: string,
+  name: string,
+  phone: string,
+) => callCommand('customer_update_aggregate', { groupId, previousPhone, previousName, name, phone });
+
+export const customerHistory = (groupId: string, customerPhone: string, customerName: string) =>
+  callCommand('customer_history', { groupId, customerPhone, customerName });
+
+export const debtsListPage = (filters: DebtsListFiltersDto, page: number, pageSize: number) =>
+  callCommand('debts_list_page', { filters, page, pageSize });
+
+export const debtsAggregateForFilters = (filters: DebtsListFiltersDto) =>
+  callCommand('debts_aggregate_for_filters', { filters });
+
+export const debtUpsert = (debt: DebtRowDto) => callCommand('debt_upsert', { debt });
+
+export const debtDelete = (id: number) => callCommand('debt_delete', { id });
+
+export const customerDebtPay = (payload: CustomerDebtPayPayload) => callCommand('customer_debt_pay', { payload });
+
+export const supplierDebtPay = (payload: SupplierDebtPayPayload) => callCommand('supplier_debt_pay', { payload });

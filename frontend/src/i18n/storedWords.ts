@@ -1,0 +1,115 @@
+// Words that the database stores in Arabic (statuses, types, categories). The back end
+// writes, compares and filters on these exact words, and the screens send them back
+// unchanged; only what the operator sees is translated. In Arabic a map shows the stored
+// word itself, and a word that a map does not know is shown as stored, in every language.
+
+import { canonicalGoodsCategory } from '../commands/goodsCategory';
+import type { UiLanguage } from './languages';
+
+type ShownLanguage = Exclude<UiLanguage, 'ar'>;
+type WordRow = readonly [stored: string, fr: string, en: string, es: string];
+type WordMap = ReadonlyMap<string, Readonly<Record<ShownLanguage, string>>>;
+
+function wordMap(rows: readonly WordRow[]): WordMap {
+  return new Map(rows.map(([stored, fr, en, es]) => [stored, { fr, en, es }]));
+}
+
+function shown(map: WordMap, word: string, language: ShownLanguage): string | undefined {
+  return map.get(word)?.[language];
+}
+
+/** The all-choice of the filters; the screens show it with their own "all" text. */
+export const allChoiceWord = 'الكل';
+
+/** The stored repair statuses, in the order of every status list. */
+export const repairStatusWords = ['تم التسليم', 'تم الإصلاح', 'قيد الانتظار', 'تم الإلغاء'] as const;
+
+/** Never stored: shown instead of the status of a repair whose estimated duration has run out. */
+export const lateRepairWord = 'متأخر';
+
+export const debtTypeWords = ['زبون', 'مورد'] as const;
+export const debtStatusWords = ['مفتوح', 'مسدد جزئيا', 'مسدد'] as const;
+export const goodsStatusWords = ['متوفر', 'كمية منخفضة', 'نفد'] as const;
+
+const repairStatuses = wordMap([
+  ['تم التسليم', 'Livré', 'Delivered', 'Entregado'],
+  ['تم الإصلاح', 'Réparé', 'Repaired', 'Reparado'],
+  ['قيد الانتظار', 'En attente', 'Waiting', 'En espera'],
+  ['تم الإلغاء', 'Annulé', 'Cancelled', 'Cancelado'],
+  // Older forms of waiting and repaired, still found in the data.
+  ['🔥 تم الانتظار', 'En attente', 'Waiting', 'En espera'],
+  ['✅ تم الإصلاح', 'Réparé', 'Repaired', 'Reparado'],
+  [lateRepairWord, 'En retard', 'Late', 'Retrasado'],
+]);
+
+const debtTypes = wordMap([
+  ['زبون', 'Client', 'Customer', 'Cliente'],
+  ['مورد', 'Fournisseur', 'Supplier', 'Proveedor'],
+]);
+
+const debtStatuses = wordMap([
+  ['مفتوح', 'Ouvert', 'Open', 'Abierta'],
+  ['مسدد جزئيا', 'Partiel', 'Partial', 'Parcial'],
+  ['مسدد', 'Solde', 'Paid', 'Pagada'],
+]);
+
+const goodsStatuses = wordMap([
+  ['متوفر', 'En stock', 'In stock', 'En stock'],
+  ['كمية منخفضة', 'Stock faible', 'Low stock', 'Stock bajo'],
+  ['نفد', 'Rupture', 'Out of stock', 'Agotado'],
+  [allChoiceWord, 'Tout', 'All', 'Todos'],
+]);
+
+const goodsCategories = wordMap([
+  ['هاتف', 'Telephone', 'Phone', 'Telefono'],
+  ['هواتف', 'Telephone', 'Phone', 'Telefono'],
+  ['لابتوب', 'Portable', 'Laptop', 'Portatil'],
+  ['كرت شاشة', 'Carte graphique', 'Graphics card', 'Tarjeta grafica'],
+  ['ملحقات', 'Accessoires', 'Accessories', 'Accesorios'],
+]);
+
+/** A repair status; looked up with its surrounding blanks removed, then as given. */
+export function repairStatusLabel(language: UiLanguage, status: string): string {
+  if (language === 'ar') return status;
+  return (
+    shown(repairStatuses, status.trim(), language) ?? shown(repairStatuses, status, language) ?? status
+  );
+}
+
+/** A debt type, looked up exactly as stored. */
+export function debtTypeLabel(language: UiLanguage, type: string): string {
+  if (language === 'ar') return type;
+  return shown(debtTypes, type, language) ?? type;
+}
+
+/** A debt status, looked up exactly as stored. */
+export function debtStatusLabel(language: UiLanguage, status: string): string {
+  if (language === 'ar') return status;
+  return shown(debtStatuses, status, language) ?? status;
+}
+
+/** A goods stock status (or the all-choice of its filter), looked up exactly as stored. */
+export function goodsStatusLabel(language: UiLanguage, status: string): string {
+  if (language === 'ar') return status;
+  return shown(goodsStatuses, status, language) ?? status;
+}
+
+/**
+ * A goods category. The all-choice shows the caller's own text; in Arabic the category
+ * shows in its canonical form (the stored word for a known alias); otherwise it is looked
+ * up as given, then in its canonical form.
+ */
+export function goodsCategoryLabel(
+  language: UiLanguage,
+  category: string,
+  allLabel: string,
+): string {
+  if (category === allChoiceWord) return allLabel;
+  const canonical = canonicalGoodsCategory(category);
+  if (language === 'ar') return canonical;
+  return (
+    shown(goodsCategories, category, language) ??
+    shown(goodsCategories, canonical, language) ??
+    category
+  );
+}

@@ -1,0 +1,255 @@
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { type Answer, answer, argsOf, calledKeys, invoke, pending } from './fakeBackEnd';
+import { StartPage } from './StartPage';
+
+vi.mock('../ipc', async () => ({ invoke: (await import('./fakeBackEnd')).invoke }));
+
+beforeEach(() => localStorage.clear());
+afterEach(() => {
+  cleanup();
+  invoke.mockReset();
+});
+
+const settle = () => act(async () => {});
+const dialog = () => screen.getByRole('dialog', { name: 'Configuration multi-postes' });
+const inDialog = () => within(dialog());
+const field = (label: RegExp) => inDialog().getByLabelText<HTMLInputElement>(label);
+const press = async (name: string) => {
+  fireEvent.click(inDialog().getByRole('button', { name }));
+  await settle();
+};
+const lines = () => [
+  inDialog().queryByRole('alert')?.textContent ?? null,
+  inDialog().queryByRole('status')?.textContent ?? null,
+];
+const type = (label: RegExp, value: string) => fireEvent.change(field(label), { target: { value } });
+
+const freshStation: Record<string, Answer> = {
+  network_setup_required: () => true,
+  network_get_local_ip: () => '10.0.0.7',
+  network_settings_get: () => ({
+    mode: 'standalone',
+    serverHost: '',
+    serverPort: 9842,
+    postNumber: 1,
+    postLabel: '',
+    configured: false,
+  }),
+  network_settings_save: () => ({}),
+  open_dashboard_window: () => null,
+};
+
+async function openSetup(answers: Record<string, Answer> = {}) {
+  answer({ ...freshStation, ...answers });
+  render(<StartPage />);
+  await settle();
+  return dialog();
+}
+
+describe('opening the network set-up', () => {
+  it('starts as a server on port 9842, station 1, with its own address shown', async () => {
+    await openSetup();
+
+    expect(inDialog().getByRole('button', { name: 'Poste serveur (base de données)' }).getAttribute('aria-pressed')).toBe('true');
+    expect(inDialog().getByRole('button', { name: 'Poste client' }).getAttribute('aria-pressed')).toBe('false');
+    expect([field(/Port réseau/).value, field(/Numéro de poste/).value, field(/Nom du poste/).value]).toEqual(['9842', '1', '']);
+    expect(inDialog().getByText(/Les autres postes se connecteront à/).textContent).toBe(
+      'Les autres postes se connecteront à : 10.0.0.7:9842',
+    );
+    expect(inDialog().getByText(/Choisissez le rôle de ce PC/).querySelector('strong')?.textContent).toBe('2');
+    expect(inDialog().queryByLabelText(/IP du poste serveur/)).toBeNull();
+    expect(inDialog().queryByRole('button', { name: 'Tester la connexion' })).toBeNull();
+    expect(lines()).toEqual([null, null]);
+    expect(calledKeys().slice(1).sort()).toEqual(['network_get_local_ip', 'network_settings_get']);
+  });
+
+  it('takes over stored settings that were configured', async () => {
+    await openSetup({
+      network_settings_get: () => ({
+        mode: 'client',
+        serverHost: '192.168.1.10',
+        serverPort: 0,
+        postNumber: 0,
+        postLabel: 'Caisse',
+        configured: true,
+      }),
+    });
+
+    expect(inDialog().getByRole('button', { name: 'Poste client' }).getAttribute('aria-pressed')).toBe('true');
+    expect([field(/IP du poste serveur/).value, field(/Port réseau/).value, field(/Numéro de poste/).value]).toEqual([
+      '192.168.1.10',
+      '9842',
+      '1',
+    ]);
+    expect(field(/Nom du poste/).value).toBe('Caisse');
+  });
+
+  it('keeps its first values, silently, when both requests fail', async () => {
+    await openSetup({
+      network_get_local_ip: () => Promise.reject('no network'),
+      network_settings_get: () => Promise.reject('load network_settings: locked'),
+    });
+
+    expect(field(/Port réseau/).value).toBe('9842');
+    expect(inDialog().queryByText(/Les autres postes/)).toBeNull();
+    expect(lines()).toEqual([null, null]);
+  });
+});
+
+describe('the fields', () => {
+  it.each([
+    ['', '9842'],
+    ['0', '9842'],
+    ['80', '80'],
+    ['70000', '70000'],
+  ])('port %j becomes %s', async (typed, port) => {
+    await openSetup();
+    type(/Port réseau/, typed);
+    expect(field(/Port réseau/).value).toBe(port);
+  });
+
+  it.each([
+    ['', '1'],
+    ['0', '1'],
+    ['2', '2'],
+    ['9', '2'],
+  ])('station number %j becomes %s under a limit of 2', async (typed, number) => {
+    await openSetup();
+    type(/Numéro de poste/, typed);
+    expect(field(/Numéro de poste/).value).toBe(number);
+  });
+
+  it('shows the port it will announce as the port changes', async () => {
+    await openSetup();
+    type(/Port réseau/, '9900');
+    expect(inDialog().getByText(/Les autres postes/).textContent).toBe('Les autres postes se connecteront à : 10.0.0.7:9900');
+  });
+});
+
+describe('the connection test', () => {
+  it.each([
+    ['a server with a name', () => ({ ok: true, shopName: 'Atelier Nour', postCount: 3, serverIp: null }), [null, 'Connexion OK — Atelier Nour (3 postes max)']],
+    ['a server without a name', () => ({ ok: true, shopName: null, postCount: 4, serverIp: null }), [null, 'Connexion OK — magasin (4 postes max)']],
+    ['a server that says no', () => ({ ok: false, shopName: null, postCount: 0, serverIp: null }), [null, 'Serveur injoignable.']],
+    ['a failure text', () => Promise.reject('Connexion au serveur impossible: refused'), ['Connexion au serveur impossible: refused', null]],
+    ['a failure without text', () => Promise.reject({}), ['Erreur réseau', null]],
+  ])('with %s shows its line', async (_, reply, shown) => {
+    await openSetup({ network_test_connection: reply });
+    await press('Poste client');
+    type(/IP du poste serveur/, ' 127.0.0.1 ');
+    type(/Port réseau/, '9900');
+    await press('Tester la connexion');
+
+    expect(lines()).toEqual(shown);
+    expect(argsOf('network_test_connection')).toEqual([{ serverHost: '127.0.0.1', serverPort: 9900 }]);
+  });
+
+  it.each(['Tester la connexion', 'Valider et continuer'])(
+    'asks for the address and calls nothing when %s is pressed without one',
+    async (button) => {
+      await openSetup();
+      await press('Poste client');
+      type(/IP du poste serveur/, '   ');
+      await press(button);
+
+      expect(lines()).toEqual(['Entrez l’adresse IP du poste serveur.', null]);
+      expect(calledKeys()).not.toContain('network_test_connection');
+      expect(calledKeys()).not.toContain('network_settings_save');
+    },
+  );
+});
+
+describe('validation', () => {
+  it('saves a server with its own address, closes and opens the dashboard', async () => {
+    await openSetup();
+    type(/Nom du poste/, ' Atelier ');
+    await press('Valider et continuer');
+
+    expect(argsOf('network_settings_save')).toEqual([
+      { payload: { mode: 'server', serverHost: '10.0.0.7', serverPort: 9842, postNumber: 1, postLabel: 'Atelier' } },
+    ]);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(calledKeys().at(-1)).toBe('open_dashboard_window');
+  });
+
+  it('saves a server whose address is unknown with an empty one', async () => {
+    await openSetup({ network_get_local_ip: () => null });
+    await press('Valider et continuer');
+    expect(argsOf('network_settings_save')).toEqual([
+      { payload: { mode: 'server', serverHost: '', serverPort: 9842, postNumber: 1, postLabel: '' } },
+    ]);
+  });
+
+  it('tests a client first and saves it with the trimmed address', async () => {
+    await openSetup({ network_test_connection: () => ({ ok: true, shopName: null, postCount: 2, serverIp: null }) });
+    await press('Poste client');
+    type(/IP du poste serveur/, ' 127.0.0.1 ');
+    type(/Numéro de poste/, '2');
+    await press('Valider et continuer');
+
+    expect(calledKeys().slice(3)).toEqual(['network_test_connection', 'network_settings_save', 'open_dashboard_window']);
+    expect(argsOf('network_settings_save')).toEqual([
+      { payload: { mode: 'client', serverHost: '127.0.0.1', serverPort: 9842, postNumber: 2, postLabel: '' } },
+    ]);
+  });
+
+  it('saves nothing for a client whose server does not answer', async () => {
+    await openSetup({ network_test_connection: () => ({ ok: false, shopName: null, postCount: 0, serverIp: null }) });
+    await press('Poste client');
+    type(/IP du poste serveur/, '127.0.0.1');
+    await press('Valider et continuer');
+
+    expect(lines()).toEqual(['Serveur injoignable. Vérifiez l’IP, le port et que le poste serveur est ouvert.', null]);
+    expect(calledKeys()).not.toContain('network_settings_save');
+  });
+
+  it.each([
+    ['the back end refuses', () => Promise.reject('Numéro de poste invalide (1 à 1).'), 'Numéro de poste invalide (1 à 1).'],
+    ['the command is missing', undefined, 'Command network_settings_save not found'],
+    ['a failure has no text', () => Promise.reject(42), 'Erreur'],
+  ])('stays open with its values when %s', async (_, save, shown) => {
+    const { network_settings_save: _saved, ...rest } = freshStation;
+    answer(save === undefined ? rest : { ...rest, network_settings_save: save });
+    render(<StartPage />);
+    await settle();
+    type(/Nom du poste/, 'Caisse');
+    await press('Valider et continuer');
+
+    expect(lines()).toEqual([shown, null]);
+    expect(field(/Nom du poste/).value).toBe('Caisse');
+    expect(calledKeys()).not.toContain('open_dashboard_window');
+    expect(inDialog().getByRole('button', { name: 'Valider et continuer' }).hasAttribute('disabled')).toBe(false);
+  });
+
+  it('is busy while saving: both buttons disabled, the main one reading "Enregistrement…"', async () => {
+    const saving = pending<unknown>();
+    await openSetup({
+      network_test_connection: () => ({ ok: true, shopName: null, postCount: 2, serverIp: null }),
+      network_settings_save: () => saving.promise,
+    });
+    await press('Poste client');
+    type(/IP du poste serveur/, '127.0.0.1');
+    await press('Valider et continuer');
+
+    const buttons = inDialog().getAllByRole('button').slice(2);
+    expect(buttons.map((b) => [b.textContent, b.hasAttribute('disabled')])).toEqual([
+      ['Tester la connexion', true],
+      ['Enregistrement…', true],
+    ]);
+    fireEvent.click(buttons[1]!);
+    await act(async () => saving.resolve({}));
+    expect(argsOf('network_settings_save')).toHaveLength(1);
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('shows nothing when the dashboard then fails to open', async () => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
+    await openSetup({ open_dashboard_window: () => Promise.reject('Unable to open dashboard window: gone') });
+    await press('Valider et continuer');
+
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(errors).toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,149 @@
+import { Server, Wifi } from 'lucide-react';
+import { useEffect, useId, useRef } from 'react';
+import { NumberField } from '../format/NumberField';
+import { PORT_MAX, PORT_MIN } from './networkSetup';
+import { networkSetupTexts as texts } from './networkSetupTexts';
+import { type NetworkSetup, useNetworkSetup } from './useNetworkSetup';
+
+export interface NetworkSetupDialogProps {
+  /** The highest station number offered. */
+  stationLimit: number;
+  /** Runs once the settings are stored. */
+  onSaved: () => void;
+}
+
+/** The station's choice of its role on the shop's network, over the start page. */
+export function NetworkSetupDialog({ stationLimit, onSaved }: NetworkSetupDialogProps) {
+  const setup = useNetworkSetup(stationLimit, onSaved);
+  return <NetworkSetupView setup={setup} stationLimit={stationLimit} />;
+}
+
+export function NetworkSetupView({ setup, stationLimit }: { setup: NetworkSetup; stationLimit: number }) {
+  const { form, localIp, busy, error, success } = setup;
+  const titleId = useId();
+  const fieldId = useId();
+  const firstButton = useRef<HTMLButtonElement>(null);
+  const client = form.mode === 'client';
+
+  useEffect(() => firstButton.current?.focus(), []);
+
+  return (
+    <div className="setup-overlay">
+      <section className="setup-card" role="dialog" aria-modal="true" aria-labelledby={titleId} dir="ltr" lang="fr">
+        <h2 id={titleId} className="setup-card__title">
+          {texts.title}
+        </h2>
+        <p className="setup-card__lead">
+          {texts.leadBefore}
+          <strong>{stationLimit}</strong>
+          {texts.leadAfter}
+        </p>
+
+        <div className="setup-modes" role="group">
+          <button
+            ref={firstButton}
+            type="button"
+            className={`setup-mode${client ? '' : ' setup-mode--active'}`}
+            aria-pressed={!client}
+            onClick={() => setup.setMode('server')}
+          >
+            <Server size={18} aria-hidden="true" />
+            {texts.serverMode}
+          </button>
+          <button
+            type="button"
+            className={`setup-mode${client ? ' setup-mode--active' : ''}`}
+            aria-pressed={client}
+            onClick={() => setup.setMode('client')}
+          >
+            <Wifi size={18} aria-hidden="true" />
+            {texts.clientMode}
+          </button>
+        </div>
+
+        {!client && localIp !== null && (
+          <p className="setup-card__hint">
+            {texts.serverHint}
+            <code>
+              {localIp}:{form.port}
+            </code>
+          </p>
+        )}
+
+        {client && (
+          <label className="setup-field" htmlFor={`${fieldId}-host`}>
+            <span>{texts.serverHost}</span>
+            <input
+              id={`${fieldId}-host`}
+              type="text"
+              value={form.serverHost}
+              placeholder={texts.serverHostPlaceholder}
+              onChange={(event) => setup.setServerHost(event.target.value)}
+            />
+          </label>
+        )}
+
+        <div className="setup-row">
+          <label className="setup-field" htmlFor={`${fieldId}-port`}>
+            <span>{texts.port}</span>
+            <NumberField
+              id={`${fieldId}-port`}
+              min={PORT_MIN}
+              max={PORT_MAX}
+              value={form.port}
+              onChange={(event) => setup.setPortText(event.target.value)}
+            />
+          </label>
+          <label className="setup-field" htmlFor={`${fieldId}-station`}>
+            <span>{texts.stationNumber(stationLimit)}</span>
+            <NumberField
+              id={`${fieldId}-station`}
+              min={1}
+              max={stationLimit}
+              value={form.postNumber}
+              onChange={(event) => setup.setStationText(event.target.value)}
+            />
+          </label>
+        </div>
+
+        <label className="setup-field" htmlFor={`${fieldId}-label`}>
+          <span>{texts.stationLabel}</span>
+          <input
+            id={`${fieldId}-label`}
+            type="text"
+            value={form.postLabel}
+            placeholder={texts.stationLabelPlaceholder}
+            onChange={(event) => setup.setPostLabel(event.target.value)}
+          />
+        </label>
+
+        {error !== '' && (
+          <p className="setup-card__error" role="alert">
+            {error}
+          </p>
+        )}
+        {success !== '' && (
+          <p className="setup-card__success" role="status">
+            {success}
+          </p>
+        )}
+
+        <div className="setup-actions">
+          {client && (
+            <button type="button" className="setup-button" disabled={busy} onClick={() => void setup.testConnection()}>
+              {texts.test}
+            </button>
+          )}
+          <button
+            type="button"
+            className="setup-button setup-button--primary"
+            disabled={busy}
+            onClick={() => void setup.submit()}
+          >
+            {busy ? texts.saving : texts.submit}
+          </button>
+        </div>
+      </section>
+    </div>
+  );
+}
