@@ -1,14 +1,6 @@
-import { BrandMark } from '../shared/BrandMark';
-import './DashboardRoot.css';
+import { AppShell } from '../frame/AppShell';
 
-/** The dashboard's frame: the brand bar and the main panel that the sections fill. */
+/** The dashboard's frame: sidebar, header and the section panels. */
 export function DashboardFrame() {
-  return (
-    <div className="dash-frame">
-      <header className="dash-frame__bar">
-        <BrandMark size={32} />
-      </header>
-      <main className="dash-frame__main" />
-    </div>
-  );
+  return <AppShell />;
 }

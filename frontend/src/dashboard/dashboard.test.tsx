@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
 vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
+const { fakeBackend } = await import('../commands/testing');
 
 const LOADER = '<div id="root"><div class="dash-boot-loader" role="status"><p>Chargement…</p></div></div>';
 
@@ -16,11 +17,14 @@ beforeEach(() => {
   bridge.emit.mockReset().mockResolvedValue(undefined);
   bridge.listen.mockReset().mockResolvedValue(() => {});
   bridge.invoke.mockReset();
+  fakeBackend(bridge.invoke, { otherwise: { reject: 'Command not found' } });
   delete window.__TOLVANE_DASH_READY;
   document.body.innerHTML = LOADER;
 });
 
-afterEach(() => {
+afterEach(async () => {
+  // The frame creates the point-of-sale window 350 ms after it mounted; let that happen here.
+  await new Promise((resolve) => setTimeout(resolve, 400));
   cleanup();
   document.body.innerHTML = '';
 });
@@ -34,9 +38,9 @@ describe('dashboard page entry', () => {
     await waitFor(() => expect(screen.getByRole('main')).toBeTruthy());
     expect(document.querySelector('.dash-boot-loader')).toBeNull();
     expect(screen.getByRole('img', { name: 'Logo QX' })).toBeTruthy();
-    expect(screen.getByRole('main').childElementCount).toBe(0);
+    expect(screen.getByRole('main').querySelectorAll('.dash-section-panel')).toHaveLength(16);
     expect(bridge.emit.mock.calls).toEqual([['dashboard-ready']]);
-    expect(bridge.invoke).not.toHaveBeenCalled();
+    await waitFor(() => expect(bridge.invoke.mock.calls.map(([cmd]) => cmd)).toContain('db_workspace_load'));
   });
 
   it('reports every load of the page, the point-of-sale window included', async () => {

@@ -1,0 +1,37 @@
+// What the page hands to the user: spreadsheets, printed tickets, PDF files, chat and
+// e-mail links.
+export { localDateStamp } from './download';
+export { getGmailTexts, gmailTexts, type GmailTexts } from './gmailTexts';
+export { exportHtmlToPdf, pdfDownloadName, preparePdfHtml, renderPdfInPage } from './pdf';
+export { fitThermalPage, openPrintWindow, thermalPageHeightMm } from './print';
+export { GmailGlyph, WhatsAppGlyph, type GlyphProps } from './SharingGlyphs';
+export {
+  type EmailOutcome,
+  type EmailRequest,
+  type GmailDraft,
+  gmailComposeUrl,
+  normalizeWhatsAppPhone,
+  openGmailCompose,
+  openWhatsAppChat,
+  sendPdfByGmail,
+  whatsAppChatUrl,
+} from './sharing';
+export {
+  heldShopProfile,
+  holdShopProfile,
+  type HtmlEscape,
+  printBrandBlock,
+  printContactBlock,
+  printShopName,
+  type PrintProfile,
+  STORE_PROFILE_STORAGE_KEY,
+} from './shopProfile';
+export {
+  EXPORT_SUCCESS_EVENT,
+  type ExportSuccessDetail,
+  exportSheetsToXlsx,
+  type SheetCell,
+  type SheetRequest,
+  type SheetRow,
+} from './spreadsheet';
+export { type GmailAlertProps, type GmailSend, useGmailSend } from './useGmailSend';

@@ -1,0 +1,81 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+import { callCommand } from '../commands';
+import {
+  holdShopProfile,
+  printBrandBlock,
+  printContactBlock,
+  printShopName,
+  type PrintProfile,
+  STORE_PROFILE_STORAGE_KEY,
+} from './shopProfile';
+
+vi.mock('../commands', () => ({ callCommand: vi.fn() }));
+
+const escape = (value: string) => value.replace(/&/g, '&amp;').replace(/</g, '&lt;');
+
+function backEndAnswers(profile: PrintProfile | 'fails'): void {
+  vi.mocked(callCommand).mockImplementation(async () => {
+    if (profile === 'fails') throw 'Command store_profile_get not found';
+    return { storeName: '', nif: '', rc: '', ai: '', nis: '', address: '', phone: '', fax: '', email: '', logoDataUrl: '', ...profile };
+  });
+}
+
+beforeEach(() => {
+  window.webkit = { messageHandlers: { tolvane: { postMessage: async () => '' } } };
+  vi.mocked(callCommand).mockReset();
+});
+afterEach(() => {
+  holdShopProfile(null);
+  window.localStorage.clear();
+  delete window.webkit;
+});
+
+describe('printShopName', () => {
+  it.each<[string, PrintProfile | null, PrintProfile | 'fails', string]>([
+    ['the held name first', { storeName: '  Atelier Nour ' }, { storeName: 'Other' }, 'Atelier Nour'],
+    ['a fresh load when the held one has none', { storeName: ' ' }, { storeName: 'Fix & Co' }, 'Fix & Co'],
+    ['"qx" when the load fails', null, 'fails', 'qx'],
+    ['"qx" when nobody has a name', null, {}, 'qx'],
+  ])('%s', async (_label, held, loaded, expected) => {
+    holdShopProfile(held);
+    backEndAnswers(loaded);
+    await expect(printShopName()).resolves.toBe(expected);
+  });
+
+  it('reads local storage outside the desktop shell', async () => {
+    delete window.webkit;
+    window.localStorage.setItem(STORE_PROFILE_STORAGE_KEY, JSON.stringify({ storeName: ' Boutique ' }));
+    await expect(printShopName()).resolves.toBe('Boutique');
+    expect(callCommand).not.toHaveBeenCalled();
+  });
+});
+
+describe('printBrandBlock', () => {
+  it.each<[string, PrintProfile | null, string | null, PrintProfile | 'fails', string]>([
+    ['held logo, quotes escaped', { logoDataUrl: ' data:image/png;base64,"AB" ', storeName: 'N' }, null, {}, '<div class="brand-logo-wrap"><img class="brand-logo" src="data:image/png;base64,&quot;AB&quot;" alt="" /></div>'],
+    ['stored logo', null, JSON.stringify({ logoDataUrl: 'data:image/png;base64,S' }), {}, '<div class="brand-logo-wrap"><img class="brand-logo" src="data:image/png;base64,S" alt="" /></div>'],
+    ['loaded logo', null, null, { logoDataUrl: 'data:image/png;base64,L' }, '<div class="brand-logo-wrap"><img class="brand-logo" src="data:image/png;base64,L" alt="" /></div>'],
+    ['no logo: the escaped name', { storeName: 'A<B' }, null, {}, '<div class="brand">A&lt;B</div>'],
+    ['nothing at all: "qx"', null, null, 'fails', '<div class="brand">qx</div>'],
+  ])('%s', async (_label, held, stored, loaded, expected) => {
+    holdShopProfile(held);
+    if (stored !== null) window.localStorage.setItem(STORE_PROFILE_STORAGE_KEY, stored);
+    backEndAnswers(loaded);
+    await expect(printBrandBlock(escape)).resolves.toBe(expected);
+  });
+});
+
+describe('printContactBlock', () => {
+  it.each<[string, PrintProfile | null, PrintProfile | 'fails', string]>([
+    ['both, held', { address: ' 12 rue Didouche ', phone: ' 0555 12 34 56 ' }, 'fails', '<div class="store-contact"><div class="store-address">12 rue Didouche</div><div class="store-phone">0555 12 34 56</div></div>'],
+    ['phone only, loaded', null, { phone: '021 00 00 00' }, '<div class="store-contact"><div class="store-phone">021 00 00 00</div></div>'],
+    ['address only, escaped', { address: 'Bab & Zouar' }, 'fails', '<div class="store-contact"><div class="store-address">Bab &amp; Zouar</div></div>'],
+    ['neither: no block at all', { storeName: 'N' }, {}, ''],
+    ['load fails, held has nothing', { storeName: 'N' }, 'fails', ''],
+  ])('%s', async (_label, held, loaded, expected) => {
+    holdShopProfile(held);
+    backEndAnswers(loaded);
+    await expect(printContactBlock(escape)).resolves.toBe(expected);
+  });
+});

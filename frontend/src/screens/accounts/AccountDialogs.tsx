@@ -1,0 +1,166 @@
+// The account dialog (new or edit, with the rights matrix) and the delete confirmation.
+import type { DashboardStrings, TextDirection } from '../../i18n';
+import { rightsSectionIds } from '../../session/sectionRights';
+import { type AccountForm, withRight } from './accountForm';
+import { BusyButton } from '../../components/BusyButton';
+
+export interface AccountEditDialogProps {
+  strings: DashboardStrings;
+  textDir: TextDirection;
+  form: AccountForm;
+  onChange: (form: AccountForm) => void;
+  onCancel: () => void;
+  onSave: () => void;
+  saving: boolean;
+}
+
+export function AccountEditDialog({ strings, textDir, form, onChange, onCancel, onSave, saving }: AccountEditDialogProps) {
+  const isNew = form.id <= 0;
+  const set = <K extends keyof AccountForm>(key: K, value: AccountForm[K]) => onChange({ ...form, [key]: value });
+  return (
+    <div className="rm-overlay">
+      <div className="rm-modal accounts-modal" role="dialog" aria-modal="true" aria-labelledby="accounts-modal-title" dir={textDir}>
+        <div className="rm-header">
+          <h3 id="accounts-modal-title">{isNew ? strings.accountsModalNewTitle : strings.accountsModalEditTitle}</h3>
+          <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onCancel}>
+            ×
+          </button>
+        </div>
+        <div className="rm-body accounts-modal-body">
+          <label>
+            {strings.accountsFieldDisplayName}
+            <input
+              type="text"
+              placeholder={strings.accountsPhDisplayName}
+              value={form.displayName}
+              onChange={(e) => set('displayName', e.target.value)}
+            />
+          </label>
+          <label>
+            {strings.accountsFieldLoginId}
+            <input
+              type="text"
+              placeholder={strings.accountsPhLogin}
+              value={form.loginCode}
+              onChange={(e) => set('loginCode', e.target.value)}
+            />
+          </label>
+          <label>
+            {isNew ? strings.accountsFieldPinNew : strings.accountsFieldPinOptional}
+            {isNew ? (
+              <span className="required-star" aria-hidden="true">
+                {' *'}
+              </span>
+            ) : null}
+            <input
+              type="password"
+              autoComplete="new-password"
+              placeholder={isNew ? strings.accountsPhPinNew : strings.accountsPhPinOptional}
+              value={form.pin}
+              onChange={(e) => set('pin', e.target.value)}
+            />
+          </label>
+          <div className="accounts-switch">
+            <span id="accounts-opt-active-label">{strings.accountsActiveLabel}</span>
+            <input
+              type="checkbox"
+              role="switch"
+              aria-labelledby="accounts-opt-active-label"
+              checked={form.active}
+              onChange={(e) => set('active', e.target.checked)}
+            />
+          </div>
+          <div className="accounts-switch">
+            <span id="accounts-opt-admin-label">{strings.accountsAdminToggle}</span>
+            <input
+              type="checkbox"
+              role="switch"
+              aria-labelledby="accounts-opt-admin-label"
+              checked={form.isAdmin}
+              onChange={(e) => set('isAdmin', e.target.checked)}
+            />
+          </div>
+          {form.isAdmin ? null : (
+            <div className="accounts-perm-card">
+              <h4>{strings.accountsPermMatrix}</h4>
+              <table className="accounts-perm-table">
+                <thead>
+                  <tr>
+                    <th />
+                    <th>{strings.permView}</th>
+                    <th>{strings.permEdit}</th>
+                  </tr>
+                </thead>
+                <tbody>
+                  {rightsSectionIds.map((id) => (
+                    <tr key={id}>
+                      <th scope="row">{strings.sidebar[id]}</th>
+                      <td>
+                        <input
+                          type="checkbox"
+                          aria-label={`${strings.sidebar[id]} — ${strings.permView}`}
+                          checked={form.matrix[id].view}
+                          onChange={(e) => set('matrix', withRight(form.matrix, id, 'view', e.target.checked))}
+                        />
+                      </td>
+                      <td>
+                        <input
+                          type="checkbox"
+                          aria-label={`${strings.sidebar[id]} — ${strings.permEdit}`}
+                          checked={form.matrix[id].edit}
+                          disabled={!form.matrix[id].view}
+                          onChange={(e) => set('matrix', withRight(form.matrix, id, 'edit', e.target.checked))}
+                        />
+                      </td>
+                    </tr>
+                  ))}
+                </tbody>
+              </table>
+            </div>
+          )}
+        </div>
+        <div className="rm-footer">
+          <button type="button" className="rm-btn rm-btn-neutral" onClick={onCancel}>
+            {strings.accountsCancelBtn}
+          </button>
+          <BusyButton loading={saving} onClick={onSave}>
+            {strings.accountsSaveBtn}
+          </BusyButton>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+export interface AccountDeleteDialogProps {
+  strings: DashboardStrings;
+  busy: boolean;
+  onCancel: () => void;
+  onConfirm: () => void;
+}
+
+export function AccountDeleteDialog({ strings, busy, onCancel, onConfirm }: AccountDeleteDialogProps) {
+  return (
+    <div className="rm-overlay">
+      <div className="rm-modal rm-confirm-modal" role="dialog" aria-modal="true" aria-label={strings.accountsDeleteBtn}>
+        <div className="rm-header">
+          <h3>{strings.accountsDeleteBtn}</h3>
+          <button type="button" className="rm-close" aria-label={strings.accountsCancelBtn} onClick={onCancel}>
+            ×
+          </button>
+        </div>
+        <div className="rm-body">
+          <p className="rm-confirm-message">{strings.accountsDeleteConfirm}</p>
+        </div>
+        <div className="rm-footer rm-confirm-footer">
+          <button type="button" className="rm-btn rm-btn-neutral" onClick={onCancel}>
+            {strings.accountsCancelBtn}
+          </button>
+          <button type="button" className="rm-btn rm-btn-danger" disabled={busy} onClick={onConfirm}>
+            {strings.accountsDeleteBtn}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,27 @@
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { dashboardStrings } from '../../i18n';
+import { type DashboardSession, makeDashboardSession } from '../../session/dashboardSession';
+import { SidebarOperatorCard } from './SidebarOperatorCard';
+
+afterEach(cleanup);
+const fr = dashboardStrings.fr;
+
+describe('SidebarOperatorCard', () => {
+  it.each<[string, DashboardSession | null, string, string, boolean]>([
+    ['nobody', null, fr.proName, fr.proRole, false],
+    ['an administrator', makeDashboardSession(1, 'Administrateur', true, '{}'), 'Administrateur', fr.accountsRoleAdmin, true],
+    ['an operator', makeDashboardSession(4, 'Nadia', false, '{}'), 'Nadia', fr.accountsRoleCustom, true],
+  ])('names %s', (_, session, name, role, logout) => {
+    const onLogout = vi.fn();
+    const { container } = render(<SidebarOperatorCard session={session} strings={fr} onLogout={onLogout} />);
+    expect(container.querySelector('.sb-pro-name')?.textContent).toBe(name);
+    expect(container.querySelector('.sb-pro-role')?.textContent).toBe(role);
+    const button = screen.queryByRole('button', { name: fr.accountLogout });
+    expect(button !== null).toBe(logout);
+    if (button) {
+      fireEvent.click(button);
+      expect(onLogout).toHaveBeenCalledTimes(1);
+    }
+  });
+});

@@ -1,0 +1,62 @@
+import { CircleDollarSign, HandCoins, TrendingDown, TrendingUp } from 'lucide-react';
+import type { DashboardStrings, TextDirection } from '../../i18n';
+import type { KpiTile } from './homeFigures';
+import './home.css';
+
+const tileIcons = [TrendingUp, TrendingDown, CircleDollarSign, HandCoins] as const;
+
+export interface HomeFiguresViewProps {
+  dir: TextDirection;
+  strings: DashboardStrings;
+  kpiTiles: readonly KpiTile[];
+  dateFrom: string;
+  dateTo: string;
+  onDateFromChange: (text: string) => void;
+  onDateToChange: (text: string) => void;
+  onDateReset: () => void;
+  periodFilterActive: boolean;
+}
+
+/** The home figures: the period filter and the five KPI tiles. */
+export function HomeFiguresView(props: HomeFiguresViewProps) {
+  const { strings } = props;
+  return (
+    <div className="home-figures" dir={props.dir}>
+      <div className="home-date-filter" role="group" aria-label={strings.homeDateFilterAria}>
+        <input
+          type="date"
+          className="home-date-input"
+          value={props.dateFrom}
+          onChange={(e) => props.onDateFromChange(e.target.value)}
+        />
+        <span aria-hidden="true">→</span>
+        <input
+          type="date"
+          className="home-date-input"
+          value={props.dateTo}
+          onChange={(e) => props.onDateToChange(e.target.value)}
+        />
+        <button type="button" className="btn btn-secondary" onClick={props.onDateReset} disabled={!props.periodFilterActive}>
+          {strings.homeDateReset}
+        </button>
+      </div>
+      <div className="home-kpi-grid">
+        {props.kpiTiles.map((tile) => {
+          const Icon = tileIcons[tile.iconIndex];
+          return (
+            <article key={tile.variant} className={`home-kpi home-kpi--v${tile.variant}`}>
+              <span className="home-kpi-icon" aria-hidden="true">
+                <Icon size={18} strokeWidth={2} />
+              </span>
+              <p className="home-kpi-label">{tile.label}</p>
+              <p className="home-kpi-value" dir="ltr">
+                {tile.value}
+              </p>
+              {tile.trend !== '' && <p className="home-kpi-trend">{tile.trend}</p>}
+            </article>
+          );
+        })}
+      </div>
+    </div>
+  );
+}

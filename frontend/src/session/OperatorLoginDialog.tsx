@@ -1,0 +1,268 @@
+// The card that covers the dashboard while no operator is logged in on the window: pick an
+// account, type the PIN, and, while the account still has the built-in PIN, choose a new one.
+import { type FormEvent, useCallback, useEffect, useRef, useState } from 'react';
+import {
+  dashboardAccountChangeOwnPin,
+  dashboardAccountLogin,
+  type AccountPickDto,
+} from '../commands';
+import type { DashboardStrings, TextDirection } from '../i18n';
+import { failureText } from '../shared/failureText';
+import { type DashboardSession, makeDashboardSession, writeDashboardSession } from './dashboardSession';
+import {
+  acceptedLogin,
+  loadAccountPickList,
+  newPinProblem,
+  type NewPinProblem,
+  type PendingPinChange,
+} from './loginFlow';
+import './OperatorLoginDialog.css';
+
+export interface OperatorLoginDialogProps {
+  open: boolean;
+  strings: DashboardStrings;
+  textDir: TextDirection;
+  onLoggedIn: (session: DashboardSession) => void;
+}
+
+function pinProblemText(problem: NewPinProblem, strings: DashboardStrings): string {
+  if (problem === 'tooShort') return strings.accountPinChangeTooShort;
+  if (problem === 'mismatch') return strings.accountPinChangeMismatch;
+  return strings.accountPinChangeForbidden;
+}
+
+function RequiredStar() {
+  return (
+    <span className="required-star" aria-hidden="true">
+      *
+    </span>
+  );
+}
+
+export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: OperatorLoginDialogProps) {
+  const [accounts, setAccounts] = useState<AccountPickDto[]>([]);
+  const [loading, setLoading] = useState(false);
+  const [loginCode, setLoginCode] = useState('');
+  const [pin, setPin] = useState('');
+  const [error, setError] = useState('');
+  const [submitting, setSubmitting] = useState(false);
+  const [pending, setPending] = useState<PendingPinChange | null>(null);
+  const [newPin, setNewPin] = useState('');
+  const [confirmPin, setConfirmPin] = useState('');
+  const submittingRef = useRef(false);
+
+  useEffect(() => {
+    if (!open) return;
+    let current = true;
+    setPending(null);
+    setNewPin('');
+    setConfirmPin('');
+    setError('');
+    setLoginCode('');
+    setAccounts([]);
+    setLoading(true);
+    loadAccountPickList().then(
+      (list) => {
+        if (!current) return;
+        setAccounts(list);
+        setLoginCode(list[0]?.loginCode ?? '');
+        setLoading(false);
+      },
+      () => {
+        if (!current) return;
+        setError(strings.accountLoginError);
+        setLoading(false);
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [open, strings]);
+
+  const enter = useCallback(
+    (account: Omit<PendingPinChange, 'currentPin'>) => {
+      const session = makeDashboardSession(account.accountId, account.displayName, account.isAdmin, account.permissionsJson);
+      writeDashboardSession(session);
+      onLoggedIn(session);
+      setPin('');
+      setNewPin('');
+      setConfirmPin('');
+      setPending(null);
+    },
+    [onLoggedIn],
+  );
+
+  const begin = () => {
+    if (submittingRef.current) return false;
+    submittingRef.current = true;
+    setSubmitting(true);
+    return true;
+  };
+  const finish = () => {
+    submittingRef.current = false;
+    setSubmitting(false);
+  };
+
+  const submitLogin = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (loading || submittingRef.current) return;
+    setError('');
+    const code = loginCode.trim();
+    const typedPin = pin.trim();
+    if (code === '' || typedPin === '') {
+      setError(strings.accountLoginError);
+      return;
+    }
+    if (!begin()) return;
+    try {
+      const reply = await dashboardAccountLogin(code, typedPin);
+      const account = acceptedLogin(reply);
+      if (account === null) {
+        setError(reply.message !== '' && typeof reply.message === 'string' ? reply.message : strings.accountLoginError);
+      } else if (account.mustChangePin) {
+        setPending({ ...account, currentPin: typedPin });
+        setPin('');
+      } else {
+        enter(account);
+      }
+    } catch {
+      setError(strings.accountLoginError);
+    } finally {
+      finish();
+    }
+  };
+
+  const submitPinChange = async (event?: FormEvent) => {
+    event?.preventDefault();
+    if (pending === null || submittingRef.current) return;
+    setError('');
+    const problem = newPinProblem(newPin, confirmPin);
+    if (problem !== null) {
+      setError(pinProblemText(problem, strings));
+      return;
+    }
+    if (!begin()) return;
+    try {
+      await dashboardAccountChangeOwnPin(pending.accountId, pending.currentPin, newPin.trim());
+      enter(pending);
+    } catch (failure) {
+      setError(failureText(failure, strings.accountLoginError));
+    } finally {
+      finish();
+    }
+  };
+
+  if (!open) return null;
+
+  const errorLine = error !== '' ? <p className="account-login-error" role="alert">{error}</p> : null;
+
+  return (
+    <div className="account-login-overlay">
+      {pending === null ? (
+        <form
+          className="account-login-card"
+          dir={textDir}
+          role="dialog"
+          aria-modal="true"
+          aria-labelledby="account-login-title"
+          onSubmit={submitLogin}
+        >
+          <h2 id="account-login-title">{strings.accountLoginTitle}</h2>
+          <p className="account-login-hint">{strings.accountLoginSubtitle}</p>
+          <p className="account-login-default-hint">{strings.accountsDefaultHint}</p>
+          {errorLine}
+          <div className="account-login-fields">
+            <label className="account-login-field-label">
+              <span>
+                {strings.accountFieldLogin} <RequiredStar />
+              </span>
+              {loading || accounts.length > 0 ? (
+                <select
+                  className="account-login-select"
+                  dir={textDir}
+                  value={loginCode}
+                  disabled={loading || submitting}
+                  onChange={(e) => setLoginCode(e.target.value)}
+                >
+                  <option value="">{loading ? '…' : strings.accountPickerPlaceholder}</option>
+                  {accounts.map((account) => (
+                    <option key={account.id} value={account.loginCode}>
+                      {`${account.displayName} (${account.loginCode})`}
+                    </option>
+                  ))}
+                </select>
+              ) : (
+                <input
+                  type="text"
+                  dir={textDir}
+                  value={loginCode}
+                  placeholder="admin"
+                  autoComplete="username"
+                  onChange={(e) => setLoginCode(e.target.value)}
+                />
+              )}
+            </label>
+            <label className="account-login-field-label">
+              <span>
+                {strings.accountFieldPin} <RequiredStar />
+              </span>
+              <input
+                type="password"
+                value={pin}
+                autoComplete="current-password"
+                onChange={(e) => setPin(e.target.value)}
+              />
+            </label>
+          </div>
+          <div className="account-login-actions">
+            <button type="submit" className="primary-btn" disabled={submitting || loading}>
+              {submitting ? '…' : strings.accountLoginSubmit}
+            </button>
+          </div>
+        </form>
+      ) : (
+        <form
+          className="account-login-card"
+          dir={textDir}
+          role="dialog"
+          aria-modal="true"
+          aria-labelledby="account-pin-change-title"
+          onSubmit={submitPinChange}
+        >
+          <h2 id="account-pin-change-title">{strings.accountPinChangeTitle}</h2>
+          <p className="account-login-hint">{strings.accountPinChangeSubtitle}</p>
+          {errorLine}
+          <div className="account-login-fields">
+            <label className="account-login-field-label">
+              <span>
+                {strings.accountPinChangeNew} <RequiredStar />
+              </span>
+              <input
+                type="password"
+                value={newPin}
+                autoComplete="new-password"
+                onChange={(e) => setNewPin(e.target.value)}
+              />
+            </label>
+            <label className="account-login-field-label">
+              <span>
+                {strings.accountPinChangeConfirm} <RequiredStar />
+              </span>
+              <input
+                type="password"
+                value={confirmPin}
+                autoComplete="new-password"
+                onChange={(e) => setConfirmPin(e.target.value)}
+              />
+            </label>
+          </div>
+          <div className="account-login-actions">
+            <button type="submit" className="primary-btn" disabled={submitting}>
+              {submitting ? '…' : strings.accountPinChangeSubmit}
+            </button>
+          </div>
+        </form>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,147 @@
+import type { Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { call, screenshotPath, type Session, startSession } from './harness';
+
+let session: Session;
+
+beforeAll(async () => {
+  session = await startSession();
+});
+
+afterAll(async () => {
+  await session?.close();
+});
+
+interface Setup {
+  language: string;
+  night: boolean;
+  /** An administrator already logged in on the window, as after a reload of the page. */
+  admin: boolean;
+}
+
+/** Opens the dashboard with the station's stored language and night mode. */
+async function openDashboard({ language, night, admin }: Setup): Promise<{ page: Page; errors: string[] }> {
+  const page = await session.browser.newPage({ viewport: { width: 1280, height: 760 } });
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.addInitScript(
+    ([lang, nightText, withAdmin]) => {
+      localStorage.setItem('tolvane-language', lang);
+      localStorage.setItem('tolvane-night-mode', nightText);
+      if (withAdmin) {
+        sessionStorage.setItem(
+          'tolvaneDashboardSession',
+          JSON.stringify({ accountId: 1, displayName: 'admin', isAdmin: true, permissionsJson: '{}' }),
+        );
+      }
+    },
+    [language, night ? '1' : '0', admin] as const,
+  );
+  await page.goto(new URL('/dashboard.html', session.host.origin).href);
+  await page.locator('.dash-sidebar').waitFor();
+  return { page, errors };
+}
+
+const box = async (page: Page, selector: string) => {
+  const found = await page.locator(selector).boundingBox();
+  if (found === null) throw new Error(`${selector} is not laid out`);
+  return found;
+};
+
+describe('dashboard frame', () => {
+  it.each([
+    ['ar', false, 'rtl', 'الاصلاحات', 'day'],
+    ['ar', true, 'rtl', 'الاصلاحات', 'night'],
+    ['fr', false, 'ltr', 'Reparations', 'day'],
+    ['fr', true, 'ltr', 'Reparations', 'night'],
+  ] as const)('in %s, night %s: sixteen sections, %s, repairs active', async (language, night, dir, repairsLabel, theme) => {
+    const { page, errors } = await openDashboard({ language, night, admin: true });
+
+    expect(await page.locator('.dash-nav-item').count()).toBe(16);
+    expect(await page.locator('.dash-nav-item.active').innerText()).toBe(repairsLabel);
+    expect(await page.locator('.dash-nav-item[aria-current="page"]').count()).toBe(1);
+    expect(await page.evaluate(() => [document.documentElement.dir, document.body.dir])).toEqual([dir, dir]);
+    expect(await page.evaluate(() => document.documentElement.getAttribute('data-repair-theme'))).toBe(theme);
+    expect(await page.locator('.dash-shell').getAttribute('class')).toBe(
+      night ? 'dash-shell dash-shell--repair-night' : 'dash-shell',
+    );
+    const sidebar = await box(page, '.dash-sidebar');
+    const main = await box(page, 'main');
+    expect(dir === 'rtl' ? sidebar.x > main.x : sidebar.x < main.x).toBe(true);
+    // One panel shows; the others are mounted and hidden.
+    expect(await page.locator('.dash-section-panel').count()).toBe(16);
+    expect(await page.locator('.dash-section-panel:not([hidden])').count()).toBe(1);
+    expect(await page.locator('.header-btn-excel').isVisible()).toBe(true);
+    await page.screenshot({ path: await screenshotPath(`frame-${language}-${theme}`) });
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it('switches night mode and language from the settings card and keeps them', async () => {
+    const { page, errors } = await openDashboard({ language: 'fr', night: false, admin: true });
+    await page.getByRole('button', { name: 'Parametres' }).click();
+    await page.getByRole('heading', { name: 'Parametres generaux' }).waitFor();
+    expect(await page.locator('.settings-tab').allInnerTexts()).toEqual(['General', 'Comptes et acces']);
+    await page.screenshot({ path: await screenshotPath('frame-fr-settings-day') });
+
+    await page.getByLabel('Basculer le mode nuit').click();
+    await expect.poll(() => page.evaluate(() => localStorage.getItem('tolvane-night-mode'))).toBe('1');
+    expect(await page.evaluate(() => document.body.getAttribute('data-repair-theme'))).toBe('night');
+
+    await page.getByRole('button', { name: 'العربية' }).click();
+    await page.getByRole('heading', { name: 'الإعدادات العامة' }).waitFor();
+    expect(await page.evaluate(() => [document.documentElement.lang, document.documentElement.dir])).toEqual(['ar', 'rtl']);
+    expect(await page.evaluate(() => localStorage.getItem('tolvane-language'))).toBe('ar');
+    await page.screenshot({ path: await screenshotPath('frame-ar-settings-night') });
+
+    // Leaving the section and coming back opens the general tab again.
+    await page.getByRole('button', { name: 'الحسابات والصلاحيات' }).click();
+    await page.getByRole('button', { name: 'الاصلاحات' }).click();
+    await page.getByRole('button', { name: 'الاعدادات' }).click();
+    expect(await page.locator('.settings-tab--active').innerText()).toBe('عام');
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it('shows the home figures with empty figures while the back end has no workspace', async () => {
+    const { page, errors } = await openDashboard({ language: 'fr', night: false, admin: true });
+    await page.getByRole('button', { name: 'Accueil' }).click();
+    expect(await page.locator('.dash-header h1').innerText()).toBe('Rapport strategique');
+    await page.getByRole('button', { name: 'Résumé atelier' }).click();
+    expect(await page.locator('.dash-header h1').innerText()).toBe('Accueil');
+    expect(await page.locator('.home-kpi-label').allInnerTexts()).toEqual([
+      'Net du jour',
+      'Depenses du jour',
+      'Revenus du jour',
+      'Reste a encaisser',
+      'Benefice restant a gagner',
+    ]);
+    expect(new Set(await page.locator('.home-kpi-value').allInnerTexts())).toEqual(new Set(['DZD 0']));
+    await page.screenshot({ path: await screenshotPath('frame-fr-home-figures') });
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it('without an operator covers the frame with the login dialog and shows every section', async () => {
+    const { page, errors } = await openDashboard({ language: 'ar', night: false, admin: false });
+    expect(await page.locator('.dash-nav-item').count()).toBe(16);
+    expect(await page.locator('.sb-pro-name').innerText()).toBe('مدير الورشة');
+    expect(await page.getByRole('button', { name: 'تسجيل الخروج' }).count()).toBe(0);
+    await page.screenshot({ path: await screenshotPath('frame-ar-login') });
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it('creates the point-of-sale window hidden shortly after start', async () => {
+    const { page } = await openDashboard({ language: 'fr', night: false, admin: true });
+    await expect
+      .poll(async () => {
+        const listed = await call(page, 'plugin:window|get_all_windows', {});
+        return listed.ok ? listed.value : listed.error;
+      })
+      .toContain('sales-pos-window');
+    const visible = await call(page, 'plugin:window|is_visible', { label: 'sales-pos-window' });
+    expect(visible).toEqual({ ok: true, value: false });
+    await page.close();
+  });
+});
