@@ -45,10 +45,10 @@ struct Buttons {
 
 Result<Buttons> read_buttons(const PluginArgs& args) {
     Buttons buttons;
-    Result<std::optional<json::Value>> spec = args.optional<json::Value>("buttons");
-    if (!spec) return spec.error();
-    if (*spec && (*spec)->is_string()) {
-        const std::string& name = (*spec)->as_string();
+    Result<std::optional<json::Value>> buttons_arg = args.optional<json::Value>("buttons");
+    if (!buttons_arg) return buttons_arg.error();
+    if (*buttons_arg && (*buttons_arg)->is_string()) {
+        const std::string& name = (*buttons_arg)->as_string();
         if (name == "OkCancel") {
             buttons.cancel = "Cancel";
         } else if (name == "YesNo" || name == "YesNoCancel") {
@@ -57,18 +57,18 @@ Result<Buttons> read_buttons(const PluginArgs& args) {
         } else if (name != "Ok") {
             return invalid("message", "buttons", "unknown buttons `" + name + "`");
         }
-    } else if (*spec && (*spec)->is_object()) {
+    } else if (*buttons_arg && (*buttons_arg)->is_object()) {
         for (const char* key : {"ok", "yes"}) {
-            const json::Value* label = (*spec)->find_last(key);
+            const json::Value* label = (*buttons_arg)->find_last(key);
             if (label && label->is_string()) buttons.ok = label->as_string();
         }
         for (const char* key : {"cancel", "no"}) {
-            const json::Value* label = (*spec)->find_last(key);
+            const json::Value* label = (*buttons_arg)->find_last(key);
             if (label && label->is_string()) buttons.cancel = label->as_string();
         }
-    } else if (*spec) {
+    } else if (*buttons_arg) {
         return invalid("message", "buttons",
-                       "invalid type: " + json::describe(**spec) + ", expected a string or a map");
+                       "invalid type: " + json::describe(**buttons_arg) + ", expected a string or a map");
     }
     Result<std::optional<std::string>> ok = args.optional<std::string>("okLabel");
     if (!ok) return ok.error();
