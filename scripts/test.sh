@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds, then runs every test suite and fails when any of them
 # fails or is missing:
-#   ctest    the C++ unit and integration tests (CTest)
+#   ctest    the C++ unit and integration tests (CTest; the desktop test runs as its own suite)
 #   vitest   the front end's unit tests (npm --prefix frontend test)
 #   e2e      the browser tests against the loopback test host
 #            (npm --prefix frontend run e2e)
@@ -93,7 +93,7 @@ missing_reason() {
 # The command of suite $1, in the array `suite_cmd`.
 suite_command() {
     case "$1" in
-    ctest) suite_cmd=(ctest --preset default -j "$(nproc)" --timeout 300) ;;
+    ctest) suite_cmd=(ctest --preset default -j "$(nproc)" --timeout 300 --label-exclude desktop) ;;
     vitest) suite_cmd=(npm --prefix frontend test) ;;
     e2e) suite_cmd=(npm --prefix frontend run e2e) ;;
     desktop) suite_cmd=(bash tests/e2e/desktop/run.sh) ;;
