@@ -1,6 +1,6 @@
 // The remembered suggestion lists of the page: JSON arrays of texts in the web view's local
 // storage (shared by both windows of the station), each write mirrored to the back end.
-import { callCommand } from '../commands/callCommand';
+import { uiSuggestionsGet, uiSuggestionsSet } from '../commands/wrappers/workspace';
 
 /** The stored list under `key`; an absent, unreadable or non-array value gives no texts. */
 export function loadSuggestionList(key: string): string[] {
@@ -37,7 +37,7 @@ export function saveSuggestionList(key: string, items: readonly string[]): strin
 }
 
 function pushSuggestionList(key: string, items: string[]): void {
-  callCommand('ui_suggestions_set', { key, items }).catch((error: unknown) => {
+  uiSuggestionsSet(key, items).catch((error: unknown) => {
     console.warn(`[suggestions] « ${key} » non enregistrée en base :`, error);
   });
 }
@@ -70,7 +70,7 @@ export const suggestionListKeys = [
 export async function hydrateSuggestionLists(): Promise<number> {
   let lists: Record<string, unknown>;
   try {
-    const reply = await callCommand('ui_suggestions_get');
+    const reply = await uiSuggestionsGet();
     lists = reply?.lists ?? {};
   } catch (error) {
     console.warn('[suggestions] hydratation impossible, cache local conservé :', error);

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useReducer, useState } from 'react';
-import { InfoModal } from '../components/InfoModal';
+import { ActionTooltip, FrameConfirmModal, InfoModal, useFrameConfirm } from '../components';
 import { getDashboardStrings, textDirection, UiLanguageContext, useStationUiLanguage } from '../i18n';
 import { AccountsAdminPanel } from '../screens/accounts';
 import { HomeSection } from '../screens/home/HomeSection';
@@ -52,6 +52,7 @@ export function AppShell() {
   const [nav, dispatch] = useReducer(navigationReducer, pointOfSale, initialNavigation);
   const workspace = useWorkspace(language, pointOfSale);
   const [info, setInfo] = useState<InfoDialog | null>(null);
+  const frameConfirm = useFrameConfirm();
   const [homeFrom, setHomeFrom] = useState('');
   const [homeTo, setHomeTo] = useState('');
 
@@ -192,9 +193,11 @@ export function AppShell() {
           </main>
         </div>
       )}
+      <ActionTooltip />
       {!pointOfSale && (
         <>
           <OperatorLoginDialog open={session === null} strings={strings} textDir={dir} onLoggedIn={setSession} />
+          <FrameConfirmModal confirm={frameConfirm} strings={strings} />
           <InfoModal
             open={info !== null}
             title={info?.title ?? ''}

@@ -1,5 +1,5 @@
 // The desktop shell's opener operations, and whether the page runs inside the shell at all.
-import { invoke } from '../ipc';
+import { openerOpenUrl, openerRevealItemInDir } from '../commands/wrappers/station';
 
 /** True when the page runs in a window of the desktop shell (its script message handler exists). */
 export function inDesktopShell(): boolean {
@@ -8,12 +8,12 @@ export function inDesktopShell(): boolean {
 
 /** Opens an address with the system's default handler. */
 export async function openUrlInShell(url: string): Promise<void> {
-  await invoke<null>('plugin:opener|open_url', { url });
+  await openerOpenUrl(url);
 }
 
-/** Shows files selected in their folder. */
+/** Shows files selected in their folder, one after the other. */
 export async function revealItemsInShell(paths: readonly string[]): Promise<void> {
-  await invoke<null>('plugin:opener|reveal_item_in_dir', { paths: [...paths] });
+  for (const path of paths) await openerRevealItemInDir(path);
 }
 
 /** Opens an address in a new browsing window without opener and referrer. */

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { callCommand } from '../commands';
+import { storeProfileGet } from '../commands';
 import {
   holdShopProfile,
   printBrandBlock,
@@ -10,12 +10,12 @@ import {
   STORE_PROFILE_STORAGE_KEY,
 } from './shopProfile';
 
-vi.mock('../commands', () => ({ callCommand: vi.fn() }));
+vi.mock('../commands', () => ({ storeProfileGet: vi.fn() }));
 
 const escape = (value: string) => value.replace(/&/g, '&amp;').replace(/</g, '&lt;');
 
 function backEndAnswers(profile: PrintProfile | 'fails'): void {
-  vi.mocked(callCommand).mockImplementation(async () => {
+  vi.mocked(storeProfileGet).mockImplementation(async () => {
     if (profile === 'fails') throw 'Command store_profile_get not found';
     return { storeName: '', nif: '', rc: '', ai: '', nis: '', address: '', phone: '', fax: '', email: '', logoDataUrl: '', ...profile };
   });
@@ -23,7 +23,7 @@ function backEndAnswers(profile: PrintProfile | 'fails'): void {
 
 beforeEach(() => {
   window.webkit = { messageHandlers: { tolvane: { postMessage: async () => '' } } };
-  vi.mocked(callCommand).mockReset();
+  vi.mocked(storeProfileGet).mockReset();
 });
 afterEach(() => {
   holdShopProfile(null);
@@ -47,7 +47,7 @@ describe('printShopName', () => {
     delete window.webkit;
     window.localStorage.setItem(STORE_PROFILE_STORAGE_KEY, JSON.stringify({ storeName: ' Boutique ' }));
     await expect(printShopName()).resolves.toBe('Boutique');
-    expect(callCommand).not.toHaveBeenCalled();
+    expect(storeProfileGet).not.toHaveBeenCalled();
   });
 });
 

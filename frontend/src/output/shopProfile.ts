@@ -1,6 +1,6 @@
 // The shop profile as the print headers read it: the profile the page holds (the last one
 // the shop-profile module loaded or saved), the copy in local storage, or a fresh load.
-import { callCommand, type StoreProfileDto } from '../commands';
+import { storeProfileGet, type StoreProfileDto } from '../commands';
 import { inDesktopShell } from './shell';
 
 export const STORE_PROFILE_STORAGE_KEY = 'qx_rep_log.store_profile.v1';
@@ -45,7 +45,7 @@ export function storedShopProfile(): PrintProfile | null {
 /** Loads the profile now: from the back end in the desktop shell, from local storage outside. */
 export async function loadShopProfileNow(): Promise<PrintProfile | null> {
   if (!inDesktopShell()) return storedShopProfile();
-  return callCommand('store_profile_get');
+  return storeProfileGet();
 }
 
 async function loadedOrNull(): Promise<PrintProfile | null> {

@@ -1,5 +1,7 @@
-// This station's network role, its backups and its program. The network, updater and exit
-// commands act on this station itself and never go to the LAN server station.
+// This station's network role, its backups, its program and the desktop shell's opener. The
+// network, updater, exit and opener operations act on this station itself and never go to the
+// LAN server station.
+import { invoke } from '../../ipc';
 import { callCommand, invokeLocal, resetStationMode } from '../callCommand';
 import type { NetworkSettingsDto, NetworkSettingsSavePayload } from '../records';
 
@@ -35,3 +37,15 @@ export const appUpdateCheck = (force = false) => invokeLocal('app_update_check',
 export const appUpdateInstall = () => invokeLocal('app_update_install');
 
 export const exitApp = () => invokeLocal('exit_app');
+
+/** The shell operation that opens an address with the system's default handler. */
+export const OPEN_URL_OPERATION = 'plugin:opener|open_url';
+
+/** The shell operation that shows a file selected in its folder. */
+export const REVEAL_ITEM_OPERATION = 'plugin:opener|reveal_item_in_dir';
+
+/** Opens an address with the system's default handler (a shell operation of this station). */
+export const openerOpenUrl = (url: string) => invoke<null>(OPEN_URL_OPERATION, { url });
+
+/** Shows a file selected in its folder (a shell operation of this station). */
+export const openerRevealItemInDir = (path: string) => invoke<null>(REVEAL_ITEM_OPERATION, { path });

@@ -1,4 +1,4 @@
-// Workspace snapshot, home figures and reports.
+// Workspace snapshot, home figures and reports, the shop profile and the remembered suggestion lists.
 import type { UiLanguage } from '../../i18n/languages';
 import { callCommand } from '../callCommand';
 
@@ -13,3 +13,11 @@ export const homePeriodCashStatsLoad = (dateFrom: string, dateTo: string) =>
 export const strategyReportSnapshot = (lang: UiLanguage) => callCommand('strategy_report_snapshot', { lang });
 
 export const notificationsSnapshot = () => callCommand('notifications_snapshot');
+
+export const storeProfileGet = () => callCommand('store_profile_get');
+
+/** Every suggestion list the back end holds, by list name. */
+export const uiSuggestionsGet = () => callCommand('ui_suggestions_get');
+
+/** Replaces the back end's copy of one suggestion list. */
+export const uiSuggestionsSet = (key: string, items: string[]) => callCommand('ui_suggestions_set', { key, items });

@@ -226,12 +226,16 @@ const networkPayload: R.NetworkSettingsSavePayload = {
   postLabel: 'Caisse',
 };
 
+/** The desktop shell's operations that have wrappers; they are not commands of the map. */
+type ShellOperation = 'plugin:opener|open_url' | 'plugin:opener|reveal_item_in_dir';
+type RowRoute = CommandRoute | 'shell';
+
 interface Row {
   wrapper: string;
   call: (layer: Layer) => Promise<unknown>;
-  cmd: CommandName;
+  cmd: CommandName | ShellOperation;
   args: Record<string, unknown>;
-  route: CommandRoute;
+  route: RowRoute;
 }
 
 /** One wrapper call with the one command and argument object it must send. */
@@ -245,6 +249,11 @@ function row<C extends CommandName>(
   return { wrapper, call, cmd, args, route };
 }
 
+/** One wrapper of a shell operation: it goes straight to the bridge of this station. */
+function shellRow(wrapper: keyof Layer & string, call: (layer: Layer) => Promise<unknown>, cmd: ShellOperation, args: Record<string, unknown>): Row {
+  return { wrapper, call, cmd, args, route: 'shell' };
+}
+
 const F = 'forwarded';
 const L = 'local';
 
@@ -253,6 +262,11 @@ const ROWS: Row[] = [
   row('dashboardRollupsLoad', (c) => c.dashboardRollupsLoad(), 'dashboard_rollups_load', {}, F),
   row('homePeriodCashStatsLoad', (c) => c.homePeriodCashStatsLoad('2026-01-01', '2026-01-29'), 'home_period_cash_stats_load', { dateFrom: '2026-01-01', dateTo: '2026-01-29' }, F),
   row('strategyReportSnapshot', (c) => c.strategyReportSnapshot('fr'), 'strategy_report_snapshot', { lang: 'fr' }, F),
+  row('storeProfileGet', (c) => c.storeProfileGet(), 'store_profile_get', {}, F),
+  row('uiSuggestionsGet', (c) => c.uiSuggestionsGet(), 'ui_suggestions_get', {}, F),
+  row('uiSuggestionsSet', (c) => c.uiSuggestionsSet('tolvane_brandSuggestionsV1', ['Samsung', 'Apple']), 'ui_suggestions_set', { key: 'tolvane_brandSuggestionsV1', items: ['Samsung', 'Apple'] }, F),
+  shellRow('openerOpenUrl', (c) => c.openerOpenUrl('https://wa.me/213555123456'), 'plugin:opener|open_url', { url: 'https://wa.me/213555123456' }),
+  shellRow('openerRevealItemInDir', (c) => c.openerRevealItemInDir('/home/shop/Downloads/Facture-FAC-7.pdf'), 'plugin:opener|reveal_item_in_dir', { path: '/home/shop/Downloads/Facture-FAC-7.pdf' }),
   row('notificationsSnapshot', (c) => c.notificationsSnapshot(), 'notifications_snapshot', {}, F),
 
   row('repairListPage', (c) => c.repairListPage({ status: 'متأخر', unpaidOnly: true }, 2, 25), 'repair_list_page', { filters: { status: 'متأخر', unpaidOnly: true }, page: 2, pageSize: 25 }, F),
@@ -453,7 +467,9 @@ describe('the table of wrappers', () => {
 
   it("agrees with the command map's routes", async () => {
     const { COMMANDS } = await import('../commandMap');
-    expect(ROWS.filter((r) => COMMANDS[r.cmd].route !== r.route).map(label)).toEqual([]);
+    const commandRows = ROWS.filter((r) => r.route !== 'shell');
+    expect(commandRows.filter((r) => !(r.cmd in COMMANDS) || COMMANDS[r.cmd as CommandName].route !== r.route).map(label)).toEqual([]);
+    expect(ROWS.filter((r) => r.route === 'shell' && r.cmd in COMMANDS).map(label)).toEqual([]);
   });
 });
 
@@ -664,6 +680,7 @@ describe('the commands sent by the wrappers', () => {
   it('are all names that the pages may call', async () => {
     const { COMMANDS } = await import('../commandMap');
     expect(seenCommands.size).toBeGreaterThan(100);
-    expect([...seenCommands].filter((cmd) => !(cmd in COMMANDS))).toEqual([]);
+    const shellOperations = new Set<string>(ROWS.filter((r) => r.route === 'shell').map((r) => r.cmd));
+    expect([...seenCommands].filter((cmd) => !(cmd in COMMANDS) && !shellOperations.has(cmd))).toEqual([]);
   });
 });
