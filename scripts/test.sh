@@ -7,6 +7,8 @@
 #            (npm --prefix frontend run e2e)
 #   desktop  the desktop test of the real program under Xvfb
 #            (tests/e2e/desktop/run.sh)
+#   asan     the C++ tests again, built with AddressSanitizer and
+#            UndefinedBehaviorSanitizer (scripts/asan.sh)
 #
 # TOLVANE_ONLY="ctest vitest" (spaces or commas) runs only the named suites.
 set -euo pipefail
@@ -14,7 +16,7 @@ set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repo_root"
 
-all_suites=(ctest vitest e2e desktop)
+all_suites=(ctest vitest e2e desktop asan)
 # Upper bound for one suite; the whole run must stay far below CI's limit.
 suite_timeout="${TOLVANE_SUITE_TIMEOUT:-15m}"
 
@@ -97,6 +99,7 @@ suite_command() {
     vitest) suite_cmd=(npm --prefix frontend test) ;;
     e2e) suite_cmd=(npm --prefix frontend run e2e) ;;
     desktop) suite_cmd=(bash tests/e2e/desktop/run.sh) ;;
+    asan) suite_cmd=(bash scripts/asan.sh) ;;
     esac
 }
 
