@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "db/connection.h"
 #include "workspace/accounts.h"
 #include "workspace/session.h"
@@ -32,43 +33,28 @@ using Clock = std::chrono::steady_clock;
 class BenchWorkspace {
   public:
     BenchWorkspace() {
-        std::string pattern = (fs::temp_directory_path() / "tolvane-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        root_ = pattern;
-        ::setenv("XDG_DATA_HOME", root_.c_str(), 1);
         ::unsetenv("TOLVANE_DEFAULT_OPERATOR_PIN");
-        if (auto ensured = db::ensure_workspace_database(); !ensured) fail(ensured.error().message);
+        if (auto ensured = db::ensure_workspace_database(); !ensured) bench::fail(ensured.error().message);
         auto saved = dashboard_account_save(
             1, "0000", AccountUpsertPayload{0, "Caisse", "caisse", "4821", false, "{}", true});
-        if (!saved) fail(saved.error().message);
+        if (!saved) bench::fail(saved.error().message);
         admin_hash_ = read_hash(1);
-    }
-    ~BenchWorkspace() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     const std::string& admin_hash() const { return admin_hash_; }
 
   private:
-    [[noreturn]] static void fail(const std::string& message) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-        std::abort();
-    }
     static std::string read_hash(std::int64_t id) {
         auto connection = db::open_workspace_connection();
-        if (!connection) fail(connection.error().message);
+        if (!connection) bench::fail(connection.error().message);
         auto stmt = connection->prepare("SELECT pin_hash FROM dashboard_accounts WHERE id = ?1");
         const db::SqlValue params[] = {id};
-        if (!stmt || !stmt->bind_all(params)) fail("pin_hash");
+        if (!stmt || !stmt->bind_all(params)) bench::fail("pin_hash");
         auto row = stmt->step();
-        if (!row || !*row) fail("pin_hash: no row");
+        if (!row || !*row) bench::fail("pin_hash: no row");
         return *stmt->column_text(0);
     }
 
-    fs::path root_;
+    bench::BenchFolder folder_;
     std::string admin_hash_;
 };
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "db/connection.h"
 #include "db/text_fold.h"
 
@@ -29,27 +30,15 @@ using Clock = std::chrono::steady_clock;
 class BenchWorkspace {
   public:
     BenchWorkspace() {
-        std::string pattern = (fs::temp_directory_path() / "tolvane-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        root_ = pattern;
-        ::setenv("XDG_DATA_HOME", root_.c_str(), 1);
         if (auto ensured = ensure_workspace_database(); !ensured) {
-            std::fprintf(stderr, "%s\n", ensured.error().message.c_str());
-            std::abort();
+            bench::fail(ensured.error().message);
         }
-        path_ = root_ / "com.tolvane.app" / "workspace.db";
-    }
-    ~BenchWorkspace() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        path_ = folder_.data_dir() / "workspace.db";
     }
     const fs::path& path() const { return path_; }
 
   private:
-    fs::path root_;
+    bench::BenchFolder folder_;
     fs::path path_;
 };
 

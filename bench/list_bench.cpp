@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folder.h"
 #include "db/connection.h"
 #include "db/list_page.h"
 #include "db/text_fold.h"
@@ -67,29 +68,19 @@ DbResult<GoodsRow> read_goods_row(const Statement& s) {
     return GoodsRow{*id, std::move(name).value(), std::move(brand).value(), *quantity, *price};
 }
 
-[[noreturn]] void die(const std::string& what) {
-    std::fprintf(stderr, "list_bench: %s\n", what.c_str());
-    std::abort();
-}
+[[noreturn]] void die(const std::string& what) { bench::fail("list_bench: " + what); }
 
 // A workspace at the current schema in a private folder (mkdtemp: unique
 // name, mode 0700), filled with suppliers and goods, for the process's life.
 class BenchShop {
   public:
     BenchShop() {
-        std::string pattern = (fs::temp_directory_path() / "tolvane-list-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) die("mkdtemp failed");
-        root_ = pattern;
-        auto db = create_workspace_database(root_ / "workspace.db");
+        auto db = create_workspace_database(folder_.root() / "workspace.db");
         if (!db) die(db.error().message);
         connection_.emplace(std::move(db).value());
         fill();
     }
-    ~BenchShop() {
-        connection_.reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    ~BenchShop() { connection_.reset(); }
     Connection& connection() { return *connection_; }
 
   private:
@@ -164,7 +155,7 @@ class BenchShop {
         if (auto committed = tx->commit(); !committed) die(committed.error().message);
     }
 
-    fs::path root_;
+    bench::BenchFolder folder_;
     std::optional<Connection> connection_;
 };
 
