@@ -8,6 +8,7 @@
 #include "common/process_flags.h"
 #include "db/connection.h"
 #include "db/data_dir.h"
+#include "lan/network_settings.h"
 #include "safety/instance_lock.h"
 
 namespace tolvane::app {
@@ -73,7 +74,12 @@ void ensure_station_database() {
     }
     auto connection = db::create_database_file(path);
     if (!connection) return;
-    (void)db::apply_auth_db_settings(*connection);
+    if (!db::apply_auth_db_settings(*connection)) return;
+    for (auto ensure : {&lan::ensure_network_settings_table, &lan::ensure_station_settings_table}) {
+        if (auto table = ensure(*connection); !table) {
+            log::get("app_lib")->warn("{}", table.error().message);
+        }
+    }
 }
 
 void db_unreachable_dialog(shell::AppHandle& app, std::string message) {
