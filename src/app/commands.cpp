@@ -5,8 +5,10 @@
 #include "app/dashboard_window.h"
 #include "app/demo_data.h"
 #include "app/shutdown.h"
+#include "lan/network_commands.h"
 #include "workspace/accounts_commands.h"
 #include "workspace/db_commands.h"
+#include "workspace/pdf_export.h"
 
 namespace tolvane::app {
 
@@ -20,7 +22,8 @@ std::span<const CommandRow> app_commands() {
 }
 
 std::vector<std::span<const CommandRow>> all_command_slices() {
-    return {app_commands(), workspace::db_commands(), workspace::accounts_commands()};
+    return {app_commands(), workspace::db_commands(), workspace::accounts_commands(),
+            lan::network_commands(), workspace::pdf_export_commands()};
 }
 
 }  // namespace tolvane::app

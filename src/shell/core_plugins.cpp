@@ -189,10 +189,28 @@ class EventPlugin : public Plugin {
                 call.resolver->reject(event.error().message);
                 return true;
             }
-            reply(call, json::Value(static_cast<std::int64_t>(++next_id_)));
+            const std::int64_t id = ++next_id_;
+            if (*event == kCloseRequestedEvent) {
+                if (auto own = own_window(app, call)) {
+                    own->add_page_close_listener(static_cast<std::uint64_t>(id));
+                }
+            }
+            reply(call, json::Value(id));
             return true;
         }
         if (op == "unlisten") {
+            auto id = args.optional<std::int64_t>("eventId");
+            if (!id) {
+                call.resolver->reject(id.error().message);
+                return true;
+            }
+            // Only the caller's own registrations: a page cannot give up another
+            // window's close handling.
+            if (*id && **id > 0) {
+                if (auto own = own_window(app, call)) {
+                    own->remove_page_close_listener(static_cast<std::uint64_t>(**id));
+                }
+            }
             reply(call, json::Value());
             return true;
         }
@@ -200,6 +218,11 @@ class EventPlugin : public Plugin {
     }
 
   private:
+    static std::shared_ptr<Window> own_window(AppHandle& app, const CommandCall& call) {
+        if (!call.window_label) return nullptr;
+        return app.get_window(*call.window_label);
+    }
+
     std::atomic<std::int64_t> next_id_{0};
 };
 
@@ -286,6 +309,20 @@ class PathPlugin : public Plugin {
 
 void reply_value(CommandCall& call, const json::Value& value) {
     call.resolver->resolve(json::write(value));
+}
+
+Result<std::vector<std::string>> reveal_paths(const PluginArgs& args) {
+    auto listed = args.optional<std::vector<std::string>>("paths");
+    if (!listed) return std::move(listed).error();
+    auto path = args.optional<std::string>("path");
+    if (!path) return std::move(path).error();
+    std::vector<std::string> paths = listed->value_or(std::vector<std::string>{});
+    if (*path) paths.insert(paths.begin(), **path);
+    if (!paths.empty()) return paths;
+    // Neither form given, the missing key is the list's; or an empty list.
+    auto required = args.required<std::vector<std::string>>("paths");
+    if (!required) return std::move(required).error();
+    return Failure{"invalid args `paths` for command `reveal_item_in_dir`: nothing to reveal"};
 }
 
 std::vector<std::shared_ptr<Plugin>> core_plugins(const AppConfig& config) {

@@ -35,7 +35,11 @@
 //                                            receives it
 //   listen    {event}                     -> a fresh listener id (number)
 //   unlisten  {event?, eventId?}          -> null
-//   A page keeps its own listeners; listen and unlisten only answer.
+//   A page keeps its own listeners; listen and unlisten only answer, except
+//   for "tolvane://close-requested" (kCloseRequestedEvent): listening for it
+//   makes the calling window's page handle that window's close requests
+//   (Window::page_handles_close) until the page unlistens every such id,
+//   reloads or the window ends. unlisten removes only the caller's own ids.
 //
 // "app"
 //   name, version, identifier             -> text from the configuration
@@ -93,5 +97,9 @@ class PluginArgs {
 
 // Answers the call with the JSON text of `value`.
 void reply_value(CommandCall& call, const json::Value& value);
+
+// The files of the opener's `reveal_item_in_dir`: a list under "paths", or one
+// "path" (put first); neither, or an empty list, is refused.
+Result<std::vector<std::string>> reveal_paths(const PluginArgs& args);
 
 }  // namespace tolvane::shell

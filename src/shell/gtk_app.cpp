@@ -347,6 +347,23 @@ void GtkApp::manage(std::shared_ptr<void> state) {
     managed_.push_back(std::move(state));
 }
 
+void GtkApp::pump_events_for(std::chrono::milliseconds duration) {
+    if (duration.count() <= 0) return;
+    if (!gtk_ui::on_ui_thread()) {
+        std::this_thread::sleep_for(duration);
+        return;
+    }
+    bool elapsed = false;
+    g_timeout_add(
+        static_cast<guint>(duration.count()),
+        [](gpointer data) -> gboolean {
+            *static_cast<bool*>(data) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &elapsed);
+    while (!elapsed) g_main_context_iteration(nullptr, TRUE);
+}
+
 Status<> GtkApp::show_message_box(std::string title, std::string message) {
     return shell::show_message_box(MessageBoxKind::Warning, std::move(title), std::move(message));
 }

@@ -8,6 +8,7 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,6 +54,8 @@ public:
     Status<> spawn_blocking(std::function<void()> job) override;
     void manage(std::shared_ptr<void> state) override;
     Status<> show_message_box(std::string title, std::string message) override;
+    // On the UI thread the loop turns until the time is up; elsewhere a sleep.
+    void pump_events_for(std::chrono::milliseconds duration) override;
 
     // The GTK window of that label, or null (UI thread).
     std::shared_ptr<GtkShellWindow> find_window(std::string_view label);

@@ -83,26 +83,12 @@ void on_session_bus(GObject*, GAsyncResult* result, gpointer data) {
 }
 
 void reveal_items(CommandCall& call) {
-    PluginArgs args(call, "reveal_item_in_dir");
-    Result<std::optional<std::vector<std::string>>> listed =
-        args.optional<std::vector<std::string>>("paths");
-    if (!listed) return call.resolver->reject(listed.error().message);
-    Result<std::optional<std::string>> path = args.optional<std::string>("path");
-    if (!path) return call.resolver->reject(path.error().message);
-    std::vector<std::string> paths = listed->value_or(std::vector<std::string>{});
-    if (*path) paths.insert(paths.begin(), **path);
-    if (paths.empty()) {
-        // Neither form given, the missing key is the list's; or an empty list.
-        Result<std::vector<std::string>> required =
-            args.required<std::vector<std::string>>("paths");
-        return call.resolver->reject(
-            required ? "invalid args `paths` for command `reveal_item_in_dir`: nothing to reveal"
-                     : required.error().message);
-    }
+    auto paths = reveal_paths(PluginArgs(call, "reveal_item_in_dir"));
+    if (!paths) return call.resolver->reject(paths.error().message);
 
     auto reveal = std::make_unique<Reveal>();
     reveal->resolver = call.resolver;
-    for (const std::string& item : paths) {
+    for (const std::string& item : *paths) {
         GFile* file = g_file_new_for_path(item.c_str());
         bool exists = g_file_query_exists(file, nullptr);
         if (exists) {

@@ -8,6 +8,21 @@
 // once, from another thread the request is queued on the UI thread (and
 // is_visible waits for its answer). Once the window is destroyed every
 // request fails with "window `<label>` is closed".
+//
+// Printing from the page (window.print(), also on a frame of the page):
+// WebKitGTK sizes the paper from GTK's page setup only and ignores the
+// document's `@page { size }`, so a script in every frame reads that rule
+// just before the print starts and tells the shell, which hands the print
+// dialog a page setup with that paper and those margins; for the time of
+// the print the script also widens the document's root to the paper so that
+// it prints at 96 CSS px to the inch, as it measured itself. The operator
+// chooses the printer in the dialog (the shop's thermal printer for the
+// 80 mm documents). Documents without a page size keep the default paper.
+//
+// TOLVANE_PRINT_TO_DIR=<folder> (for the desktop test only): the print
+// dialog comes preset to GTK's "Print to File" printer writing PDF to the
+// next free "print-<n>.pdf" in that folder, and is answered "Print" at once,
+// as an operator would.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -43,6 +58,8 @@ public:
     // Before the first page load has finished, the script waits for it.
     Status<> eval(std::string script) override;
     Status<> close() override;
+    Status<> navigate(std::string url) override;
+    Status<> print_to_pdf(std::string output_path) override;
 
     // Moves the window with the pointer, from the mouse press that the page
     // is handling now (the drag-region script's call). The move starts once
@@ -77,6 +94,7 @@ private:
     void do_start_dragging();
     void do_toggle_maximize();
     void do_eval(const std::string& script);
+    Status<> do_print_to_pdf(const std::string& output_path);
     Status<> closed_failure() const;
 
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
@@ -89,6 +107,11 @@ private:
                                      WebKitPolicyDecisionType type, gpointer self);
     static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
                                       WebKitScriptMessageReply* reply, gpointer self);
+    // Printing from the page (see the header comment).
+    void setup_page_printing();
+    static void on_print_page_box(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                                  gpointer self);
+    static gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer self);
 
     GtkApp& app_;
     std::string label_;
@@ -104,6 +127,9 @@ private:
     bool first_load_done_ = false;
     std::vector<std::string> pending_scripts_;
     bool quiet_ = false;
+    // The one address outside the program's own pages that the back end
+    // asked this window to load (navigate); the page itself cannot.
+    std::string navigated_uri_;
 
     // The mouse press on the web view while its button is held, for
     // start_dragging; `drag_asked` once the page has asked to move.
@@ -114,6 +140,21 @@ private:
         bool drag_asked = false;
     };
     std::optional<Press> press_;
+
+    // The paper that the page's `@page` rule asks for, in millimetres, as
+    // the page reported it just before its print() (taken by that print).
+    struct PrintPageBox {
+        double width_mm = 0;
+        double height_mm = 0;
+        double margin_top_mm = 0;
+        double margin_right_mm = 0;
+        double margin_bottom_mm = 0;
+        double margin_left_mm = 0;
+    };
+    std::optional<PrintPageBox> print_box_;
+    // When the page's report came (monotonic µs), 0 when none is waiting
+    // for its print.
+    gint64 print_box_reported_at_ = 0;
 };
 
 }  // namespace tolvane::shell

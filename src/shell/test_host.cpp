@@ -83,10 +83,13 @@ class EventHub {
         std::deque<std::string> pending;
         bool greeted = false;
         bool closed = false;
+        // The window whose page opened the stream ("" when it gave none).
+        std::string window;
     };
 
-    std::shared_ptr<Stream> open() {
+    std::shared_ptr<Stream> open(std::string window) {
         auto s = std::make_shared<Stream>();
+        s->window = std::move(window);
         std::lock_guard lock(mutex_);
         s->closed = stopped_;
         streams_.push_back(s);
@@ -100,10 +103,14 @@ class EventHub {
 
     void broadcast(const std::string& data) {
         std::lock_guard lock(mutex_);
+        for (const auto& s : streams_) push(*s, data);
+    }
+
+    // To the streams of one window's page only.
+    void send_to(const std::string& window, const std::string& data) {
+        std::lock_guard lock(mutex_);
         for (const auto& s : streams_) {
-            std::lock_guard stream_lock(s->mutex);
-            s->pending.push_back(data);
-            s->wake.notify_all();
+            if (s->window == window) push(*s, data);
         }
     }
 
@@ -144,6 +151,12 @@ class EventHub {
     }
 
   private:
+    static void push(Stream& s, const std::string& data) {
+        std::lock_guard stream_lock(s.mutex);
+        s.pending.push_back(data);
+        s.wake.notify_all();
+    }
+
     std::mutex mutex_;
     std::vector<std::shared_ptr<Stream>> streams_;
     bool stopped_ = false;
@@ -249,15 +262,28 @@ class HostWindow : public Window {
     Result<bool> is_visible() const override { return visible_.load(); }
     Status<> reload() override {
         journal_->add("window.reload " + label());
+        drop_page_close_listeners();
         return ok_status();
     }
     Status<> eval(std::string) override {
         journal_->add("window.eval " + label());
         return ok_status();
     }
+    Status<> navigate(std::string url) override {
+        journal_->add("window.navigate " + label() + " " + url);
+        return ok_status();
+    }
+    // There is no web engine here to lay out and print a page: the print
+    // fails honestly, as on a station whose web view cannot print, and the
+    // page then makes the PDF itself.
+    Status<> print_to_pdf(std::string) override {
+        journal_->add("window.print_to_pdf " + label());
+        return Failure{"impression PDF indisponible sur l'hôte de test"};
+    }
     Status<> close() override;
 
     void deliver(WindowEvent event) {
+        if (event == WindowEvent::Destroyed) drop_page_close_listeners();
         if (options_.on_event) options_.on_event(*this, event);
     }
 
@@ -301,7 +327,8 @@ class HostApp : public AppHandle, public std::enable_shared_from_this<HostApp> {
         }
         auto w = std::make_shared<HostWindow>(weak_from_this(), shared_->journal, options);
         windows_.push_back(w);
-        shared_->journal->add("window.create " + options.label + " " + options.page +
+        shared_->journal->add("window.create " + options.label + " " +
+                              (options.url.empty() ? options.page : options.url) +
                               (options.visible ? "" : " hidden"));
         return std::shared_ptr<Window>(w);
     }
@@ -375,10 +402,20 @@ class HostApp : public AppHandle, public std::enable_shared_from_this<HostApp> {
 
     // The close request of one window, on the UI thread: its handler and the
     // run event, then the window goes and its destruction is told the same
-    // way. When no window is left the loop ends.
+    // way. When no window is left the loop ends. A window whose page handles
+    // its close requests stays: the request goes to that page's streams only.
     void close_window(const std::string& label) {
         auto window = std::static_pointer_cast<HostWindow>(get_window(label));
         if (!window) return;
+        if (window->page_handles_close()) {
+            shared_->journal->add("window.close_to_page " + label);
+            hub_.send_to(
+                label,
+                json::write(json::Value(json::Object{
+                    {"event", json::Value(std::string(kCloseRequestedEvent))},
+                    {"payload", json::Value(json::Object{{"label", json::Value(label)}})}})));
+            return;
+        }
         window->deliver(WindowEvent::CloseRequested);
         run_event({RunEvent::WindowEvent, label, WindowEvent::CloseRequested});
         bool none_left = false;
@@ -521,12 +558,12 @@ class HostOpenerPlugin : public Plugin {
             return true;
         }
         if (op == "reveal_item_in_dir") {
-            auto path = args.required<std::string>("path");
-            if (!path) {
-                call.resolver->reject(path.error().message);
+            auto paths = reveal_paths(args);
+            if (!paths) {
+                call.resolver->reject(paths.error().message);
                 return true;
             }
-            journal_->add("opener.reveal_item_in_dir " + *path);
+            for (const auto& item : *paths) journal_->add("opener.reveal_item_in_dir " + item);
             reply_value(call, json::Value());
             return true;
         }
@@ -637,8 +674,8 @@ int TestHostBuilder::run(AppContext context, RunEventHandler on_event) {
     }
     const std::string own_origin = "http://" + std::string(kHost) + ":" + std::to_string(port);
 
-    server.Get("/events", [&hub](const httplib::Request&, httplib::Response& res) {
-        auto stream = hub.open();
+    server.Get("/events", [&hub](const httplib::Request& req, httplib::Response& res) {
+        auto stream = hub.open(req.get_param_value("window"));
         res.set_header("Cache-Control", "no-cache");
         res.set_chunked_content_provider(
             "text/event-stream",

@@ -17,7 +17,9 @@
 //           makes the call come from a foreign page.
 //   GET  /events?window=<label>   server-sent events: one
 //                                 `data: {"event":...,"payload":...}` per
-//                                 emit, to every open stream
+//                                 emit, to every open stream; a close
+//                                 request that the window's page handles
+//                                 goes to that window's streams only
 //
 // Windows are recorded, never shown. Every command call and every job posted
 // to the UI thread runs on one thread, in order, as in the desktop shell.

@@ -136,6 +136,49 @@ TEST_F(CorePlugins, listenAndUnlistenOnlyAnswer) {
     EXPECT_TRUE(app_.emitted.empty());
 }
 
+// The listener id in a reply "ok <id>".
+std::int64_t listener_id(const std::string& reply) {
+    EXPECT_EQ(reply.rfind("ok ", 0), 0u) << reply;
+    return reply.rfind("ok ", 0) == 0 ? std::stoll(reply.substr(3)) : -1;
+}
+
+TEST_F(CorePlugins, listeningForCloseRequestsHandsThemToTheCallingPage) {
+    app_.add_window("sales-pos-window", false);
+    auto pos = app_.fake_window("sales-pos-window");
+    auto dashboard = app_.fake_window("dashboard");
+    const std::string close_args = R"({"event":"tolvane://close-requested"})";
+
+    EXPECT_GT(listener_id(call("plugin:event|listen", R"({"event":"workspace-sales-changed"})",
+                               "sales-pos-window")),
+              0);
+    EXPECT_FALSE(pos->page_handles_close()) << "another event takes nothing over";
+
+    const auto first = listener_id(call("plugin:event|listen", close_args, "sales-pos-window"));
+    const auto second = listener_id(call("plugin:event|listen", close_args, "sales-pos-window"));
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(pos->page_handles_close());
+    EXPECT_FALSE(dashboard->page_handles_close()) << "only the caller's window";
+    // A caller without a window of its own registers nothing, and still gets an id.
+    EXPECT_GT(listener_id(call("plugin:event|listen", close_args, "pdf-export-1")), 0);
+
+    auto unlisten = [&](std::int64_t id, const std::string& window) {
+        return call("plugin:event|unlisten",
+                    R"({"event":"tolvane://close-requested","eventId":)" + std::to_string(id) + "}",
+                    window);
+    };
+    EXPECT_EQ(unlisten(first, "sales-pos-window"), "ok null");
+    EXPECT_TRUE(pos->page_handles_close()) << "one registration is left";
+    EXPECT_EQ(unlisten(second, "dashboard"), "ok null");
+    EXPECT_TRUE(pos->page_handles_close()) << "another window cannot remove it";
+    EXPECT_EQ(unlisten(second, "sales-pos-window"), "ok null");
+    EXPECT_FALSE(pos->page_handles_close());
+
+    EXPECT_EQ(call("plugin:event|unlisten", R"({"eventId":"7"})", "sales-pos-window"),
+              "err invalid args `eventId` for command `unlisten`: invalid type: string \"7\", "
+              "expected i64");
+    EXPECT_TRUE(app_.emitted.empty());
+}
+
 TEST_F(CorePlugins, appReportsTheConfiguration) {
     EXPECT_EQ(call("plugin:app|name", "{}"), R"(ok "Tolvane")");
     EXPECT_EQ(call("plugin:app|version", "{}"), R"(ok "0.3.37")");

@@ -372,6 +372,10 @@ TEST_F(TestHost, dialogsAndTheOpenerAreRecorded) {
         {"plugin%3Aopener%7Copen_url", R"({"url":"https://x.example","with":"firefox"})", 400,
          R"("Not allowed to open url https://x.example with firefox")"},
         {"plugin%3Aopener%7Creveal_item_in_dir", R"({"path":"/tmp/a.pdf"})", 200, "null"},
+        {"plugin%3Aopener%7Creveal_item_in_dir", R"({"paths":["/tmp/b.pdf","/tmp/c.pdf"]})", 200,
+         "null"},
+        {"plugin%3Aopener%7Creveal_item_in_dir", R"({"paths":[]})", 400,
+         R"("invalid args `paths` for command `reveal_item_in_dir`: nothing to reveal")"},
         {"plugin%3Aopener%7Copen_path", R"({"path":"/tmp/a.pdf"})", 400,
          R"("Command plugin:opener|open_path not allowed by ACL")"},
     };
@@ -384,55 +388,131 @@ TEST_F(TestHost, dialogsAndTheOpenerAreRecorded) {
     const auto journal = builder_.journal();
     for (const char* line :
          {"dialog.message Saved", "dialog.open", "dialog.save", "opener.open_url https://wa.me/1",
-          "opener.reveal_item_in_dir /tmp/a.pdf"}) {
+          "opener.reveal_item_in_dir /tmp/a.pdf", "opener.reveal_item_in_dir /tmp/b.pdf",
+          "opener.reveal_item_in_dir /tmp/c.pdf"}) {
         EXPECT_THAT(journal, Contains(line));
     }
     EXPECT_THAT(journal, ::testing::Not(Contains("opener.open_url file:///etc/passwd")));
 }
 
-TEST_F(TestHost, anEmittedEventReachesListenersAndEveryStream) {
-    start();
-    struct Stream {
-        std::mutex mutex;
-        std::condition_variable wake;
-        std::string text;
-        std::thread reader;
-    };
-    auto wait_for = [](Stream& s, const std::string& part) {
-        std::unique_lock lock(s.mutex);
-        return s.wake.wait_for(lock, 10s, [&] { return s.text.find(part) != std::string::npos; });
-    };
-    std::atomic<bool> done{false};
-    Stream streams[2];
-    const char* windows[] = {"dashboard", "sales-pos-window"};
-    for (int i = 0; i < 2; ++i) {
-        Stream& s = streams[i];
-        const std::string path = std::string("/events?window=") + windows[i];
-        s.reader = std::thread([&s, &done, path, this] {
+// One page's event stream of the host, read on its own thread.
+class EventStream {
+  public:
+    EventStream(int port, const std::string& window) : port_(port) {
+        reader_ = std::thread([this, path = "/events?window=" + window] {
             httplib::Client c("127.0.0.1", port_);
             c.set_read_timeout(10, 0);
-            c.Get(path.c_str(), [&](const char* data, std::size_t size) {
-                std::lock_guard lock(s.mutex);
-                s.text.append(data, size);
-                s.wake.notify_all();
-                return !done.load();
+            c.Get(path.c_str(), [this](const char* data, std::size_t size) {
+                std::lock_guard lock(mutex_);
+                text_.append(data, size);
+                wake_.notify_all();
+                return !done_.load();
             });
         });
-        ASSERT_TRUE(wait_for(s, ": connected")) << "stream " << windows[i] << " never opened";
     }
+    EventStream(const EventStream&) = delete;
+    EventStream& operator=(const EventStream&) = delete;
+    // The reader ends at the next delivery after this; the caller sends one.
+    void finish() { done_ = true; }
+    void join() {
+        if (reader_.joinable()) reader_.join();
+    }
+    ~EventStream() {
+        finish();
+        join();
+    }
+
+    bool wait_for(const std::string& part) {
+        std::unique_lock lock(mutex_);
+        return wake_.wait_for(lock, 10s, [&] { return text_.find(part) != std::string::npos; });
+    }
+    std::string text() {
+        std::lock_guard lock(mutex_);
+        return text_;
+    }
+
+  private:
+    int port_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::string text_;
+    std::atomic<bool> done_{false};
+    std::thread reader_;
+};
+
+TEST_F(TestHost, anEmittedEventReachesListenersAndEveryStream) {
+    start();
+    EventStream dashboard(port_, "dashboard");
+    EventStream pos(port_, "sales-pos-window");
+    for (EventStream* s : {&dashboard, &pos}) ASSERT_TRUE(s->wait_for(": connected"));
 
     auto res = ipc("plugin%3Aevent%7Cemit", R"({"event":"page-said","payload":{"n":1}})");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
-    for (auto& s : streams) {
-        EXPECT_TRUE(wait_for(s, "data: {\"event\":\"page-said\",\"payload\":{\"n\":1}}\n\n"))
-            << s.text;
+    for (EventStream* s : {&dashboard, &pos}) {
+        EXPECT_TRUE(s->wait_for("data: {\"event\":\"page-said\",\"payload\":{\"n\":1}}\n\n"))
+            << s->text();
+        s->finish();
     }
-    done = true;
     // A last event lets the readers see that they are done.
     ipc("plugin%3Aevent%7Cemit", R"({"event":"bye"})");
-    for (auto& s : streams) s.reader.join();
+    for (EventStream* s : {&dashboard, &pos}) s->join();
     EXPECT_THAT(seen_.heard, ElementsAre(R"({"n":1})"));
+}
+
+TEST_F(TestHost, aPageThatListensForCloseRequestsTakesItsWindowsOver) {
+    start(nullptr, [](AppHandle& app) -> Status<> {
+        WindowOptions pos;
+        pos.label = "sales-pos-window";
+        pos.page = "dashboard.html?mode=pos";
+        pos.visible = false;
+        if (auto w = app.create_window(pos); !w) return std::move(w).error();
+        return ok_status();
+    });
+    EventStream dashboard(port_, "dashboard");
+    EventStream pos(port_, "sales-pos-window");
+    for (EventStream* s : {&dashboard, &pos}) ASSERT_TRUE(s->wait_for(": connected"));
+    const httplib::Headers from_pos{{"X-Tolvane-Window", "sales-pos-window"}};
+    auto listened =
+        ipc("plugin%3Aevent%7Clisten", R"({"event":"tolvane://close-requested"})", from_pos);
+    ASSERT_TRUE(listened);
+    ASSERT_EQ(listened->status, 200);
+    const std::string id = listened->body;
+
+    // The dashboard's page asks the point of sale to close: the window stays and
+    // only its own page hears of it.
+    EXPECT_EQ(ipc("plugin%3Awindow%7Cclose", R"({"label":"sales-pos-window"})")->status, 200);
+    ipc("plugin%3Aevent%7Cemit", R"({"event":"marker"})");
+    const std::string close_event =
+        R"(data: {"event":"tolvane://close-requested","payload":{"label":"sales-pos-window"}})";
+    EXPECT_TRUE(pos.wait_for(close_event)) << pos.text();
+    ASSERT_TRUE(dashboard.wait_for(R"("event":"marker")"));
+    EXPECT_EQ(dashboard.text().find("close-requested"), std::string::npos) << dashboard.text();
+    EXPECT_EQ(ipc("plugin%3Awindow%7Cget_all_windows", "")->body,
+              R"(["main","dashboard","sales-pos-window"])");
+    {
+        std::lock_guard lock(seen_.mutex);
+        EXPECT_THAT(seen_.run_events, ElementsAre("ready")) << "no run event for a refused close";
+    }
+
+    // Once the page lets go, a close request closes the window as before.
+    EXPECT_EQ(ipc("plugin%3Aevent%7Cunlisten",
+                  R"({"event":"tolvane://close-requested","eventId":)" + id + "}", from_pos)
+                  ->status,
+              200);
+    EXPECT_EQ(ipc("plugin%3Awindow%7Cclose", "{}", from_pos)->status, 200);
+    EXPECT_EQ(ipc("plugin%3Awindow%7Cget_all_windows", "")->body, R"(["main","dashboard"])");
+    {
+        std::lock_guard lock(seen_.mutex);
+        EXPECT_THAT(seen_.run_events,
+                    ElementsAre("ready", "window sales-pos-window close-requested",
+                                "window sales-pos-window destroyed"));
+    }
+    EXPECT_THAT(builder_.journal(), Contains("window.close_to_page sales-pos-window"));
+    EXPECT_THAT(builder_.journal(), Contains("window.destroyed sales-pos-window"));
+
+    for (EventStream* s : {&dashboard, &pos}) s->finish();
+    ipc("plugin%3Aevent%7Cemit", R"({"event":"bye"})");
 }
 
 TEST_F(TestHost, exitEndsTheLoopWithItsCodeAfterTheReply) {

@@ -5,6 +5,7 @@
 // events go to the listeners and are kept, jobs run at once (or are held
 // until run_jobs() when `hold_jobs` is set).
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -36,7 +37,16 @@ public:
         return visible_;
     }
     Status<> reload() override { return record("reload", [] {}); }
-    Status<> eval(std::string script) override { return record("eval:" + script, [] {}); }
+    Status<> eval(std::string script) override {
+        if (fail_evals) {
+            std::lock_guard lock(mutex_);
+            calls_.push_back("eval:" + script);
+            return Failure{*fail_evals};
+        }
+        return record("eval:" + script, [] {});
+    }
+    // Every script evaluation fails with this text.
+    std::optional<std::string> fail_evals;
     // A close request: recorded, then the window's own handler runs. The
     // window stays until the test removes it.
     Status<> close() override {
@@ -44,6 +54,17 @@ public:
         if (done && options_.on_event) options_.on_event(*this, shell::WindowEvent::CloseRequested);
         return done;
     }
+
+    Status<> navigate(std::string url) override { return record("navigate:" + url, [] {}); }
+    // Runs the window's print action (FakeAppHandle::print_to_pdf_action);
+    // without one the print fails as on a web view that cannot print.
+    Status<> print_to_pdf(std::string output_path) override {
+        auto done = record("print_to_pdf:" + output_path, [] {});
+        if (!done) return done;
+        if (!print_action) return Failure{"no print engine"};
+        return print_action(output_path);
+    }
+    std::function<Status<>(const std::string& output_path)> print_action;
 
     const shell::WindowOptions& options() const { return options_; }
     std::vector<std::string> calls() const {
@@ -108,8 +129,10 @@ public:
             }
         }
         auto window = std::make_shared<FakeWindow>(options);
+        window->print_action = print_to_pdf_action;
         windows_.push_back(window);
         created.push_back(options.label);
+        if (on_window_created) on_window_created(*window);
         return std::shared_ptr<shell::Window>(window);
     }
     std::shared_ptr<FakeWindow> add_window(std::string label, bool visible = true) {
@@ -151,7 +174,11 @@ public:
         std::lock_guard lock(mutex_);
         exit_codes.push_back(code);
     }
-    Status<> post_to_ui(std::function<void()> job) override { return run_or_hold(std::move(job)); }
+    Status<> post_to_ui(std::function<void()> job) override {
+        if (refuse_ui_jobs) return Failure{*refuse_ui_jobs};
+        if (drop_ui_jobs) return ok_status();  // accepted, then dropped unrun
+        return run_or_hold(std::move(job));
+    }
     Status<> spawn_background(std::function<void()> task) override {
         return run_or_hold(std::move(task));
     }
@@ -166,6 +193,11 @@ public:
         std::lock_guard lock(mutex_);
         message_boxes.emplace_back(std::move(title), std::move(message));
         return ok_status();
+    }
+    // Recorded instead of waited.
+    void pump_events_for(std::chrono::milliseconds duration) override {
+        std::lock_guard lock(mutex_);
+        pumped.push_back(duration);
     }
     std::vector<std::pair<std::string, std::string>> message_box_log() {
         std::lock_guard lock(mutex_);
@@ -189,6 +221,15 @@ public:
     }
 
     bool hold_jobs = false;
+    // post_to_ui refuses jobs with this text, or accepts and drops them
+    // unrun (as a loop that ends before their turn).
+    std::optional<std::string> refuse_ui_jobs;
+    bool drop_ui_jobs = false;
+    // What the print_to_pdf of windows created from now on does.
+    std::function<Status<>(const std::string& output_path)> print_to_pdf_action;
+    std::vector<std::chrono::milliseconds> pumped;
+    // Runs on each new window, before create_window returns.
+    std::function<void(FakeWindow&)> on_window_created;
     bool fail_window_creation = false;
     std::vector<std::string> created;
     std::vector<std::pair<std::string, json::Value>> emitted;

@@ -1,0 +1,447 @@
+#include "workspace/pdf_export.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "common/encode.h"
+#include "db/utf8.h"
+#include "platform/paths.h"
+#include "shell/call_args.h"
+
+namespace tolvane::workspace {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 128;
+constexpr int kLastNumberedCandidate = 999;
+
+constexpr int kWindowWidth = 794;
+constexpr int kWindowHeight = 1123;
+constexpr shell::WindowOptions::Point kWindowPosition{-2400, -1200};
+
+// The page loads while these run; they are fixed, not tied to readiness.
+constexpr std::chrono::milliseconds kAfterShow{350};
+constexpr std::chrono::milliseconds kAfterLayout{3200};
+constexpr std::chrono::milliseconds kAfterNavigation{4000};
+
+// Fits the document's page element to the view: one page of 1123 px, the
+// view's width, zoomed up when it is laid out narrower.
+constexpr std::string_view kLayoutScript = R"JS((function () {
+  var page = document.querySelector('main.page') || document.querySelector('.page');
+  if (!page) return;
+  var root = document.documentElement;
+  root.classList.add('qx-pdf-export');
+  var viewWidth = Math.round(root.clientWidth || window.innerWidth || 794);
+  var frame = 'margin:0;padding:0;background:#fff;width:' + viewWidth + 'px;overflow:hidden;';
+  root.style.cssText = frame;
+  if (document.body) document.body.style.cssText = frame;
+  page.style.cssText = 'margin:0;box-shadow:none;width:' + viewWidth + 'px;min-width:' +
+    viewWidth + 'px;max-width:' + viewWidth + 'px;height:1123px;min-height:1123px;' +
+    'max-height:1123px;display:flex;flex-direction:column;overflow:hidden;box-sizing:border-box;';
+  var laidOut = page.getBoundingClientRect().width;
+  if (laidOut > 0 && laidOut < viewWidth - 2) page.style.zoom = String(viewWidth / laidOut);
+  void page.offsetHeight;
+})();)JS";
+
+constexpr std::string_view kBackgroundScript =
+    "document.body.style.background='#fff'; void document.body.offsetHeight;";
+
+bool passes_stem_filter(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+}
+
+bool ends_with_pdf_any_case(std::string_view s) {
+    if (s.size() < 4) return false;
+    std::string_view tail = s.substr(s.size() - 4);
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    return tail[0] == '.' && lower(tail[1]) == 'p' && lower(tail[2]) == 'd' &&
+           lower(tail[3]) == 'f';
+}
+
+std::string_view trim_white_space(std::string_view s) {
+    std::size_t begin = 0;
+    while (begin < s.size()) {
+        auto d = db::utf8::decode(s, begin);
+        if (!db::utf8::is_white_space(d.scalar)) break;
+        begin += d.length;
+    }
+    std::size_t end = begin;
+    std::size_t kept_end = begin;
+    while (end < s.size()) {
+        auto d = db::utf8::decode(s, end);
+        end += d.length;
+        if (!db::utf8::is_white_space(d.scalar)) kept_end = end;
+    }
+    return s.substr(begin, kept_end - begin);
+}
+
+// A path as text; byte sequences that are not UTF-8 become U+FFFD.
+std::string path_text(const fs::path& path) {
+    const std::string& raw = path.native();
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size();) {
+        auto d = db::utf8::decode(raw, i);
+        if (d.scalar == db::utf8::kReplacement) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out.append(raw, i, d.length);
+        }
+        i += d.length;
+    }
+    return out;
+}
+
+bool entry_exists(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string os_error(const std::error_code& ec) { return platform::os_error_text(ec.value()); }
+
+std::int64_t unix_millis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Writes the whole buffer to a new or emptied file, never through a link.
+Status<> write_file(const fs::path& path, const void* data, std::size_t size, int flags,
+                    mode_t mode) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | flags, mode);
+    if (fd < 0) return Failure{platform::os_error_text(errno)};
+    const auto* p = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int saved = errno;
+            ::close(fd);
+            return Failure{platform::os_error_text(saved)};
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return Failure{platform::os_error_text(errno)};
+    return ok_status();
+}
+
+// "file:///a%20b/c.html" for an absolute path; nothing for another.
+std::optional<std::string> file_url(const fs::path& path) {
+    const std::string& raw = path.native();
+    if (raw.empty() || raw.front() != '/') return std::nullopt;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : raw) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~' ||
+                           c == '/';
+        if (plain) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 0x0F];
+        }
+    }
+    return url;
+}
+
+using ExportResult = Result<PdfExportResultDto, CommandError>;
+
+CommandError error_with(std::string_view context, const std::string& detail) {
+    return CommandError{std::string(context) + ": " + detail};
+}
+
+Result<fs::path, CommandError> ensure_downloads_dir() {
+    auto downloads = platform::downloads_dir();
+    if (!downloads) return error_with("dossier Téléchargements", downloads.error().message);
+    std::error_code ec;
+    fs::create_directories(*downloads, ec);
+    if (ec) return error_with("création Téléchargements", os_error(ec));
+    return std::move(downloads).value();
+}
+
+// Steps 6 to 14 of the export, in a window that exists; the caller cleans up.
+ExportResult fill_and_print(shell::AppHandle& app, shell::Window& window, const std::string& html,
+                            const fs::path& temp_folder, const fs::path& temp_pdf,
+                            const std::string& name) {
+    if (Status<> injected = window.eval(pdf_html_injection_script(html)); injected) {
+        (void)window.eval(std::string(kLayoutScript));
+        app.pump_events_for(kAfterLayout);
+    } else {
+        // The script could not reach the page: load the HTML from a file.
+        const fs::path html_path =
+            temp_folder / ("qx-pdf-" + std::to_string(unix_millis()) + ".html");
+        if (Status<> written = write_file(html_path, html.data(), html.size(), O_EXCL, 0600);
+            !written) {
+            return error_with("écriture HTML", written.error().message);
+        }
+        std::optional<std::string> url = file_url(fs::absolute(html_path));
+        if (!url) {
+            std::error_code ignored;
+            fs::remove(html_path, ignored);
+            return CommandError{"chemin HTML invalide"};
+        }
+        if (Status<> navigated = window.navigate(*url); !navigated) {
+            std::error_code ignored;
+            fs::remove(html_path, ignored);
+            return error_with("navigation HTML", navigated.error().message);
+        }
+        app.pump_events_for(kAfterNavigation);
+        std::error_code ignored;
+        fs::remove(html_path, ignored);
+    }
+
+    // Whatever already stands at the output path is not this print's
+    // output and must not be taken for it when the print writes nothing.
+    const fs::path& output = temp_pdf;
+    std::error_code ec;
+    if (entry_exists(output)) fs::remove(output, ec);
+    ec.clear();
+    fs::create_directories(output.parent_path(), ec);
+    if (ec) return error_with("dossier PDF", os_error(ec));
+
+    (void)window.show();
+    (void)window.set_focus();
+    (void)window.eval(std::string(kBackgroundScript));
+
+    const std::string output_text = path_text(output);
+    if (Status<> printed = window.print_to_pdf(output_text); !printed) {
+        return CommandError{printed.error().message};
+    }
+    if (!fs::is_regular_file(output, ec)) {
+        return CommandError{"PDF non créé après PrintToPdf (" + output_text + ")"};
+    }
+    auto downloads = ensure_downloads_dir();
+    if (!downloads) return std::move(downloads).error();
+    const fs::path dest = pdf_unique_download_path(*downloads, name);
+    fs::copy_file(output, dest, fs::copy_options::overwrite_existing, ec);
+    if (ec) return error_with("copie PDF", os_error(ec));
+    return PdfExportResultDto{path_text(dest), name};
+}
+
+// ---------------------------------------------------------------------------
+// The hand-off of export_print_html_to_pdf: a channel of one message between
+// the job on the UI thread and the wait on the blocking pool.
+
+class ExportChannel {
+  public:
+    void send(ExportResult result) {
+        std::lock_guard lock(mutex_);
+        if (!value_ && !closed_) value_.emplace(std::move(result));
+        changed_.notify_all();
+    }
+    void close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+    // The message, or nothing once the sending end is gone without one.
+    std::optional<ExportResult> receive() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return value_.has_value() || closed_; });
+        return std::move(value_);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<ExportResult> value_;
+    bool closed_ = false;
+};
+
+// The sending end: closes the channel when the last copy of the job that
+// holds it goes, whether the job ran or was dropped unrun.
+class ExportSender {
+  public:
+    explicit ExportSender(std::shared_ptr<ExportChannel> channel) : channel_(std::move(channel)) {}
+    ~ExportSender() { channel_->close(); }
+    ExportSender(const ExportSender&) = delete;
+    ExportSender& operator=(const ExportSender&) = delete;
+    void send(ExportResult result) { channel_->send(std::move(result)); }
+
+  private:
+    std::shared_ptr<ExportChannel> channel_;
+};
+
+// Answers the call when the task or the wait that holds it goes without
+// having answered (dropped unrun, or ended by an exception). The resolver
+// sends only the first answer, so this never doubles one.
+class UnansweredGuard {
+  public:
+    explicit UnansweredGuard(std::shared_ptr<shell::Resolver> resolver)
+        : resolver_(std::move(resolver)) {}
+    ~UnansweredGuard() { resolver_->reject("PDF task: task was cancelled"); }
+    UnansweredGuard(const UnansweredGuard&) = delete;
+    UnansweredGuard& operator=(const UnansweredGuard&) = delete;
+    shell::Resolver& resolver() { return *resolver_; }
+
+  private:
+    std::shared_ptr<shell::Resolver> resolver_;
+};
+
+constexpr std::string_view kExportCommand = "export_print_html_to_pdf";
+
+void send_reply(shell::Resolver& resolver, ExportResult result) {
+    if (!result) {
+        resolver.reject(std::move(result).error().message);
+        return;
+    }
+    resolver.resolve(json::write(encode::to_value(result.value())));
+}
+
+void export_task(shell::AppHandle& app, const shell::CommandCall& call,
+                 const std::shared_ptr<UnansweredGuard>& guard) {
+    auto html = shell::read_arg<std::string>(call, kExportCommand, "html");
+    if (!html) return guard->resolver().reject(std::move(html).error().message);
+    auto file_name = shell::read_arg<std::string>(call, kExportCommand, "fileName");
+    if (!file_name) return guard->resolver().reject(std::move(file_name).error().message);
+
+    auto channel = std::make_shared<ExportChannel>();
+    auto sender = std::make_shared<ExportSender>(channel);
+    shell::AppHandle* handle = &app;
+    Status<> posted = app.post_to_ui(
+        [handle, sender, html = std::move(html).value(), file_name = std::move(file_name).value()] {
+            sender->send(pdf_export_run(*handle, html, file_name));
+        });
+    sender.reset();
+    if (!posted) return guard->resolver().reject("thread principal: " + posted.error().message);
+
+    Status<> waiting = app.spawn_blocking([channel, guard] {
+        std::optional<ExportResult> received = channel->receive();
+        if (!received) return guard->resolver().reject("export PDF interrompu");
+        send_reply(guard->resolver(), std::move(*received));
+    });
+    if (!waiting) guard->resolver().reject("PDF task: " + waiting.error().message);
+}
+
+// The dispatcher's arm: the call moves into a detached background task at
+// once; nothing is read before the task runs.
+void export_print_html_to_pdf_arm(const app::CommandRow&, shell::AppHandle& app,
+                                  shell::CommandCall& call) {
+    auto moved = std::make_shared<shell::CommandCall>(std::move(call));
+    auto guard = std::make_shared<UnansweredGuard>(moved->resolver);
+    shell::AppHandle* handle = &app;
+    Status<> spawned =
+        app.spawn_background([handle, moved, guard] { export_task(*handle, *moved, guard); });
+    if (!spawned) guard->resolver().reject("PDF task: " + spawned.error().message);
+}
+
+}  // namespace
+
+json::Value to_json(const PdfExportResultDto& dto) {
+    return json::Value(json::Object{{"pdfPath", json::Value(dto.pdf_path)},
+                                    {"fileName", json::Value(dto.file_name)}});
+}
+
+std::string file_stem_underscores(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        auto d = db::utf8::decode(text, i);
+        out += passes_stem_filter(d.scalar) ? static_cast<char>(d.scalar) : '_';
+        i += d.length;
+    }
+    return out;
+}
+
+std::string pdf_file_name_sanitize(std::string_view name) {
+    std::string out = file_stem_underscores(trim_white_space(name));
+    if (out.empty()) out = "document.pdf";
+    if (!ends_with_pdf_any_case(out)) out += ".pdf";
+    if (out.size() > kMaxNameBytes) {
+        out.resize(kMaxNameBytes);
+        if (!out.ends_with(".pdf")) out += ".pdf";
+    }
+    return out;
+}
+
+fs::path pdf_unique_download_path(const fs::path& folder, std::string_view name) {
+    fs::path candidate = folder / std::string(name);
+    if (!entry_exists(candidate)) return candidate;
+    std::string_view stem = name;
+    if (stem.size() >= 4 && stem.ends_with(".pdf")) stem.remove_suffix(4);
+    for (int i = 2; i <= kLastNumberedCandidate; ++i) {
+        candidate = folder / (std::string(stem) + " (" + std::to_string(i) + ").pdf");
+        if (!entry_exists(candidate)) return candidate;
+    }
+    return folder / (std::string(stem) + "-" + std::to_string(::getpid()) + ".pdf");
+}
+
+Result<PdfExportResultDto, CommandError> save_pdf_bytes_to_downloads(
+    shell::AppHandle&, std::vector<std::uint8_t> bytes, std::string file_name) {
+    const std::string name = pdf_file_name_sanitize(file_name);
+    auto downloads = ensure_downloads_dir();
+    if (!downloads) return std::move(downloads).error();
+    const fs::path dest = pdf_unique_download_path(*downloads, name);
+    if (Status<> written = write_file(dest, bytes.data(), bytes.size(), O_TRUNC, 0666); !written) {
+        return error_with("écriture PDF", written.error().message);
+    }
+    return PdfExportResultDto{path_text(dest), name};
+}
+
+std::string pdf_html_injection_script(const std::string& html) {
+    return "document.open('text/html','replace');document.write(" + json::write(json::Value(html)) +
+           ");document.close();";
+}
+
+Result<PdfExportResultDto, CommandError> pdf_export_run(shell::AppHandle& app,
+                                                        const std::string& html,
+                                                        const std::string& file_name) {
+    const std::string name = pdf_file_name_sanitize(file_name);
+    const std::string label = "pdf-export-" + std::to_string(unix_millis());
+
+    // Never a shared temporary folder: the program's own, closed to others.
+    auto temp_folder = platform::private_temp_dir();
+    if (!temp_folder) return error_with("temp PDF", temp_folder.error().message);
+    const fs::path temp_pdf = *temp_folder / (label + ".pdf");
+
+    shell::WindowOptions options;
+    options.label = label;
+    options.url = "about:blank";
+    options.title = "Export PDF";
+    options.width = kWindowWidth;
+    options.height = kWindowHeight;
+    options.position = kWindowPosition;
+    options.center = false;
+    options.visible = false;
+    auto created = app.create_window(options);
+    if (!created) return error_with("fenêtre PDF", created.error().message);
+    std::shared_ptr<shell::Window> window = std::move(created).value();
+
+    (void)window->show();
+    app.pump_events_for(kAfterShow);
+    ExportResult result = fill_and_print(app, *window, html, *temp_folder, temp_pdf, name);
+
+    (void)window->hide();
+    std::error_code ignored;
+    fs::remove(temp_pdf, ignored);
+    (void)window->close();
+    return result;
+}
+
+std::span<const app::CommandRow> pdf_export_commands() {
+    static constexpr std::array rows{
+        app::command<&save_pdf_bytes_to_downloads>("save_pdf_bytes_to_downloads",
+                                                   "app bytes fileName"),
+        app::CommandRow{kExportCommand, "app html fileName", 3, &export_print_html_to_pdf_arm},
+    };
+    return rows;
+}
+
+}  // namespace tolvane::workspace
