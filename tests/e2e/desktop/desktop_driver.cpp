@@ -13,6 +13,22 @@
 //                                  the page sends `open_dashboard_window`;
 //                                  the program then runs on until it is
 //                                  closed or stopped
+//   tolvane-desktop-driver print   the page prints the way its thermal
+//                                  printing does (a document written into an
+//                                  invisible frame, paper sized by an
+//                                  appended @page rule, the frame's print()),
+//                                  an 80 mm receipt, an A4 page and an A5
+//                                  landscape label; it
+//                                  shows the receipt for a screenshot, asks
+//                                  the back end for an A4 PDF export, writes
+//                                  "PRINT <name> <detail>" lines and sends
+//                                  `exit_app`. Run with TOLVANE_PRINT_TO_DIR
+//                                  so that the prints land as PDF files.
+//   tolvane-desktop-driver print-dialog
+//                                  the receipt alone, printed without
+//                                  TOLVANE_PRINT_TO_DIR: the print dialog
+//                                  stays until it is dismissed; then
+//                                  "PRINT dialog returned ..." and `exit_app`
 //
 // Console lines reach the output when TOLVANE_WEBVIEW_CONSOLE is set.
 
@@ -122,6 +138,120 @@ window.webkit.messageHandlers.tolvane.postMessage({ cmd: "open_dashboard_window"
   .then(function (reply) { console.log("DRIVER open_dashboard_window reply " + reply); });
 )JS";
 
+// The documents are those the page's own print path handles: a thermal
+// receipt whose `.sheet` is 500 CSS px high (80 x 136 mm once sized) and an
+// A4 page of 794 x 1123 CSS px. Each is written into an invisible frame;
+// once loaded, the sheet is measured, the paper rule appended and print()
+// called on the frame, which returns when the print has been handed over.
+constexpr std::string_view kPrintDocuments = R"JS(
+(async function () {
+  const bridge = window.webkit.messageHandlers.tolvane;
+  const post = async (message) => JSON.parse(await bridge.postMessage(message));
+  const report = (name, detail) => console.log("PRINT " + name + " " + detail);
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const receipt = '<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Bon</title>' +
+    '<style>@media print { .toolbar { display: none; } } body { margin: 0; font: 13px sans-serif; }' +
+    ' .sheet { box-sizing: border-box; width: 72mm; height: 500px; margin: 0 auto; padding: 8px;' +
+    ' border: 2px solid #000; background: #f4f4f4; } h1 { font-size: 20px; margin: 0 0 8px; }' +
+    ' .total { margin-top: 360px; font-weight: bold; font-size: 18px; }</style></head>' +
+    '<body><div class="toolbar"><button>Imprimer</button></div><div class="sheet">' +
+    '<h1>Atelier Tolvane</h1><div>Bon de réception n° 1042</div><div>Téléphone : écran cassé</div>' +
+    '<div class="total">Total : 4 500,00 DA</div></div></body></html>';
+  const a4 = '<!doctype html><html lang="fr"><head><meta charset="utf-8"><title>Facture</title>' +
+    '<style>@page { size: A4; margin: 0; } body { margin: 0; } main.page { box-sizing: border-box;' +
+    ' width: 794px; height: 1123px; padding: 40px; border: 4px solid #123; font: 16px serif; }' +
+    '</style></head><body><main class="page"><h1>Facture F-2026-0007</h1></main></body></html>';
+  // A paper given by name and turned, with margins of its own.
+  const a5 = '<!doctype html><html><head><meta charset="utf-8"><title>Etiquette</title>' +
+    '<style>@page { size: A5 landscape; margin: 10mm; } body { margin: 0; font: 24px sans-serif; }' +
+    '</style></head><body><p>Etiquette atelier</p></body></html>';
+
+  const printInFrame = (html) => new Promise((resolve) => {
+    const frame = document.createElement("iframe");
+    frame.setAttribute("aria-hidden", "true");
+    frame.style.cssText = "position:fixed;right:0;bottom:0;width:0;height:0;border:0;opacity:0;";
+    document.body.appendChild(frame);
+    const doc = frame.contentDocument;
+    const frameWindow = frame.contentWindow;
+    doc.open();
+    doc.write(html);
+    doc.close();
+    let started = false;
+    const start = async () => {
+      if (started) return;
+      started = true;
+      await sleep(30);
+      const sheet = doc.querySelector(".sheet");
+      const px = sheet ? sheet.getBoundingClientRect().height : 0;
+      let rule = "";
+      if (px > 0) {
+        const mm = Math.max(40, Math.ceil(px * 25.4 / 96) + 3);
+        rule = "@page { size: 80mm " + mm + "mm; margin: 0; }";
+        const style = doc.createElement("style");
+        style.setAttribute("data-thermal-page", "");
+        style.textContent = rule;
+        doc.head.appendChild(style);
+      }
+      frameWindow.focus();
+      frameWindow.print();
+      setTimeout(() => frame.remove(), 2500);
+      resolve({ px, rule });
+    };
+    frame.addEventListener("load", start, { once: true });
+    setTimeout(start, 1800);
+  });
+)JS";
+
+constexpr std::string_view kPrintScript = R"JS(
+  try {
+    report("window-open", String(window.open("", "_blank", "width=920,height=720")));
+
+    // The receipt as the operator sees it, for the screenshot.
+    const shown = document.createElement("iframe");
+    shown.style.cssText = "position:fixed;left:0;top:0;width:100%;height:100%;border:0;" +
+      "background:#fff;z-index:2147483647;";
+    document.body.appendChild(shown);
+    shown.contentDocument.open();
+    shown.contentDocument.write(receipt);
+    shown.contentDocument.close();
+    await sleep(300);
+    report("shown", "receipt");
+    await sleep(6000);
+    shown.remove();
+
+    const thermal = await printInFrame(receipt);
+    report("thermal", JSON.stringify(thermal));
+    const page = await printInFrame(a4);
+    report("a4", JSON.stringify(page));
+    const label = await printInFrame(a5);
+    report("a5", JSON.stringify(label));
+
+    const prepared = a4.replace('<html lang="fr">',
+      '<html class="qx-pdf-export" dir="ltr" lang="fr">').replace('</head>',
+      '<style id="qx-pdf-export-overrides">html.qx-pdf-export, html.qx-pdf-export body ' +
+      '{ margin: 0 !important; padding: 0 !important; }</style></head>');
+    const exported = await post({ cmd: "export_print_html_to_pdf",
+                                  json: JSON.stringify({ html: prepared, fileName: "Recu test.pdf" }) });
+    report("export", JSON.stringify(exported));
+  } catch (e) {
+    report("error", String(e));
+  }
+  report("done", "");
+  await bridge.postMessage({ cmd: "exit_app", json: "{}" });
+})();
+)JS";
+
+// Without TOLVANE_PRINT_TO_DIR: the receipt's print() opens the print
+// dialog, and returns once the dialog is dismissed.
+constexpr std::string_view kPrintDialogScript = R"JS(
+  report("dialog", "asked");
+  const thermal = await printInFrame(receipt);
+  report("dialog", "returned " + JSON.stringify(thermal));
+  report("done", "");
+  await bridge.postMessage({ cmd: "exit_app", json: "{}" });
+})();
+)JS";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,8 +263,16 @@ int main(int argc, char** argv) {
         builder.set_test_script_after_load("main", std::string(kProbeScript));
     } else if (scenario == "open-dashboard") {
         builder.set_test_script_after_load("main", std::string(kOpenDashboardScript));
+    } else if (scenario == "print") {
+        builder.set_test_script_after_load(
+            "main", std::string(kPrintDocuments) + std::string(kPrintScript));
+    } else if (scenario == "print-dialog") {
+        builder.set_test_script_after_load(
+            "main", std::string(kPrintDocuments) + std::string(kPrintDialogScript));
     } else {
-        std::fprintf(stderr, "usage: tolvane-desktop-driver [exit|probe|open-dashboard]\n");
+        std::fprintf(
+            stderr,
+            "usage: tolvane-desktop-driver [exit|probe|open-dashboard|print|print-dialog]\n");
         return 2;
     }
     return tolvane::app::app_run(builder);

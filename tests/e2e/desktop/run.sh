@@ -6,8 +6,14 @@
 #   TOLVANE_BIN              the program (default /work/main/build/default/src/tolvane)
 #   TOLVANE_DESKTOP_DRIVER   default: <build>/tests/e2e/desktop/tolvane-desktop-driver
 #   TOLVANE_SHELL_CHECK      default: <build>/tests/e2e/desktop/tolvane-shell-check
-#   TOLVANE_E2E_OUT          a folder that receives the screenshot of "main"
+#   TOLVANE_E2E_OUT          a folder that receives the screenshots ("main",
+#                            the dashboard, the printed receipt)
 #   TOLVANE_E2E_KEEP=1       keep the temporary folder (logs) even when all passed
+#
+# The printing run sets TOLVANE_PRINT_TO_DIR=<folder> for the program: a
+# print that a page starts with print() then goes through GTK's "Print to
+# File" printer into the next free <folder>/print-<n>.pdf, its print dialog
+# answered at once instead of waiting for an operator. For tests only.
 #
 # Prints one line per check and ends with "N passed, N failed"; the exit code
 # is non-zero when a check failed.
@@ -336,7 +342,7 @@ if [ -x "$shell_check" ]; then
         start_in "$root" "$work/drag.out" "$work/drag.err" "$shell_check" drag
         drag_pid=$started_pid
         for ((i = 0; i < 200; i++)); do
-            grep -q 'drag page ready' "$work/drag.out" && break
+            grep -qs 'drag page ready' "$work/drag.out" && break
             sleep 0.1
         done
         sleep 0.5
@@ -399,6 +405,166 @@ if [ -x "$shell_check" ]; then
     fi
 else
     fail "the shell check exists" "$shell_check"
+fi
+
+# --------------------------------------------- 5. printing from the page ---
+# The sizes of the first page of a PDF in points, "<width> <height>".
+pdf_page_size() {
+    grep -a -o '/MediaBox *\[[^]]*\]' "$1" 2>/dev/null | head -n 1 | tr -d '[]' |
+        awk '{ printf "%.2f %.2f", $4 - $2, $5 - $3 }'
+}
+# pdf_size_is <file> <width> <height>: within 1 pt each way.
+pdf_size_is() {
+    local size
+    size=$(pdf_page_size "$1")
+    [ -n "$size" ] && awk -v s="$size" -v w="$2" -v h="$3" 'BEGIN {
+        split(s, v, " "); dw = v[1] - w; dh = v[2] - h
+        exit !(dw <= 1 && dw >= -1 && dh <= 1 && dh >= -1) }'
+}
+# The page count of the page tree's root ("/Type /Pages ... /Count N", also
+# across lines).
+pdf_pages() {
+    tr '\n\r' '  ' <"$1" 2>/dev/null | grep -a -o '/Type */Pages[^>]*/Count [0-9]*' | head -n 1 |
+        grep -o '[0-9]*$'
+}
+is_pdf() { [ "$(head -c 5 "$1" 2>/dev/null)" = "%PDF-" ]; }
+
+if [ -x "$driver" ]; then
+    root=$(new_env print)
+    prints=$root/prints
+    mkdir -p "$prints"
+    # The Downloads folder comes from the user's folder settings.
+    echo 'XDG_DOWNLOAD_DIR="$HOME/Telechargements"' >"$root/config/user-dirs.dirs"
+    start_in "$root" "$work/print.out" "$work/print.err" env TOLVANE_WEBVIEW_CONSOLE=1 \
+        TOLVANE_PRINT_TO_DIR="$prints" timeout 120 "$driver" print
+    print_pid=$started_pid
+    # The page's console lines come out on the error output.
+    for ((i = 0; i < 300; i++)); do
+        grep -qs 'PRINT shown' "$work/print.err" && break
+        kill -0 "$print_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    # The receipt fills "main" for a few seconds: shoot until it is painted,
+    # seen by its grey sheet in the middle (#f4f4f4 at 540,300) on the white
+    # page (#ffffff at 1070,650).
+    main_line=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F '"Tolvane": (' | head -n 1)
+    geometry=$(echo "$main_line" | grep -oE '[0-9]+x[0-9]+\+[0-9]+\+[0-9]+' | head -n 1)
+    colours=
+    for ((i = 0; i < 25; i++)); do
+        [ -n "$geometry" ] || break
+        if DISPLAY=$display import -window root "$work/receipt-full.png" 2>/dev/null &&
+            convert "$work/receipt-full.png" -crop "$geometry" +repage "$work/receipt.png" 2>/dev/null; then
+            colours=$(convert "$work/receipt.png" -format \
+                '%[fx:int(255*p{540,300}.r+0.5)],%[fx:int(255*p{540,300}.g+0.5)],%[fx:int(255*p{540,300}.b+0.5)] %[fx:int(255*p{1070,650}.r+0.5)],%[fx:int(255*p{1070,650}.g+0.5)],%[fx:int(255*p{1070,650}.b+0.5)]' \
+                info: 2>/dev/null)
+            [ "$colours" = "244,244,244 255,255,255" ] && break
+        fi
+        sleep 0.2
+    done
+    if [ "$colours" = "244,244,244 255,255,255" ]; then
+        pass "the receipt shows in \"main\""
+    else
+        fail "the receipt shows in \"main\"" "colours ${colours:-none}; ${geometry:-no window}"
+    fi
+    if [ -n "${TOLVANE_E2E_OUT:-}" ] && [ -f "$work/receipt.png" ]; then
+        mkdir -p "$TOLVANE_E2E_OUT" && cp "$work/receipt.png" "$TOLVANE_E2E_OUT/receipt.png" &&
+            echo "screenshot: $TOLVANE_E2E_OUT/receipt.png"
+    fi
+    if wait_exit "$print_pid" 120; then
+        check "the printing run ends with code 0" [ "$waited_rc" -eq 0 ]
+    else
+        kill -KILL "$print_pid" 2>/dev/null
+        fail "the printing run ends with code 0" "still running after 120 s"
+    fi
+    line() { grep -o "PRINT $1 .*" "$work/print.err" | head -n 1; }
+    check "the page's window.open gives no window: printing takes the frame road" \
+        [ "$(line window-open)" = "PRINT window-open null" ]
+    if line thermal | grep -qF '{"px":500,"rule":"@page { size: 80mm 136mm; margin: 0; }"}'; then
+        pass "the 500 px receipt is given the rule @page { size: 80mm 136mm; margin: 0; }"
+    else
+        fail "the 500 px receipt is given the 80 x 136 mm rule" "$(line thermal)"
+    fi
+    receipt=$prints/print-1.pdf
+    if is_pdf "$receipt" && pdf_size_is "$receipt" 226.77 385.51; then
+        pass "the receipt prints on 80 x 136 mm paper ($(pdf_page_size "$receipt") pt)"
+    else
+        fail "the receipt prints on 80 x 136 mm paper" \
+            "$(ls "$prints" 2>&1 | tr '\n' ' ')$(pdf_page_size "$receipt")"
+    fi
+    # At 96 CSS px to the inch the 500 px sheet fits its 514 px paper.
+    check "the receipt prints on one page" [ "$(pdf_pages "$receipt")" = 1 ]
+    a4=$prints/print-2.pdf
+    if is_pdf "$a4" && pdf_size_is "$a4" 595.28 841.89; then
+        pass "the A4 page prints on A4 paper ($(pdf_page_size "$a4") pt)"
+    else
+        fail "the A4 page prints on A4 paper" "$(pdf_page_size "$a4")"
+    fi
+    # 1123 px is A4's 1122.5 px rounded, as the document templates have it.
+    check "the 794 x 1123 px A4 page prints on one page" [ "$(pdf_pages "$a4")" = 1 ]
+    label=$prints/print-3.pdf
+    if is_pdf "$label" && pdf_size_is "$label" 595.28 419.53 && [ "$(pdf_pages "$label")" = 1 ]; then
+        pass "the A5 landscape label prints on one 210 x 148 mm page ($(pdf_page_size "$label") pt)"
+    else
+        fail "the A5 landscape label prints on one 210 x 148 mm page" \
+            "$(pdf_page_size "$label"), $(pdf_pages "$label") page(s)"
+    fi
+    check "nothing else was printed" [ "$(ls "$prints" | wc -l)" = 3 ]
+
+    # The back end's A4 export into the Downloads folder.
+    export_line=$(line export)
+    expected=$root/home/Telechargements/Recu_test.pdf
+    pdf_path=$(echo "$export_line" | grep -o '"pdfPath":"[^"]*"' | cut -d'"' -f4)
+    if [ "$pdf_path" = "$expected" ]; then
+        pass "export_print_html_to_pdf answers the Downloads path Recu_test.pdf"
+    else
+        fail "export_print_html_to_pdf answers the Downloads path Recu_test.pdf" "${export_line:-no reply}"
+    fi
+    if is_pdf "$expected" && pdf_size_is "$expected" 595.5 842.25 && [ "$(pdf_pages "$expected")" = 1 ]; then
+        pass "the exported PDF is one 794 x 1123 px page ($(pdf_page_size "$expected") pt)"
+    else
+        fail "the exported PDF is one 794 x 1123 px page" \
+            "$(head -c 5 "$expected" 2>&1) $(pdf_page_size "$expected")"
+    fi
+    # The program's private temporary folder is under its XDG_RUNTIME_DIR.
+    leftovers=$(find "$root/runtime" -name 'pdf-export-*' 2>/dev/null | head -n 3)
+    if [ -z "$leftovers" ]; then pass "the export leaves no pdf-export-* temporary file"; else
+        fail "the export leaves no pdf-export-* temporary file" "$leftovers"
+    fi
+
+    # Without the test folder the operator gets GTK's print dialog; dismissed,
+    # the page's print() returns and nothing is printed.
+    root=$(new_env print-dialog)
+    start_in "$root" "$work/dialog.out" "$work/dialog.err" env TOLVANE_WEBVIEW_CONSOLE=1 \
+        timeout 90 "$driver" print-dialog
+    dialog_pid=$started_pid
+    dialog_id=
+    for ((i = 0; i < 300; i++)); do
+        dialog_id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F '"Print": (' |
+            awk '{print $1}' | head -n 1)
+        [ -n "$dialog_id" ] && break
+        kill -0 "$dialog_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -n "$dialog_id" ]; then pass "print() in \"main\" opens the print dialog"; else
+        fail "print() in \"main\" opens the print dialog" "$(grep PRINT "$work/dialog.err" | tr '\n' ' ')"
+    fi
+    check "the page waits in print() while the dialog is open" \
+        bash -c "! grep -q 'PRINT dialog returned' '$work/dialog.err'"
+    if [ -n "$dialog_id" ] && command -v xdotool >/dev/null; then
+        sleep 0.5
+        DISPLAY=$display xdotool windowfocus --sync "$dialog_id" key Escape 2>/dev/null
+    fi
+    if wait_exit "$dialog_pid" 60; then
+        check "the dismissed dialog lets the page go on and the program end with code 0" \
+            [ "$waited_rc" -eq 0 ]
+    else
+        kill -KILL "$dialog_pid" 2>/dev/null
+        fail "the dismissed dialog lets the page go on and the program end with code 0" \
+            "still running after 60 s"
+    fi
+    check "print() returns once the dialog is dismissed" grep -q 'PRINT dialog returned' "$work/dialog.err"
+else
+    fail "the desktop driver exists (printing)" "$driver"
 fi
 
 echo "$passed passed, $failed failed"
