@@ -14,9 +14,12 @@ import {
   shownSection,
   visibleSections,
 } from './navigation';
+import { useDashboardPosHandover } from './posHandover';
+import { PosPage } from './PosPage';
 import { openPosWindow, POS_PREWARM_DELAY_MS, prewarmPosWindow } from './posWindow';
 import { EmptySection, SectionPanel } from './SectionPanel';
-import { isAddCounterSection, isExportCounterSection, type SectionId, sectionIds } from './sections';
+import { defaultRepairListFilters, exportActiveSection } from './sectionExport';
+import { isAddCounterSection, type SectionId, sectionIds } from './sections';
 import { SettingsFrame } from './SettingsFrame';
 import { Sidebar } from './Sidebar';
 import { useWorkspace } from './useWorkspace';
@@ -72,6 +75,7 @@ export function AppShell() {
     const timer = window.setTimeout(() => void prewarmPosWindow(), POS_PREWARM_DELAY_MS);
     return () => window.clearTimeout(timer);
   }, [pointOfSale]);
+  useDashboardPosHandover(session, !pointOfSale);
 
   useEffect(() => {
     const onExported = (event: Event) => {
@@ -97,10 +101,25 @@ export function AppShell() {
     [reloadRollups],
   );
 
+  // The repairs list keeps no filter record in the frame yet: its export uses the list's
+  // starting filters.
   const onExport = () => {
-    if (shown === null) return;
-    if (shown === 'employees' && nav.selectedEmployeeId === null) return; // the frame's own employee file
-    if (isExportCounterSection(shown)) dispatch({ type: 'export', section: shown });
+    void exportActiveSection(
+      {
+        section: shown,
+        employeeDetailOpen: nav.selectedEmployeeId !== null,
+        language,
+        strings,
+        repairFilters: defaultRepairListFilters,
+        employees: workspace.data.employees,
+        rollups: workspace.data.rollups,
+        paidTotals: workspace.data.paidTotals,
+      },
+      {
+        requestScreenExport: (section) => dispatch({ type: 'export', section }),
+        showInfo: (title, message) => setInfo({ title, message }),
+      },
+    );
   };
 
   const onCreate = () => {
@@ -162,9 +181,7 @@ export function AppShell() {
   return (
     <UiLanguageContext.Provider value={language}>
       {pointOfSale ? (
-        <div className="sales-window-shell sales-window-shell--bare" dir={dir}>
-          <EmptySection section="salesRegister" />
-        </div>
+        <PosPage dir={dir} />
       ) : (
         <div className={night ? 'dash-shell dash-shell--repair-night' : 'dash-shell'} dir={dir}>
           <Sidebar
@@ -193,7 +210,7 @@ export function AppShell() {
           </main>
         </div>
       )}
-      <ActionTooltip />
+      {!pointOfSale && <ActionTooltip />}
       {!pointOfSale && (
         <>
           <OperatorLoginDialog open={session === null} strings={strings} textDir={dir} onLoggedIn={setSession} />

@@ -11,6 +11,7 @@ import type { CallArgs, EventHandler, PageBridge, Transport } from './types';
 import { resolveWindowLabel } from './windowLabel';
 
 export type { CallArgs, EventHandler, TolvaneEvent } from './types';
+export { CLOSE_REQUESTED_EVENT, onCloseRequested } from './closeRequests';
 
 let chosen: Transport | undefined;
 

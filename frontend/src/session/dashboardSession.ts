@@ -47,6 +47,14 @@ export function readDashboardSession(): DashboardSession | null {
   } catch {
     return null;
   }
+  return dashboardSessionFromRecord(value);
+}
+
+/**
+ * The record held in a parsed value (the stored text's, or one handed over by another window),
+ * with the checks of `readDashboardSession`; null when it fails them.
+ */
+export function dashboardSessionFromRecord(value: unknown): DashboardSession | null {
   if (typeof value !== 'object' || value === null) return null;
   const { accountId, displayName, isAdmin, permissionsJson } = value as Record<string, unknown>;
   if (typeof accountId !== 'number' || !Number.isFinite(accountId)) return null;

@@ -2,6 +2,7 @@
 export {
   clearDashboardSession,
   type DashboardSession,
+  dashboardSessionFromRecord,
   dashboardSessionStorageKey,
   makeDashboardSession,
   readDashboardSession,

@@ -1,0 +1,208 @@
+// The frame's export button: the repairs and employee spreadsheets, which the frame writes
+// itself, and the export counters that ask every other list screen to write its own file.
+import { repairListPage } from '../commands';
+import type { DashboardRollupsDto, ListPage, RepairDto, RepairListFiltersDto } from '../commands/records';
+import { allChoiceWord, type DashboardStrings, repairStatusLabel, type UiLanguage } from '../i18n';
+import { exportSheetsToXlsx, localDateStamp, type SheetRequest, type SheetRow } from '../output';
+import { type ExportCounterSection, isExportCounterSection, type SectionId } from './sections';
+import type { HeldEmployee } from './workspace';
+
+/** Rows asked for on each page of the repairs export (the back end sends at most 100). */
+export const REPAIR_EXPORT_PAGE_SIZE = 500;
+
+/**
+ * The repairs list's filter record as the list starts: every status, every text empty. The
+ * frame exports with it while it holds no record of the list's own.
+ */
+export const defaultRepairListFilters: Readonly<Required<RepairListFiltersDto>> = {
+  search: '',
+  status: allChoiceWord,
+  advancedStatus: allChoiceWord,
+  device: '',
+  issue: '',
+  dateFrom: '',
+  dateTo: '',
+  minPrice: '',
+  maxPrice: '',
+  employee: '',
+  unpaidOnly: false,
+};
+
+export type RepairPageLoader = (
+  filters: RepairListFiltersDto,
+  page: number,
+  pageSize: number,
+) => Promise<ListPage<RepairDto>>;
+
+/**
+ * Every repair that matches the filters, page after page from page 1, until the rows reach
+ * the reply's total or a page brings none. A failing page fails the whole fetch.
+ */
+export async function fetchAllRepairs(load: RepairPageLoader, filters: RepairListFiltersDto): Promise<RepairDto[]> {
+  const gathered: RepairDto[] = [];
+  for (let page = 1; ; page += 1) {
+    const reply = await load(filters, page, REPAIR_EXPORT_PAGE_SIZE);
+    const items = Array.isArray(reply.items) ? reply.items : [];
+    if (items.length === 0) break;
+    gathered.push(...items);
+    if (gathered.length >= reply.totalCount) break;
+  }
+  return gathered;
+}
+
+export type IssueLabel = (language: UiLanguage, issue: string) => string;
+
+/** The issue as stored: the fault catalogue's translation is not part of the front end yet. */
+const storedIssue: IssueLabel = (_language, issue) => issue;
+
+/** One row per repair, the columns in the sheet's order, headers in the interface language. */
+export function repairSheetRows(
+  repairs: readonly RepairDto[],
+  language: UiLanguage,
+  strings: DashboardStrings,
+  paidTotals: ReadonlyMap<number, number>,
+  issueLabel: IssueLabel = storedIssue,
+): SheetRow[] {
+  const paidHeader = `${strings.paidPrefix} DZD`;
+  return repairs.map((repair) => ({
+    ID: repair.id,
+    [strings.thClient]: repair.client,
+    [strings.thPhone]: repair.phone,
+    [strings.thDevice]: repair.device,
+    [strings.thIssue]: issueLabel(language, repair.issue ?? ''),
+    [strings.thPrice]: repair.price,
+    [paidHeader]: paidTotals.get(repair.id) ?? 0,
+    [strings.thPartsUsed]: repair.partsUsed,
+    [strings.thEmployee]: repair.employee ?? '',
+    [strings.thStatus]: repairStatusLabel(language, repair.status ?? ''),
+    [strings.thDate]: repair.date,
+    Brand: repair.brand,
+    IMEI: repair.imei,
+    Color: repair.color,
+    Barcode: repair.barcode,
+    Notes: repair.notes,
+  }));
+}
+
+const payTypeWords: Readonly<Record<UiLanguage, { daily: string; other: string }>> = {
+  ar: { daily: 'يومي', other: 'شهري' },
+  fr: { daily: 'Journalier', other: 'Mensuel' },
+  en: { daily: 'Daily', other: 'Monthly' },
+  es: { daily: 'Diario', other: 'Mensual' },
+};
+
+/** The pay-type word of the employee sheet: the daily word for "daily", the monthly one otherwise. */
+export function payTypeWord(language: UiLanguage, payType: string): string {
+  const words = payTypeWords[language];
+  return payType === 'daily' ? words.daily : words.other;
+}
+
+/** One row per held employee, with the repairs of his roll-up entry (matched by trimmed name). */
+export function employeeSheetRows(
+  employees: readonly HeldEmployee[],
+  rollups: DashboardRollupsDto | null,
+  language: UiLanguage,
+): SheetRow[] {
+  const entries = Array.isArray(rollups?.employeeRepairRollups) ? rollups.employeeRepairRollups : [];
+  return employees.map((employee) => {
+    const name = employee.name.trim();
+    const entry = entries.find((candidate) => (candidate.name ?? '').trim() === name);
+    return {
+      ID: employee.id,
+      Name: employee.name,
+      Phone: employee.phone,
+      'Pay type': payTypeWord(language, employee.payType),
+      'Base salary (DZD)': employee.baseSalary,
+      'Bonus / repair (DZD)': employee.bonusPerRepair,
+      'Repairs (rollup)': entry?.count ?? 0,
+      'Repair value (DZD)': entry?.totalRepairPrice ?? 0,
+    };
+  });
+}
+
+/** "tolvane-<list>-<YYYY-MM-DD>", the local date of the click. */
+export function exportFileName(list: string, at: Date): string {
+  return `tolvane-${list}-${localDateStamp(at)}`;
+}
+
+/** What the frame holds at the click. */
+export interface SectionExportState {
+  /** The section shown, or null when the operator may view none. */
+  section: SectionId | null;
+  employeeDetailOpen: boolean;
+  language: UiLanguage;
+  strings: DashboardStrings;
+  repairFilters: RepairListFiltersDto;
+  employees: readonly HeldEmployee[];
+  rollups: DashboardRollupsDto | null;
+  paidTotals: ReadonlyMap<number, number>;
+}
+
+/** What the export does with the outside world; the defaults are the page's own. */
+export interface SectionExportServices {
+  loadRepairPage: RepairPageLoader;
+  writeSheets: (fileName: string, sheets: readonly SheetRequest[]) => Promise<void>;
+  /** Increases a section's export counter, which asks its screen to write its list. */
+  requestScreenExport: (section: ExportCounterSection) => void;
+  showInfo: (title: string, message: string) => void;
+  logFailure: (message: string, failure: unknown) => void;
+  now: () => Date;
+  issueLabel?: IssueLabel;
+}
+
+export type PageSectionExportServices = Pick<SectionExportServices, 'requestScreenExport' | 'showInfo'> &
+  Partial<SectionExportServices>;
+
+function withDefaults(services: PageSectionExportServices): SectionExportServices {
+  return {
+    loadRepairPage: repairListPage,
+    writeSheets: exportSheetsToXlsx,
+    logFailure: (message, failure) => console.error(message, failure),
+    now: () => new Date(),
+    ...services,
+  };
+}
+
+async function writeOwnFile(
+  state: SectionExportState,
+  services: SectionExportServices,
+  build: () => Promise<[list: string, sheet: SheetRequest]>,
+): Promise<void> {
+  try {
+    const at = services.now();
+    const [list, sheet] = await build();
+    await services.writeSheets(exportFileName(list, at), [sheet]);
+  } catch (failure) {
+    services.logFailure('Excel export failed', failure);
+    services.showInfo(state.strings.infoModalTitle, state.strings.exportFailedMessage);
+  }
+}
+
+/**
+ * The export button's action for the visible section. Reports its own failures in the
+ * information dialog and never rejects.
+ */
+export async function exportActiveSection(state: SectionExportState, pageServices: PageSectionExportServices): Promise<void> {
+  const services = withDefaults(pageServices);
+  const { section } = state;
+  if (section === null || section === 'home' || section === 'settings') return;
+
+  if (section === 'repairs') {
+    await writeOwnFile(state, services, async () => {
+      const repairs = await fetchAllRepairs(services.loadRepairPage, { ...state.repairFilters, employee: '' });
+      const rows = repairSheetRows(repairs, state.language, state.strings, state.paidTotals, services.issueLabel);
+      return ['repairs', { name: 'Repairs', rows }];
+    });
+    return;
+  }
+
+  if (section === 'employees' && !state.employeeDetailOpen) {
+    await writeOwnFile(state, services, async () => [
+      'employees',
+      { name: 'Employees', rows: employeeSheetRows(state.employees, state.rollups, state.language) },
+    ]);
+    return;
+  }
+
+  if (isExportCounterSection(section)) services.requestScreenExport(section);
+}
