@@ -48,6 +48,7 @@ describe('required-field check', () => {
   it.each([
     ['Total (DZD) *', 'Total (DZD)'],
     ['Client**  ', 'Client'],
+    ['Montant * * ', 'Montant'],
     ['  Nom ', 'Nom'],
     ['A * B', 'A * B'],
   ])('stripRequiredMark(%j) is %j', (label, stripped) => {

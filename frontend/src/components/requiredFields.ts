@@ -24,7 +24,7 @@ export function isNonPositiveAmount(value: unknown): boolean {
 }
 
 export function stripRequiredMark(label: string): string {
-  return label.replace(/\s*\*+\s*$/, '').trim();
+  return label.replace(/(?:\s*\*)+\s*$/, '').trim();
 }
 
 export function collectMissingFields(fields: readonly RequiredField[]): string[] {

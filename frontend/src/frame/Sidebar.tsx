@@ -1,17 +1,14 @@
 import type { DashboardStrings } from '../i18n';
+import { SidebarOperatorCard } from '../screens/accounts';
+import type { DashboardSession } from '../session';
 import { BrandMark } from '../shared/BrandMark';
 import { type SectionId, sectionIcons } from './sections';
-
-export interface SidebarOperator {
-  displayName: string;
-  isAdmin: boolean;
-}
 
 export interface SidebarProps {
   strings: DashboardStrings;
   sections: readonly SectionId[];
   active: SectionId | null;
-  operator: SidebarOperator | null;
+  operator: DashboardSession | null;
   onOpen: (section: SectionId) => void;
   onLogout: () => void;
 }
@@ -48,27 +45,11 @@ export function Sidebar({ strings, sections, active, operator, onOpen, onLogout 
           );
         })}
       </nav>
-      <div className="dash-sidebar-footer">
-        <div className="sb-pro">
-          <span className="sb-pro-avatar" aria-hidden="true">
-            م<span className="sb-pro-dot" />
-          </span>
-          <div className="sb-pro-text">
-            <span className="sb-pro-name">{operator ? operator.displayName : strings.proName}</span>
-            <span className="sb-pro-role">
-              {operator === null ? strings.proRole : operator.isAdmin ? strings.accountsRoleAdmin : strings.accountsRoleCustom}
-            </span>
-          </div>
-        </div>
-        {operator !== null && (
-          <button type="button" className="btn btn-secondary sb-pro-logout" onClick={onLogout}>
-            {strings.accountLogout}
-          </button>
-        )}
+      <SidebarOperatorCard session={operator} strings={strings} onLogout={onLogout}>
         <hr className="sb-pro-divider" />
         <span className="sb-pro-version">v0.1 — Beta</span>
         <span className="sb-pro-brand">QX Tolvane</span>
-      </div>
+      </SidebarOperatorCard>
     </aside>
   );
 }

@@ -15,17 +15,15 @@ describe('the shell opener', () => {
     expect(vi.mocked(invoke).mock.calls).toEqual([['plugin:opener|open_url', { url: 'https://wa.me/213555123456' }]]);
   });
 
-  it('reveals each file with its own path key, in order', async () => {
+  it('reveals the files in one call under the paths key, in order', async () => {
     await revealItemsInShell(['/home/shop/a.pdf', '/home/shop/b.pdf']);
     expect(vi.mocked(invoke).mock.calls).toEqual([
-      ['plugin:opener|reveal_item_in_dir', { path: '/home/shop/a.pdf' }],
-      ['plugin:opener|reveal_item_in_dir', { path: '/home/shop/b.pdf' }],
+      ['plugin:opener|reveal_item_in_dir', { paths: ['/home/shop/a.pdf', '/home/shop/b.pdf'] }],
     ]);
   });
 
-  it('passes a refusal on and reveals nothing after it', async () => {
+  it('passes a refusal on', async () => {
     vi.mocked(invoke).mockRejectedValueOnce('Not allowed');
-    await expect(revealItemsInShell(['/home/shop/a.pdf', '/home/shop/b.pdf'])).rejects.toBe('Not allowed');
-    expect(vi.mocked(invoke)).toHaveBeenCalledTimes(1);
+    await expect(revealItemsInShell(['/home/shop/a.pdf'])).rejects.toBe('Not allowed');
   });
 });

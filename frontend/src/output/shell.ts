@@ -1,5 +1,5 @@
 // The desktop shell's opener operations, and whether the page runs inside the shell at all.
-import { openerOpenUrl, openerRevealItemInDir } from '../commands/wrappers/station';
+import { openerOpenUrl, openerRevealItemsInDir } from '../commands/wrappers/station';
 
 /** True when the page runs in a window of the desktop shell (its script message handler exists). */
 export function inDesktopShell(): boolean {
@@ -11,9 +11,9 @@ export async function openUrlInShell(url: string): Promise<void> {
   await openerOpenUrl(url);
 }
 
-/** Shows files selected in their folder, one after the other. */
+/** Shows files selected in their folder. */
 export async function revealItemsInShell(paths: readonly string[]): Promise<void> {
-  for (const path of paths) await openerRevealItemInDir(path);
+  await openerRevealItemsInDir(paths);
 }
 
 /** Opens an address in a new browsing window without opener and referrer. */

@@ -183,6 +183,28 @@ describe('OperatorLoginDialog', () => {
     expect(readDashboardSession()).toEqual(expected);
   });
 
+  it('starts again when the language changes and drops the answer of the earlier opening', async () => {
+    let firstAnswer: (list: AccountPickDto[]) => void = () => {};
+    backEnd.pickList.mockReturnValueOnce(new Promise((resolve) => (firstAnswer = resolve)));
+    backEnd.pickList.mockRejectedValueOnce('busy').mockRejectedValueOnce('busy').mockResolvedValueOnce([accounts[1]!]);
+    vi.useFakeTimers();
+    try {
+      const { rerender } = render(<OperatorLoginDialog open strings={fr} textDir="ltr" onLoggedIn={onLoggedIn} />);
+      expect(screen.getByRole<HTMLSelectElement>('combobox').options[0]?.text).toBe('…');
+      const ar = dashboardStrings.ar;
+      rerender(<OperatorLoginDialog open strings={ar} textDir="rtl" onLoggedIn={onLoggedIn} />);
+      await act(async () => void (await vi.advanceTimersByTimeAsync(1050)));
+      await act(async () => firstAnswer(accounts));
+      const select = screen.getByRole<HTMLSelectElement>('combobox');
+      expect([...select.options].map((o) => o.text)).toEqual([ar.accountPickerPlaceholder, 'Administrateur (admin)']);
+      expect(select.value).toBe('admin');
+      expect(select.dir).toBe('rtl');
+      expect(errorText()).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it('sends one login while one is under way', async () => {
     let answer: (reply: AccountLoginResult) => void = () => {};
     backEnd.login.mockReturnValue(new Promise((resolve) => (answer = resolve)));

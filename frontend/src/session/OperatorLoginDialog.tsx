@@ -79,7 +79,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
     };
   }, [open, strings]);
 
-  const enter = useCallback(
+  const enterAsOperator = useCallback(
     (account: Omit<PendingPinChange, 'currentPin'>) => {
       const session = makeDashboardSession(account.accountId, account.displayName, account.isAdmin, account.permissionsJson);
       writeDashboardSession(session);
@@ -123,7 +123,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
         setPending({ ...account, currentPin: typedPin });
         setPin('');
       } else {
-        enter(account);
+        enterAsOperator(account);
       }
     } catch {
       setError(strings.accountLoginError);
@@ -144,7 +144,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
     if (!begin()) return;
     try {
       await dashboardAccountChangeOwnPin(pending.accountId, pending.currentPin, newPin.trim());
-      enter(pending);
+      enterAsOperator(pending);
     } catch (failure) {
       setError(failureText(failure, strings.accountLoginError));
     } finally {

@@ -47,5 +47,6 @@ export const REVEAL_ITEM_OPERATION = 'plugin:opener|reveal_item_in_dir';
 /** Opens an address with the system's default handler (a shell operation of this station). */
 export const openerOpenUrl = (url: string) => invoke<null>(OPEN_URL_OPERATION, { url });
 
-/** Shows a file selected in its folder (a shell operation of this station). */
-export const openerRevealItemInDir = (path: string) => invoke<null>(REVEAL_ITEM_OPERATION, { path });
+/** Shows files selected in their folder (a shell operation of this station). */
+export const openerRevealItemsInDir = (paths: readonly string[]) =>
+  invoke<null>(REVEAL_ITEM_OPERATION, { paths: [...paths] });

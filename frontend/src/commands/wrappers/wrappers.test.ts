@@ -266,7 +266,7 @@ const ROWS: Row[] = [
   row('uiSuggestionsGet', (c) => c.uiSuggestionsGet(), 'ui_suggestions_get', {}, F),
   row('uiSuggestionsSet', (c) => c.uiSuggestionsSet('tolvane_brandSuggestionsV1', ['Samsung', 'Apple']), 'ui_suggestions_set', { key: 'tolvane_brandSuggestionsV1', items: ['Samsung', 'Apple'] }, F),
   shellRow('openerOpenUrl', (c) => c.openerOpenUrl('https://wa.me/213555123456'), 'plugin:opener|open_url', { url: 'https://wa.me/213555123456' }),
-  shellRow('openerRevealItemInDir', (c) => c.openerRevealItemInDir('/home/shop/Downloads/Facture-FAC-7.pdf'), 'plugin:opener|reveal_item_in_dir', { path: '/home/shop/Downloads/Facture-FAC-7.pdf' }),
+  shellRow('openerRevealItemsInDir', (c) => c.openerRevealItemsInDir(['/home/shop/Downloads/Facture-FAC-7.pdf']), 'plugin:opener|reveal_item_in_dir', { paths: ['/home/shop/Downloads/Facture-FAC-7.pdf'] }),
   row('notificationsSnapshot', (c) => c.notificationsSnapshot(), 'notifications_snapshot', {}, F),
 
   row('repairListPage', (c) => c.repairListPage({ status: 'متأخر', unpaidOnly: true }, 2, 25), 'repair_list_page', { filters: { status: 'متأخر', unpaidOnly: true }, page: 2, pageSize: 25 }, F),

@@ -8,13 +8,15 @@ export interface AccountEditDialogProps {
   strings: DashboardStrings;
   textDir: TextDirection;
   form: AccountForm;
+  /** The refusal of the last save, shown above the fields; empty when none. */
+  error: string;
   onChange: (form: AccountForm) => void;
   onCancel: () => void;
   onSave: () => void;
   saving: boolean;
 }
 
-export function AccountEditDialog({ strings, textDir, form, onChange, onCancel, onSave, saving }: AccountEditDialogProps) {
+export function AccountEditDialog({ strings, textDir, form, error, onChange, onCancel, onSave, saving }: AccountEditDialogProps) {
   const isNew = form.id <= 0;
   const set = <K extends keyof AccountForm>(key: K, value: AccountForm[K]) => onChange({ ...form, [key]: value });
   return (
@@ -27,6 +29,11 @@ export function AccountEditDialog({ strings, textDir, form, onChange, onCancel, 
           </button>
         </div>
         <div className="rm-body accounts-modal-body">
+          {error !== '' ? (
+            <p className="account-login-error" role="alert">
+              {error}
+            </p>
+          ) : null}
           <label>
             {strings.accountsFieldDisplayName}
             <input

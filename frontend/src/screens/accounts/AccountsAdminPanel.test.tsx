@@ -202,7 +202,16 @@ describe('AccountsAdminPanel', () => {
     await press(fr.accountsEditBtn, within(bodyRows()[0]!));
     await press(fr.accountsSaveBtn, dialog());
     await afterBusy();
-    expect(screen.getByRole('dialog')).toBeTruthy();
+    // The refusal is the panel's error text and is shown in the dialog that covers the panel.
+    expect(dialog().getByRole('alert').textContent).toBe('Cet identifiant de connexion est deja utilise.');
+    expect(screen.getAllByRole('alert').map((line) => line.textContent)).toEqual([
+      'Cet identifiant de connexion est deja utilise.',
+      'Cet identifiant de connexion est deja utilise.',
+    ]);
+    // Closing and opening the dialog again starts without the old refusal.
+    await press(fr.accountsCancelBtn, dialog());
+    await press(fr.accountsEditBtn, within(bodyRows()[0]!));
+    expect(dialog().queryByRole('alert')).toBeNull();
     expect(errorText()).toBe('Cet identifiant de connexion est deja utilise.');
   });
 

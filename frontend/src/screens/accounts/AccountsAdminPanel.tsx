@@ -33,6 +33,8 @@ export function AccountsAdminPanel({ session, strings, textDir, onSessionRefresh
   const [busy, setBusy] = useState(false);
   const [page, setPage] = useState(1);
   const [form, setForm] = useState<AccountForm | null>(null);
+  // A refused save is also shown in the dialog, which covers the panel's error line.
+  const [formError, setFormError] = useState('');
   const [deleting, setDeleting] = useState<AccountRowDto | null>(null);
   const requiredAlert = useRequiredFieldsAlert();
   const { submitting, runSubmit } = useSubmitGuard();
@@ -68,6 +70,7 @@ export function AccountsAdminPanel({ session, strings, textDir, onSessionRefresh
     if (requiredAlert.showMissingFields(missing)) return;
     void runSubmit(async () => {
       setError('');
+      setFormError('');
       const operatorPin = pin.trim();
       try {
         const saved = await dashboardAccountSave(session.accountId, operatorPin, accountPayload(draft));
@@ -79,9 +82,16 @@ export function AccountsAdminPanel({ session, strings, textDir, onSessionRefresh
         }
         await loadList(operatorPin);
       } catch (failure) {
-        setError(failureText(failure, strings.accountLoginError));
+        const text = failureText(failure, strings.accountLoginError);
+        setError(text);
+        setFormError(text);
       }
     });
+  };
+
+  const openForm = (next: AccountForm) => {
+    setFormError('');
+    setForm(next);
   };
 
   const confirmDelete = async () => {
@@ -119,8 +129,8 @@ export function AccountsAdminPanel({ session, strings, textDir, onSessionRefresh
         page={page}
         onPageChange={setPage}
         ownAccountId={session.accountId}
-        onAdd={() => setForm(newAccountForm())}
-        onEdit={(row) => setForm(editAccountForm(row))}
+        onAdd={() => openForm(newAccountForm())}
+        onEdit={(row) => openForm(editAccountForm(row))}
         onDelete={setDeleting}
       />
       {form !== null ? (
@@ -128,6 +138,7 @@ export function AccountsAdminPanel({ session, strings, textDir, onSessionRefresh
           strings={strings}
           textDir={textDir}
           form={form}
+          error={formError}
           onChange={setForm}
           onCancel={() => setForm(null)}
           onSave={() => save(form)}

@@ -91,13 +91,13 @@ export function AccountsAdminView(props: AccountsAdminViewProps) {
                     <td>{account.loginCode}</td>
                     <td>{account.isAdmin ? strings.accountsRoleAdmin : strings.accountsRoleCustom}</td>
                     <td>{account.active ? '✓' : '—'}</td>
-                    <td>
-                      <button type="button" className="secondary-btn" onClick={() => props.onEdit(account)}>
+                    <td className="table-actions">
+                      <button type="button" className="table-action-btn" onClick={() => props.onEdit(account)}>
                         {strings.accountsEditBtn}
                       </button>{' '}
                       <button
                         type="button"
-                        className="secondary-btn"
+                        className="table-action-btn danger"
                         disabled={account.id === props.ownAccountId}
                         onClick={() => props.onDelete(account)}
                       >

@@ -17,9 +17,14 @@ describe('SidebarOperatorCard', () => {
     const { container } = render(<SidebarOperatorCard session={session} strings={fr} onLogout={onLogout} />);
     expect(container.querySelector('.sb-pro-name')?.textContent).toBe(name);
     expect(container.querySelector('.sb-pro-role')?.textContent).toBe(role);
+    // The avatar's status dot takes the frame's sidebar style.
+    const avatar = container.querySelector('.dash-sidebar-footer .sb-pro-avatar');
+    expect(avatar?.textContent).toBe('م');
+    expect(avatar?.querySelector('.sb-pro-dot')).not.toBeNull();
     const button = screen.queryByRole('button', { name: fr.accountLogout });
     expect(button !== null).toBe(logout);
     if (button) {
+      expect(button.classList.contains('secondary-btn')).toBe(true);
       fireEvent.click(button);
       expect(onLogout).toHaveBeenCalledTimes(1);
     }

@@ -18,7 +18,7 @@ export function SidebarOperatorCard({ session, strings, onLogout, children }: Si
     <div className="dash-sidebar-footer">
       <div className="sb-pro">
         <span className="sb-pro-avatar" aria-hidden="true">
-          م<span className="sb-pro-status" />
+          م<span className="sb-pro-dot" />
         </span>
         <span className="sb-pro-text">
           <span className="sb-pro-name">{name}</span>
