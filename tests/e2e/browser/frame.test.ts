@@ -132,6 +132,59 @@ describe('dashboard frame', () => {
     await page.close();
   });
 
+  // The page keeps the dark colour scheme for the web view's own controls, so a field or a
+  // button that the sheet leaves unstyled comes out as a dark-grey native control.
+  it.each([
+    ['day', false, 'rgb(47, 117, 255)'],
+    ['night', true, 'rgb(37, 99, 235)'],
+  ] as const)('draws the login card in the %s palette with readable fields', async (theme, night, primary) => {
+    const { page, errors } = await openDashboard({ language: 'fr', night, admin: false });
+    const card = page.locator('.account-login-card');
+    await expect.poll(() => card.locator('select.account-login-select option').count()).toBeGreaterThan(1);
+    // Colours are read once the switch from the first look to the theme has finished.
+    await page.waitForFunction(() => document.getAnimations().length === 0);
+    const looks = await page.evaluate(() => {
+      const channels = (colour: string) => (colour.match(/[\d.]+/g) ?? []).map(Number);
+      const luminance = (colour: string) => {
+        const [r = 0, g = 0, b = 0] = channels(colour).map((value) => {
+          const c = value / 255;
+          return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+      };
+      const look = (selector: string) => {
+        const element = document.querySelector(selector);
+        if (element === null) throw new Error(`${selector} is missing`);
+        const style = getComputedStyle(element);
+        const ground = luminance(style.backgroundColor);
+        const text = luminance(style.color);
+        return {
+          background: style.backgroundColor,
+          opaque: (channels(style.backgroundColor)[3] ?? 1) === 1,
+          lightness: ground,
+          contrast: (Math.max(ground, text) + 0.05) / (Math.min(ground, text) + 0.05),
+        };
+      };
+      return {
+        card: look('.account-login-card'),
+        picker: look('.account-login-card select.account-login-select'),
+        pin: look('.account-login-card input[type="password"]'),
+        submit: look('.account-login-card button[type="submit"]'),
+      };
+    });
+    for (const part of [looks.card, looks.picker, looks.pin]) {
+      expect(part.opaque).toBe(true);
+      expect(part.contrast).toBeGreaterThanOrEqual(7);
+      if (night) expect(part.lightness).toBeLessThan(0.05);
+      else expect(part.lightness).toBeGreaterThan(0.85);
+    }
+    expect(looks.submit.background).toBe(primary);
+    expect(looks.submit.contrast).toBeGreaterThanOrEqual(4);
+    await page.screenshot({ path: await screenshotPath(`frame-fr-login-${theme}`) });
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
   it('creates the point-of-sale window hidden shortly after start', async () => {
     const { page } = await openDashboard({ language: 'fr', night: false, admin: true });
     await expect

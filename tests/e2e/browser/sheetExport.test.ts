@@ -1,0 +1,125 @@
+// The frame's spreadsheet export in the real dashboard page: the employee file that the page
+// writes and hands to the browser as a download, read back with the same spreadsheet library
+// in Node, and the failure dialog of the repairs export.
+import { readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import type { Download, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type * as ExcelJSTypes from '../../../frontend/node_modules/exceljs';
+import { screenshotPath, type Session, startSession } from './harness';
+import { repoRoot } from './testHost';
+
+// The spreadsheet library is a dependency of the front end, installed there.
+const ExcelJS = createRequire(join(repoRoot, 'frontend/package.json'))('exceljs') as typeof ExcelJSTypes;
+
+let session: Session;
+
+beforeAll(async () => {
+  session = await startSession();
+});
+
+afterAll(async () => {
+  await session?.close();
+});
+
+/** The dashboard in French with the administrator logged in on the window. */
+async function openDashboard(): Promise<{ page: Page; errors: string[]; downloads: Download[] }> {
+  const page = await session.browser.newPage({ viewport: { width: 1280, height: 760 }, acceptDownloads: true });
+  const errors: string[] = [];
+  const downloads: Download[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('download', (download) => downloads.push(download));
+  await page.addInitScript(() => {
+    localStorage.setItem('tolvane-language', 'fr');
+    sessionStorage.setItem(
+      'tolvaneDashboardSession',
+      JSON.stringify({ accountId: 1, displayName: 'Administrateur', isAdmin: true, permissionsJson: '{}' }),
+    );
+  });
+  await page.goto(new URL('/dashboard.html', session.host.origin).href);
+  await page.locator('.dash-sidebar').waitFor();
+  return { page, errors, downloads };
+}
+
+/** The page's own local date, the stamp of its file names. */
+const pageDate = (page: Page) =>
+  page.evaluate(() => {
+    const now = new Date();
+    return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-${String(now.getDate()).padStart(2, '0')}`;
+  });
+
+const dialog = (page: Page) => page.getByRole('alertdialog');
+
+async function dialogTexts(page: Page): Promise<[string, string]> {
+  const shown = dialog(page);
+  await shown.waitFor();
+  return [await shown.locator('h2').innerText(), await shown.locator('.rm-confirm-message').textContent() ?? ''];
+}
+
+const thin = { style: 'thin', color: { argb: 'FFCBD5E1' } };
+
+describe('spreadsheet export from the frame', () => {
+  it('writes the employee file, in the house style, and confirms it', async () => {
+    const { page, errors } = await openDashboard();
+    await page.getByRole('button', { name: 'Employes' }).click();
+    expect(await page.locator('.dash-header h1').innerText()).toBe('Gestion du personnel');
+    const excel = page.locator('.header-btn-excel');
+    expect(await excel.innerText()).toBe('Excelle');
+
+    const [download] = await Promise.all([page.waitForEvent('download'), excel.click()]);
+    const fileName = `tolvane-employees-${await pageDate(page)}.xlsx`;
+    expect(download.suggestedFilename()).toBe(fileName);
+
+    const workbook = new ExcelJS.Workbook();
+    await workbook.xlsx.load(new Uint8Array(await readFile(await download.path())).buffer);
+    expect(workbook.creator).toBe('QX Tolvane');
+    expect(workbook.worksheets.map((sheet) => sheet.name)).toEqual(['Employees']);
+    const sheet = workbook.worksheets[0]!;
+
+    // The back end has no workspace snapshot yet, so the frame holds no employee: the sheet
+    // is the form without rows, one empty styled header cell over one empty data cell.
+    expect([sheet.rowCount, sheet.columnCount]).toEqual([2, 1]);
+    const header = sheet.getCell('A1');
+    expect(header.value).toBe('');
+    expect(header.font).toMatchObject({ name: 'Calibri', size: 11, bold: true, color: { argb: 'FFFFFFFF' } });
+    expect(header.fill).toMatchObject({ type: 'pattern', pattern: 'solid', fgColor: { argb: 'FF1E40AF' } });
+    expect(header.alignment).toMatchObject({ vertical: 'middle', horizontal: 'center', wrapText: true });
+    expect(header.border).toMatchObject({ top: thin, left: thin, bottom: thin, right: thin });
+    expect(sheet.getRow(1).height).toBe(24);
+    const data = sheet.getCell('A2');
+    expect(data.value).toBe('');
+    expect(data.font).toMatchObject({ name: 'Calibri', size: 10, color: { argb: 'FF0F172A' } });
+    expect(data.border).toMatchObject({ top: thin, left: thin, bottom: thin, right: thin });
+    expect(sheet.views[0]).toMatchObject({ state: 'frozen', ySplit: 1, topLeftCell: 'A2', activeCell: 'A2' });
+    expect(sheet.autoFilter).toBe('A1:A1');
+    expect(sheet.getColumn(1).width).toBe(11);
+    expect(sheet.properties.defaultRowHeight).toBe(19);
+
+    expect(await dialogTexts(page)).toEqual(['Excelle', `Export réussi.\n\nFichier : ${fileName}`]);
+    await page.screenshot({ path: await screenshotPath('sheet-export-employees-success') });
+    await dialog(page).locator('.rm-footer').getByRole('button', { name: 'OK' }).click();
+    expect(await dialog(page).count()).toBe(0);
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it('shows the failure dialog and hands over no file when the repairs cannot be listed', async () => {
+    const { page, errors, downloads } = await openDashboard();
+    const failures: string[] = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') failures.push(message.text());
+    });
+    expect(await page.locator('.dash-header h1').innerText()).toBe('Gestion des reparations');
+    await page.locator('.header-btn-excel').click();
+
+    expect(await dialogTexts(page)).toEqual(['Information', "Impossible d'exporter le fichier Excel. Réessayez."]);
+    await page.screenshot({ path: await screenshotPath('sheet-export-repairs-failed') });
+    // The back end has no repair list command yet: the list's first page fails with the
+    // shell's refusal, which the frame logs with its failure line.
+    expect(failures).toContain('Excel export failed Command repair_list_page not found');
+    expect(downloads).toEqual([]);
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+});
