@@ -1,6 +1,6 @@
 #include "db/amounts.h"
 
-#include "db/utf8.h"
+#include "common/utf8.h"
 
 #include <charconv>
 #include <cmath>

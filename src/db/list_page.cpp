@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "db/utf8.h"
+#include "common/utf8.h"
 
 namespace tolvane::db {
 

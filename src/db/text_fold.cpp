@@ -1,6 +1,6 @@
 #include "db/text_fold.h"
 
-#include "db/utf8.h"
+#include "common/utf8.h"
 
 // The `tv_norm` registration is the one place besides sqlite.cpp that needs
 // the SQLite C interface: a scalar function receives raw sqlite3 values.

@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "common/encode.h"
-#include "db/utf8.h"
+#include "common/utf8.h"
 #include "platform/paths.h"
 #include "shell/call_args.h"
 
@@ -75,16 +75,16 @@ bool ends_with_pdf_any_case(std::string_view s) {
 std::string_view trim_white_space(std::string_view s) {
     std::size_t begin = 0;
     while (begin < s.size()) {
-        auto d = db::utf8::decode(s, begin);
-        if (!db::utf8::is_white_space(d.scalar)) break;
+        auto d = utf8::decode(s, begin);
+        if (!utf8::is_white_space(d.scalar)) break;
         begin += d.length;
     }
     std::size_t end = begin;
     std::size_t kept_end = begin;
     while (end < s.size()) {
-        auto d = db::utf8::decode(s, end);
+        auto d = utf8::decode(s, end);
         end += d.length;
-        if (!db::utf8::is_white_space(d.scalar)) kept_end = end;
+        if (!utf8::is_white_space(d.scalar)) kept_end = end;
     }
     return s.substr(begin, kept_end - begin);
 }
@@ -95,8 +95,8 @@ std::string path_text(const fs::path& path) {
     std::string out;
     out.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size();) {
-        auto d = db::utf8::decode(raw, i);
-        if (d.scalar == db::utf8::kReplacement) {
+        auto d = utf8::decode(raw, i);
+        if (d.scalar == utf8::kReplacement) {
             out += "\xEF\xBF\xBD";
         } else {
             out.append(raw, i, d.length);
@@ -353,7 +353,7 @@ std::string file_stem_underscores(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        auto d = db::utf8::decode(text, i);
+        auto d = utf8::decode(text, i);
         out += passes_stem_filter(d.scalar) ? static_cast<char>(d.scalar) : '_';
         i += d.length;
     }

@@ -1,13 +1,12 @@
 #pragma once
 
-// UTF-8 decoding and encoding shared by the db layer's text routines
-// (internal to src/db).
+// UTF-8 decoding and encoding for the text routines of every layer.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace tolvane::db::utf8 {
+namespace tolvane::utf8 {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
 
@@ -102,4 +101,4 @@ void for_each_scalar(std::string_view s, F&& f) {
     }
 }
 
-}  // namespace tolvane::db::utf8
+}  // namespace tolvane::utf8
