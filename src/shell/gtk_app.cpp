@@ -6,11 +6,16 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 
 #include "common/json.h"
+#include "common/log.h"
+#include "platform/file_names.h"
+#include "platform/paths.h"
 #include "shell/gtk_shell.h"
 #include "shell/gtk_ui.h"
 #include "shell/gtk_window.h"
@@ -94,6 +99,131 @@ WindowOptions options_from_config(const WindowConfig& config) {
     return options;
 }
 
+// Downloads. The pages hand the files they generate (spreadsheets, PDF
+// files rendered in the page) to the web view as downloads of a blob: or
+// data: address. Each one goes into the user's Downloads folder (created
+// when missing) under the name the page gave, made safe, and never over an
+// earlier file: the first free name ("x.xlsx", "x (2).xlsx", ...) is
+// created, empty, the moment the download is given its destination, so two
+// downloads of one name never pick the same file. A download from any other
+// address is cancelled. There is no dialog: the page itself confirms the
+// export to the operator.
+
+constexpr std::string_view kOwnBlobPrefix = "blob:tolvane://localhost/";
+constexpr std::string_view kFallbackDownloadName = "download";
+constexpr std::size_t kLoggedAddressBytes = 120;
+
+bool download_source_allowed(std::string_view uri) {
+    return uri.starts_with(kOriginPrefix) || uri == "tolvane://localhost" ||
+           uri.starts_with(kOwnBlobPrefix) || uri.starts_with("data:");
+}
+
+// The address as the log shows it: a data: address without its content.
+std::string logged_address(std::string_view uri) {
+    if (uri.starts_with("data:")) return std::string(uri.substr(0, uri.find(','))) + ",...";
+    if (uri.size() > kLoggedAddressBytes) {
+        return std::string(uri.substr(0, kLoggedAddressBytes)) + "...";
+    }
+    return std::string(uri);
+}
+
+// What the shell keeps for one download, attached to the download object.
+struct DownloadRecord {
+    std::string source;       // logged_address of the request
+    std::string destination;  // the file created for it; empty until then
+    bool failed = false;
+    bool cancelled_here = false;  // cancelled by the shell, already logged
+};
+
+void cancel_download(WebKitDownload* download, DownloadRecord& record) {
+    record.cancelled_here = true;
+    webkit_download_cancel(download);
+}
+
+gboolean on_download_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
+    auto& record = *static_cast<DownloadRecord*>(data);
+    auto logger = log::get("shell");
+    WebKitURIResponse* response = webkit_download_get_response(download);
+    const char* answered = response != nullptr ? webkit_uri_response_get_uri(response) : nullptr;
+    if (answered != nullptr && !download_source_allowed(answered)) {
+        logger->warn("download refused: {} answered from {}", record.source,
+                     logged_address(answered));
+        cancel_download(download, record);
+        return TRUE;
+    }
+    Result<std::filesystem::path> folder = platform::downloads_dir();
+    if (!folder) {
+        logger->warn("download of {} cancelled: no Downloads folder: {}", record.source,
+                     folder.error().message);
+        cancel_download(download, record);
+        return TRUE;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(*folder, ec);
+    if (ec) {
+        logger->warn("download of {} cancelled: cannot create {}: {}", record.source,
+                     folder->string(), platform::os_error_text(ec.value()));
+        cancel_download(download, record);
+        return TRUE;
+    }
+    const std::string name =
+        platform::safe_file_name(suggested != nullptr ? suggested : "", kFallbackDownloadName);
+    const platform::NameParts parts = platform::split_extension(name);
+    Result<std::filesystem::path> file =
+        platform::create_first_free_file(*folder, name, parts.stem, parts.extension);
+    if (!file) {
+        logger->warn("download of {} cancelled: {}", record.source, file.error().message);
+        cancel_download(download, record);
+        return TRUE;
+    }
+    record.destination = file->string();
+    logger->info("download of {} goes to {}", record.source, record.destination);
+    // The file is the empty one just created for this download.
+    webkit_download_set_allow_overwrite(download, TRUE);
+    webkit_download_set_destination(download, record.destination.c_str());
+    return TRUE;
+}
+
+void on_download_failed(WebKitDownload*, GError* error, gpointer data) {
+    auto& record = *static_cast<DownloadRecord*>(data);
+    record.failed = true;
+    if (!record.cancelled_here) {
+        log::get("shell")->warn("download of {} failed: {}", record.source,
+                                error != nullptr ? error->message : "unknown error");
+    }
+    // What was written of it is no use to anyone: its name is free again.
+    if (!record.destination.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(record.destination, ignored);
+    }
+}
+
+void on_download_finished(WebKitDownload* download, gpointer data) {
+    const auto& record = *static_cast<const DownloadRecord*>(data);
+    if (record.failed) return;
+    log::get("shell")->info("download saved to {} ({} bytes)", record.destination,
+                            webkit_download_get_received_data_length(download));
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    auto* record = new DownloadRecord;
+    record->source = logged_address(uri != nullptr ? uri : "");
+    g_object_set_data_full(G_OBJECT(download), "tolvane-download", record,
+                           [](gpointer p) { delete static_cast<DownloadRecord*>(p); });
+    if (uri == nullptr || !download_source_allowed(uri)) {
+        log::get("shell")->warn("download refused: {} is not one of the program's pages",
+                                record->source);
+        cancel_download(download, *record);
+        return;
+    }
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_download_decide_destination),
+                     record);
+    g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), record);
+    g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), record);
+}
+
 gboolean on_stop_signal(gpointer data) {
     static_cast<GtkApp*>(data)->exit(0);
     return G_SOURCE_CONTINUE;
@@ -127,6 +257,7 @@ Status<> GtkApp::create_web_context() {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kSchemeName);
     webkit_web_context_register_uri_scheme(web_context_, kSchemeName, serve_request,
                                            const_cast<EmbeddedAssets*>(context_.assets), nullptr);
+    g_signal_connect(web_context_, "download-started", G_CALLBACK(on_download_started), nullptr);
     return ok_status();
 }
 

@@ -4,6 +4,11 @@
 // label, the back end's event listeners, the exit request, the two worker
 // pools and the web context that every window shares. Internal to the GTK
 // shell; created by GtkShellBuilder::run and kept until the process ends.
+//
+// The web context also takes the downloads that the pages start (generated
+// spreadsheets and PDF files): they go into the user's Downloads folder
+// under the first free form of the page's name, never over an earlier file;
+// downloads from anywhere but the program's own pages are cancelled.
 
 #include <webkit2/webkit2.h>
 

@@ -16,6 +16,7 @@
 
 #include "common/encode.h"
 #include "common/utf8.h"
+#include "platform/file_names.h"
 #include "platform/paths.h"
 #include "shell/call_args.h"
 
@@ -372,13 +373,10 @@ std::string pdf_file_name_sanitize(std::string_view name) {
 }
 
 fs::path pdf_unique_download_path(const fs::path& folder, std::string_view name) {
-    fs::path candidate = folder / std::string(name);
-    if (!entry_exists(candidate)) return candidate;
     std::string_view stem = name;
     if (stem.size() >= 4 && stem.ends_with(".pdf")) stem.remove_suffix(4);
-    for (int i = 2; i <= kLastNumberedCandidate; ++i) {
-        candidate = folder / (std::string(stem) + " (" + std::to_string(i) + ").pdf");
-        if (!entry_exists(candidate)) return candidate;
+    if (auto free = platform::first_free_path(folder, name, stem, ".pdf", kLastNumberedCandidate)) {
+        return *free;
     }
     return folder / (std::string(stem) + "-" + std::to_string(::getpid()) + ".pdf");
 }

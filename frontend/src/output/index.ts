@@ -2,7 +2,8 @@
 // e-mail links.
 export { localDateStamp } from './download';
 export { getGmailTexts, gmailTexts, type GmailTexts } from './gmailTexts';
-export { exportHtmlToPdf, pdfDownloadName, preparePdfHtml, renderPdfInPage } from './pdf';
+export { exportHtmlToPdf, pdfDownloadName, renderPdfInPage } from './pdf';
+export { preparePdfHtml } from './pdfHtml';
 export { fitThermalPage, openPrintWindow, thermalPageHeightMm } from './print';
 export { GmailGlyph, WhatsAppGlyph, type GlyphProps } from './SharingGlyphs';
 export {

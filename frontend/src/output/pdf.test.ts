@@ -1,50 +1,12 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import type { PdfExportResultDto } from '../commands';
-import { exportHtmlToPdf, pdfDownloadName, type PdfExportDeps, PDF_OVERRIDES_ID, preparePdfHtml, renderPdfInPage } from './pdf';
+import { exportHtmlToPdf, pdfDownloadName, type PdfExportDeps, PDF_OVERRIDES_ID, renderPdfInPage } from './pdf';
 
 const TINY_JPEG = 'data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgMCAgMDAwMEAwMEBQgFBQQEBQoHBwYIDAoMDAsKCwsNDhIQDQ4RDgsLEBYQERMUFRUVDA8XGBYUGBIUFRT/wAALCAAEAAQBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAACf/EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AVN//2Q==';
 
 const html2canvasMock = vi.hoisted(() => vi.fn());
 vi.mock('html2canvas', () => ({ default: html2canvasMock }));
-
-describe('preparePdfHtml', () => {
-  it.each<[string, string, RegExp]>([
-    [
-      'drops dir and class, keeps lang and the rest',
-      '<!doctype html><HTML lang="fr" dir="rtl" class="night a" data-doc="facture"><head><title>F</title></head><body></body></html>',
-      /^<!doctype html><HTML lang="fr" data-doc="facture" class="qx-pdf-export" dir="ltr"><head>/,
-    ],
-    [
-      'adds lang "fr" when there is none',
-      "<html dir='rtl'><head></head><body></body></html>",
-      /^<html class="qx-pdf-export" dir="ltr" lang="fr"><head>/,
-    ],
-    ['a bare html tag', '<html><head></head></html>', /^<html class="qx-pdf-export" dir="ltr" lang="fr"><head>/],
-  ])('%s', (_label, html, start) => {
-    const prepared = preparePdfHtml(html);
-    expect(prepared).toMatch(start);
-    expect(prepared).toMatch(new RegExp(`<style id="${PDF_OVERRIDES_ID}">[\\s\\S]*</style></head>`, 'i'));
-  });
-
-  it('puts the overrides at the very start of a document without </head>', () => {
-    expect(preparePdfHtml('<main class="page">x</main>').startsWith(`<style id="${PDF_OVERRIDES_ID}">`)).toBe(true);
-  });
-
-  it('is safe to repeat', () => {
-    const once = preparePdfHtml('<html lang="ar" dir="rtl"><head></head><body></body></html>');
-    expect(preparePdfHtml(once)).toBe(once);
-  });
-
-  it('carries the override rules', () => {
-    const prepared = preparePdfHtml('<html><head></head></html>');
-    expect(prepared).toContain('html.qx-pdf-export .toolbar { display: none !important; }');
-    expect(prepared).toContain('height: 1123px !important');
-    expect(prepared).toContain('unicode-bidi: isolate;');
-    expect(prepared).toContain('td.total-amount');
-    expect(prepared).toContain('-webkit-print-color-adjust: exact !important');
-  });
-});
 
 describe('pdfDownloadName', () => {
   it.each([

@@ -5,61 +5,16 @@ import { jsPDF } from 'jspdf';
 
 import { exportPrintHtmlToPdf, savePdfBytesToDownloads, type PdfExportResultDto } from '../commands';
 import { downloadBlob } from './download';
+import { A4_HEIGHT_PX, A4_WIDTH_PX, preparePdfHtml } from './pdfHtml';
 import { inDesktopShell } from './shell';
 
-export const A4_WIDTH_PX = 794;
-export const A4_HEIGHT_PX = 1123;
+// The rewriting for PDF lives apart, free of the renderer and the command layer.
+export { A4_HEIGHT_PX, A4_WIDTH_PX, PDF_EXPORT_CLASS, PDF_OVERRIDE_RULES, PDF_OVERRIDES_ID, preparePdfHtml } from './pdfHtml';
+
 const RENDER_SCALE = 2;
 const JPEG_QUALITY = 0.98;
 const RENDER_LOAD_WAIT_MS = 1500;
 const DOWNLOAD_RELEASE_MS = 2000;
-
-export const PDF_EXPORT_CLASS = 'qx-pdf-export';
-export const PDF_OVERRIDES_ID = 'qx-pdf-export-overrides';
-
-const exact = 'print-color-adjust: exact !important; -webkit-print-color-adjust: exact !important;';
-const full = 'width: 100% !important; min-width: 100% !important; max-width: 100% !important;';
-
-export const PDF_OVERRIDE_RULES = [
-  `html.${PDF_EXPORT_CLASS}, html.${PDF_EXPORT_CLASS} body { margin: 0 !important; padding: 0 !important; ` +
-    `background: #fff !important; direction: ltr !important; unicode-bidi: isolate; ${full} overflow: hidden !important; }`,
-  `html.${PDF_EXPORT_CLASS} .toolbar { display: none !important; }`,
-  `html.${PDF_EXPORT_CLASS} .page { margin: 0 !important; box-shadow: none !important; ${full} ` +
-    `height: ${A4_HEIGHT_PX}px !important; min-height: ${A4_HEIGHT_PX}px !important; max-height: ${A4_HEIGHT_PX}px !important; ` +
-    'display: flex !important; flex-direction: column !important; overflow: hidden !important; ' +
-    'page-break-inside: avoid !important; box-sizing: border-box !important; }',
-  `html.${PDF_EXPORT_CLASS} .page-body { flex: 1 1 auto !important; display: flex !important; flex-direction: column !important; min-height: 0 !important; }`,
-  `html.${PDF_EXPORT_CLASS} .footer-main { flex: 1 1 auto !important; display: flex !important; flex-direction: column !important; min-height: 0 !important; }`,
-  `html.${PDF_EXPORT_CLASS} .bottom-band { flex-shrink: 0 !important; margin-top: auto !important; }`,
-  `html.${PDF_EXPORT_CLASS} .brand, html.${PDF_EXPORT_CLASS} .addr-banner, html.${PDF_EXPORT_CLASS} table.items th, ` +
-    `html.${PDF_EXPORT_CLASS} table.items thead td, html.${PDF_EXPORT_CLASS} table.items tfoot td.total-amount, ` +
-    `html.${PDF_EXPORT_CLASS} .tot-sum-ttc, html.${PDF_EXPORT_CLASS} .bottom-band { ${exact} }`,
-].join('\n');
-
-const HTML_START_TAG = /<html\b[^>]*>/i;
-const DIR_OR_CLASS_ATTRIBUTE = /\s+(?:dir|class)(?:\s*=\s*(?:"[^"]*"|'[^']*'|[^\s"'=<>`]+))?(?=[\s/>]|$)/gi;
-const LANG_ATTRIBUTE = /\slang(?:\s*=|[\s/>]|$)/i;
-
-/**
- * Marks the document for PDF: its html tag loses every dir and class attribute and gains
- * class "qx-pdf-export", dir "ltr" and, unless it has a lang already, lang "fr"; the
- * override style goes in before "</head>".
- * Safe to repeat: the overrides are not added twice.
- */
-export function preparePdfHtml(html: string): string {
-  let prepared = html.replace(HTML_START_TAG, (tag) => {
-    const closing = tag.endsWith('/>') ? '/>' : '>';
-    const inner = tag.slice(0, tag.length - closing.length).replace(DIR_OR_CLASS_ATTRIBUTE, '');
-    // A lang of the document's own is kept (a second lang attribute would be ignored anyway).
-    const lang = LANG_ATTRIBUTE.test(inner) ? '' : ' lang="fr"';
-    return `${inner} class="${PDF_EXPORT_CLASS}" dir="ltr"${lang}${closing}`;
-  });
-  if (prepared.includes(`id="${PDF_OVERRIDES_ID}"`)) return prepared;
-  const style = `<style id="${PDF_OVERRIDES_ID}">\n${PDF_OVERRIDE_RULES}\n</style>`;
-  const headEnd = prepared.search(/<\/head>/i);
-  prepared = headEnd >= 0 ? `${prepared.slice(0, headEnd)}${style}${prepared.slice(headEnd)}` : `${style}${prepared}`;
-  return prepared;
-}
 
 function frameLoaded(frame: HTMLIFrameElement, ms: number): Promise<void> {
   return new Promise<void>((resolve) => {

@@ -2,19 +2,9 @@
 // @page rule, and an A4 page prepared the way the PDF export prepares it.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { A4_HEIGHT_PX, preparePdfHtml } from '../../../frontend/src/output/pdfHtml';
 import { THERMAL_WIDTH_MM, thermalPageHeightMm, thermalPageRule } from '../../../frontend/src/output/print';
 import { screenshotPath, type Session, startSession } from './harness';
-
-// The PDF module loads the page's renderer and command layer, which look at `window` as they
-// load (the renderer reads its document and address, the command layer registers the page
-// bridge on it); under node that is a small stand-in, removed again once loaded.
-const standIn = Object.assign(Object.create(globalThis) as object, {
-  document: { createElement: () => ({}) },
-  location: { href: 'about:blank' },
-});
-Object.defineProperty(globalThis, 'window', { value: standIn, configurable: true, writable: true });
-const { A4_HEIGHT_PX, preparePdfHtml } = await import('../../../frontend/src/output/pdf');
-Reflect.deleteProperty(globalThis, 'window');
 
 const PT_PER_MM = 72 / 25.4;
 

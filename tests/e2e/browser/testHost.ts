@@ -25,6 +25,8 @@ export interface ExitStatus {
 export interface TestHost {
   /** "http://127.0.0.1:PORT" */
   readonly origin: string;
+  /** The run's own folder, holding the host's home, data, config, cache and runtime folders. */
+  readonly runDir: string;
   /** Everything the host wrote on stderr so far, for failure messages. */
   log(): string;
   /** SIGTERM, then waits for the exit (SIGKILL past 10 s) and removes the run's folders. */
@@ -95,6 +97,7 @@ export async function startTestHost(): Promise<TestHost> {
 
   return {
     origin,
+    runDir,
     log: () => stderr,
     async stop() {
       let status: ExitStatus;

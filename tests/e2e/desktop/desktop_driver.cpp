@@ -29,6 +29,11 @@
 //                                  TOLVANE_PRINT_TO_DIR: the print dialog
 //                                  stays until it is dismissed; then
 //                                  "PRINT dialog returned ..." and `exit_app`
+//   tolvane-desktop-driver download
+//                                  the page hands generated files to the web
+//                                  view as downloads (see kDownloadScript),
+//                                  writes "DOWNLOAD <name> <detail>" lines
+//                                  and sends `exit_app`
 //
 // Console lines reach the output when TOLVANE_WEBVIEW_CONSOLE is set.
 
@@ -252,6 +257,87 @@ constexpr std::string_view kPrintDialogScript = R"JS(
 })();
 )JS";
 
+// Spreadsheet downloads the way the page's export hands them over: a Blob
+// of the workbook type behind a temporary link with a download name, the
+// link clicked and removed and the address revoked at once. Two files of the
+// same name (the second one half a second later), two more of one name at once,
+// one with a name that tries to leave the folder, one from a data:
+// address, and one from a frame of an opaque origin, which the shell
+// refuses. Writes "DOWNLOAD <name> <detail>"
+// lines and sends `exit_app` once the files had time to land.
+constexpr std::string_view kDownloadScript = R"JS(
+(async function () {
+  const bridge = window.webkit.messageHandlers.tolvane;
+  const report = (name, detail) => console.log("DOWNLOAD " + name + " " + detail);
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  const type = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+  // `size` bytes (3000 unless given): "PK\x03\x04", then (i * step + 7) mod
+  // 256 for i = 4 .. size - 1.
+  const bytesOf = (step, size = 3000) => {
+    const bytes = new Uint8Array(size);
+    for (let i = 0; i < bytes.length; i++) bytes[i] = (i * step + 7) & 255;
+    bytes.set([0x50, 0x4b, 0x03, 0x04]);
+    return bytes;
+  };
+  const hand = (href, name, doc = document) => {
+    const link = doc.createElement("a");
+    link.href = href;
+    link.download = name;
+    link.style.display = "none";
+    doc.body.appendChild(link);
+    link.click();
+    link.remove();
+  };
+  const save = (bytes, name, doc = document) => {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    hand(url, name, doc);
+    URL.revokeObjectURL(url);
+    return url;
+  };
+  try {
+    report("first", save(bytesOf(1), "tolvane-test-2026-12-15.xlsx"));
+    await sleep(500);
+    report("second", save(bytesOf(3), "tolvane-test-2026-12-15.xlsx"));
+    await sleep(500);
+    // Two bigger ones of one name at the same moment, one from the page and one
+    // from a frame of the page (two clicks in one document would give one
+    // download: its second navigation replaces the first): neither may take
+    // the other's file.
+    const big = [bytesOf(7, 1 << 20), bytesOf(9, 1 << 20)];
+    const twin = document.createElement("iframe");
+    twin.style.display = "none";
+    document.body.appendChild(twin);
+    save(big[0], "rapid.xlsx");
+    save(big[1], "rapid.xlsx", twin.contentDocument);
+    report("rapid", "rapid.xlsx twice");
+    await sleep(800);
+    twin.remove();
+    report("escape", save(bytesOf(5), "../../.hidden/escape.xlsx"));
+    await sleep(300);
+    hand("data:text/csv;base64,SUQ7Tm9tCjE7QWxpCg==", "liste.csv");
+    report("data", "liste.csv");
+    await sleep(300);
+    // A sandboxed frame has an opaque origin: its blob addresses are "blob:null/...".
+    const frame = document.createElement("iframe");
+    frame.setAttribute("sandbox", "allow-scripts allow-downloads");
+    frame.srcdoc = "<body><script>const u = URL.createObjectURL(new Blob(['x'], { type: 'text/plain' }));" +
+      "const a = document.createElement('a'); a.href = u; a.download = 'foreign.txt';" +
+      "document.body.appendChild(a); a.click(); parent.postMessage(u, '*');<\/script>";
+    const foreign = new Promise((resolve) => {
+      window.addEventListener("message", (event) => resolve(String(event.data)), { once: true });
+      setTimeout(() => resolve("no message"), 3000);
+    });
+    document.body.appendChild(frame);
+    report("foreign", await foreign);
+    await sleep(500);
+  } catch (e) {
+    report("error", String(e));
+  }
+  report("done", "");
+  await bridge.postMessage({ cmd: "exit_app", json: "{}" });
+})();
+)JS";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,10 +355,12 @@ int main(int argc, char** argv) {
     } else if (scenario == "print-dialog") {
         builder.set_test_script_after_load(
             "main", std::string(kPrintDocuments) + std::string(kPrintDialogScript));
+    } else if (scenario == "download") {
+        builder.set_test_script_after_load("main", std::string(kDownloadScript));
     } else {
-        std::fprintf(
-            stderr,
-            "usage: tolvane-desktop-driver [exit|probe|open-dashboard|print|print-dialog]\n");
+        std::fprintf(stderr,
+                     "usage: tolvane-desktop-driver "
+                     "[exit|probe|open-dashboard|print|print-dialog|download]\n");
         return 2;
     }
     return tolvane::app::app_run(builder);

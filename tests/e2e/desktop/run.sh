@@ -10,6 +10,9 @@
 #                            the dashboard, the printed receipt)
 #   TOLVANE_E2E_KEEP=1       keep the temporary folder (logs) even when all passed
 #
+# The download run lets the page hand generated files to the web view as
+# downloads and checks what lands in that run's ~/Downloads.
+#
 # The printing run sets TOLVANE_PRINT_TO_DIR=<folder> for the program: a
 # print that a page starts with print() then goes through GTK's "Print to
 # File" printer into the next free <folder>/print-<n>.pdf, its print dialog
@@ -565,6 +568,73 @@ if [ -x "$driver" ]; then
     check "print() returns once the dialog is dismissed" grep -q 'PRINT dialog returned' "$work/dialog.err"
 else
     fail "the desktop driver exists (printing)" "$driver"
+fi
+
+# ------------------------------------------ 6. files the page downloads ---
+# The bytes that the download page generates with step $1 ($2 bytes, 3000
+# unless given).
+expected_bytes() {
+    perl -e 'my ($step, $size) = @ARGV; my @b = map { ($_ * $step + 7) & 255 } 0 .. $size - 1;
+             @b[0 .. 3] = (0x50, 0x4b, 0x03, 0x04); print pack("C*", @b)' "$1" "${2:-3000}"
+}
+if [ -x "$driver" ]; then
+    root=$(new_env download)
+    # No Downloads folder yet: the shell creates it.
+    run_in "$root" TOLVANE_LOG=info TOLVANE_WEBVIEW_CONSOLE=1 timeout 60 "$driver" download \
+        >"$work/download.out" 2>"$work/download.err"
+    rc=$?
+    if [ "$rc" -eq 0 ]; then pass "the download run ends with code 0"; else
+        fail "the download run ends with code 0" "exit code $rc; $(tail -n 3 "$work/download.err")"
+    fi
+    downloads=$root/home/Downloads
+    listing=$(LC_ALL=C ls -A "$downloads" 2>&1 | tr '\n' '|')
+    for step in 1 3 5; do expected_bytes "$step" >"$work/expected-$step"; done
+    for step in 7 9; do expected_bytes "$step" $((1 << 20)) >"$work/expected-$step"; done
+    name=tolvane-test-2026-12-15
+    if cmp -s "$work/expected-1" "$downloads/$name.xlsx"; then
+        pass "an exported sheet lands in ~/Downloads as $name.xlsx, byte for byte"
+    else
+        fail "an exported sheet lands in ~/Downloads as $name.xlsx, byte for byte" "$listing"
+    fi
+    if cmp -s "$work/expected-3" "$downloads/$name (2).xlsx"; then
+        pass "the next export of that name lands beside it as \"$name (2).xlsx\", byte for byte"
+    else
+        fail "the next export of that name lands beside it as \"$name (2).xlsx\"" "$listing"
+    fi
+    rapid=$downloads/rapid.xlsx
+    rapid2="$downloads/rapid (2).xlsx"
+    if { cmp -s "$work/expected-7" "$rapid" && cmp -s "$work/expected-9" "$rapid2"; } ||
+        { cmp -s "$work/expected-9" "$rapid" && cmp -s "$work/expected-7" "$rapid2"; }; then
+        pass "two downloads of one name started together keep both files"
+    else
+        fail "two downloads of one name started together keep both files" "$listing"
+    fi
+    if cmp -s "$work/expected-5" "$downloads/escape.xlsx" && [ ! -e "$root/.hidden" ] &&
+        [ ! -e "$root/home/.hidden" ]; then
+        pass "a download name with ../ stays in ~/Downloads as escape.xlsx"
+    else
+        fail "a download name with ../ stays in ~/Downloads as escape.xlsx" "$listing"
+    fi
+    if [ "$(cat "$downloads/liste.csv" 2>/dev/null)" = "$(printf 'ID;Nom\n1;Ali')" ]; then
+        pass "a data: download of the page lands as liste.csv"
+    else
+        fail "a data: download of the page lands as liste.csv" "$listing"
+    fi
+    foreign=$(find "$root" -name 'foreign*' 2>/dev/null | head -n 3)
+    if [ -z "$foreign" ] && grep -q 'download refused: blob:null/' "$work/download.err"; then
+        pass "a download from a frame of another origin is refused and logged"
+    else
+        fail "a download from a frame of another origin is refused and logged" \
+            "${foreign:-no refusal logged}"
+    fi
+    check "~/Downloads holds those six files and nothing else" \
+        [ "$listing" = "escape.xlsx|liste.csv|rapid (2).xlsx|rapid.xlsx|$name (2).xlsx|$name.xlsx|" ]
+    check "the home folder itself receives no download" \
+        [ -z "$(find "$root/home" -maxdepth 1 -type f)" ]
+    check "the shell logs the written path" \
+        grep -qF "download saved to $downloads/$name (2).xlsx (3000 bytes)" "$work/download.err"
+else
+    fail "the desktop driver exists (downloads)" "$driver"
 fi
 
 echo "$passed passed, $failed failed"
