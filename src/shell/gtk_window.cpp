@@ -517,8 +517,6 @@ namespace {
 // as in Chromium.
 constexpr std::string_view kPrintPageBoxScript = R"JS(
 (function () {
-  if (typeof window.print !== "function" || window.print.__tolvanePageBox) return;
-  var original = window.print;
   var DEFAULT_MARGIN_MM = 6.35;
   var MM = { mm: 1, cm: 10, q: 0.25, in: 25.4, pt: 25.4 / 72, pc: 25.4 / 6, px: 25.4 / 96 };
   var PAPERS = { a5: [148, 210], a4: [210, 297], a3: [297, 420], b5: [176, 250],
@@ -600,28 +598,40 @@ constexpr std::string_view kPrintPageBoxScript = R"JS(
     return { width: size[0], height: size[1], top: side(0), right: side(1), bottom: side(2),
              left: side(3) };
   }
-  var wrapped = function () {
-    var fit = null;
-    try {
-      var box = pageBox(document);
-      window.webkit.messageHandlers.tolvanePrint.postMessage(box ? JSON.stringify(box) : "");
-      var inner = box ? box.width - box.left - box.right : 0;
-      if (inner > 0) {
-        fit = document.createElement("style");
-        fit.setAttribute("data-tolvane-print-fit", "");
-        fit.textContent = "@media print { html { min-width: calc(" + inner +
-          "mm + 1px) !important; } }";
-        (document.head || document.documentElement).appendChild(fit);
+  // Wraps the print() of `win` (this frame, or a same-origin frame of the
+  // page) so that it reports its document's paper just before printing.
+  function install(win) {
+    if (typeof win.print !== "function" || win.print.__tolvanePageBox) return;
+    var original = win.print;
+    var wrapped = function () {
+      var doc = win.document, fit = null;
+      try {
+        var box = pageBox(doc);
+        window.webkit.messageHandlers.tolvanePrint.postMessage(box ? JSON.stringify(box) : "");
+        var inner = box ? box.width - box.left - box.right : 0;
+        if (inner > 0) {
+          fit = doc.createElement("style");
+          fit.setAttribute("data-tolvane-print-fit", "");
+          fit.textContent = "@media print { html { min-width: calc(" + inner +
+            "mm + 1px) !important; } }";
+          (doc.head || doc.documentElement).appendChild(fit);
+        }
+      } catch (e) {}
+      try {
+        return original.apply(this, arguments);
+      } finally {
+        if (fit) fit.remove();
       }
-    } catch (e) {}
-    try {
-      return original.apply(this, arguments);
-    } finally {
-      if (fit) fit.remove();
-    }
-  };
-  wrapped.__tolvanePageBox = true;
-  window.print = wrapped;
+    };
+    wrapped.__tolvanePageBox = true;
+    win.print = wrapped;
+  }
+  install(window);
+  // A frame that a page script has just made may not have had this script
+  // yet when the page prints it; the page's print path fits it first.
+  if (window === window.top) {
+    Object.defineProperty(window, "__TOLVANE_PRINT_FIT__", { value: install });
+  }
 })();
 )JS";
 

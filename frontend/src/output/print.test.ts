@@ -166,11 +166,17 @@ describe('openPrintWindow', () => {
     const close = vi.spyOn(popup, 'close');
     vi.spyOn(popup, 'focus').mockImplementation(() => undefined);
     const open = vi.spyOn(window, 'open').mockReturnValue(popup);
-    openPrintWindow(ticket);
-    expect(open).toHaveBeenCalledWith('', '_blank', 'width=920,height=720');
-    popup.dispatchEvent(new Event('load'));
-    await vi.advanceTimersByTimeAsync(4000);
-    expect(order).toEqual(['print sized']);
+    // The desktop shell's hook fits the window with its print wrapper just before printing.
+    window.__TOLVANE_PRINT_FIT__ = (target) => order.push(target === popup ? 'shell fit' : 'shell fit elsewhere');
+    try {
+      openPrintWindow(ticket);
+      expect(open).toHaveBeenCalledWith('', '_blank', 'width=920,height=720');
+      popup.dispatchEvent(new Event('load'));
+      await vi.advanceTimersByTimeAsync(4000);
+    } finally {
+      delete window.__TOLVANE_PRINT_FIT__;
+    }
+    expect(order).toEqual(['shell fit', 'print sized']);
     expect(close).not.toHaveBeenCalled();
     expect(popup.document.querySelector('.sheet')?.textContent).toBe('Ticket');
   });

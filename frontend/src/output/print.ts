@@ -24,6 +24,25 @@ export function thermalPageRule(heightMm: number): string {
   return `@page { size: ${THERMAL_WIDTH_MM}mm ${Math.round(heightMm)}mm; margin: 0; }`;
 }
 
+declare global {
+  interface Window {
+    /**
+     * Set by the desktop shell in the top window: fits a window of the page (a print frame or
+     * window) with the shell's print() wrapper, which reports the document's paper to the shell.
+     */
+    __TOLVANE_PRINT_FIT__?: (target: Window) => void;
+  }
+}
+
+/** Lets the desktop shell see the document's paper before `target` prints. */
+function fitShellPrint(target: Window): void {
+  try {
+    window.__TOLVANE_PRINT_FIT__?.(target);
+  } catch {
+    // Printed on the dialog's own paper.
+  }
+}
+
 const sleep = (ms: number) => new Promise<void>((resolve) => window.setTimeout(resolve, ms));
 
 function atMost(promise: Promise<unknown>, ms: number): Promise<void> {
@@ -115,6 +134,7 @@ function printInFrame(html: string): void {
           // Printed at the default size.
         }
         try {
+          fitShellPrint(frameWindow);
           frameWindow.focus();
           frameWindow.print();
         } finally {
@@ -149,6 +169,7 @@ export function openPrintWindow(html: string): void {
           // Printed at the default size.
         }
         if (printWindow.closed) return;
+        fitShellPrint(printWindow);
         printWindow.focus();
         printWindow.print();
       })();

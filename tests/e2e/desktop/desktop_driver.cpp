@@ -197,10 +197,16 @@ constexpr std::string_view kPrintDocuments = R"JS(
         style.textContent = rule;
         doc.head.appendChild(style);
       }
+      // As the page's own print path does: the shell fits the frame with its
+      // print wrapper, in case the frame has not had the shell's script yet.
+      const injected = frameWindow.print.__tolvanePageBox === true;
+      if (window.__TOLVANE_PRINT_FIT__) window.__TOLVANE_PRINT_FIT__(frameWindow);
+      const wrapped = frameWindow.print.__tolvanePageBox === true;
+      console.log("PRINT frame had the shell's print script: " + injected);
       frameWindow.focus();
       frameWindow.print();
       setTimeout(() => frame.remove(), 2500);
-      resolve({ px, rule });
+      resolve({ px, rule, wrapped });
     };
     frame.addEventListener("load", start, { once: true });
     setTimeout(start, 1800);

@@ -482,7 +482,7 @@ if [ -x "$driver" ]; then
     line() { grep -o "PRINT $1 .*" "$work/print.err" | head -n 1; }
     check "the page's window.open gives no window: printing takes the frame road" \
         [ "$(line window-open)" = "PRINT window-open null" ]
-    if line thermal | grep -qF '{"px":500,"rule":"@page { size: 80mm 136mm; margin: 0; }"}'; then
+    if line thermal | grep -qF '{"px":500,"rule":"@page { size: 80mm 136mm; margin: 0; }","wrapped":true}'; then
         pass "the 500 px receipt is given the rule @page { size: 80mm 136mm; margin: 0; }"
     else
         fail "the 500 px receipt is given the 80 x 136 mm rule" "$(line thermal)"
