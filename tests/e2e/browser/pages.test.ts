@@ -33,7 +33,9 @@ async function openWatched(path: string): Promise<{ page: Page; problems: string
     const rejection = /status of 400/.test(message.text()) && isRejection(message.location().url);
     if (message.type() === 'error' && !rejection) problems.push(`console: ${message.text()}`);
   });
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('requestfailed', (request) =>
+    problems.push(`request failed: ${request.url()} (${request.failure()?.errorText ?? 'no reason given'})`),
+  );
   page.on('response', (response) => {
     if (response.status() >= 400 && !isRejection(response.url(), response.status())) {
       problems.push(`HTTP ${response.status()}: ${response.url()}`);

@@ -39,7 +39,9 @@ async function openStart(routed: Routed = {}): Promise<StartPage> {
   const answers: Array<[string, number]> = [];
   const problems: string[] = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
+  page.on('requestfailed', (request) =>
+    problems.push(`request failed: ${request.url()} (${request.failure()?.errorText ?? 'no reason given'})`),
+  );
   page.on('request', (request) => {
     if (new URL(request.url()).pathname.startsWith('/ipc/')) requests.push(request);
   });
