@@ -106,10 +106,12 @@ std::optional<fs::path> first_free_path(const fs::path& folder, std::string_view
 
 Result<fs::path> create_first_free_file(const fs::path& folder, std::string_view name,
                                         std::string_view stem, std::string_view extension,
-                                        int last) {
+                                        int last,
+                                        const std::function<bool(const fs::path&)>& held) {
     int failure = 0;
     std::optional<fs::path> created =
-        search(folder, name, stem, extension, last, [&failure](const fs::path& candidate) {
+        search(folder, name, stem, extension, last, [&failure, &held](const fs::path& candidate) {
+            if (held && held(candidate)) return Probe::busy;
             int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0666);
             if (fd >= 0) {

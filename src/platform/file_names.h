@@ -6,6 +6,7 @@
 // "x (2).xlsx", "x (3).xlsx" ...
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,10 +49,12 @@ std::optional<std::filesystem::path> first_free_path(const std::filesystem::path
 // never through a link, so that no other writer can have it any more.
 // Fails with "no free name for <name> in <folder>" when every candidate is
 // taken, and with the system's error when one cannot be created for another
-// reason than its existence.
-Result<std::filesystem::path> create_first_free_file(const std::filesystem::path& folder,
-                                                     std::string_view name, std::string_view stem,
-                                                     std::string_view extension,
-                                                     int last = kLastFreeNameNumber);
+// reason than its existence. A candidate for which `held` answers true
+// counts as taken too: a name that a writer of this process still holds
+// although its file is not (or no longer) there.
+Result<std::filesystem::path> create_first_free_file(
+    const std::filesystem::path& folder, std::string_view name, std::string_view stem,
+    std::string_view extension, int last = kLastFreeNameNumber,
+    const std::function<bool(const std::filesystem::path&)>& held = {});
 
 }  // namespace tolvane::platform

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -104,8 +106,10 @@ WindowOptions options_from_config(const WindowConfig& config) {
 // data: address. Each one goes into the user's Downloads folder (created
 // when missing) under the name the page gave, made safe, and never over an
 // earlier file: the first free name ("x.xlsx", "x (2).xlsx", ...) is
-// created, empty, the moment the download is given its destination, so two
-// downloads of one name never pick the same file. A download from any other
+// created, empty, the moment the download is given its destination, and held
+// until the download ends (the web view may remove that file while it writes
+// the bytes elsewhere first), so two downloads of one name never pick the
+// same file. A download from any other
 // address is cancelled. There is no dialog: the page itself confirms the
 // export to the operator.
 
@@ -134,6 +138,16 @@ struct DownloadRecord {
     bool failed = false;
     bool cancelled_here = false;  // cancelled by the shell, already logged
 };
+
+// The destinations of the downloads under way (UI thread only).
+std::set<std::string>& downloads_in_flight() {
+    static std::set<std::string> held;
+    return held;
+}
+
+void release_destination(const DownloadRecord& record) {
+    if (!record.destination.empty()) downloads_in_flight().erase(record.destination);
+}
 
 void cancel_download(WebKitDownload* download, DownloadRecord& record) {
     record.cancelled_here = true;
@@ -169,14 +183,18 @@ gboolean on_download_decide_destination(WebKitDownload* download, gchar* suggest
     const std::string name =
         platform::safe_file_name(suggested != nullptr ? suggested : "", kFallbackDownloadName);
     const platform::NameParts parts = platform::split_extension(name);
-    Result<std::filesystem::path> file =
-        platform::create_first_free_file(*folder, name, parts.stem, parts.extension);
+    Result<std::filesystem::path> file = platform::create_first_free_file(
+        *folder, name, parts.stem, parts.extension, platform::kLastFreeNameNumber,
+        [](const std::filesystem::path& candidate) {
+            return downloads_in_flight().contains(candidate.string());
+        });
     if (!file) {
         logger->warn("download of {} cancelled: {}", record.source, file.error().message);
         cancel_download(download, record);
         return TRUE;
     }
     record.destination = file->string();
+    downloads_in_flight().insert(record.destination);
     logger->info("download of {} goes to {}", record.source, record.destination);
     // The file is the empty one just created for this download.
     webkit_download_set_allow_overwrite(download, TRUE);
@@ -196,10 +214,12 @@ void on_download_failed(WebKitDownload*, GError* error, gpointer data) {
         std::error_code ignored;
         std::filesystem::remove(record.destination, ignored);
     }
+    release_destination(record);
 }
 
 void on_download_finished(WebKitDownload* download, gpointer data) {
     const auto& record = *static_cast<const DownloadRecord*>(data);
+    release_destination(record);
     if (record.failed) return;
     log::get("shell")->info("download saved to {} ({} bytes)", record.destination,
                             webkit_download_get_received_data_length(download));

@@ -159,6 +159,17 @@ TEST(FileNames, createFirstFreeFileNeverTouchesAnEarlierFile) {
     EXPECT_FALSE(fs::exists(folder / "missing"));
 }
 
+TEST(FileNames, createFirstFreeFileSkipsNamesHeldElsewhere) {
+    TempDir dir;
+    const fs::path folder = dir.path();
+    // "r.xlsx" is still held by a writer although its file is gone from the folder.
+    const auto held = [&folder](const fs::path& candidate) { return candidate == folder / "r.xlsx"; };
+    Result<fs::path> next = create_first_free_file(folder, "r.xlsx", "r", ".xlsx", 999, held);
+    ASSERT_TRUE(next) << next.error().message;
+    EXPECT_EQ(*next, folder / "r (2).xlsx");
+    EXPECT_FALSE(fs::exists(folder / "r.xlsx"));
+}
+
 TEST(FileNames, createFirstFreeFileSaysWhyItMadeNoFile) {
     TempDir dir;
     const fs::path folder = dir.path();
