@@ -165,6 +165,27 @@ DbResult<bool> query_row_exists(Statement& stmt, std::span<const SqlValue> param
 DbResult<std::int64_t> query_int64(Statement& stmt, std::span<const SqlValue> params);
 DbResult<double> query_double(Statement& stmt, std::span<const SqlValue> params);
 
+// The first row through `reader` (Statement& -> DbResult<T>), nothing when
+// there is none; the statement is reset afterwards in every case.
+template <class T, class Reader>
+DbResult<std::optional<T>> query_optional(Statement& stmt, std::span<const SqlValue> params,
+                                          Reader&& reader) {
+    if (auto bound = stmt.bind_all(params); !bound) return std::move(bound).error();
+    auto row = stmt.step();
+    if (!row) {
+        stmt.reset();
+        return std::move(row).error();
+    }
+    if (!*row) {
+        stmt.reset();
+        return std::optional<T>{};
+    }
+    DbResult<T> value = reader(stmt);
+    stmt.reset();
+    if (!value) return std::move(value).error();
+    return std::optional<T>(std::move(value).value());
+}
+
 // Every row through `reader` (Statement& -> DbResult<T>), in row order; the
 // first failure ends the collection.
 template <class T, class Reader>

@@ -85,16 +85,11 @@ Result<std::optional<std::string>> read_station_setting(db::Connection& connecti
     auto stmt = connection.prepare(kReadStationSettingSql);
     if (!stmt) return context_failure("load lan_station_settings", std::move(stmt).error());
     const db::SqlValue params[] = {station_setting_key(setting)};
-    if (auto bound = stmt->bind_all(params); !bound) {
-        return context_failure("load lan_station_settings", std::move(bound).error());
-    }
-    auto more = stmt->step();
-    if (!more) return context_failure("load lan_station_settings", std::move(more).error());
-    if (!*more) return std::optional<std::string>{};
-    auto value = stmt->column_text(0);
+    auto value = db::query_optional<std::string>(
+        *stmt, params, [](const db::Statement& row) { return row.column_text(0); });
     if (!value) return context_failure("load lan_station_settings", std::move(value).error());
-    if (value->empty()) return std::optional<std::string>{};
-    return std::optional<std::string>(std::move(value).value());
+    if (value->has_value() && (*value)->empty()) return std::optional<std::string>{};
+    return std::move(value).value();
 }
 
 bool is_lower_hex(std::string_view text) {
@@ -149,12 +144,9 @@ Status<> ensure_network_settings_table(db::Connection& connection) {
 Result<NetworkSettingsDto> load_network_settings(db::Connection& connection) {
     auto stmt = connection.prepare(kLoadNetworkSettingsSql);
     if (!stmt) return context_failure("load network_settings", std::move(stmt).error());
-    auto more = stmt->step();
-    if (!more) return context_failure("load network_settings", std::move(more).error());
-    if (!*more) return default_network_settings();
-    auto settings = read_settings_row(*stmt);
+    auto settings = db::query_optional<NetworkSettingsDto>(*stmt, {}, read_settings_row);
     if (!settings) return context_failure("load network_settings", std::move(settings).error());
-    return std::move(settings).value();
+    return settings->value_or(default_network_settings());
 }
 
 Status<> save_network_settings(db::Connection& connection, const NetworkSettingsDto& settings) {

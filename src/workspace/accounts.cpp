@@ -56,26 +56,6 @@ constexpr std::string_view kAccountRowColumns =
 
 // ---- small row helpers ----
 
-// The first row through `read`, nothing when there is none.
-template <class T, class Read>
-DbResult<std::optional<T>> query_optional(Statement& stmt, std::span<const SqlValue> params,
-                                          Read read) {
-    if (auto bound = stmt.bind_all(params); !bound) return std::move(bound).error();
-    auto row = stmt.step();
-    if (!row) {
-        stmt.reset();
-        return std::move(row).error();
-    }
-    if (!*row) {
-        stmt.reset();
-        return std::optional<T>{};
-    }
-    DbResult<T> value = read(stmt);
-    stmt.reset();
-    if (!value) return std::move(value).error();
-    return std::optional<T>(std::move(value).value());
-}
-
 DbResult<bool> column_flag(const Statement& row, int index) {
     auto value = row.column_int64(index);
     if (!value) return std::move(value).error();
