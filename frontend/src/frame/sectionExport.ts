@@ -2,8 +2,9 @@
 // itself, and the export counters that ask every other list screen to write its own file.
 import { repairListPage } from '../commands';
 import type { DashboardRollupsDto, ListPage, RepairDto, RepairListFiltersDto } from '../commands/records';
+import { todayText } from '../format/numberFormat';
 import { allChoiceWord, type DashboardStrings, repairStatusLabel, type UiLanguage } from '../i18n';
-import { exportSheetsToXlsx, localDateStamp, type SheetRequest, type SheetRow } from '../output';
+import { exportSheetsToXlsx, type SheetRequest, type SheetRow } from '../output';
 import { type ExportCounterSection, isExportCounterSection, type SectionId } from './sections';
 import type { HeldEmployee } from './workspace';
 
@@ -122,7 +123,7 @@ export function employeeSheetRows(
 
 /** "tolvane-<list>-<YYYY-MM-DD>", the local date of the click. */
 export function exportFileName(list: string, at: Date): string {
-  return `tolvane-${list}-${localDateStamp(at)}`;
+  return `tolvane-${list}-${todayText(at)}`;
 }
 
 /** What the frame holds at the click. */

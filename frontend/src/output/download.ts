@@ -1,12 +1,5 @@
 // Hands bytes that the page made to the web view as a file download.
 
-/** The local date as "YYYY-MM-DD", the stamp that the page's file names carry. */
-export function localDateStamp(at: Date = new Date()): string {
-  const month = String(at.getMonth() + 1).padStart(2, '0');
-  const day = String(at.getDate()).padStart(2, '0');
-  return `${at.getFullYear()}-${month}-${day}`;
-}
-
 /**
  * Clicks a temporary link carrying the download name. The object address is released
  * `releaseAfterMs` after the click (at once when 0).

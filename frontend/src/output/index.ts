@@ -1,6 +1,5 @@
 // What the page hands to the user: spreadsheets, printed tickets, PDF files, chat and
 // e-mail links.
-export { localDateStamp } from './download';
 export { getGmailTexts, gmailTexts, type GmailTexts } from './gmailTexts';
 export { exportHtmlToPdf, pdfDownloadName, renderPdfInPage } from './pdf';
 export { preparePdfHtml } from './pdfHtml';
