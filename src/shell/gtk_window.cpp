@@ -273,6 +273,18 @@ gboolean on_print_time_limit(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// GTK's print-to-file printer.
+constexpr const char* kFilePrinter = "Print to File";
+
+// New print settings that write a PDF file at `uri` through that printer.
+GtkPrintSettings* pdf_file_print_settings(const char* uri) {
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    gtk_print_settings_set_printer(settings, kFilePrinter);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    return settings;
+}
+
 }  // namespace
 
 // Prints through the "Print to File" printer of GTK's print back ends, on a
@@ -295,10 +307,7 @@ Status<> GtkShellWindow::do_print_to_pdf(const std::string& output_path) {
     GtkPaperSize* paper =
         gtk_paper_size_new_custom("tolvane-pdf-export", "PDF", wanted.page_width_inches,
                                   wanted.page_height_inches, GTK_UNIT_INCH);
-    GtkPrintSettings* settings = gtk_print_settings_new();
-    gtk_print_settings_set_printer(settings, "Print to File");
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    GtkPrintSettings* settings = pdf_file_print_settings(uri);
     gtk_print_settings_set_orientation(settings, orientation);
     gtk_print_settings_set_scale(settings, wanted.scale_factor * 100.0);
     gtk_print_settings_set_paper_size(settings, paper);
@@ -645,8 +654,6 @@ constexpr double kLargestPaperMm = 5000.0;
 constexpr guint kPrintReportWaitMs = 5000;
 constexpr gint64 kPrintReportFreshUs = 3 * G_USEC_PER_SEC;
 
-constexpr const char* kFilePrinter = "Print to File";
-
 // The desktop test's stand-in for the operator: answers the print dialog
 // once it has selected the file printer, or cancels it after 20 s.
 constexpr guint kDialogPollMs = 50;
@@ -708,10 +715,7 @@ void print_to_folder(WebKitPrintOperation* operation, const char* folder) {
         log::get("shell")->warn("print folder {} has no file address", folder);
         return;
     }
-    GtkPrintSettings* settings = gtk_print_settings_new();
-    gtk_print_settings_set_printer(settings, kFilePrinter);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    GtkPrintSettings* settings = pdf_file_print_settings(uri);
     webkit_print_operation_set_print_settings(operation, settings);
     g_object_unref(settings);
     log::get("shell")->info("page print goes to {}", uri);
