@@ -1,10 +1,9 @@
 // A4 documents (invoices, proformas, delivery notes, purchase orders) as PDF files in the
-// Downloads folder: printed by the back end, or rendered in the page when that fails.
-import html2canvas from 'html2canvas';
-import { jsPDF } from 'jspdf';
-
+// Downloads folder: printed by the back end, or rendered in the page when that fails. The
+// renderer and the PDF writer come on the first rendering.
 import { exportPrintHtmlToPdf, savePdfBytesToDownloads, type PdfExportResultDto } from '../commands';
 import { downloadBlob } from './download';
+import { loadHtml2Canvas, loadJsPdf } from './lazyLibraries';
 import { A4_HEIGHT_PX, A4_WIDTH_PX, preparePdfHtml } from './pdfHtml';
 import { inDesktopShell } from './shell';
 
@@ -30,8 +29,12 @@ function frameLoaded(frame: HTMLIFrameElement, ms: number): Promise<void> {
   });
 }
 
-/** Renders one A4 page in an off-screen frame and returns the PDF's bytes. */
+/**
+ * Renders one A4 page in an off-screen frame and returns the PDF's bytes. Fails as the
+ * renderer or the PDF writer fails, also when they cannot be loaded (before any frame is made).
+ */
 export async function renderPdfInPage(html: string): Promise<Uint8Array<ArrayBuffer>> {
+  const [html2canvas, JsPdf] = await Promise.all([loadHtml2Canvas(), loadJsPdf()]);
   const prepared = preparePdfHtml(html);
   const frame = document.createElement('iframe');
   frame.title = 'pdf-render';
@@ -66,7 +69,7 @@ export async function renderPdfInPage(html: string): Promise<Uint8Array<ArrayBuf
       scrollY: 0,
       logging: false,
     });
-    const pdf = new jsPDF({ orientation: 'portrait', unit: 'mm', format: 'a4' });
+    const pdf = new JsPdf({ orientation: 'portrait', unit: 'mm', format: 'a4' });
     pdf.setDocumentProperties({ title: 'document.pdf' });
     const width = pdf.internal.pageSize.getWidth();
     const height = pdf.internal.pageSize.getHeight();

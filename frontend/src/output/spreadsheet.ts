@@ -1,8 +1,9 @@
 // Spreadsheet files written by the page itself: every sheet in the shop's house style,
-// handed to the web view as one download.
-import ExcelJS from 'exceljs';
+// handed to the web view as one download. The spreadsheet library comes on the first export.
+import type * as ExcelJS from 'exceljs';
 
 import { downloadBlob } from './download';
+import { loadExcelJS } from './lazyLibraries';
 
 export type SheetCell = string | number | null | undefined;
 /** One row: column header → cell value. The first row's keys fix the columns and their order. */
@@ -121,9 +122,13 @@ function addSheet(workbook: ExcelJS.Workbook, name: string, requested: readonly 
   });
 }
 
-/** The workbook's bytes for the requests; the names are made unique in tab order. */
+/**
+ * The workbook's bytes for the requests; the names are made unique in tab order. Fails as
+ * the spreadsheet library fails, also when it cannot be loaded.
+ */
 export async function buildWorkbookBytes(sheets: readonly SheetRequest[], now: Date = new Date()): Promise<Uint8Array<ArrayBuffer>> {
-  const workbook = new ExcelJS.Workbook();
+  const { Workbook } = await loadExcelJS();
+  const workbook = new Workbook();
   workbook.creator = 'QX Tolvane';
   workbook.created = now;
   workbook.modified = now;
