@@ -1,7 +1,13 @@
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
+import { chooseWorkers, limits, thisMachine, WORKERS_VARIABLE } from './vitest.e2e.limits.ts';
 
 const fromHere = (path: string) => fileURLToPath(new URL(path, import.meta.url));
+
+// Each test file runs its own test host and Chromium, so the files at a time are bounded by
+// what the machine can feed (see vitest.e2e.limits.ts and tests/e2e/browser/README.md).
+const files = chooseWorkers(thisMachine(), process.env[WORKERS_VARIABLE]);
+console.log(`browser tests: at most ${files.workers} file(s) at a time (${files.reason})`);
 
 // The browser tests live in tests/e2e/browser, outside this package, and use the packages
 // installed here (`npm ci` in frontend/). Node would look for them from the tests' own folder
@@ -16,7 +22,9 @@ export default defineConfig({
     dir: fromHere('../tests/e2e/browser'),
     include: ['**/*.test.ts'],
     environment: 'node',
-    testTimeout: 30_000,
-    hookTimeout: 60_000,
+    maxWorkers: files.workers,
+    testTimeout: limits.testMs,
+    hookTimeout: limits.hookMs,
+    expect: { poll: { timeout: limits.pollMs, interval: limits.pollIntervalMs } },
   },
 });

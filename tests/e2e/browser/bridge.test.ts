@@ -64,7 +64,9 @@ describe('events between pages', () => {
       ok: true,
       value: null,
     });
-    await expect.poll(() => sales.seen()).toEqual([{ event: 'workspace-sales-changed', payload }]);
+    await expect
+      .poll(() => sales.seen(), { message: 'the dashboard page hears the event emitted by the start page' })
+      .toEqual([{ event: 'workspace-sales-changed', payload }]);
   });
 
   it('stops delivering to a listener once it unlistens', async () => {
@@ -77,7 +79,9 @@ describe('events between pages', () => {
       await window.__TOLVANE_IPC__?.emit('e2e-marker');
     });
     // Deliveries keep their order, so once the later event is in, the earlier one would be too.
-    await expect.poll(async () => (await marker.seen()).length).toBe(1);
+    await expect
+      .poll(async () => (await marker.seen()).length, { message: 'the dashboard page hears the later marker event' })
+      .toBe(1);
     expect(await removed.seen()).toEqual([]);
   });
 });

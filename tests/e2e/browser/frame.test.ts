@@ -1,6 +1,6 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { call, screenshotPath, type Session, startSession } from './harness';
+import { call, screenshotPath, type Session, startSession, waitInPage } from './harness';
 
 let session: Session;
 
@@ -85,30 +85,43 @@ describe('dashboard frame', () => {
     await page.screenshot({ path: await screenshotPath('frame-fr-settings-day') });
 
     await page.getByLabel('Basculer le mode nuit').click();
-    await expect.poll(() => page.evaluate(() => localStorage.getItem('tolvane-night-mode'))).toBe('1');
-    expect(await page.evaluate(() => document.body.getAttribute('data-repair-theme'))).toBe('night');
+    await expect
+      .poll(() => page.evaluate(() => localStorage.getItem('tolvane-night-mode')), { message: 'night mode is stored' })
+      .toBe('1');
+    await expect
+      .poll(() => page.evaluate(() => document.body.getAttribute('data-repair-theme')), { message: 'the body takes the night theme' })
+      .toBe('night');
 
     await page.getByRole('button', { name: 'العربية' }).click();
     await page.getByRole('heading', { name: 'الإعدادات العامة' }).waitFor();
-    expect(await page.evaluate(() => [document.documentElement.lang, document.documentElement.dir])).toEqual(['ar', 'rtl']);
-    expect(await page.evaluate(() => localStorage.getItem('tolvane-language'))).toBe('ar');
+    await expect
+      .poll(() => page.evaluate(() => [document.documentElement.lang, document.documentElement.dir]), {
+        message: 'the document turns Arabic, right to left',
+      })
+      .toEqual(['ar', 'rtl']);
+    await expect
+      .poll(() => page.evaluate(() => localStorage.getItem('tolvane-language')), { message: 'the language is stored' })
+      .toBe('ar');
     await page.screenshot({ path: await screenshotPath('frame-ar-settings-night') });
 
     // Leaving the section and coming back opens the general tab again.
     await page.getByRole('button', { name: 'الحسابات والصلاحيات' }).click();
     await page.getByRole('button', { name: 'الاصلاحات' }).click();
     await page.getByRole('button', { name: 'الاعدادات' }).click();
-    expect(await page.locator('.settings-tab--active').innerText()).toBe('عام');
+    await expect
+      .poll(() => page.locator('.settings-tab--active').innerText(), { message: 'the settings open on the general tab' })
+      .toBe('عام');
     expect(errors).toEqual([]);
     await page.close();
   });
 
   it('shows the home figures with empty figures while the back end has no workspace', async () => {
     const { page, errors } = await openDashboard({ language: 'fr', night: false, admin: true });
+    const title = () => page.locator('.dash-header h1').innerText();
     await page.getByRole('button', { name: 'Accueil' }).click();
-    expect(await page.locator('.dash-header h1').innerText()).toBe('Rapport strategique');
+    await expect.poll(title, { message: 'the home section opens on its strategic report' }).toBe('Rapport strategique');
     await page.getByRole('button', { name: 'Résumé atelier' }).click();
-    expect(await page.locator('.dash-header h1').innerText()).toBe('Accueil');
+    await expect.poll(title, { message: 'the workshop summary replaces the report' }).toBe('Accueil');
     expect(await page.locator('.home-kpi-label').allInnerTexts()).toEqual([
       'Net du jour',
       'Depenses du jour',
@@ -140,9 +153,11 @@ describe('dashboard frame', () => {
   ] as const)('draws the login card in the %s palette with readable fields', async (theme, night, primary) => {
     const { page, errors } = await openDashboard({ language: 'fr', night, admin: false });
     const card = page.locator('.account-login-card');
-    await expect.poll(() => card.locator('select.account-login-select option').count()).toBeGreaterThan(1);
+    await expect
+      .poll(() => card.locator('select.account-login-select option').count(), { message: 'the login picker lists the accounts' })
+      .toBeGreaterThan(1);
     // Colours are read once the switch from the first look to the theme has finished.
-    await page.waitForFunction(() => document.getAnimations().length === 0);
+    await waitInPage(page, "the login card's animations ending", () => document.getAnimations().length === 0);
     const looks = await page.evaluate(() => {
       const channels = (colour: string) => (colour.match(/[\d.]+/g) ?? []).map(Number);
       const luminance = (colour: string) => {
@@ -188,10 +203,13 @@ describe('dashboard frame', () => {
   it('creates the point-of-sale window hidden shortly after start', async () => {
     const { page } = await openDashboard({ language: 'fr', night: false, admin: true });
     await expect
-      .poll(async () => {
-        const listed = await call(page, 'plugin:window|get_all_windows', {});
-        return listed.ok ? listed.value : listed.error;
-      })
+      .poll(
+        async () => {
+          const listed = await call(page, 'plugin:window|get_all_windows', {});
+          return listed.ok ? listed.value : listed.error;
+        },
+        { message: 'the dashboard creates the point-of-sale window' },
+      )
       .toContain('sales-pos-window');
     const visible = await call(page, 'plugin:window|is_visible', { label: 'sales-pos-window' });
     expect(visible).toEqual({ ok: true, value: false });

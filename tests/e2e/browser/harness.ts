@@ -1,27 +1,55 @@
 // The browser and the page-side helpers shared by the browser tests.
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { type Browser, type Page, chromium } from 'playwright-core';
+import { type Browser, type Page, chromium, errors } from 'playwright-core';
+import { afterAll } from 'vitest';
 import type { CallArgs, TolvaneEvent } from '../../../frontend/src/ipc/types';
-import { repoRoot, startTestHost, type TestHost } from './testHost';
+import { limits } from '../../../frontend/vitest.e2e.limits';
+import { repoRoot, startTestHost, stopFault, type TestHost } from './testHost';
 
 export const resultsDir = process.env.TOLVANE_TEST_RESULTS ?? join(repoRoot, 'test-results/e2e-browser');
 
-export function launchChromium(): Promise<Browser> {
-  return chromium.launch({
-    executablePath: process.env.TOLVANE_CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
-  });
+const chromiumBinary = process.env.TOLVANE_CHROMIUM ?? '/usr/bin/chromium';
+
+/**
+ * Launches Chromium. Every context made from it, a page's own one included, waits up to
+ * limits.waitMs for a navigation, an action or a condition; Playwright's own 30 s is short for
+ * a loaded machine.
+ */
+export async function launchChromium(): Promise<Browser> {
+  let browser: Browser;
+  try {
+    browser = await chromium.launch({
+      executablePath: chromiumBinary,
+      headless: true,
+      timeout: limits.chromiumLaunchMs,
+      args: [
+        '--headless',
+        '--no-sandbox',
+        '--disable-gpu',
+        '--disable-quic',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+      ],
+    });
+  } catch (error) {
+    const why =
+      error instanceof errors.TimeoutError
+        ? `did not start within ${limits.chromiumLaunchMs} ms`
+        : `could not be started: ${(error as Error).message}`;
+    throw new Error(`Chromium (${chromiumBinary}) ${why}`, { cause: error });
+  }
+  // browser.newPage() makes its context through browser.newContext(), so both are covered.
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (options) => {
+    const context = await newContext(options);
+    context.setDefaultTimeout(limits.waitMs);
+    context.setDefaultNavigationTimeout(limits.waitMs);
+    return context;
+  };
+  return browser;
 }
 
 export async function screenshotPath(name: string): Promise<string> {
@@ -33,38 +61,134 @@ export async function screenshotPath(name: string): Promise<string> {
 export interface Session {
   host: TestHost;
   browser: Browser;
-  /** Opens a page of the host, in a context of its own, and waits for its bridge. */
+  /**
+   * Opens a page of the host, in a context of its own, and waits for its bridge, its load
+   * event and, on the dashboard, its readiness mark; a wait that runs out names the page and
+   * what it waited for.
+   */
   open(path: string): Promise<Page>;
-  /** Closes the browser, stops the host; fails when the host does not end in order. */
+  /**
+   * Closes the browser (its contexts and pages), then stops the host and removes its run
+   * folder, each step whatever the one before did; fails when one of them failed or the host
+   * did not end in order. Called again, it reports the first close.
+   */
   close(): Promise<void>;
 }
 
-export async function startSession(): Promise<Session> {
+// The sessions of this file not closed yet, and the ones still starting.
+const unclosed = new Set<Session>();
+const starting = new Set<Promise<unknown>>();
+
+// A file whose beforeAll ran out of time while a session was starting has no session to
+// close in its afterAll: this hook, registered when the file imports the harness and so run
+// after the file's own afterAll hooks, waits for such starts and closes what they opened.
+afterAll(async () => {
+  await Promise.allSettled([...starting]);
+  const left = [...unclosed];
+  if (left.length > 0) console.warn(`harness: closing ${left.length} session(s) that the test file left open`);
+  const faults: string[] = [];
+  for (const session of left) {
+    await session.close().catch((error: unknown) => faults.push((error as Error).message));
+  }
+  if (faults.length > 0) throw new Error(`closing the sessions that the test file left open:\n${faults.join('\n')}`);
+}, limits.hostStartMs + limits.chromiumLaunchMs + limits.chromiumCloseMs + limits.hostStopMs + limits.hostKillMs + 10_000);
+
+export function startSession(): Promise<Session> {
+  const started = openSession();
+  starting.add(started);
+  void started.finally(() => starting.delete(started)).catch(() => undefined);
+  return started;
+}
+
+async function openSession(): Promise<Session> {
   const host = await startTestHost();
   let browser: Browser;
   try {
     browser = await launchChromium();
   } catch (error) {
-    await host.stop();
-    throw error;
+    const fault = stopFault(await host.stop(), host);
+    throw fault === undefined ? error : new Error(`${(error as Error).message}\n${fault}`, { cause: error });
   }
-  return {
+  let closing: Promise<void> | undefined;
+  const session: Session = {
     host,
     browser,
     async open(path) {
       const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
-      await page.goto(new URL(path, host.origin).href);
-      await page.waitForFunction(() => window.__TOLVANE_IPC__ !== undefined);
+      const deadline = Date.now() + limits.waitMs;
+      const left = () => Math.max(1, deadline - Date.now());
+      const step = async (what: string, wait: () => Promise<unknown>) => {
+        try {
+          await wait();
+        } catch (error) {
+          await page.close().catch(() => undefined);
+          const why =
+            error instanceof errors.TimeoutError
+              ? `${what} within ${limits.waitMs} ms of the navigation start`
+              : `${what}: ${(error as Error).message}`;
+          throw new Error(`${path}: ${why} (${host.state()})`, { cause: error });
+        }
+      };
+      await step("the host's first reply did not arrive", () =>
+        page.goto(new URL(path, host.origin).href, { waitUntil: 'commit', timeout: left() }),
+      );
+      await step("the page's bridge (window.__TOLVANE_IPC__) did not appear", () =>
+        page.waitForFunction(() => window.__TOLVANE_IPC__ !== undefined, undefined, { timeout: left() }),
+      );
+      await step("the page's load event did not fire", () => page.waitForLoadState('load', { timeout: left() }));
+      // The dashboard reloads itself while its module has not run: only its mark ends that.
+      if (new URL(path, host.origin).pathname === '/dashboard.html') {
+        await step("the page's readiness mark (window.__TOLVANE_DASH_READY) was not set", () =>
+          page.waitForFunction(() => window.__TOLVANE_DASH_READY === true, undefined, { timeout: left() }),
+        );
+      }
       return page;
     },
-    async close() {
-      await browser.close();
-      const status = await host.stop();
-      if (status.code !== 0) {
-        throw new Error(`test host ended with ${JSON.stringify(status)}\n${host.log()}`);
-      }
+    close() {
+      closing ??= closeSession(host, browser).finally(() => unclosed.delete(session));
+      return closing;
     },
   };
+  unclosed.add(session);
+  return session;
+}
+
+const SLOW_STOP_MS = 2_000;
+
+async function closeSession(host: TestHost, browser: Browser): Promise<void> {
+  const faults: string[] = [];
+  // The browser first, so that no page holds a connection or an event stream of the host.
+  const closed = browser.close().then(
+    () => true,
+    (error: unknown) => {
+      faults.push(`Chromium could not be closed: ${(error as Error).message}`);
+      return true;
+    },
+  );
+  const waited = new Promise<boolean>((done) => setTimeout(() => done(false), limits.chromiumCloseMs).unref());
+  if (!(await Promise.race([closed, waited]))) {
+    faults.push(`Chromium did not close within ${limits.chromiumCloseMs} ms; the host is stopped all the same`);
+  }
+  try {
+    const report = await host.stop();
+    const fault = stopFault(report, host);
+    if (fault !== undefined) faults.push(fault);
+    // An orderly stop that still took long is worth a line in the run's log.
+    else if (report.stopMs > SLOW_STOP_MS) console.warn(`harness: the test host took ${report.stopMs} ms to exit after SIGTERM`);
+  } catch (error) {
+    faults.push(`the test host could not be stopped: ${(error as Error).message}\n--- test host stderr ---\n${host.log()}`);
+  }
+  if (faults.length > 0) throw new Error(faults.join('\n'));
+}
+
+/** Waits until `condition` holds in the page; a wait that runs out says what it waited for. */
+export async function waitInPage(page: Page, what: string, condition: () => unknown): Promise<void> {
+  try {
+    await page.waitForFunction(condition);
+  } catch (error) {
+    if (!(error instanceof errors.TimeoutError)) throw error;
+    throw new Error(`${new URL(page.url()).pathname}: ${what} did not happen within ${limits.waitMs} ms`, { cause: error });
+  }
 }
 
 export type Outcome = { ok: true; value: unknown } | { ok: false; error: unknown; type: string };

@@ -133,7 +133,7 @@ describe('operator login through the command wrappers', () => {
     bridge.sent.length = 0;
     logoutOperator();
     expect(getLanSessionToken()).toBe('');
-    await expect.poll(() => bridge.sent).toContain('dashboard_account_logout');
+    await expect.poll(() => bridge.sent, { message: 'the logout is sent to the back end' }).toContain('dashboard_account_logout');
     // The page's bridge answers the same logout too, which leaves nothing behind to remove.
     expect(await call(bridge.page!, 'dashboard_account_logout', { sessionToken: operatorToken })).toEqual({ ok: true, value: null });
   });

@@ -33,7 +33,7 @@ async function logIn(account: string, pin: string) {
   const card = loginCard();
   await card.getByRole('heading', { name: 'Connexion' }).waitFor();
   const picker = card.locator('select.account-login-select');
-  await expect.poll(() => picker.locator('option').allInnerTexts()).toContain(account);
+  await expect.poll(() => picker.locator('option').allInnerTexts(), { message: `the login picker lists ${account}` }).toContain(account);
   await picker.selectOption({ label: account });
   await card.getByLabel('Code PIN').fill(pin);
   await card.getByRole('button', { name: 'Se connecter' }).click();
@@ -42,7 +42,9 @@ async function logIn(account: string, pin: string) {
 async function logOut() {
   await page.getByRole('button', { name: 'Deconnexion' }).click();
   await loginCard().getByRole('heading', { name: 'Connexion' }).waitFor();
-  expect(await page.getByRole('button', { name: 'Deconnexion' }).count()).toBe(0);
+  await expect
+    .poll(() => page.getByRole('button', { name: 'Deconnexion' }).count(), { message: 'the logout button goes with the operator' })
+    .toBe(0);
 }
 
 describe('operator login dialog', () => {
@@ -59,7 +61,9 @@ describe('operator login dialog', () => {
     });
     expect(blocked).toBe(true);
     await expect
-      .poll(() => loginCard().locator('select.account-login-select option').allInnerTexts())
+      .poll(() => loginCard().locator('select.account-login-select option').allInnerTexts(), {
+        message: 'the login picker lists the seeded administrator',
+      })
       .toEqual(['Choisir un compte…', 'Administrateur (admin)']);
     await shot('1-login');
   });
@@ -94,7 +98,7 @@ describe('operator login dialog', () => {
     await page.locator('#accounts-admin-pin').fill('4821');
     await page.getByRole('button', { name: 'Afficher les comptes' }).click();
     const logins = () => page.locator('.accounts-table tbody tr td:nth-child(2)').allInnerTexts();
-    await expect.poll(logins).toEqual(['admin']);
+    await expect.poll(logins, { message: 'the accounts table lists the administrator' }).toEqual(['admin']);
 
     await page.getByRole('button', { name: '+ Compte' }).click();
     const dialog = page.getByRole('dialog', { name: 'Nouveau compte' });
@@ -133,7 +137,7 @@ describe('operator login dialog', () => {
     await dialog.getByRole('button', { name: 'Enregistrer' }).click();
 
     await dialog.waitFor({ state: 'detached' });
-    await expect.poll(logins).toEqual(['nadia', 'admin']);
+    await expect.poll(logins, { message: 'the accounts table lists the new operator' }).toEqual(['nadia', 'admin']);
     expect(await page.locator('.accounts-table tbody tr').first().innerText()).toContain('Personnalise');
     await shot('5-accounts');
   });
@@ -151,9 +155,11 @@ describe('operator login dialog', () => {
       ['Clients', 'Gestion des clients'],
     ] as const) {
       await page.getByRole('button', { name: section, exact: true }).click();
-      expect(await page.locator('.dash-header h1').innerText()).toBe(title);
+      await expect.poll(() => page.locator('.dash-header h1').innerText(), { message: `the ${section} section opens` }).toBe(title);
       // View only: the export stays, the creation button is not offered.
-      expect(await page.locator('.header-actions button').allInnerTexts()).toEqual(['Excelle']);
+      await expect
+        .poll(() => page.locator('.header-actions button').allInnerTexts(), { message: `the ${section} section offers the export only` })
+        .toEqual(['Excelle']);
     }
     await shot('6-operator-frame');
   });
@@ -162,7 +168,9 @@ describe('operator login dialog', () => {
     await logOut();
     expect(await page.evaluate(() => sessionStorage.getItem('tolvaneDashboardSession'))).toBeNull();
     await expect
-      .poll(async () => (await loginCard().locator('select.account-login-select option').allInnerTexts()).sort())
+      .poll(async () => (await loginCard().locator('select.account-login-select option').allInnerTexts()).sort(), {
+        message: 'the login picker lists both accounts again',
+      })
       .toEqual(['Administrateur (admin)', 'Choisir un compte…', 'Nadia (nadia)']);
     await shot('7-logged-out');
     expect(errors).toEqual([]);

@@ -1,5 +1,6 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { LAZY_LIBRARIES } from '../../../frontend/src/output/libraryChunks';
 import { collectEvents, screenshotPath, type Session, startSession } from './harness';
 
 // When the load-time report's page set its readiness mark, in ms after navigation start.
@@ -76,7 +77,7 @@ describe('dashboard page', () => {
     expect(await page.locator('.dash-boot-loader').count()).toBe(0);
     expect(await page.getByRole('img', { name: 'Logo QX' }).isVisible()).toBe(true);
     expect(await page.title()).toBe('Tolvane - Dashboard');
-    await expect.poll(() => ready.seen()).toEqual([expect.objectContaining({ event: 'dashboard-ready' })]);
+    await expect.poll(() => ready.seen(), { message: 'the start page hears the dashboard-ready event' }).toEqual([expect.objectContaining({ event: 'dashboard-ready' })]);
     await page.screenshot({ path: await screenshotPath('dashboard-page') });
     expect(problems).toEqual([]);
     await Promise.all([page.close(), start.close()]);
@@ -168,6 +169,36 @@ describe.each([
     expect(suppressed).toBe(true);
     expect(await page.evaluate(() => document.documentElement.getAttribute('dir'))).toBe('rtl');
     expect(await page.evaluate(() => document.documentElement.getAttribute('lang'))).toBe('ar');
+    await page.close();
+  });
+});
+
+// The heavy libraries (the spreadsheet and PDF writers, the page renderer, the barcode and QR
+// code makers) each sit in a chunk of their own, "/assets/lib-<library>-<hash>.js", whatever
+// imports them: a page that imports one at boot fetches that chunk before it is ready.
+describe.each([
+  { what: 'start page', path: '/', script: /^\/assets\/main-[^/]+\.js$/, ready: (page: Page) => page.getByRole('heading', { level: 1 }).waitFor() },
+  {
+    what: 'dashboard page',
+    path: '/dashboard.html',
+    script: /^\/assets\/dashboard-[^/]+\.js$/,
+    ready: (page: Page) => page.waitForFunction(() => window.__TOLVANE_DASH_READY === true),
+  },
+])('$what at boot', ({ path, script, ready }) => {
+  it(`fetches none of the heavy libraries (${LAZY_LIBRARIES.join(', ')}) until it is ready and idle`, async () => {
+    const page = await session.browser.newPage({ viewport: { width: 1080, height: 660 } });
+    const scripts: string[] = [];
+    page.on('request', (request) => {
+      const address = new URL(request.url());
+      if (address.origin === session.host.origin && address.pathname.endsWith('.js')) scripts.push(address.pathname);
+    });
+    await page.goto(new URL(path, session.host.origin).href);
+    await ready(page);
+    await page.waitForLoadState('networkidle');
+    // The record holds the page's own script and the shared one: it sees what the page loads.
+    expect(scripts.filter((name) => script.test(name))).toHaveLength(1);
+    expect(scripts.filter((name) => /^\/assets\/shared-[^/]+\.js$/.test(name))).toHaveLength(1);
+    expect(scripts.filter((name) => name.startsWith('/assets/lib-'))).toEqual([]);
     await page.close();
   });
 });

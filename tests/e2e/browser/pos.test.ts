@@ -23,11 +23,16 @@ const windows = async (page: Page) => {
   return outcome.ok ? outcome.value : outcome.error;
 };
 const ipcResponse = (page: Page, key: string, body?: string) =>
-  page.waitForResponse(
-    (response: Response) =>
-      response.url().endsWith(`/ipc/${encodeURIComponent(key)}`) &&
-      (body === undefined || (response.request().postData() ?? '').includes(body)),
-  );
+  page
+    .waitForResponse(
+      (response: Response) =>
+        response.url().endsWith(`/ipc/${encodeURIComponent(key)}`) &&
+        (body === undefined || (response.request().postData() ?? '').includes(body)),
+    )
+    .catch((error: unknown) => {
+      const what = body === undefined ? key : `${key} with ${body}`;
+      throw new Error(`${page.url()}: no answer to the page's ${what}: ${(error as Error).message}`, { cause: error });
+    });
 
 beforeAll(async () => {
   session = await startSession();
@@ -46,7 +51,7 @@ afterAll(async () => {
 
 describe('point-of-sale window', () => {
   it('is created hidden and its page, refused the maximize, keeps it hidden', async () => {
-    await expect.poll(() => windows(dashboard)).toContain(POS);
+    await expect.poll(() => windows(dashboard), { message: 'the dashboard creates the point-of-sale window' }).toContain(POS);
 
     pos = await session.browser.newPage({ viewport: { width: 1280, height: 760 } });
     pos.on('pageerror', (error) => posErrors.push(error.message));
@@ -68,9 +73,13 @@ describe('point-of-sale window', () => {
 
   it("takes over the dashboard's operator and token through its own session storage", async () => {
     await expect
-      .poll(() => pos.evaluate(() => sessionStorage.getItem('tolvaneDashboardSession')))
+      .poll(() => pos.evaluate(() => sessionStorage.getItem('tolvaneDashboardSession')), {
+        message: "the point-of-sale page stores the dashboard's operator",
+      })
       .toContain('"displayName":"admin"');
-    await expect.poll(() => pos.locator('.sales-window-shell').getAttribute('data-read-only')).toBe('false');
+    await expect
+      .poll(() => pos.locator('.sales-window-shell').getAttribute('data-read-only'), { message: 'the point-of-sale page may write' })
+      .toBe('false');
     await pos.screenshot({ path: await screenshotPath('pos-page-fr') });
   });
 
@@ -90,7 +99,7 @@ describe('point-of-sale window', () => {
     await dashboard.getByRole('button', { name: 'Registre des ventes' }).click();
     await dashboard.getByRole('button', { name: '+ Nouvelle caisse' }).click();
 
-    await expect.poll(() => visible(dashboard)).toBe(true);
+    await expect.poll(() => visible(dashboard), { message: 'the new-sale button shows the point-of-sale window' }).toBe(true);
     expect(posErrors).toEqual([]);
   });
 });

@@ -1,12 +1,14 @@
 // The frame's spreadsheet export in the real dashboard page: the employee file that the page
 // writes and hands to the browser as a download, read back with the same spreadsheet library
-// in Node, and the failure dialog of the repairs export.
+// in Node, and the failure dialog of the repairs export. The page fetches the spreadsheet
+// library on the first export, not at boot.
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import type { Download, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type * as ExcelJSTypes from '../../../frontend/node_modules/exceljs';
+import { type LazyLibrary, lazyLibraryOfScript } from '../../../frontend/src/output/libraryChunks';
 import { screenshotPath, type Session, startSession } from './harness';
 import { repoRoot } from './testHost';
 
@@ -23,13 +25,26 @@ afterAll(async () => {
   await session?.close();
 });
 
+interface Dashboard {
+  page: Page;
+  errors: string[];
+  downloads: Download[];
+  /** The heavy libraries whose chunks the page fetched so far, in order, once per fetch. */
+  librariesFetched: LazyLibrary[];
+}
+
 /** The dashboard in French with the administrator logged in on the window. */
-async function openDashboard(): Promise<{ page: Page; errors: string[]; downloads: Download[] }> {
+async function openDashboard(): Promise<Dashboard> {
   const page = await session.browser.newPage({ viewport: { width: 1280, height: 760 }, acceptDownloads: true });
   const errors: string[] = [];
   const downloads: Download[] = [];
+  const librariesFetched: LazyLibrary[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('download', (download) => downloads.push(download));
+  page.on('request', (request) => {
+    const library = lazyLibraryOfScript(request.url());
+    if (library !== null) librariesFetched.push(library);
+  });
   await page.addInitScript(() => {
     localStorage.setItem('tolvane-language', 'fr');
     sessionStorage.setItem(
@@ -39,7 +54,16 @@ async function openDashboard(): Promise<{ page: Page; errors: string[]; download
   });
   await page.goto(new URL('/dashboard.html', session.host.origin).href);
   await page.locator('.dash-sidebar').waitFor();
-  return { page, errors, downloads };
+  await page.waitForFunction(() => window.__TOLVANE_DASH_READY === true);
+  return { page, errors, downloads, librariesFetched };
+}
+
+/** Opens the employees section and clicks its export button; resolves with the download. */
+async function exportEmployees(page: Page): Promise<Download> {
+  await page.getByRole('button', { name: 'Employes' }).click();
+  expect(await page.locator('.dash-header h1').innerText()).toBe('Gestion du personnel');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.locator('.header-btn-excel').click()]);
+  return download;
 }
 
 /** The page's own local date, the stamp of its file names. */
@@ -61,13 +85,14 @@ const thin = { style: 'thin', color: { argb: 'FFCBD5E1' } };
 
 describe('spreadsheet export from the frame', () => {
   it('writes the employee file, in the house style, and confirms it', async () => {
-    const { page, errors } = await openDashboard();
-    await page.getByRole('button', { name: 'Employes' }).click();
-    expect(await page.locator('.dash-header h1').innerText()).toBe('Gestion du personnel');
-    const excel = page.locator('.header-btn-excel');
-    expect(await excel.innerText()).toBe('Excelle');
-
-    const [download] = await Promise.all([page.waitForEvent('download'), excel.click()]);
+    const { page, errors, librariesFetched } = await openDashboard();
+    expect(await page.locator('.header-btn-excel').innerText()).toBe('Excelle');
+    // Ready and idle, the page has fetched no heavy library; the export fetches the
+    // spreadsheet library's chunk, once.
+    await page.waitForLoadState('networkidle');
+    expect(librariesFetched).toEqual([]);
+    const download = await exportEmployees(page);
+    expect(librariesFetched).toEqual(['exceljs']);
     const fileName = `tolvane-employees-${await pageDate(page)}.xlsx`;
     expect(download.suggestedFilename()).toBe(fileName);
 
@@ -100,6 +125,44 @@ describe('spreadsheet export from the frame', () => {
     await page.screenshot({ path: await screenshotPath('sheet-export-employees-success') });
     await dialog(page).locator('.rm-footer').getByRole('button', { name: 'OK' }).click();
     expect(await dialog(page).count()).toBe(0);
+    // A second export writes with the library the page holds: no second fetch.
+    expect((await exportEmployees(page)).suggestedFilename()).toBe(fileName);
+    expect(librariesFetched).toEqual(['exceljs']);
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  it('fails the export like any other when the spreadsheet library cannot be fetched, and fetches it on the next try', async () => {
+    const { page, errors, downloads, librariesFetched } = await openDashboard();
+    const failures: string[] = [];
+    page.on('console', (message) => {
+      if (message.type() === 'error') failures.push(message.text());
+    });
+    let refused = 0;
+    await page.route(/\/assets\/lib-exceljs-[^/]*\.js$/, async (route) => {
+      refused += 1;
+      await route.abort('internetdisconnected');
+    });
+
+    await page.getByRole('button', { name: 'Employes' }).click();
+    await page.locator('.header-btn-excel').click();
+    expect(await dialogTexts(page)).toEqual(['Information', "Impossible d'exporter le fichier Excel. Réessayez."]);
+    expect(refused).toBe(1);
+    expect(failures.filter((text) => text.startsWith('Excel export failed'))).toEqual([
+      expect.stringMatching(/^Excel export failed TypeError: Failed to fetch dynamically imported module: .*\/assets\/lib-exceljs-/),
+    ]);
+    await page.screenshot({ path: await screenshotPath('sheet-export-library-unreachable') });
+    await dialog(page).locator('.rm-footer').getByRole('button', { name: 'OK' }).click();
+    expect(downloads).toEqual([]);
+
+    await page.unroute(/\/assets\/lib-exceljs-[^/]*\.js$/);
+    const download = await exportEmployees(page);
+    expect(download.suggestedFilename()).toBe(`tolvane-employees-${await pageDate(page)}.xlsx`);
+    const workbook = new ExcelJS.Workbook();
+    await workbook.xlsx.load(new Uint8Array(await readFile(await download.path())).buffer);
+    expect(workbook.worksheets.map((sheet) => sheet.name)).toEqual(['Employees']);
+    expect((await dialogTexts(page))[1]).toMatch(/^Export réussi\./);
+    expect(librariesFetched).toEqual(['exceljs', 'exceljs']);
     expect(errors).toEqual([]);
     await page.close();
   });

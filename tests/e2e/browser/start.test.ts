@@ -4,7 +4,7 @@
 import type { Page, Request } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startStrings } from '../../../frontend/src/i18n/start/startStrings';
-import { call, screenshotPath, type Session, startSession } from './harness';
+import { call, screenshotPath, type Session, startSession, waitInPage } from './harness';
 
 let session: Session;
 
@@ -77,7 +77,9 @@ const heroTitle = (page: Page) => page.getByRole('heading', { level: 1 }).textCo
 
 /** A screenshot once the entrance animations have played. */
 async function shoot(page: Page, name: string): Promise<void> {
-  await page.waitForFunction(() => document.getAnimations().every((animation) => animation.playState === 'finished'));
+  await waitInPage(page, 'the entrance animations finishing', () =>
+    document.getAnimations().every((animation) => animation.playState === 'finished'),
+  );
   await page.screenshot({ path: await screenshotPath(name) });
 }
 
@@ -88,7 +90,7 @@ describe('start page', () => {
   it('renders in Arabic, right to left and dark on first start, and follows the back end', async () => {
     const { page, problems } = await openStart();
 
-    expect(await documentLanguage(page)).toEqual(['ar', 'rtl', 'ar']);
+    await expect.poll(() => documentLanguage(page), { message: 'the document is Arabic and stores it' }).toEqual(['ar', 'rtl', 'ar']);
     expect(await page.evaluate(() => getComputedStyle(document.body).direction)).toBe('rtl');
     expect(await pageBackground(page)).toBe(DARK_PAGE);
     expect(await heroTitle(page)).toBe('إدارة متكاملة لورشة الإصلاح');
@@ -99,19 +101,21 @@ describe('start page', () => {
     expect(await page.getByRole('img', { name: 'Logo QX' }).evaluate((img: HTMLImageElement) => img.naturalWidth > 0)).toBe(true);
     // The shipped Arabic face arrives once the page is idle; nothing is fetched from elsewhere.
     await expect
-      .poll(() =>
-        page.evaluate(() => [...document.fonts].some((face) => face.family.replaceAll('"', '') === 'Cairo' && face.status === 'loaded')),
+      .poll(
+        () =>
+          page.evaluate(() => [...document.fonts].some((face) => face.family.replaceAll('"', '') === 'Cairo' && face.status === 'loaded')),
+        { message: 'the Cairo face loads' },
       )
       .toBe(true);
 
     // What the page shows follows what the back end answers for this fresh station.
     const required = await call(page, 'network_setup_required');
     if (!required.ok) {
-      await expect.poll(() => page.getByRole('alert').textContent()).toBe(required.error);
+      await expect.poll(() => page.getByRole('alert').textContent(), { message: "the page shows the back end's refusal" }).toBe(required.error);
     } else if (required.value === true) {
       await page.getByRole('dialog', { name: 'Configuration multi-postes' }).waitFor();
     } else {
-      await expect.poll(() => page.getByRole('alert').count()).toBe(0);
+      await expect.poll(() => page.getByRole('alert').count(), { message: 'the page shows no failure' }).toBe(0);
     }
     await shoot(page, 'start-page-ar-dark');
     expect(problems).toEqual([]);
@@ -122,7 +126,7 @@ describe('start page', () => {
     const { page } = await openStart({ network_setup_required: false, open_dashboard_window: null });
 
     await page.getByRole('combobox', { name: 'Language' }).selectOption('fr');
-    expect(await documentLanguage(page)).toEqual(['fr', 'ltr', 'fr']);
+    await expect.poll(() => documentLanguage(page), { message: 'the document turns French and stores it' }).toEqual(['fr', 'ltr', 'fr']);
     expect(await heroTitle(page)).toBe('Gestion complete de l’atelier de reparation');
     await page.getByRole('button', { name: 'Activer le mode clair' }).click();
     expect(await pageBackground(page)).toBe(LIGHT_PAGE);
@@ -136,12 +140,16 @@ describe('start page', () => {
 
     await page.reload();
     await page.getByRole('heading', { level: 1 }).waitFor();
-    expect(await documentLanguage(page)).toEqual(['fr', 'ltr', 'fr']);
+    await expect.poll(() => documentLanguage(page), { message: 'the reloaded page is French' }).toEqual(['fr', 'ltr', 'fr']);
     expect(await heroTitle(page)).toBe('Gestion complete de l’atelier de reparation');
     expect(await page.getByRole('combobox', { name: 'Language' }).inputValue()).toBe('fr');
     expect(await pageBackground(page)).toBe(DARK_PAGE);
 
     await page.getByRole('combobox', { name: 'Language' }).selectOption('en');
+    // The page stores the choice once it has rendered it; the reload comes after.
+    await expect
+      .poll(() => page.evaluate(() => localStorage.getItem('tolvane-language')), { message: 'the English choice is stored' })
+      .toBe('en');
     await page.reload();
     await page.getByRole('heading', { level: 1 }).waitFor();
     expect(await heroTitle(page)).toBe(startStrings.en.heroTitle);
@@ -154,7 +162,9 @@ describe('start page', () => {
   it('goes straight to the dashboard on a station that has chosen its role', async () => {
     const start = await openStart({ network_setup_required: false });
 
-    await expect.poll(() => start.statuses('open_dashboard_window')).toEqual([200]);
+    await expect
+      .poll(() => start.statuses('open_dashboard_window'), { message: 'the page asks for the dashboard, answered with 200' })
+      .toEqual([200]);
     expect(start.sent).toEqual(['network_setup_required', 'open_dashboard_window']);
     expect(await start.page.getByRole('alert').count()).toBe(0);
     expect(start.problems).toEqual([]);
@@ -173,7 +183,9 @@ describe('start page', () => {
     const { page } = start;
     const dialog = page.getByRole('dialog', { name: 'Configuration multi-postes' });
     await dialog.waitFor();
-    await expect.poll(() => dialog.getByText('Les autres postes se connecteront à').textContent()).toBe(
+    await expect
+      .poll(() => dialog.getByText('Les autres postes se connecteront à').textContent(), { message: "the dialog shows the station's address" })
+      .toBe(
       'Les autres postes se connecteront à : 192.0.2.10:9842',
     );
     await shoot(page, 'start-network-setup-server');
@@ -184,12 +196,14 @@ describe('start page', () => {
     await dialog.getByLabel('Numéro de poste (1–2)').fill('2');
     await dialog.getByLabel('Nom du poste (optionnel)').fill('Caisse ');
     await dialog.getByRole('button', { name: 'Tester la connexion' }).click();
-    await expect.poll(() => dialog.getByRole('status').textContent()).toBe('Connexion OK — magasin (3 postes max)');
+    await expect
+      .poll(() => dialog.getByRole('status').textContent(), { message: 'the dialog reports the connection test' })
+      .toBe('Connexion OK — magasin (3 postes max)');
     await shoot(page, 'start-network-setup-client');
 
     await dialog.getByRole('button', { name: 'Valider et continuer' }).click();
     await dialog.waitFor({ state: 'detached' });
-    await expect.poll(() => start.sent.at(-1)).toBe('open_dashboard_window');
+    await expect.poll(() => start.sent.at(-1), { message: 'the page asks for the dashboard last' }).toBe('open_dashboard_window');
     expect(start.bodies('network_test_connection')).toEqual([
       { serverHost: '127.0.0.1', serverPort: 9900 },
       { serverHost: '127.0.0.1', serverPort: 9900 },
@@ -207,7 +221,7 @@ describe('start page', () => {
 
     expect(await bar.getAttribute('data-tolvane-drag-region')).toBe('');
     await start.page.getByRole('button', { name: 'اغلاق' }).click();
-    await expect.poll(() => start.sent.at(-1)).toBe('plugin:window|close');
+    await expect.poll(() => start.sent.at(-1), { message: 'the close button asks the shell to close the window' }).toBe('plugin:window|close');
     expect(start.bodies('plugin:window|close')).toEqual([{}]);
     await start.page.context().close();
   });
