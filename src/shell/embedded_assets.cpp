@@ -72,33 +72,68 @@ std::string lower_extension(std::string_view path) {
 
 }  // namespace
 
-EmbeddedAssets::EmbeddedAssets(std::vector<EmbeddedFile> files) {
+EmbeddedAssets::EmbeddedAssets(std::vector<EmbeddedFile> files)
+    : checked_(std::make_unique<std::atomic<std::uint8_t>[]>(files.size())) {  // all kUnchecked
     files_.reserve(files.size());
-    for (const EmbeddedFile& f : files) files_.emplace(f.path, f.compressed);
+    for (const EmbeddedFile& f : files) {
+        files_.emplace(f.path, Entry{f.compressed, files_.size()});
+    }
 }
 
 bool EmbeddedAssets::contains(std::string_view key) const { return files_.count(key) != 0; }
 
+std::vector<EmbeddedFile> EmbeddedAssets::files() const {
+    std::vector<EmbeddedFile> out;
+    out.reserve(files_.size());
+    for (const auto& [path, entry] : files_) out.push_back({path, entry.compressed});
+    std::sort(out.begin(), out.end(),
+              [](const EmbeddedFile& a, const EmbeddedFile& b) { return a.path < b.path; });
+    return out;
+}
+
 std::optional<ServedFile> EmbeddedAssets::serve(std::string_view key) const {
     const auto it = files_.find(key);
     if (it == files_.end()) return std::nullopt;
-    auto bytes = decompress(it->second);
+    auto bytes = decompress(it->second.compressed);
+    checked_[it->second.index].store(bytes ? kServable : kBroken, std::memory_order_relaxed);
     if (!bytes) return std::nullopt;
     return ServedFile{std::string(key), content_type_for(key), std::move(*bytes)};
 }
 
-std::optional<ServedFile> EmbeddedAssets::lookup(std::string_view address_path) const {
+std::optional<StoredFile> EmbeddedAssets::stored(std::string_view key) const {
+    const auto it = files_.find(key);
+    if (it == files_.end()) return std::nullopt;
+    std::atomic<std::uint8_t>& checked = checked_[it->second.index];
+    if (checked.load(std::memory_order_relaxed) == kUnchecked) {
+        // Two threads may both check a file the first time; they agree.
+        checked.store(decompress(it->second.compressed) ? kServable : kBroken,
+                      std::memory_order_relaxed);
+    }
+    if (checked.load(std::memory_order_relaxed) != kServable) return std::nullopt;
+    return StoredFile{std::string(key), content_type_for(key), it->second.compressed};
+}
+
+std::array<std::string, 4> EmbeddedAssets::candidates(std::string_view address_path) {
     if (!address_path.empty() && address_path.back() == '/') address_path.remove_suffix(1);
     std::string path = percent_decode(address_path);
     if (!path.empty() && path.front() == '/') path.erase(0, 1);
     if (path.empty()) path = "index.html";
     const std::string key = "/" + path;
+    return {key, key + ".html", key + "/index.html", std::string("/index.html")};
+}
 
-    // A file that does not decompress is treated as absent, so the next
-    // candidate gets its turn.
-    for (const std::string& candidate :
-         {key, key + ".html", key + "/index.html", std::string("/index.html")}) {
+// A file that does not decompress is treated as absent, so the next
+// candidate gets its turn.
+std::optional<ServedFile> EmbeddedAssets::lookup(std::string_view address_path) const {
+    for (const std::string& candidate : candidates(address_path)) {
         if (auto served = serve(candidate)) return served;
+    }
+    return std::nullopt;
+}
+
+std::optional<StoredFile> EmbeddedAssets::lookup_stored(std::string_view address_path) const {
+    for (const std::string& candidate : candidates(address_path)) {
+        if (auto found = stored(candidate)) return found;
     }
     return std::nullopt;
 }

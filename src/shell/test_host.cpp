@@ -2,8 +2,11 @@
 
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -30,10 +34,24 @@ constexpr const char* kHost = "127.0.0.1";
 constexpr const char* kDefaultWindow = "dashboard";
 constexpr unsigned kBackgroundThreads = 4;
 constexpr unsigned kBlockingThreads = 8;
-// Every open event stream holds one worker, so keep plenty.
-constexpr std::size_t kHttpWorkers = 48;
+// Every open connection holds one thread (an event stream for as long as it
+// is open, a kept-alive connection until it idles out), so the workers grow
+// with the connections, up to this; later connections wait for a free one.
+// Far above kMostEventStreams, so that the calls always find a worker.
+constexpr std::size_t kMostHttpThreads = 512;
+static_assert(kMostHttpThreads >= 4 * TestHostBuilder::kMostEventStreams);
+// A browser keeps its connections for the whole page and beyond.
+constexpr std::size_t kKeepAliveRequests = 10000;
+// An idle kept-alive connection holds its thread this long, after a stop too.
+constexpr time_t kKeepAliveSeconds = 1;
 // How often the waiting threads look at the stop flags.
 constexpr auto kPollInterval = 50ms;
+// How long a stop waits for the replies in progress (httplib's own write
+// timeout is 5 s).
+constexpr auto kReplyDrain = 5000ms;
+// A stream with nothing to say writes a comment this often, so that a stream
+// whose page has gone fails its write and ends instead of holding its thread.
+constexpr auto kStreamHeartbeat = 1s;
 
 // Set by the signal handler, read by the UI thread: a lock-free atomic is
 // both async-signal-safe and visible across threads.
@@ -74,6 +92,59 @@ class SignalGuard {
     struct sigaction old_term_ = {}, old_int_ = {}, old_pipe_ = {};
 };
 
+// httplib's task queue: one task per accepted connection, which serves the
+// requests of that connection until it closes. A thread is started whenever
+// a task would otherwise wait, up to kMostHttpThreads; the threads stay until
+// shutdown(), which runs the tasks still queued (each then closes its socket)
+// and joins every thread.
+class ConnectionQueue : public httplib::TaskQueue {
+  public:
+    ~ConnectionQueue() override { shutdown(); }
+
+    void enqueue(std::function<void()> task) override {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+        if (threads_.size() - busy_ < tasks_.size() && threads_.size() < kMostHttpThreads) {
+            threads_.emplace_back([this] { work(); });
+        }
+        wake_.notify_one();
+    }
+
+    void shutdown() override {
+        std::vector<std::thread> threads;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            threads.swap(threads_);
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads) t.join();
+    }
+
+  private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            if (tasks_.empty()) return;
+            auto task = std::move(tasks_.front());
+            tasks_.pop_front();
+            ++busy_;
+            lock.unlock();
+            task();
+            lock.lock();
+            --busy_;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    std::vector<std::thread> threads_;
+    std::size_t busy_ = 0;
+    bool stopping_ = false;
+};
+
 // The open server-sent event streams.
 class EventHub {
   public:
@@ -83,14 +154,17 @@ class EventHub {
         std::deque<std::string> pending;
         bool greeted = false;
         bool closed = false;
+        std::chrono::steady_clock::time_point last_write;
         // The window whose page opened the stream ("" when it gave none).
         std::string window;
     };
 
+    // Null when kMostEventStreams are open already.
     std::shared_ptr<Stream> open(std::string window) {
         auto s = std::make_shared<Stream>();
         s->window = std::move(window);
         std::lock_guard lock(mutex_);
+        if (streams_.size() >= TestHostBuilder::kMostEventStreams) return nullptr;
         s->closed = stopped_;
         streams_.push_back(s);
         return s;
@@ -125,11 +199,14 @@ class EventHub {
     }
 
     // One turn of a stream's content provider: a comment line first (so a
-    // client knows it is subscribed), then whatever was emitted meanwhile.
+    // client knows it is subscribed), then whatever was emitted meanwhile,
+    // or a comment line when the stream has been quiet for a while.
     static bool pump(Stream& s, httplib::DataSink& sink) {
+        using Clock = std::chrono::steady_clock;
         std::unique_lock lock(s.mutex);
         if (!s.greeted) {
             s.greeted = true;
+            s.last_write = Clock::now();
             lock.unlock();
             static constexpr std::string_view kHello = ": connected\n\n";
             return sink.write(kHello.data(), kHello.size());
@@ -138,10 +215,17 @@ class EventHub {
         std::deque<std::string> batch;
         batch.swap(s.pending);
         const bool closed = s.closed;
+        const auto now = Clock::now();
+        const bool heartbeat = batch.empty() && !closed && now - s.last_write >= kStreamHeartbeat;
+        if (!batch.empty() || heartbeat) s.last_write = now;
         lock.unlock();
         for (const std::string& data : batch) {
             const std::string line = "data: " + data + "\n\n";
             if (!sink.write(line.data(), line.size())) return false;
+        }
+        if (heartbeat) {
+            static constexpr std::string_view kStillHere = ": still here\n\n";
+            if (!sink.write(kStillHere.data(), kStillHere.size())) return false;
         }
         if (closed) {
             sink.done();
@@ -196,20 +280,22 @@ class ReplyWaiter : public ReplySink {
     std::string text_;
 };
 
+// The last kJournalLines lines, in order.
 class Journal {
   public:
     void add(std::string line) {
         std::lock_guard lock(mutex_);
         lines_.push_back(std::move(line));
+        if (lines_.size() > TestHostBuilder::kJournalLines) lines_.pop_front();
     }
     std::vector<std::string> lines() const {
         std::lock_guard lock(mutex_);
-        return lines_;
+        return {lines_.begin(), lines_.end()};
     }
 
   private:
     mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    std::deque<std::string> lines_;
 };
 
 std::string path_of(const std::string& target) {
@@ -590,9 +676,127 @@ WindowOptions options_of(const WindowConfig& w) {
     return o;
 }
 
-void json_reply(httplib::Response& res, int status, const std::string& json_text) {
+// The requests in progress, from the handler's start until the reply is
+// written: once stop() has begun, httplib writes no more of a body given by a
+// content provider, so the stop lets them finish first.
+class ReplyGate {
+  public:
+    using Ticket = std::shared_ptr<const void>;
+
+    // Held by the reply until it is written.
+    Ticket enter() {
+        {
+            std::lock_guard lock(mutex_);
+            ++open_;
+        }
+        return Ticket(nullptr, [this](const void*) { leave(); });
+    }
+
+    // Bounded: a client that stops reading cannot hold the stop for long.
+    void wait_until_idle(std::chrono::milliseconds most) {
+        std::unique_lock lock(mutex_);
+        idle_.wait_for(lock, most, [this] { return open_ == 0; });
+    }
+
+  private:
+    void leave() {
+        std::lock_guard lock(mutex_);
+        if (--open_ == 0) idle_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::size_t open_ = 0;
+};
+
+// Sends `bytes` untouched. httplib compresses a reply held in its body when
+// the client accepts an encoding and the type is text-like (text/*, JSON,
+// SVG, ...), on every request; a reply given by a content provider of known
+// length goes out as it is. `owner` keeps the bytes alive until then.
+void send_as_is(httplib::Response& res, std::string_view bytes, const std::string& content_type,
+                std::shared_ptr<const void> owner, ReplyGate::Ticket ticket) {
+    if (bytes.empty()) {
+        res.set_content("", content_type);  // an empty body is never compressed
+        return;
+    }
+    res.set_content_provider(bytes.size(), content_type,
+                             [bytes, owner = std::move(owner), ticket = std::move(ticket)](
+                                 std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                 return sink.write(bytes.data() + offset, length);
+                             });
+}
+
+void send_as_is(httplib::Response& res, std::string bytes, const std::string& content_type,
+                ReplyGate::Ticket ticket) {
+    auto owned = std::make_shared<const std::string>(std::move(bytes));
+    send_as_is(res, *owned, content_type, owned, std::move(ticket));
+}
+
+void json_reply(httplib::Response& res, int status, std::string json_text,
+                ReplyGate::Ticket ticket) {
     res.status = status;
-    res.set_content(json_text, "application/json");
+    send_as_is(res, std::move(json_text), "application/json", std::move(ticket));
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::string_view trimmed(std::string_view s) {
+    const auto space = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The part of `rest` before the first `separator`, trimmed; `rest` keeps what
+// follows it.
+std::string_view next_part(std::string_view& rest, char separator) {
+    const auto at = rest.find(separator);
+    const std::string_view part = rest.substr(0, at);
+    rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 1);
+    return trimmed(part);
+}
+
+// A weight ("0", "0.5", "1.000") in thousandths; none when it is malformed.
+std::optional<int> qvalue_of(std::string_view q) {
+    if (q.empty() || (q[0] != '0' && q[0] != '1')) return std::nullopt;
+    int thousandths = q[0] == '1' ? 1000 : 0;
+    if (q.size() == 1) return thousandths;
+    if (q[1] != '.' || q.size() > 5) return std::nullopt;
+    int scale = 100;
+    for (const char c : q.substr(2)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        thousandths += (c - '0') * scale;
+        scale /= 10;
+    }
+    if (thousandths > 1000) return std::nullopt;
+    return thousandths;
+}
+
+// Whether a client that sent this Accept-Encoding takes a Brotli stream: "br"
+// with a weight above zero, or "*" above zero when br is not named. An entry
+// whose weight is malformed counts as refused.
+bool accepts_brotli(std::string_view accept_encoding) {
+    std::optional<int> br, any;
+    while (!accept_encoding.empty()) {
+        std::string_view entry = next_part(accept_encoding, ',');
+        const std::string_view coding = next_part(entry, ';');
+        std::optional<int> weight = 1000;
+        while (!entry.empty() && weight) {
+            std::string_view param = next_part(entry, ';');
+            if (iequals(next_part(param, '='), "q")) weight = qvalue_of(trimmed(param));
+        }
+        if (iequals(coding, "br")) {
+            br = weight.value_or(0);
+        } else if (coding == "*") {
+            any = weight.value_or(0);
+        }
+    }
+    return br ? *br > 0 : any.value_or(0) > 0;
 }
 
 }  // namespace
@@ -632,10 +836,22 @@ int TestHostBuilder::run(AppContext context, RunEventHandler on_event) {
     Bridge bridge(context.permissions, shared_->handler, shared_->plugins);
     std::atomic<bool> stopping{false};
 
+    ReplyGate gate;
     httplib::Server server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(kHttpWorkers); };
-    // An idle kept-alive connection holds its worker this long after a stop.
-    server.set_keep_alive_timeout(1);
+    server.new_task_queue = [] { return new ConnectionQueue(); };
+    // httplib writes the headers and the body of a reply apart: without this
+    // the body waits for the client's delayed acknowledgement.
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(kKeepAliveRequests);
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
+    // httplib listens with a backlog of 5: a burst of connections (a page
+    // and its files, many pages at once) would see SYNs dropped and retried
+    // a second later. The listening socket is the one whose options it sets.
+    socket_t listener = INVALID_SOCKET;
+    server.set_socket_options([&listener](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listener = sock;
+    });
 
     // Ready: the configured windows, then the set-up hook.
     for (const WindowConfig& w : context.config.windows) {
@@ -666,6 +882,7 @@ int TestHostBuilder::run(AppContext context, RunEventHandler on_event) {
         shared_->requested_port == 0
             ? server.bind_to_any_port(kHost)
             : (server.bind_to_port(kHost, shared_->requested_port) ? shared_->requested_port : -1);
+    if (port > 0 && listener != INVALID_SOCKET) ::listen(listener, SOMAXCONN);
     if (port <= 0) {
         std::cerr << "cannot listen on " << kHost << ":" << shared_->requested_port << std::endl;
         app->run_event({RunEvent::Exit, {}, WindowEvent::CloseRequested});
@@ -674,18 +891,25 @@ int TestHostBuilder::run(AppContext context, RunEventHandler on_event) {
     }
     const std::string own_origin = "http://" + std::string(kHost) + ":" + std::to_string(port);
 
-    server.Get("/events", [&hub](const httplib::Request& req, httplib::Response& res) {
+    server.Get("/events", [&hub, &gate](const httplib::Request& req, httplib::Response& res) {
+        auto ticket = gate.enter();
         auto stream = hub.open(req.get_param_value("window"));
+        if (!stream) {
+            json_reply(res, 503, json::write(json::Value("too many event streams are open")),
+                       std::move(ticket));
+            return;
+        }
         res.set_header("Cache-Control", "no-cache");
         res.set_chunked_content_provider(
             "text/event-stream",
-            [stream](std::size_t, httplib::DataSink& sink) {
+            [stream, ticket](std::size_t, httplib::DataSink& sink) {
                 return EventHub::pump(*stream, sink);
             },
             [&hub, stream](bool) { hub.forget(stream); });
     });
 
     server.Post(R"(/ipc/.*)", [&](const httplib::Request& req, httplib::Response& res) {
+        auto ticket = gate.enter();
         const std::string raw = path_of(req.target).substr(std::string_view("/ipc/").size());
         const std::string key = httplib::detail::decode_url(raw, false);
         const std::string window = req.has_header("X-Tolvane-Window")
@@ -702,7 +926,8 @@ int TestHostBuilder::run(AppContext context, RunEventHandler on_event) {
         } else if (!req.body.empty()) {
             auto parsed = json::parse(req.body);
             if (!parsed) {
-                json_reply(res, 400, json::write(json::Value(parsed.error().message)));
+                json_reply(res, 400, json::write(json::Value(parsed.error().message)),
+                           std::move(ticket));
                 return;
             }
             call.payload = std::move(parsed).value();
@@ -716,26 +941,46 @@ int TestHostBuilder::run(AppContext context, RunEventHandler on_event) {
         auto posted = app->post_to_ui(
             [host, b, call, origin]() mutable { b->invoke(*host, std::move(call), origin); });
         if (!posted || !waiter->wait(stopping)) {
-            json_reply(res, 503, json::write(json::Value("the host is shutting down")));
+            json_reply(res, 503, json::write(json::Value("the host is shutting down")),
+                       std::move(ticket));
             return;
         }
         if (waiter->ok()) {
-            json_reply(res, 200, waiter->text());
+            json_reply(res, 200, waiter->text(), std::move(ticket));
         } else {
-            json_reply(res, 400, json::write(json::Value(waiter->text())));
+            json_reply(res, 400, json::write(json::Value(waiter->text())), std::move(ticket));
         }
     });
 
+    // The files as they are stored (Brotli) to a client that takes them so,
+    // decompressed for the others; never compressed per request.
     const EmbeddedAssets* assets = context.assets;
-    server.Get(R"(/.*)", [assets](const httplib::Request& req, httplib::Response& res) {
-        auto served = assets ? assets->lookup(path_of(req.target)) : std::nullopt;
-        if (!served) {
+    server.Get(R"(/.*)", [assets, &gate](const httplib::Request& req, httplib::Response& res) {
+        auto ticket = gate.enter();
+        const std::string path = path_of(req.target);
+        std::optional<StoredFile> stored;
+        std::optional<ServedFile> served;
+        if (assets && accepts_brotli(req.get_header_value("Accept-Encoding"))) {
+            stored = assets->lookup_stored(path);
+        } else if (assets) {
+            served = assets->lookup(path);
+        }
+        if (!stored && !served) {
             res.status = 404;
-            res.set_content("not found", "text/plain");
+            send_as_is(res, std::string("not found"), "text/plain", std::move(ticket));
             return;
         }
         res.set_header("Cache-Control", "no-store");
-        res.set_content(std::move(served->bytes), served->content_type);
+        res.set_header("Vary", "Accept-Encoding");
+        if (stored) {
+            res.set_header("Content-Encoding", "br");
+            const std::span<const std::uint8_t> bytes = stored->compressed;
+            send_as_is(res,
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                       stored->content_type, nullptr, std::move(ticket));
+        } else {
+            send_as_is(res, std::move(served->bytes), served->content_type, std::move(ticket));
+        }
     });
 
     std::cout << "listening on " << kHost << ":" << port << std::endl;
@@ -750,10 +995,11 @@ int TestHostBuilder::run(AppContext context, RunEventHandler on_event) {
     app->run_event({RunEvent::Exit, {}, WindowEvent::CloseRequested});
 
     // The shell's clean-up: release the waiting calls and the event streams,
-    // stop the server (stop() only acts once it has begun listening), then
-    // wait for the running tasks.
+    // let the replies in progress be written, stop the server (stop() only
+    // acts once it has begun listening), then wait for the running tasks.
     stopping = true;
     hub.close_all();
+    gate.wait_until_idle(kReplyDrain);
     while (!server.is_running() && !serving_ended) std::this_thread::sleep_for(1ms);
     server.stop();
     serving.join();

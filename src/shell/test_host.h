@@ -6,7 +6,10 @@
 //
 //   GET  /<path>                  the embedded files (same lookup as the
 //                                 desktop shell); 404 when even index.html
-//                                 is missing
+//                                 is missing. Sent as stored, the Brotli
+//                                 stream with Content-Encoding: br, when the
+//                                 request's Accept-Encoding takes br (not
+//                                 "br;q=0"); decompressed otherwise
 //   POST /ipc/<percent-encoded key>
 //        X-Tolvane-Window: <label>     (default "dashboard")
 //        body: the JSON argument object ({} when empty), or raw bytes with
@@ -19,11 +22,19 @@
 //                                 `data: {"event":...,"payload":...}` per
 //                                 emit, to every open stream; a close
 //                                 request that the window's page handles
-//                                 goes to that window's streams only
+//                                 goes to that window's streams only. A
+//                                 quiet stream gets a comment line now and
+//                                 then. Past kMostEventStreams open streams,
+//                                 503 + a message as a JSON string
 //
-// Windows are recorded, never shown. Every command call and every job posted
-// to the UI thread runs on one thread, in order, as in the desktop shell.
+// No reply is compressed on the way: a call costs what its command costs.
+// Connections are kept alive for many requests (and closed after a second
+// idle), each served by a thread of its own, so that open event streams
+// never keep a call waiting. Windows are recorded, never shown. Every command
+// call and every job posted to the UI thread runs on one thread, in order, as
+// in the desktop shell.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +46,11 @@ namespace tolvane::shell {
 
 class TestHostBuilder : public ShellBuilder {
   public:
+    // The event streams that may be open at once.
+    static constexpr std::size_t kMostEventStreams = 128;
+    // The lines of the journal that are kept, the last ones.
+    static constexpr std::size_t kJournalLines = 1000;
+
     // Port 0 picks a free one.
     explicit TestHostBuilder(int port);
     ~TestHostBuilder() override;
@@ -62,7 +78,7 @@ class TestHostBuilder : public ShellBuilder {
     // Ends run() as SIGTERM does; from any thread.
     void request_stop();
     // What the host did instead of showing it ("window.show dashboard",
-    // "opener.open_url https://...", ...), in order.
+    // "opener.open_url https://...", ...), in order: the last kJournalLines.
     std::vector<std::string> journal() const;
 
     struct Shared;

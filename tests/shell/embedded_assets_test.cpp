@@ -1,9 +1,13 @@
 #include "shell/embedded_assets.h"
 
+#include <brotli/decode.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "asset_fixture.h"
@@ -32,40 +36,87 @@ AssetFixture shop_fixture() {
     return f;
 }
 
+struct FallbackCase {
+    const char* address;
+    const char* served_key;
+};
+
+const FallbackCase kFallbacks[] = {
+    {"", "/index.html"},
+    {"/", "/index.html"},
+    {"/index.html", "/index.html"},
+    {"/dashboard.html", "/dashboard.html"},
+    {"/dashboard", "/dashboard.html"},
+    {"/dashboard/", "/dashboard.html"},
+    {"dashboard.html", "/dashboard.html"},
+    {"/docs/guide", "/docs/guide/index.html"},
+    {"/docs/guide/", "/docs/guide/index.html"},
+    {"/assets/main-x.js", "/assets/main-x.js"},
+    {"/assets/main%2Dx.js", "/assets/main-x.js"},
+    {"/assets/main%2dx.js", "/assets/main-x.js"},
+    {"/%61ssets/main-x.js", "/assets/main-x.js"},
+    {"/assets/a%20b.css", "/assets/a b.css"},
+    {"/no/such/file", "/index.html"},
+    {"/Dashboard.html", "/index.html"},
+    {"/assets/main-x.js//", "/index.html"},
+    {"/assets/main%zzx.js", "/index.html"},
+    // A stored file that does not decompress is never served.
+    {"/assets/broken.js", "/index.html"},
+    {"/assets/garbage.js", "/index.html"},
+};
+
 TEST(EmbeddedAssets, lookupFollowsTheFallbacks) {
     const AssetFixture fixture = shop_fixture();
     const EmbeddedAssets assets = fixture.build();
-    struct Case {
-        const char* address;
-        const char* served_key;
-    };
-    const Case cases[] = {
-        {"", "/index.html"},
-        {"/", "/index.html"},
-        {"/index.html", "/index.html"},
-        {"/dashboard.html", "/dashboard.html"},
-        {"/dashboard", "/dashboard.html"},
-        {"/dashboard/", "/dashboard.html"},
-        {"dashboard.html", "/dashboard.html"},
-        {"/docs/guide", "/docs/guide/index.html"},
-        {"/docs/guide/", "/docs/guide/index.html"},
-        {"/assets/main-x.js", "/assets/main-x.js"},
-        {"/assets/main%2Dx.js", "/assets/main-x.js"},
-        {"/assets/main%2dx.js", "/assets/main-x.js"},
-        {"/%61ssets/main-x.js", "/assets/main-x.js"},
-        {"/assets/a%20b.css", "/assets/a b.css"},
-        {"/no/such/file", "/index.html"},
-        {"/Dashboard.html", "/index.html"},
-        {"/assets/main-x.js//", "/index.html"},
-        {"/assets/main%zzx.js", "/index.html"},
-        // A stored file that does not decompress is never served.
-        {"/assets/broken.js", "/index.html"},
-        {"/assets/garbage.js", "/index.html"},
-    };
-    for (const Case& c : cases) {
+    for (const FallbackCase& c : kFallbacks) {
         auto served = assets.lookup(c.address);
         ASSERT_TRUE(served) << c.address;
         EXPECT_EQ(served->path, c.served_key) << c.address;
+    }
+}
+
+// The stored stream of a file, as the fixture holds it.
+std::span<const std::uint8_t> stored_of(const EmbeddedAssets& assets, std::string_view key) {
+    for (const EmbeddedFile& f : assets.files()) {
+        if (f.path == key) return f.compressed;
+    }
+    ADD_FAILURE() << key << " is not stored";
+    return {};
+}
+
+std::optional<std::string> brotli_decoded(std::span<const std::uint8_t> stored, std::size_t size) {
+    std::string out(size, '\0');
+    std::size_t decoded = size;
+    if (BrotliDecoderDecompress(stored.size(), stored.data(), &decoded,
+                                reinterpret_cast<std::uint8_t*>(out.data())) !=
+            BROTLI_DECODER_RESULT_SUCCESS ||
+        decoded != size) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+TEST(EmbeddedAssets, theStoredLookupServesWhatTheLookupServes) {
+    const AssetFixture fixture = shop_fixture();
+    // Asked as stored first, on a new collection, and then the other way.
+    for (const bool stored_first : {true, false}) {
+        const EmbeddedAssets assets = fixture.build();
+        for (const FallbackCase& c : kFallbacks) {
+            std::optional<StoredFile> stored;
+            std::optional<ServedFile> served;
+            if (stored_first) stored = assets.lookup_stored(c.address);
+            served = assets.lookup(c.address);
+            if (!stored_first) stored = assets.lookup_stored(c.address);
+            ASSERT_TRUE(stored) << c.address;
+            ASSERT_TRUE(served) << c.address;
+            EXPECT_EQ(stored->path, c.served_key) << c.address;
+            EXPECT_EQ(stored->content_type, served->content_type) << c.address;
+            const auto expected = stored_of(assets, c.served_key);
+            EXPECT_EQ(stored->compressed.data(), expected.data()) << c.address;
+            EXPECT_EQ(stored->compressed.size(), expected.size()) << c.address;
+            EXPECT_EQ(brotli_decoded(stored->compressed, served->bytes.size()), served->bytes)
+                << c.address;
+        }
     }
 }
 
@@ -94,6 +145,13 @@ TEST(EmbeddedAssets, isNotFoundOnlyWithoutAServableIndex) {
     AssetFixture broken_index;
     broken_index.add_raw("/index.html", {1, 2, 3});
     EXPECT_FALSE(broken_index.build().lookup("/"));
+
+    EXPECT_FALSE(a.lookup_stored("/"));
+    EXPECT_FALSE(a.lookup_stored("/missing"));
+    EXPECT_TRUE(a.lookup_stored("/dashboard"));
+    const EmbeddedAssets b = broken_index.build();
+    EXPECT_FALSE(b.lookup_stored("/"));
+    EXPECT_FALSE(b.lookup_stored("/"));  // the kept answer says the same
 }
 
 TEST(EmbeddedAssets, contentTypeFollowsTheExtension) {
@@ -135,6 +193,22 @@ TEST(EmbeddedAssets, builtinHoldsThePages) {
     EXPECT_EQ(assets.size(), 1u);
     EXPECT_NE(index->bytes.find("front end was not built"), std::string::npos);
 #endif
+}
+
+TEST(EmbeddedAssets, everyBuiltinFileIsServedAsStored) {
+    const EmbeddedAssets& assets = EmbeddedAssets::builtin();
+    const std::vector<EmbeddedFile> files = assets.files();
+    ASSERT_EQ(files.size(), assets.size());
+    for (const EmbeddedFile& f : files) {
+        auto stored = assets.lookup_stored(f.path);
+        auto served = assets.lookup(f.path);
+        ASSERT_TRUE(stored) << f.path;
+        ASSERT_TRUE(served) << f.path;
+        EXPECT_EQ(stored->path, f.path);
+        EXPECT_EQ(stored->compressed.data(), f.compressed.data()) << f.path;
+        EXPECT_EQ(brotli_decoded(stored->compressed, served->bytes.size()), served->bytes)
+            << f.path;
+    }
 }
 
 }  // namespace

@@ -99,10 +99,13 @@ AppContext host_context(const EmbeddedAssets* assets) {
     return context;
 }
 
+const std::string kIndexPage = "<!doctype html><title>start</title>";
+const std::string kScript = "export const x = 1;\n";
+
 testing::AssetFixture page_fixture() {
     testing::AssetFixture f;
-    f.add("/index.html", "<!doctype html><title>start</title>");
-    f.add("/assets/main-x.js", "export const x = 1;\n");
+    f.add("/index.html", kIndexPage);
+    f.add("/assets/main-x.js", kScript);
     return f;
 }
 
@@ -151,6 +154,7 @@ class TestHost : public ::testing::Test {
     }
 
     int stop() {
+        client_.reset();
         builder_.request_stop();
         if (host_.joinable()) host_.join();
         return exit_code_;
@@ -176,6 +180,24 @@ class TestHost : public ::testing::Test {
     int port_ = 0;
     std::unique_ptr<httplib::Client> client_;
 };
+
+// A client that takes the bytes as they come, and counts the connections it
+// opens (httplib sets the options of each new socket).
+struct CountingClient {
+    explicit CountingClient(int port) : client("127.0.0.1", port) {
+        client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
+        client.set_decompress(false);
+        client.set_read_timeout(10, 0);
+        client.set_socket_options([this](socket_t) { ++connections; });
+    }
+    httplib::Client client;
+    std::atomic<int> connections{0};
+};
+
+std::string as_text(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 TEST_F(TestHost, servesTheEmbeddedFilesWithTheirType) {
     start();
@@ -207,6 +229,120 @@ TEST_F(TestHost, answersNotFoundWithoutAnIndexPage) {
     start(&assets);
     EXPECT_EQ(client_->Get("/")->status, 404);
     EXPECT_EQ(client_->Get("/assets/main-x.js")->status, 200);
+    CountingClient browser(port_);
+    auto missing = browser.client.Get("/", {{"Accept-Encoding", "gzip, deflate, br"}});
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404);
+    EXPECT_FALSE(missing->has_header("Content-Encoding"));
+    EXPECT_EQ(missing->body, "not found");
+}
+
+TEST_F(TestHost, sendsTheStoredBrotliStreamWhenTheClientTakesIt) {
+    testing::AssetFixture files = page_fixture();
+    files.add_raw("/assets/broken.js", {0xde, 0xad, 0xbe, 0xef});
+    const EmbeddedAssets assets = files.build();
+    start(&assets);
+    const std::string stored_index = as_text(testing::AssetFixture::brotli_of(kIndexPage));
+    const std::string stored_script = as_text(testing::AssetFixture::brotli_of(kScript));
+    struct Case {
+        const char* path;
+        const char* accept_encoding;  // nullptr: no header
+        bool brotli;
+    };
+    const Case cases[] = {
+        {"/assets/main-x.js", "br", true},
+        {"/assets/main-x.js", "gzip, deflate, br, zstd", true},
+        {"/assets/main-x.js", "BR;q=0.5", true},
+        {"/assets/main-x.js", "gzip;q=1.0, br; q=0.001", true},
+        {"/assets/main-x.js", "*", true},
+        {"/assets/main-x.js", "identity;q=0, br", true},
+        {"/assets/main-x.js", nullptr, false},
+        {"/assets/main-x.js", "", false},
+        {"/assets/main-x.js", "gzip, deflate", false},
+        {"/assets/main-x.js", "br;q=0", false},
+        {"/assets/main-x.js", "gzip, br;q=0.000", false},
+        {"/assets/main-x.js", "br;q=0, *", false},
+        {"/assets/main-x.js", "*;q=0", false},
+        {"/assets/main-x.js", "brotli", false},
+        {"/assets/main-x.js", "br;q=2", false},
+        {"/assets/main-x.js", "br;q=zero", false},
+        {"/assets/main%2Dx.js", "br", true},
+        {"/", "br", true},
+        {"/", "br;q=0", false},
+        {"/dashboard.html?mode=pos", "gzip, deflate, br", true},
+        // A stored file that does not decompress is never served, on either road.
+        {"/assets/broken.js", "br", true},
+        {"/assets/broken.js", "gzip", false},
+    };
+    CountingClient browser(port_);
+    for (const Case& c : cases) {
+        const std::string label =
+            std::string(c.path) + " with " + (c.accept_encoding ? c.accept_encoding : "no header");
+        httplib::Headers headers;
+        if (c.accept_encoding) headers.emplace("Accept-Encoding", c.accept_encoding);
+        auto res = browser.client.Get(c.path, headers);
+        ASSERT_TRUE(res) << label;
+        EXPECT_EQ(res->status, 200) << label;
+        EXPECT_EQ(res->get_header_value("Vary"), "Accept-Encoding") << label;
+        const bool script = std::string_view(c.path).starts_with("/assets/main");
+        EXPECT_EQ(res->get_header_value("Content-Type"),
+                  script ? "text/javascript" : "text/html; charset=utf-8")
+            << label;
+        if (c.brotli) {
+            EXPECT_EQ(res->get_header_value("Content-Encoding"), "br") << label;
+            EXPECT_EQ(res->body, script ? stored_script : stored_index) << label;
+        } else {
+            EXPECT_FALSE(res->has_header("Content-Encoding")) << label;
+            EXPECT_EQ(res->body, script ? kScript : kIndexPage) << label;
+        }
+    }
+}
+
+TEST_F(TestHost, repliesAreNeverCompressedOnTheWay) {
+    start();
+    const std::string long_text(4000, 'a');
+    struct Case {
+        const char* target;
+        bool post;
+        int status;
+        std::string body;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"/ipc/repair_list_page", true, 200, R"({"note":")" + long_text + R"("})",
+         R"({"note":")" + long_text + R"("})"},
+        {"/ipc/repair_stats", true, 400, "{}", R"("no stats today")"},
+        {"/ipc/customers_stats", true, 400, "{}", R"("Command customers_stats not found")"},
+        {"/ipc/plugin%3Aapp%7Cversion", true, 200, "", R"("0.3.37")"},
+    };
+    CountingClient browser(port_);
+    for (const char* accept : {"br", "gzip", "gzip, deflate, br, zstd"}) {
+        const httplib::Headers headers{{"Accept-Encoding", accept}};
+        for (const Case& c : cases) {
+            auto res = browser.client.Post(c.target, headers, c.body, "application/json");
+            ASSERT_TRUE(res) << c.target << " " << accept;
+            EXPECT_EQ(res->status, c.status) << c.target << " " << accept;
+            EXPECT_FALSE(res->has_header("Content-Encoding")) << c.target << " " << accept;
+            EXPECT_EQ(res->get_header_value("Content-Type"), "application/json") << c.target;
+            EXPECT_EQ(res->body, c.reply) << c.target << " " << accept;
+        }
+    }
+}
+
+TEST_F(TestHost, keepsOneConnectionForManyRequests) {
+    start();
+    CountingClient browser(port_);
+    constexpr int kRequests = 40;
+    const httplib::Headers headers{{"Accept-Encoding", "gzip, deflate, br"}};
+    for (int i = 0; i < kRequests; ++i) {
+        auto res = i % 2 == 0 ? browser.client.Post("/ipc/plugin%3Aapp%7Cversion", headers, "{}",
+                                                    "application/json")
+                              : browser.client.Get("/assets/main-x.js", headers);
+        ASSERT_TRUE(res) << "request " << i;
+        EXPECT_EQ(res->status, 200) << "request " << i;
+        EXPECT_NE(res->get_header_value("Connection"), "close") << "request " << i;
+    }
+    EXPECT_EQ(browser.connections.load(), 1);
 }
 
 TEST_F(TestHost, ipcCallsResolveAndReject) {
@@ -395,6 +531,20 @@ TEST_F(TestHost, dialogsAndTheOpenerAreRecorded) {
     EXPECT_THAT(journal, ::testing::Not(Contains("opener.open_url file:///etc/passwd")));
 }
 
+TEST_F(TestHost, theJournalKeepsItsLastLinesInOrder) {
+    start();
+    constexpr std::size_t kMore = 100;
+    std::vector<std::string> expected;
+    for (std::size_t i = 1; i <= TestHostBuilder::kJournalLines + kMore; ++i) {
+        const std::string n = std::to_string(i);
+        auto res = ipc("plugin%3Adialog%7Cmessage", R"({"message":"n)" + n + R"("})");
+        ASSERT_TRUE(res) << n;
+        ASSERT_EQ(res->status, 200) << n;
+        if (i > kMore) expected.push_back("dialog.message n" + n);
+    }
+    EXPECT_THAT(builder_.journal(), ::testing::ElementsAreArray(expected));
+}
+
 // One page's event stream of the host, read on its own thread.
 class EventStream {
   public:
@@ -439,6 +589,91 @@ class EventStream {
     std::atomic<bool> done_{false};
     std::thread reader_;
 };
+
+// Many streams of one window's pages, all connected; ended together.
+class OpenStreams {
+  public:
+    OpenStreams(int port, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            streams_.push_back(std::make_unique<EventStream>(port, "dashboard"));
+        }
+        for (const auto& s : streams_) EXPECT_TRUE(s->wait_for(": connected"));
+    }
+    OpenStreams(const OpenStreams&) = delete;
+    OpenStreams& operator=(const OpenStreams&) = delete;
+    ~OpenStreams() {
+        for (const auto& s : streams_) s->finish();
+        for (const auto& s : streams_) s->join();
+    }
+    std::vector<std::unique_ptr<EventStream>>& all() { return streams_; }
+
+  private:
+    std::vector<std::unique_ptr<EventStream>> streams_;
+};
+
+struct Probe {
+    int status = 0;
+    std::string body;
+};
+
+// Opens one more event stream and, when it is admitted, closes it at once.
+Probe probe_stream(int port) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(10, 0);
+    Probe probe;
+    c.Get(
+        "/events?window=probe",
+        [&probe](const httplib::Response& r) {
+            probe.status = r.status;
+            return r.status != 200;
+        },
+        [&probe](const char* data, std::size_t size) {
+            probe.body.append(data, size);
+            return true;
+        });
+    return probe;
+}
+
+// Waits for a condition, with a limit far above what it takes.
+template <typename Condition>
+bool eventually(Condition condition) {
+    const auto limit = std::chrono::steady_clock::now() + 60s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+TEST_F(TestHost, openEventStreamsNeverKeepACallWaiting) {
+    start();
+    OpenStreams streams(port_, TestHostBuilder::kMostEventStreams);
+    auto res = ipc("plugin%3Aevent%7Cemit", R"({"event":"page-said","payload":{"n":7}})");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(ipc("repair_list_page", R"({"page":3})")->body, R"({"page":3})");
+    for (const auto& s : streams.all()) EXPECT_TRUE(s->wait_for(R"("payload":{"n":7})"));
+
+    // A stop ends every stream.
+    EXPECT_EQ(stop(), 0);
+    for (const auto& s : streams.all()) s->join();
+    EXPECT_THAT(seen_.run_events, ElementsAre("ready", "exit"));
+}
+
+TEST_F(TestHost, aStreamPastTheLimitIsRefusedUntilAPageGoes) {
+    start();
+    OpenStreams streams(port_, TestHostBuilder::kMostEventStreams);
+    const Probe refused = probe_stream(port_);
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.body, R"("too many event streams are open")");
+
+    // The reader closes its connection at the next line it gets; the host,
+    // which has nothing to emit, finds out by writing to the quiet stream.
+    streams.all().back()->finish();
+    streams.all().back()->join();
+    EXPECT_TRUE(eventually([this] { return probe_stream(port_).status == 200; }));
+    EXPECT_EQ(ipc("repair_list_page", "{}")->status, 200);
+}
 
 TEST_F(TestHost, anEmittedEventReachesListenersAndEveryStream) {
     start();
