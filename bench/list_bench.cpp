@@ -164,6 +164,10 @@ BenchShop& shop() {
     return instance;
 }
 
+// Each benchmark's set-up, outside its timing: the shop is built once,
+// before the first timed iteration of whichever benchmark runs first.
+void build_shop(const benchmark::State&) { shop(); }
+
 // The same condition forms with lower() in place of `tv_norm`.
 std::optional<SearchClause> unfolded_clause(const std::vector<std::string>& tokens) {
     if (tokens.empty()) return std::nullopt;
@@ -215,8 +219,14 @@ void BM_GoodsTokenSearchFolded(benchmark::State& state) {
 void BM_GoodsTokenSearchUnfolded(benchmark::State& state) {
     BM_GoodsTokenSearch(state, Fold::Unfolded);
 }
-BENCHMARK(BM_GoodsTokenSearchFolded)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GoodsTokenSearchUnfolded)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsTokenSearchFolded)
+    ->Setup(build_shop)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsTokenSearchUnfolded)
+    ->Setup(build_shop)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond);
 
 double median_ms(std::vector<Clock::duration>& samples) {
     if (samples.empty()) return 0;
@@ -248,7 +258,10 @@ void BM_GoodsTokenSearchFoldedOverUnfolded(benchmark::State& state) {
     state.counters["folded_over_unfolded"] = unfolded_ms > 0 ? folded_ms / unfolded_ms : 0;
     state.SetLabel(term);
 }
-BENCHMARK(BM_GoodsTokenSearchFoldedOverUnfolded)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoodsTokenSearchFoldedOverUnfolded)
+    ->Setup(build_shop)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvane::db

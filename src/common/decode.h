@@ -106,8 +106,8 @@ struct Decoder<std::int64_t> {
 
 // Unsigned integers of a narrower width ("u16", "u8").
 template <class T>
-struct Decoder<T, std::enable_if_t<std::is_same_v<T, std::uint16_t> ||
-                                   std::is_same_v<T, std::uint8_t>>> {
+struct Decoder<
+    T, std::enable_if_t<std::is_same_v<T, std::uint16_t> || std::is_same_v<T, std::uint8_t>>> {
     static constexpr std::string_view expected =
         std::is_same_v<T, std::uint16_t> ? std::string_view("u16") : std::string_view("u8");
     static Decoded<T> read(const json::Value& v) {
@@ -137,11 +137,27 @@ struct Decoder<std::optional<T>> {
     }
 };
 
+// A sequence held as bytes is read from its bytes: taken whole for bytes,
+// element by element for any other kind, without building its Values.
 template <class T>
 struct Decoder<std::vector<T>> {
     static constexpr std::string_view expected = "a sequence";
     static Decoded<std::vector<T>> read(const json::Value& v) {
         if (!v.is_array()) return invalid_type(v, expected);
+        if (const std::vector<std::uint8_t>* bytes = v.packed_bytes()) {
+            if constexpr (std::is_same_v<T, std::uint8_t>) {
+                return *bytes;
+            } else {
+                std::vector<T> out;
+                out.reserve(bytes->size());
+                for (std::uint8_t b : *bytes) {
+                    auto item = Decoder<T>::read(json::Value(static_cast<int>(b)));
+                    if (!item) return std::move(item).error();
+                    out.push_back(std::move(item).value());
+                }
+                return out;
+            }
+        }
         std::vector<T> out;
         out.reserve(v.as_array().size());
         for (const json::Value& element : v.as_array()) {
@@ -238,7 +254,10 @@ struct Default {
 };
 template <>
 struct Default<void> {};
+// The formatter takes this deduction guide for a call.
+// clang-format off
 Default() -> Default<void>;
+// clang-format on
 template <class V>
 Default(V) -> Default<V>;
 
@@ -396,9 +415,8 @@ Decoded<T> read_array(const json::Value& v) {
                     if constexpr (F::has_default) {
                         f.apply_default(record);
                     } else {
-                        failure = Failure{"invalid length " + std::to_string(i) +
-                                          ", expected " + record_expected<T>() + " with " +
-                                          std::to_string(count) +
+                        failure = Failure{"invalid length " + std::to_string(i) + ", expected " +
+                                          record_expected<T>() + " with " + std::to_string(count) +
                                           (count == 1 ? " element" : " elements")};
                     }
                 }(),

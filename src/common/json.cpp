@@ -3,12 +3,76 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 namespace tolvane::json {
+
+namespace {
+
+Array integers_of(const std::vector<std::uint8_t>& bytes) {
+    Array items;
+    items.reserve(bytes.size());
+    for (std::uint8_t b : bytes) items.emplace_back(static_cast<int>(b));
+    return items;
+}
+
+// The ordinary elements against bytes: the same integers in the same order.
+bool same_integers(const Array& items, const std::vector<std::uint8_t>& bytes) {
+    if (items.size() != bytes.size()) return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (!items[i].is_int() || items[i].as_int() != bytes[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The bytes of a sequence, and its elements as Values once someone asks for
+// them. Shared by every copy of the value and never changed but for that
+// one build, which std::call_once makes safe from any thread.
+class PackedBytes {
+  public:
+    explicit PackedBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    const Array& elements() const {
+        std::call_once(built_, [this] { elements_ = integers_of(bytes_); });
+        return elements_;
+    }
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+    mutable std::once_flag built_;
+    mutable Array elements_;
+};
+
+Value Value::from_bytes(std::vector<std::uint8_t> bytes) {
+    if (bytes.empty()) return Value(Array{});
+    Value v;
+    v.data_ = std::make_shared<const PackedBytes>(std::move(bytes));
+    return v;
+}
+
+const Array& Value::as_array() const {
+    if (data_.index() == kPackedIndex) return std::get<kPackedIndex>(data_)->elements();
+    return *std::get<6>(data_);
+}
+
+Array& Value::as_array() {
+    if (data_.index() == kPackedIndex) {
+        data_ = std::make_shared<Array>(integers_of(std::get<kPackedIndex>(data_)->bytes()));
+    }
+    return *std::get<6>(data_);
+}
+
+const std::vector<std::uint8_t>* Value::packed_bytes() const {
+    if (data_.index() != kPackedIndex) return nullptr;
+    return &std::get<kPackedIndex>(data_)->bytes();
+}
 
 double Value::as_number() const {
     switch (kind()) {
@@ -47,8 +111,15 @@ bool Value::operator==(const Value& other) const {
             return as_float() == other.as_float();
         case Kind::String:
             return as_string() == other.as_string();
-        case Kind::Sequence:
+        case Kind::Sequence: {
+            // Bytes are compared as bytes, never built into Values for it.
+            const std::vector<std::uint8_t>* mine = packed_bytes();
+            const std::vector<std::uint8_t>* theirs = other.packed_bytes();
+            if (mine && theirs) return *mine == *theirs;
+            if (mine) return same_integers(other.as_array(), *mine);
+            if (theirs) return same_integers(as_array(), *theirs);
             return as_array() == other.as_array();
+        }
         case Kind::Map:
             return as_object() == other.as_object();
     }
@@ -62,15 +133,20 @@ namespace {
 constexpr std::size_t kMaxDepth = 128;
 
 // Builds a Value tree from the reader's events, keeping every object member
-// in order (repeated names included) and numbers as they were written.
+// in order (repeated names included) and numbers as they were written. An
+// array takes its elements as bytes for as long as they are integers from
+// 0 to 255; the first element of any other kind turns the bytes read so far
+// into ordinary elements, and the array goes on as an ordinary one.
 class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
-public:
+  public:
     bool null() override { return put(Value()); }
     bool boolean(bool b) override { return put(Value(b)); }
     bool number_integer(number_integer_t i) override {
+        if (packing_ && i >= 0 && i <= 255) return take_byte(static_cast<std::uint8_t>(i));
         return put(Value(static_cast<long long>(i)));
     }
     bool number_unsigned(number_unsigned_t u) override {
+        if (packing_ && u <= 255) return take_byte(static_cast<std::uint8_t>(u));
         return put(Value(static_cast<unsigned long long>(u)));
     }
     bool number_float(number_float_t d, const string_t&) override {
@@ -105,11 +181,12 @@ public:
     std::size_t position() const { return position_; }
     bool failed_by_handler() const { return !error_.empty(); }
 
-private:
+  private:
     static std::string describe_error(std::string_view what, const std::string& last_token) {
         auto has = [&](std::string_view s) { return what.find(s) != std::string_view::npos; };
         if (has("unexpected end of input")) return "EOF while parsing a value";
-        if (has("ill-formed UTF-8") || has("invalid string: ill")) return "invalid unicode code point";
+        if (has("ill-formed UTF-8") || has("invalid string: ill"))
+            return "invalid unicode code point";
         if (has("surrogate")) return "lone leading surrogate in hex escape";
         if (has("control character")) {
             return "control character (\\u0000-\\u001F) found while parsing a string";
@@ -132,7 +209,25 @@ private:
         return "expected value";
     }
 
+    bool take_byte(std::uint8_t b) {
+        bytes_.push_back(b);
+        return true;
+    }
+
+    // The innermost array meets an element that is not a byte: what it took
+    // as bytes becomes its first ordinary elements.
+    void stop_packing() {
+        if (!packing_) return;
+        packing_ = false;
+        if (bytes_.empty()) return;
+        Array& items = stack_.back()->as_array();
+        items.reserve(bytes_.size() + 1);
+        for (std::uint8_t b : bytes_) items.emplace_back(static_cast<int>(b));
+        std::vector<std::uint8_t>().swap(bytes_);
+    }
+
     bool put(Value v) {
+        stop_packing();
         if (stack_.empty()) {
             root_ = std::move(v);
             return true;
@@ -152,6 +247,8 @@ private:
             error_ = "recursion limit exceeded";
             return false;
         }
+        stop_packing();
+        const bool array = container.is_array();
         Value* slot;
         if (stack_.empty()) {
             root_ = std::move(container);
@@ -169,10 +266,16 @@ private:
             }
         }
         stack_.push_back(slot);
+        packing_ = array;
         return true;
     }
 
     bool close() {
+        // Only the innermost container can still be packing: opening a child
+        // ended its parent's packing.
+        if (packing_ && !bytes_.empty()) *stack_.back() = Value::from_bytes(std::move(bytes_));
+        packing_ = false;
+        bytes_ = {};
         stack_.pop_back();
         return true;
     }
@@ -182,6 +285,10 @@ private:
     // at an element of its parent's storage, which grows only after the
     // child has been closed and dropped from this stack.
     std::vector<Value*> stack_;
+    // Whether the innermost container is an array that has held only bytes
+    // so far, and those bytes.
+    bool packing_ = false;
+    std::vector<std::uint8_t> bytes_;
     std::vector<std::string> pending_keys_;
     std::string error_;
     std::size_t position_ = 0;
@@ -239,6 +346,17 @@ void write_string(std::string& out, std::string_view s) {
     out.push_back('"');
 }
 
+// The elements of a sequence held as bytes: "1,2,255".
+void write_bytes(std::string& out, const std::vector<std::uint8_t>& bytes) {
+    out.reserve(out.size() + bytes.size() * 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        char digits[3];
+        auto end = std::to_chars(digits, digits + sizeof digits, unsigned{bytes[i]}).ptr;
+        out.append(digits, end);
+    }
+}
+
 void write_value(std::string& out, const Value& v) {
     switch (v.kind()) {
         case Kind::Null:
@@ -265,6 +383,11 @@ void write_value(std::string& out, const Value& v) {
             break;
         case Kind::Sequence: {
             out.push_back('[');
+            if (const std::vector<std::uint8_t>* bytes = v.packed_bytes()) {
+                write_bytes(out, *bytes);
+                out.push_back(']');
+                break;
+            }
             bool first = true;
             for (const Value& e : v.as_array()) {
                 if (!first) out.push_back(',');
@@ -294,7 +417,11 @@ void write_value(std::string& out, const Value& v) {
 // i, or returns -1 (and advances one byte) on a malformed sequence.
 long next_code_point(std::string_view s, std::size_t& i) {
     const auto b0 = static_cast<unsigned char>(s[i]);
-    int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+    int len = b0 < 0x80           ? 1
+              : (b0 >> 5) == 0x6  ? 2
+              : (b0 >> 4) == 0xE  ? 3
+              : (b0 >> 3) == 0x1E ? 4
+                                  : 0;
     if (len == 0 || i + len > s.size()) {
         ++i;
         return -1;

@@ -8,6 +8,14 @@
 // integers above the signed 64-bit range, and every member of an object in
 // its written order, repeated names included. Each record decoder decides
 // for itself whether a repeated name is refused or the last one wins.
+//
+// A sequence whose elements are all integers from 0 to 255 (a file's bytes
+// sent as an array of numbers) is read into one byte per element instead of
+// one Value per element. It is a sequence like any other: its kind, its
+// elements through as_array(), its description, its text and its equality
+// are those of the same sequence of integers. as_array() builds the Values
+// once, on first use, and may be called from several threads at once;
+// packed_bytes() gives the bytes themselves without building anything.
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +30,7 @@
 namespace tolvane::json {
 
 class Value;
+class PackedBytes;
 using Array = std::vector<Value>;
 using Member = std::pair<std::string, Value>;
 using Object = std::vector<Member>;
@@ -29,7 +38,7 @@ using Object = std::vector<Member>;
 enum class Kind { Null, Bool, Int, UInt, Float, String, Sequence, Map };
 
 class Value {
-public:
+  public:
     Value() = default;  // null
     Value(std::nullptr_t) {}
     Value(bool b) : data_(b) {}
@@ -46,8 +55,14 @@ public:
     Value(std::string_view s) : data_(std::string(s)) {}
     Value(Array a) : data_(std::make_shared<Array>(std::move(a))) {}
     Value(Object o) : data_(std::make_shared<Object>(std::move(o))) {}
+    // The sequence of these bytes as integers, held one byte each; no bytes
+    // give an ordinary empty sequence.
+    static Value from_bytes(std::vector<std::uint8_t> bytes);
 
-    Kind kind() const { return static_cast<Kind>(data_.index()); }
+    Kind kind() const {
+        const std::size_t index = data_.index();
+        return index == kPackedIndex ? Kind::Sequence : static_cast<Kind>(index);
+    }
     bool is_null() const { return kind() == Kind::Null; }
     bool is_bool() const { return kind() == Kind::Bool; }
     bool is_int() const { return kind() == Kind::Int; }
@@ -65,8 +80,13 @@ public:
     // Any number as a double (integers converted).
     double as_number() const;
     const std::string& as_string() const { return std::get<5>(data_); }
-    const Array& as_array() const { return *std::get<6>(data_); }
-    Array& as_array() { return *std::get<6>(data_); }
+    const Array& as_array() const;
+    // For a change to the elements. A sequence held as bytes first becomes
+    // an ordinary sequence of this value's own (its copies keep the bytes).
+    Array& as_array();
+    // The elements of a sequence held one byte each; nullptr for any other
+    // value, an ordinary sequence included.
+    const std::vector<std::uint8_t>* packed_bytes() const;
     const Object& as_object() const { return *std::get<7>(data_); }
     Object& as_object() { return *std::get<7>(data_); }
 
@@ -76,7 +96,7 @@ public:
 
     bool operator==(const Value& other) const;
 
-private:
+  private:
     struct Big {
         std::uint64_t value;
         bool operator==(const Big&) const = default;
@@ -88,8 +108,11 @@ private:
             data_ = static_cast<std::int64_t>(u);
         }
     }
+    // The alternatives in the order of Kind, then the sequence held as bytes.
+    static constexpr std::size_t kPackedIndex = 8;
     std::variant<std::nullptr_t, bool, std::int64_t, Big, double, std::string,
-                 std::shared_ptr<Array>, std::shared_ptr<Object>>
+                 std::shared_ptr<Array>, std::shared_ptr<Object>,
+                 std::shared_ptr<const PackedBytes>>
         data_;
 };
 

@@ -364,6 +364,10 @@ std::string file_stem_underscores(std::string_view text) {
 std::string pdf_file_name_sanitize(std::string_view name) {
     std::string out = file_stem_underscores(trim_white_space(name));
     if (out.empty()) out = "document.pdf";
+    // A name that would be hidden in the folder gets the visible stem in
+    // front of it, the rest kept as typed: ".pdf" gives "document.pdf",
+    // ".bashrc" "document.bashrc.pdf".
+    if (out.front() == '.') out.insert(0, "document");
     if (!ends_with_pdf_any_case(out)) out += ".pdf";
     if (out.size() > kMaxNameBytes) {
         out.resize(kMaxNameBytes);

@@ -41,9 +41,12 @@ json::Value to_json(const PdfExportResultDto& dto);
 std::string file_stem_underscores(std::string_view text);
 
 // Trimmed of Unicode white space, filtered by file_stem_underscores,
-// "document.pdf" when nothing is left, ".pdf" appended unless it already
+// "document.pdf" when nothing is left, "document" put in front of a name
+// that starts with "." (which would be hidden: ".pdf" gives "document.pdf",
+// ".bashrc" gives "document.bashrc.pdf"), ".pdf" appended unless it already
 // ends so (in any case), then cut to 128 bytes with ".pdf" appended again
-// unless the cut keeps a lower-case ".pdf" ending: at most 132 bytes.
+// unless the cut keeps a lower-case ".pdf" ending: at most 132 bytes, never
+// starting with ".".
 std::string pdf_file_name_sanitize(std::string_view name);
 
 // The first free destination for `name` in `folder`: the name itself, else

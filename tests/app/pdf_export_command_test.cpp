@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -151,6 +152,16 @@ TEST_F(ExportCommand, SuccessRepliesTheResultRecordCompactly) {
         "ok {\"pdfPath\":\"" + downloads_file("Bon_4 (2).pdf") + "\",\"fileName\":\"Bon_4.pdf\"}");
 }
 
+TEST_F(ExportCommand, ANameThatWouldBeHiddenGetsAVisibleStem) {
+    EXPECT_EQ(dispatch(testing::json_of(R"({"html":"<p>x</p>","fileName":" .pdf"})")),
+              "ok {\"pdfPath\":\"" + downloads_file("document.pdf") +
+                  "\",\"fileName\":\"document.pdf\"}");
+    app_.remove_window(app_.created.front());
+    EXPECT_EQ(dispatch(testing::json_of(R"({"html":"<p>x</p>","fileName":".bashrc"})")),
+              "ok {\"pdfPath\":\"" + downloads_file("document.bashrc.pdf") +
+                  "\",\"fileName\":\"document.bashrc.pdf\"}");
+}
+
 // With the host's own threads: the command goes to the background pool, the
 // export to the host's UI thread, the wait to the blocking pool. The host's
 // windows have no web engine, so the print fails after the clean-up.
@@ -214,6 +225,60 @@ TEST(ExportCommandOnTestHost, FailsHonestlyAfterCleaningUpTheWindow) {
     EXPECT_THAT(builder.journal(), Contains("window.destroyed " + label));
     EXPECT_TRUE(fs::is_empty(tmp / "run" / "tolvane"));
     EXPECT_FALSE(fs::exists(tmp / "home" / "Downloads" / "bon.pdf"));
+}
+
+// save_pdf_bytes_to_downloads over HTTP, as the page's fallback sends it:
+// the argument object as JSON text, its bytes an array of numbers.
+TEST(SavePdfBytesOnTestHost, WritesTheBytesOfAJsonBodyAndRefusesABadElement) {
+    TempDir tmp;
+    fs::create_directories(tmp / "home");
+    fs::create_directories(tmp / "run");
+    ScopedEnv env{{"HOME", (tmp / "home").string()},
+                  {"XDG_CONFIG_HOME", (tmp / "config").string()},
+                  {"XDG_RUNTIME_DIR", (tmp / "run").string()}};
+
+    shell::TestHostBuilder builder(0);
+    builder.handle_signals(false);
+    builder.register_command_handler([](shell::AppHandle& app, shell::CommandCall& call) {
+        return invoke_dispatch(command_table(), app, call);
+    });
+    auto context = shell::app_context_build();
+    ASSERT_TRUE(context) << context.error().message;
+    std::promise<int> listening;
+    auto port = listening.get_future();
+    builder.on_listening([&listening](int p) { listening.set_value(p); });
+    std::thread host([&] { builder.run(std::move(context).value(), nullptr); });
+    ASSERT_EQ(port.wait_for(10s), std::future_status::ready);
+
+    std::string pdf;
+    std::string body = R"({"bytes":[)";
+    for (int i = 0; i < 300'000; ++i) {
+        const int b = (i * 31 + i / 7) % 256;
+        pdf.push_back(static_cast<char>(b));
+        body += (i > 0 ? "," : "") + std::to_string(b);
+    }
+    const std::string refused = body + R"(,256],"fileName":"b"})";
+    body += R"(],"fileName":"Devis 9"})";
+
+    httplib::Client client("127.0.0.1", port.get());
+    client.set_read_timeout(30, 0);
+    auto saved = client.Post("/ipc/save_pdf_bytes_to_downloads", body, "application/json");
+    auto bad = client.Post("/ipc/save_pdf_bytes_to_downloads", refused, "application/json");
+    builder.request_stop();
+    host.join();
+
+    const fs::path file = tmp / "home" / "Downloads" / "Devis_9.pdf";
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->status, 200) << saved->body;
+    EXPECT_EQ(saved->body, "{\"pdfPath\":\"" + file.string() + "\",\"fileName\":\"Devis_9.pdf\"}");
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), pdf);
+    ASSERT_TRUE(bad);
+    EXPECT_EQ(bad->status, 400);
+    EXPECT_EQ(bad->body,
+              "\"invalid args `bytes` for command `save_pdf_bytes_to_downloads`: invalid value: "
+              "integer `256`, expected u8\"");
+    EXPECT_FALSE(fs::exists(tmp / "home" / "Downloads" / "b.pdf"));
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace tolvane::decode {
 
@@ -21,9 +25,10 @@ enum class EntityKind { Good, Part };
 template <>
 struct Record<Sample> {
     static constexpr std::string_view name = "Sample";
-    static constexpr auto fields = std::make_tuple(
-        field("id", &Sample::id), field("name", &Sample::name), field("note", &Sample::note),
-        field("amount", &Sample::amount, Default{}), field("active", &Sample::active, Default{true}));
+    static constexpr auto fields =
+        std::make_tuple(field("id", &Sample::id), field("name", &Sample::name),
+                        field("note", &Sample::note), field("amount", &Sample::amount, Default{}),
+                        field("active", &Sample::active, Default{true}));
 };
 
 struct StoredLine {
@@ -37,6 +42,31 @@ struct Record<StoredLine> {
     static constexpr Repeated repeated = Repeated::Refuse;
     static constexpr auto fields =
         std::make_tuple(field("item", &StoredLine::item), field("quantity", &StoredLine::quantity));
+};
+
+// A record read by position, and one that holds a file's bytes.
+struct Pair {
+    std::int64_t first = 0;
+    std::int64_t second = 0;
+};
+
+template <>
+struct Record<Pair> {
+    static constexpr std::string_view name = "Pair";
+    static constexpr auto fields =
+        std::make_tuple(field("first", &Pair::first), field("second", &Pair::second));
+};
+
+struct Attachment {
+    std::vector<std::uint8_t> bytes;
+    std::string name;
+};
+
+template <>
+struct Record<Attachment> {
+    static constexpr std::string_view name = "Attachment";
+    static constexpr auto fields =
+        std::make_tuple(field("bytes", &Attachment::bytes), field("name", &Attachment::name));
 };
 
 template <>
@@ -94,6 +124,114 @@ TEST(Decode, ScalarKindsReportWhatTheyFoundAndExpected) {
         {&failure<json::Value>, "null", "<accepted>"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.run(c.text), c.message) << c.text;
+}
+
+// Sequences of every kind of element, those held as bytes among them: the
+// same values and the same messages as for any other sequence.
+template <class T>
+json::Value encode_list(const std::vector<T>& items) {
+    json::Array out;
+    for (const T& item : items) {
+        if constexpr (std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::uint16_t>) {
+            out.emplace_back(static_cast<int>(item));
+        } else if constexpr (std::is_same_v<T, std::optional<std::uint8_t>>) {
+            out.push_back(item ? json::Value(static_cast<int>(*item)) : json::Value());
+        } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
+            out.push_back(encode_list(item));
+        } else {
+            out.emplace_back(item);
+        }
+    }
+    return json::Value(std::move(out));
+}
+
+template <class T>
+std::string outcome(std::string_view text) {
+    auto r = read<T>(J(text));
+    if (!r) return r.error().message;
+    return "<accepted> " + json::write(encode_list(*r));
+}
+
+TEST(Decode, SequencesOfBytesReadAsEverySequence) {
+    std::string late_bad = "[";
+    std::string late_good = "[";
+    for (int i = 0; i < 2000; ++i) {
+        late_bad += std::to_string(i % 256) + ",";
+        late_good += std::to_string(i % 256) + ",";
+    }
+    late_bad += "256]";
+    late_good += "0]";
+    using Bytes = std::vector<std::uint8_t>;
+    struct Case {
+        std::string (*run)(std::string_view);
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {&outcome<Bytes>, "[37,80,68,70,0,255]", "<accepted> [37,80,68,70,0,255]"},
+        {&outcome<Bytes>, "[]", "<accepted> []"},
+        {&outcome<Bytes>, "[-0]", "<accepted> [0]"},
+        {&outcome<Bytes>, "[255,256]", "invalid value: integer `256`, expected u8"},
+        {&outcome<Bytes>, "[256,1]", "invalid value: integer `256`, expected u8"},
+        {&outcome<Bytes>, "[-1]", "invalid value: integer `-1`, expected u8"},
+        {&outcome<Bytes>, "[3,-1]", "invalid value: integer `-1`, expected u8"},
+        {&outcome<Bytes>, "[1.0]", "invalid type: floating point `1.0`, expected u8"},
+        {&outcome<Bytes>, "[1,1.5]", "invalid type: floating point `1.5`, expected u8"},
+        {&outcome<Bytes>, "[1,\"x\"]", "invalid type: string \"x\", expected u8"},
+        {&outcome<Bytes>, "[1,null]", "invalid type: null, expected u8"},
+        {&outcome<Bytes>, "[1,true]", "invalid type: boolean `true`, expected u8"},
+        {&outcome<Bytes>, "[1,[2]]", "invalid type: sequence, expected u8"},
+        {&outcome<Bytes>, "[1,{}]", "invalid type: map, expected u8"},
+        {&outcome<Bytes>, "[18446744073709551615]",
+         "invalid value: integer `18446744073709551615`, expected u8"},
+        {&outcome<Bytes>, "\"x\"", "invalid type: string \"x\", expected a sequence"},
+        {&outcome<Bytes>, "null", "invalid type: null, expected a sequence"},
+        {&outcome<Bytes>, "{\"0\":1}", "invalid type: map, expected a sequence"},
+        {&outcome<Bytes>, late_bad, "invalid value: integer `256`, expected u8"},
+        {&outcome<std::vector<std::int64_t>>, "[1,255]", "<accepted> [1,255]"},
+        {&outcome<std::vector<std::uint16_t>>, "[1,255]", "<accepted> [1,255]"},
+        {&outcome<std::vector<double>>, "[1,255]", "<accepted> [1.0,255.0]"},
+        {&outcome<std::vector<std::string>>, "[1,255]",
+         "invalid type: integer `1`, expected a string"},
+        {&outcome<std::vector<bool>>, "[0]", "invalid type: integer `0`, expected a boolean"},
+        {&outcome<std::vector<std::optional<std::uint8_t>>>, "[1,null,2]", "<accepted> [1,null,2]"},
+        {&outcome<std::vector<Bytes>>, "[[1,2],[],[3]]", "<accepted> [[1,2],[],[3]]"},
+        {&outcome<std::vector<Bytes>>, "[[1,2],[3,256]]",
+         "invalid value: integer `256`, expected u8"},
+        {&outcome<std::vector<Bytes>>, "[1,2]", "invalid type: integer `1`, expected a sequence"},
+        {&outcome<std::vector<json::Value>>, "[1,2]", "<accepted> [1,2]"},
+        {&failure<EntityKind>, "[1,2]", "invalid type: sequence, expected string or map"},
+        {&failure<std::string>, "[1,2]", "invalid type: sequence, expected a string"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.run(c.text), c.message) << c.text;
+
+    auto long_read = read<Bytes>(J(late_good));
+    ASSERT_TRUE(long_read);
+    ASSERT_EQ(long_read->size(), 2001u);
+    EXPECT_EQ((*long_read)[1999], 1999 % 256);
+}
+
+TEST(Decode, RecordsReadBytesByPositionAndByName) {
+    auto pair = read<Pair>(J("[4,5]"));
+    ASSERT_TRUE(pair) << pair.error().message;
+    EXPECT_EQ(pair->first, 4);
+    EXPECT_EQ(pair->second, 5);
+    EXPECT_EQ(failure<Pair>("[4]"), "invalid length 1, expected struct Pair with 2 elements");
+    EXPECT_EQ(failure<Pair>("[4,5,6]"), "invalid length 3, expected fewer elements in array");
+    EXPECT_EQ(failure<Pair>("[4,\"5\"]"), "invalid type: string \"5\", expected i64");
+
+    auto file = read<Attachment>(J(R"({"bytes":[37,80,68,70],"name":"f","bytes":[1,2]})"));
+    ASSERT_TRUE(file) << file.error().message;
+    EXPECT_EQ(file->bytes, (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(failure<Attachment>(R"({"bytes":[1,256],"name":"f"})"),
+              "invalid value: integer `256`, expected u8");
+    // By position, the bytes are the first element.
+    auto listed = read<Attachment>(J(R"([[9,8],"g"])"));
+    ASSERT_TRUE(listed) << listed.error().message;
+    EXPECT_EQ(listed->bytes, (std::vector<std::uint8_t>{9, 8}));
+    EXPECT_EQ(failure<Attachment>(R"([[9,8]])"),
+              "invalid length 1, expected struct Attachment with 2 elements");
+    EXPECT_EQ(failure<Attachment>("[9,8]"), "invalid type: integer `9`, expected a sequence");
 }
 
 TEST(Decode, FixedWordsFromATextOrASingleMemberObject) {

@@ -67,6 +67,43 @@ TEST(InstanceLock, secondAcquireIsRefusedWhileFirstIsHeld) {
     EXPECT_EQ(fs::file_size(data / "app.lock"), 0u);
 }
 
+// app.lock deleted while the first instance runs, then left missing or made
+// anew (by hand, or by someone's clean-up): the second start is still
+// refused, and a refused start does not bring a missing file back.
+TEST(InstanceLock, deletingTheLockFileDoesNotLetASecondInstanceIn) {
+    struct Case {
+        const char* what;
+        bool recreate;
+    };
+    const Case cases[] = {{"deleted", false}, {"deleted and recreated", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir tmp;
+        fs::path data = tmp / "data";
+        std::optional<InstanceLock> first;
+        {
+            auto taken = app_lock_acquire(data);
+            ASSERT_TRUE(taken.ok()) << taken.error().message;
+            first.emplace(std::move(taken).value());
+        }
+        ASSERT_TRUE(fs::remove(data / "app.lock"));
+        if (c.recreate) std::ofstream(data / "app.lock").close();
+        const std::string before = listing(data);
+
+        auto second = app_lock_acquire(data);
+        ASSERT_FALSE(second.ok());
+        EXPECT_EQ(second.error().message, already_running(EWOULDBLOCK));
+        EXPECT_EQ(listing(data), before);
+
+        // Once the first lets go, the next start takes the folder again and
+        // makes app.lock when it is missing.
+        first.reset();
+        auto third = app_lock_acquire(data);
+        ASSERT_TRUE(third.ok()) << third.error().message;
+        EXPECT_EQ(listing(data), "app.lock\n");
+    }
+}
+
 TEST(InstanceLock, releasedLockCanBeTakenAgainWithoutTouchingTheFile) {
     TempDir tmp;
     fs::path data = tmp / "data";
@@ -107,19 +144,28 @@ TEST(InstanceLock, lockFileIsNotInheritedByStartedPrograms) {
     TempDir tmp;
     auto lock = app_lock_acquire(tmp.path());
     ASSERT_TRUE(lock.ok()) << lock.error().message;
-    const fs::path target = fs::canonical(tmp / "app.lock");
-    int found = 0;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code ec;
-        fs::path points_to = fs::read_symlink(entry.path(), ec);
-        if (ec || points_to != target) continue;
-        ++found;
-        int fd = std::stoi(entry.path().filename().string());
-        int flags = ::fcntl(fd, F_GETFD);
-        EXPECT_NE(flags & FD_CLOEXEC, 0) << "fd " << fd << " would leak into child programs";
-        EXPECT_EQ(::fcntl(fd, F_GETFL) & O_ACCMODE, O_WRONLY);
+    // The lock file, opened for writing, and the folder, opened for reading.
+    struct Case {
+        fs::path target;
+        int access;
+    };
+    const Case cases[] = {{fs::canonical(tmp / "app.lock"), O_WRONLY},
+                          {fs::canonical(tmp.path()), O_RDONLY}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        int found = 0;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            fs::path points_to = fs::read_symlink(entry.path(), ec);
+            if (ec || points_to != c.target) continue;
+            ++found;
+            int fd = std::stoi(entry.path().filename().string());
+            int flags = ::fcntl(fd, F_GETFD);
+            EXPECT_NE(flags & FD_CLOEXEC, 0) << "fd " << fd << " would leak into child programs";
+            EXPECT_EQ(::fcntl(fd, F_GETFL) & O_ACCMODE, c.access);
+        }
+        EXPECT_EQ(found, 1);
     }
-    EXPECT_EQ(found, 1);
 }
 
 TEST(InstanceLock, unopenableLockFileGivesTheSameMessageWithItsCause) {
@@ -130,6 +176,12 @@ TEST(InstanceLock, unopenableLockFileGivesTheSameMessageWithItsCause) {
     ASSERT_FALSE(lock.ok());
     EXPECT_EQ(lock.error().message, already_running(EISDIR));
     EXPECT_TRUE(fs::is_directory(tmp / "app.lock"));
+
+    // The refused start let go of the folder: once app.lock can be made,
+    // the next start is granted.
+    fs::remove(tmp / "app.lock");
+    auto after = app_lock_acquire(tmp.path());
+    EXPECT_TRUE(after.ok()) << after.error().message;
 }
 
 TEST(InstanceLock, dataFolderThatCannotBeCreated) {
@@ -217,6 +269,28 @@ TEST(InstanceLock, anotherProcessHoldingTheLockRefusesThisOne) {
     auto refused = app_lock_acquire(data);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message, already_running(EWOULDBLOCK));
+
+    EXPECT_EQ(other.release(), 0);
+    auto after = app_lock_acquire(data);
+    EXPECT_TRUE(after.ok()) << after.error().message;
+}
+
+TEST(InstanceLock, anotherProcessKeepsTheFolderWhenItsLockFileIsDeleted) {
+    TempDir tmp;
+    fs::path data = tmp / "data";
+    LockHolder other(data);
+    ASSERT_TRUE(other.held());
+    ASSERT_TRUE(fs::remove(data / "app.lock"));
+
+    auto refused = app_lock_acquire(data);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, already_running(EWOULDBLOCK));
+    EXPECT_FALSE(fs::exists(data / "app.lock"));
+
+    std::ofstream(data / "app.lock").close();
+    auto refused_again = app_lock_acquire(data);
+    ASSERT_FALSE(refused_again.ok());
+    EXPECT_EQ(refused_again.error().message, already_running(EWOULDBLOCK));
 
     EXPECT_EQ(other.release(), 0);
     auto after = app_lock_acquire(data);

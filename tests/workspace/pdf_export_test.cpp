@@ -101,11 +101,25 @@ TEST(PdfFileName, SanitizeFollowsTheRuleForEveryEdge) {
         {std::string(124, 'y') + ".PDF", std::string(124, 'y') + ".PDF"},
         {std::string(125, 'y') + ".PDF", std::string(125, 'y') + ".PD.pdf"},
         {std::string(130, 'z') + ".pdf", std::string(128, 'z') + ".pdf"},
+        // A name that would be hidden gets the visible stem in front.
+        {".pdf", "document.pdf"},
+        {".PDF", "document.PDF"},
+        {"  .pdf ", "document.pdf"},
+        {".bashrc", "document.bashrc.pdf"},
+        {".bashrc.pdf", "document.bashrc.pdf"},
+        {"..pdf", "document..pdf"},
+        {"...", "document....pdf"},
+        {"\xD9\x81.pdf", "_.pdf"},  // the letter is kept as "_": not hidden
+        {"/.pdf", "_.pdf"},
+        {"a.pdf", "a.pdf"},
+        {"." + std::string(127, 'h'), "document." + std::string(119, 'h') + ".pdf"},
+        {"." + std::string(200, 'h') + ".pdf", "document." + std::string(119, 'h') + ".pdf"},
     };
     for (const Case& c : cases) {
         const std::string out = pdf_file_name_sanitize(c.input);
         EXPECT_EQ(out, c.expected) << '"' << c.input << '"';
         EXPECT_LE(out.size(), 132u);
+        EXPECT_NE(out.front(), '.') << '"' << c.input << '"';
     }
 }
 
@@ -198,6 +212,10 @@ TEST_F(SavePdfBytes, GlueRefusesWhatIsNotAnArrayOfBytes) {
     FakeAppHandle app;
     const std::string prefix =
         "err invalid args `bytes` for command `save_pdf_bytes_to_downloads`: ";
+    // Many bytes, then an element of another kind.
+    std::string late_turn = R"({"bytes":[)";
+    for (int i = 0; i < 5000; ++i) late_turn += std::to_string(i % 256) + ",";
+    late_turn += R"("x"],"fileName":"a"})";
     struct Case {
         std::string args;
         std::string reply;
@@ -208,6 +226,20 @@ TEST_F(SavePdfBytes, GlueRefusesWhatIsNotAnArrayOfBytes) {
         {R"({"bytes":[1.5],"fileName":"a"})",
          prefix + "invalid type: floating point `1.5`, expected u8"},
         {R"({"bytes":[1,"2"],"fileName":"a"})", prefix + "invalid type: string \"2\", expected u8"},
+        {R"({"bytes":[255,256],"fileName":"a"})",
+         prefix + "invalid value: integer `256`, expected u8"},
+        {R"({"bytes":[37,-1],"fileName":"a"})",
+         prefix + "invalid value: integer `-1`, expected u8"},
+        {R"({"bytes":[37,1.0],"fileName":"a"})",
+         prefix + "invalid type: floating point `1.0`, expected u8"},
+        {R"({"bytes":[37,null],"fileName":"a"})", prefix + "invalid type: null, expected u8"},
+        {R"({"bytes":[37,[80]],"fileName":"a"})", prefix + "invalid type: sequence, expected u8"},
+        {R"({"bytes":[37,{}],"fileName":"a"})", prefix + "invalid type: map, expected u8"},
+        {R"({"bytes":{"0":37},"fileName":"a"})", prefix + "invalid type: map, expected a sequence"},
+        {R"({"bytes":[37,80],"fileName":[1,2]})",
+         "err invalid args `fileName` for command `save_pdf_bytes_to_downloads`: invalid type: "
+         "sequence, expected a string"},
+        {late_turn, prefix + "invalid type: string \"x\", expected u8"},
         {R"({"bytes":"JVBERi0=","fileName":"a"})",
          prefix + "invalid type: string \"JVBERi0=\", expected a sequence"},
         {R"({"fileName":"a"})",
@@ -218,6 +250,39 @@ TEST_F(SavePdfBytes, GlueRefusesWhatIsNotAnArrayOfBytes) {
     };
     for (const Case& c : cases) EXPECT_EQ(save_through_glue(app, c.args), c.reply) << c.args;
     EXPECT_FALSE(fs::exists(downloads()));
+}
+
+TEST_F(SavePdfBytes, AMegabyteSentAsNumbersIsWrittenByteForByte) {
+    FakeAppHandle app;
+    std::string expected;
+    std::string args = R"({"fileName":"gros","bytes":[)";
+    for (std::size_t i = 0; i < 1'000'000; ++i) {
+        const unsigned char b = static_cast<unsigned char>((i * 7919 + i / 256) % 256);
+        expected.push_back(static_cast<char>(b));
+        if (i > 0) args.push_back(',');
+        args += std::to_string(b);
+    }
+    args += "]}";
+    // The argument is held as bytes, not as a million values.
+    const json::Value payload = testing::json_of(args);
+    ASSERT_NE(payload.find_last("bytes"), nullptr);
+    EXPECT_NE(payload.find_last("bytes")->packed_bytes(), nullptr);
+
+    EXPECT_EQ(save_through_glue(app, args), expected_reply(downloads() / "gros.pdf", "gros.pdf"));
+    EXPECT_EQ(read_file(downloads() / "gros.pdf"), expected);
+}
+
+TEST_F(SavePdfBytes, ANameThatWouldBeHiddenGetsAVisibleStem) {
+    FakeAppHandle app;
+    EXPECT_EQ(save_through_glue(app, R"({"bytes":[1],"fileName":".pdf"})"),
+              expected_reply(downloads() / "document.pdf", "document.pdf"));
+    EXPECT_EQ(save_through_glue(app, R"({"bytes":[2],"fileName":" .bashrc"})"),
+              expected_reply(downloads() / "document.bashrc.pdf", "document.bashrc.pdf"));
+    EXPECT_EQ(save_through_glue(app, R"({"bytes":[3],"fileName":".PDF"})"),
+              expected_reply(downloads() / "document.PDF", "document.PDF"));
+    EXPECT_THAT(names_in(downloads()),
+                ElementsAre("document.PDF", "document.bashrc.pdf", "document.pdf"));
+    EXPECT_FALSE(fs::exists(home() / ".bashrc.pdf"));
 }
 
 TEST_F(SavePdfBytes, ReportsTheFolderAndWriteFailures) {
