@@ -60,10 +60,19 @@ Status<CommandError> open_dashboard_window(shell::AppHandle& app, CallingWindow 
         if (!built) return CommandError{built.error().message};
         dashboard = std::move(built).value();
     }
+    // A page that has not reported ready is reloaded only once it is no
+    // longer coming up (it loaded and painted without reporting, or it
+    // failed, or the shell's wait for its first paint ran out): a page still
+    // on its way reports when it gets there, and starting it again would
+    // only put the dashboard off. If it never gets there, its own watchdog
+    // reloads it.
     auto& flags = process_flags();
     if (existed && !flags.dashboard_ready.load()) {
-        flags.dashboard_ready.exchange(false);
-        std::thread([dashboard] { (void)dashboard->reload(); }).detach();
+        const Result<bool> loading = dashboard->is_loading();
+        if (!loading || !*loading) {
+            flags.dashboard_ready.exchange(false);
+            std::thread([dashboard] { (void)dashboard->reload(); }).detach();
+        }
     }
     (void)dashboard->show();
     (void)dashboard->set_focus();

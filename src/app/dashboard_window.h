@@ -28,7 +28,8 @@ Result<std::shared_ptr<shell::Window>> dashboard_window_build(shell::AppHandle& 
 Status<> dashboard_window_ensure(shell::AppHandle& app);
 
 // Command: show the dashboard (creating it when missing, reloading a page
-// that existed but never reported ready), focus it, hide the calling window.
+// that existed, never reported ready and is not loading any more), focus it,
+// hide the calling window.
 Status<CommandError> open_dashboard_window(shell::AppHandle& app, CallingWindow window);
 
 // The dashboard's close request: ends the program (code 0) when "main" is

@@ -71,6 +71,11 @@ public:
     virtual Status<> hide() = 0;
     virtual Status<> set_focus() = 0;
     virtual Result<bool> is_visible() const = 0;
+    // Whether the page is still coming up: its document is loading, or it
+    // has loaded but not yet painted for the first time (a shell that waits
+    // for that, for at most a bounded time). A shell that cannot tell
+    // answers false.
+    virtual Result<bool> is_loading() const { return false; }
     virtual Status<> reload() = 0;
     virtual Status<> eval(std::string script) = 0;
     // A close request, as if the user had clicked the window's close button.

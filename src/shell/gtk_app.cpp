@@ -28,6 +28,9 @@ namespace {
 
 constexpr unsigned kBlockingThreads = 16;
 
+// The longest the loop turns before the set-up (see ready()).
+constexpr gint64 kBeforeSetupMs = 50;
+
 unsigned background_threads() { return std::max(4u, std::thread::hardware_concurrency()); }
 
 // "tolvane://localhost/assets/x.js?v#top" -> "/assets/x.js"; empty when the
@@ -328,7 +331,11 @@ int GtkApp::run(const SetupHook& setup) {
 
 // The configured windows exist (their pages loading) before the set-up hook
 // runs, but the visible ones are shown only once it has succeeded: a start
-// that fails shows nothing.
+// that fails shows nothing. Before the set-up, the loop handles what the new
+// windows have already queued (at most kBeforeSetupMs of it): the engine
+// starts their web processes from the loop, and started now they come up
+// while the set-up runs instead of after it. A page call that arrives before
+// the set-up is over waits for it (see on_page_call).
 void GtkApp::ready(const SetupHook& setup) {
     std::vector<std::shared_ptr<GtkShellWindow>> to_show;
     for (const WindowConfig& config : context_.config.windows) {
@@ -343,6 +350,10 @@ void GtkApp::ready(const SetupHook& setup) {
         }
         if (config.visible) to_show.push_back(made.value());
     }
+    const gint64 until = g_get_monotonic_time() + kBeforeSetupMs * 1000;
+    while (g_get_monotonic_time() < until && g_main_context_iteration(nullptr, FALSE)) {
+    }
+    log::get("shell")->debug("set-up starts (+{} ms)", gtk_ui::ms_since_start());
     Status<> done = setup ? setup(*this) : ok_status();
     if (!done) {
         std::fprintf(stderr, "Failed to setup app: %s\n", done.error().message.c_str());
@@ -351,8 +362,17 @@ void GtkApp::ready(const SetupHook& setup) {
         quit_loop(1);
         return;
     }
+    log::get("shell")->debug("set-up done (+{} ms)", gtk_ui::ms_since_start());
+    setup_done_ = true;
     for (auto& window : to_show) (void)window->show();
     send_run_event(RunEventInfo{RunEvent::Ready, {}, {}});
+    std::vector<HeldCall> held;
+    held.swap(held_calls_);
+    for (HeldCall& call : held) {
+        if (auto window = call.window.lock()) {
+            on_page_call(*window, std::move(call.call), call.local_origin);
+        }
+    }
 }
 
 void GtkApp::quit_loop(int code) {
@@ -423,11 +443,24 @@ void GtkApp::on_destroyed(GtkShellWindow& window, bool was_last) {
 }
 
 void GtkApp::on_page_call(GtkShellWindow& window, CommandCall call, bool local_origin) {
+    if (!setup_done_) {
+        held_calls_.push_back(HeldCall{window.weak_from_this(), std::move(call), local_origin});
+        return;
+    }
     CallOrigin origin;
     origin.window_label = window.label();
     origin.webview_label = window.label();
     origin.local = local_origin;
+    auto logger = log::get("shell");
+    if (!logger->should_log(spdlog::level::debug)) {
+        bridge_->invoke(*this, std::move(call), origin);
+        return;
+    }
+    const std::string name = call.name;
+    const long started = gtk_ui::ms_since_start();
     bridge_->invoke(*this, std::move(call), origin);
+    logger->debug("window `{}`: {} ran {} ms on the UI thread (+{} ms)", window.label(), name,
+                  gtk_ui::ms_since_start() - started, started);
 }
 
 void GtkApp::emit(std::string_view event, const json::Value& payload) {

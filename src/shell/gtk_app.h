@@ -37,7 +37,7 @@ inline constexpr const char* kSchemeName = "tolvane";
 inline constexpr const char* kOriginPrefix = "tolvane://localhost/";
 
 class GtkApp final : public AppHandle {
-public:
+  public:
     GtkApp(AppContext context, std::shared_ptr<Bridge> bridge, RunEventHandler on_event,
            std::map<std::string, std::string> scripts_after_load);
     GtkApp(const GtkApp&) = delete;
@@ -73,7 +73,7 @@ public:
     void on_destroyed(GtkShellWindow& window, bool was_last);
     void on_page_call(GtkShellWindow& window, CommandCall call, bool local_origin);
 
-private:
+  private:
     Status<> create_web_context();
     Result<std::shared_ptr<GtkShellWindow>> create_window_on_ui(const WindowOptions& options);
     void deliver_to_pages(const std::string& script);
@@ -101,6 +101,15 @@ private:
 
     std::mutex managed_mutex_;
     std::vector<std::shared_ptr<void>> managed_;
+
+    // Page calls that came before the set-up was over (UI thread only).
+    struct HeldCall {
+        std::weak_ptr<GtkShellWindow> window;
+        CommandCall call;
+        bool local_origin = false;
+    };
+    bool setup_done_ = false;
+    std::vector<HeldCall> held_calls_;
 
     std::optional<int> exit_code_;  // UI thread only
     bool setup_failed_ = false;     // UI thread only

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "shell/bridge.h"
@@ -12,6 +14,22 @@
 namespace tolvane::shell {
 
 namespace {
+
+// The web engine's DMA-BUF renderer composites the pages with the GPU; on a
+// machine without a GPU render node (no /dev/dri/renderD*: a virtual display,
+// a plain virtual machine) it composites with a software GL driver instead,
+// which costs about half a second on every web view's first frame. There the
+// engine's own software path is faster, so it is chosen, unless
+// WEBKIT_DISABLE_DMABUF_RENDERER is already set either way.
+// Called before GTK and the engine start, while this is the only thread.
+void choose_page_renderer() {
+    if (g_getenv("WEBKIT_DISABLE_DMABUF_RENDERER") != nullptr) return;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().starts_with("renderD")) return;
+    }
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+}
 
 // The running application stays reachable until the process ends: threads
 // that are never joined may still hold its handle while the process exits.
@@ -46,6 +64,7 @@ int GtkShellBuilder::run(AppContext context, RunEventHandler on_event) {
         std::fprintf(stderr, "Failed to start the desktop shell: it is already running\n");
         return 1;
     }
+    choose_page_renderer();
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "Failed to start the desktop shell: cannot open the display\n");
         return 1;

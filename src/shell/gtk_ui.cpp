@@ -1,6 +1,7 @@
 #include "shell/gtk_ui.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <glib.h>
@@ -8,6 +9,9 @@
 namespace tolvane::shell::gtk_ui {
 
 namespace {
+
+// Taken while the program's static objects are made, before main().
+const std::chrono::steady_clock::time_point g_process_start = std::chrono::steady_clock::now();
 
 std::atomic<bool> g_accepting{false};
 std::atomic<std::thread::id> g_ui_thread{};
@@ -28,6 +32,12 @@ void begin() {
 }
 
 void end() { g_accepting.store(false); }
+
+long ms_since_start() {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - g_process_start)
+                                 .count());
+}
 
 bool on_ui_thread() { return g_ui_thread.load() == std::this_thread::get_id(); }
 

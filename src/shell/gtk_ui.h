@@ -27,6 +27,9 @@ bool accepting();
 // from the UI thread). Fails once the loop no longer takes jobs.
 Status<> post(std::function<void()> job);
 
+// Milliseconds since the process started, for the shell's log lines.
+long ms_since_start();
+
 // Runs the job now when on the UI thread, else queues it.
 Status<> run_or_post(std::function<void()> job);
 

@@ -1,5 +1,6 @@
 #include "shell/gtk_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string_view>
@@ -160,8 +161,11 @@ void GtkShellWindow::build(const WindowOptions& options) {
                                        GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
 
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    resizable_ = options.resizable;
+    width_ = options.width;
+    height_ = options.height;
     gtk_widget_show(GTK_WIDGET(view_));
+    setup_first_paint(options);
 
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
@@ -172,8 +176,10 @@ void GtkShellWindow::build(const WindowOptions& options) {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
 
     const std::string address = options.url.empty() ? page_address(options.page) : options.url;
+    log::get("shell")->debug("window `{}`: loading {} (+{} ms)", label_, address,
+                             gtk_ui::ms_since_start());
     webkit_web_view_load_uri(view_, address.c_str());
-    if (options.visible) gtk_widget_show(GTK_WIDGET(window_));
+    if (options.visible) do_show();
 }
 
 Status<> GtkShellWindow::closed_failure() const {
@@ -216,7 +222,15 @@ Result<bool> GtkShellWindow::is_visible() const {
     std::shared_ptr<const GtkShellWindow> self = shared_from_this();
     return gtk_ui::call<bool>([self]() -> Result<bool> {
         if (!self->window_) return self->closed_failure().error();
-        return gtk_widget_get_visible(GTK_WIDGET(self->window_)) != FALSE;
+        return self->gate_.visible();
+    });
+}
+
+Result<bool> GtkShellWindow::is_loading() const {
+    std::shared_ptr<const GtkShellWindow> self = shared_from_this();
+    return gtk_ui::call<bool>([self]() -> Result<bool> {
+        if (!self->window_) return self->closed_failure().error();
+        return webkit_web_view_is_loading(self->view_) != FALSE || self->gate_.awaiting_paint();
     });
 }
 
@@ -347,10 +361,13 @@ Status<> GtkShellWindow::do_print_to_pdf(const std::string& output_path) {
     return ok_status();
 }
 
-void GtkShellWindow::do_show() { gtk_widget_show(GTK_WIDGET(window_)); }
-void GtkShellWindow::do_hide() { gtk_widget_hide(GTK_WIDGET(window_)); }
-void GtkShellWindow::do_focus() { gtk_window_present(window_); }
-void GtkShellWindow::do_reload() { webkit_web_view_reload(view_); }
+void GtkShellWindow::do_show() { apply(gate_.show()); }
+void GtkShellWindow::do_hide() { apply(gate_.hide()); }
+void GtkShellWindow::do_focus() { apply(gate_.focus()); }
+void GtkShellWindow::do_reload() {
+    log::get("shell")->debug("window `{}`: reload (+{} ms)", label_, gtk_ui::ms_since_start());
+    webkit_web_view_reload(view_);
+}
 
 void GtkShellWindow::do_eval(const std::string& script) {
     if (!first_load_done_) {
@@ -414,6 +431,9 @@ void GtkShellWindow::on_destroy(GtkWidget*, gpointer data) {
     auto self = window->shared_from_this();
     g_signal_handlers_disconnect_by_data(self->content_, self.get());
     g_signal_handlers_disconnect_by_data(self->view_, self.get());
+    self->stop_first_paint_wait();
+    // A view on the stage goes with it.
+    if (self->stage_) gtk_widget_destroy(std::exchange(self->stage_, nullptr));
     self->window_ = nullptr;
     self->view_ = nullptr;
     self->drop_page_close_listeners();
@@ -454,8 +474,15 @@ gboolean GtkShellWindow::on_motion(GtkWidget* widget, GdkEventMotion* event, gpo
 
 void GtkShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<GtkShellWindow*>(data);
+    static constexpr const char* kNames[] = {"started", "redirected", "committed", "finished"};
+    log::get("shell")->debug("window `{}`: load {} (+{} ms)", self->label_,
+                             kNames[std::clamp(static_cast<int>(event), 0, 3)],
+                             gtk_ui::ms_since_start());
     // A new document: what the previous page registered is gone with it.
-    if (event == WEBKIT_LOAD_COMMITTED) self->drop_page_close_listeners();
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        self->drop_page_close_listeners();
+        self->apply(self->gate_.document_committed());
+    }
     if (event != WEBKIT_LOAD_FINISHED || self->first_load_done_) return;
     self->first_load_done_ = true;
     std::vector<std::string> pending;

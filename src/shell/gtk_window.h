@@ -19,6 +19,18 @@
 // chooses the printer in the dialog (the shop's thermal printer for the
 // 80 mm documents). Documents without a page size keep the default paper.
 //
+// A window of the program's own pages (a `page`, not a `url`) goes on the
+// screen only once its page has painted (see gtk_first_show.h): its first
+// show waits for the page's report, at most kFirstPaintWaitMs from the
+// moment its document started loading unseen; is_visible() already answers
+// true meanwhile, is_loading() answers true until the report (or the end of
+// that wait), and a hide before the report means the window is never
+// mapped. A page reports its first paint at the first frame after its load
+// event, unless its own scripts call
+// `window.__TOLVANE_FIRST_PAINT__.hold()` while it loads; it then reports
+// the first frame after it calls `window.__TOLVANE_FIRST_PAINT__.done()`,
+// when the content it wants to be seen with is rendered.
+//
 // TOLVANE_PRINT_TO_DIR=<folder> (for the desktop test only): the print
 // dialog comes preset to GTK's "Print to File" printer writing PDF to the
 // next free "print-<n>.pdf" in that folder, and is answered "Print" at once,
@@ -34,13 +46,14 @@
 #include <vector>
 
 #include "shell/app_handle.h"
+#include "shell/gtk_first_show.h"
 
 namespace tolvane::shell {
 
 class GtkApp;
 
 class GtkShellWindow final : public Window, public std::enable_shared_from_this<GtkShellWindow> {
-public:
+  public:
     // Builds the window and its web view and starts loading the page. UI
     // thread only; shown at once unless `options.visible` is false.
     static Result<std::shared_ptr<GtkShellWindow>> create(GtkApp& app,
@@ -54,6 +67,8 @@ public:
     Status<> hide() override;
     Status<> set_focus() override;
     Result<bool> is_visible() const override;
+    // Loading, or waiting for the page's first paint (see above).
+    Result<bool> is_loading() const override;
     Status<> reload() override;
     // Before the first page load has finished, the script waits for it.
     Status<> eval(std::string script) override;
@@ -82,7 +97,7 @@ public:
     // The address that loads `page` ("index.html?x=1") from the origin.
     static std::string page_address(const std::string& page);
 
-private:
+  private:
     GtkShellWindow(GtkApp& app, const WindowOptions& options);
     void build(const WindowOptions& options);
     Status<> when_open(void (GtkShellWindow::*action)());
@@ -107,6 +122,13 @@ private:
                                      WebKitPolicyDecisionType type, gpointer self);
     static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
                                       WebKitScriptMessageReply* reply, gpointer self);
+    // The first show (gtk_window_stage.cpp).
+    void setup_first_paint(const WindowOptions& options);
+    void apply(const FirstShowGate::Actions& actions);
+    void move_view(GtkWidget* to);
+    static void on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self);
+    static gboolean on_first_paint_wait(gpointer data);
+    void stop_first_paint_wait();
     // Printing from the page (see the header comment).
     void setup_page_printing();
     static void on_print_page_box(WebKitUserContentManager*, WebKitJavascriptResult* message,
@@ -127,6 +149,15 @@ private:
     bool first_load_done_ = false;
     std::vector<std::string> pending_scripts_;
     bool quiet_ = false;
+    // The first show: the stage (an off-screen window) that holds the view
+    // while it is there, the decision, and the running wait.
+    GtkWidget* stage_ = nullptr;
+    FirstShowGate gate_;
+    guint first_paint_wait_ = 0;
+    // A window that cannot be resized keeps its view at this size.
+    bool resizable_ = true;
+    int width_ = 0;
+    int height_ = 0;
     // The one address outside the program's own pages that the back end
     // asked this window to load (navigate); the page itself cannot.
     std::string navigated_uri_;

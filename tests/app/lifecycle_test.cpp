@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-
+#include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_run.h"
@@ -10,9 +12,9 @@
 #include "app/demo_data.h"
 #include "app/setup.h"
 #include "app/shutdown.h"
-#include "db/connection.h"
 #include "common/log.h"
 #include "common/process_flags.h"
+#include "db/connection.h"
 #include "support/fake_app_handle.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
@@ -22,7 +24,7 @@ namespace tolvane::app {
 namespace {
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset_flags(); }
     void TearDown() override { reset_flags(); }
     static void reset_flags() {
@@ -43,10 +45,12 @@ protected:
         SetupServices s;
         s.data_dir = [this]() -> Result<std::filesystem::path> {
             steps.push_back("data_dir");
-            if (fail_data_dir) return Failure{"create_dir_all: No space left on device (os error 28)"};
+            if (fail_data_dir)
+                return Failure{"create_dir_all: No space left on device (os error 28)"};
             return std::filesystem::path("/data/com.tolvane.app");
         };
-        s.instance_lock = [this](const std::filesystem::path& dir) -> Result<std::shared_ptr<void>> {
+        s.instance_lock =
+            [this](const std::filesystem::path& dir) -> Result<std::shared_ptr<void>> {
             steps.push_back("lock " + dir.string());
             if (fail_lock) {
                 return Failure{
@@ -193,6 +197,52 @@ TEST_F(Lifecycle, OpenDashboardReloadsAPageThatNeverReportedReady) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "reload"), calls.end());
 }
 
+// A page still on its way (loading, or loaded and not yet painted) reports
+// ready when it gets there: reloading it would only start it over. Only one
+// that is no longer coming up and never reported is reloaded.
+TEST_F(Lifecycle, OpenDashboardLeavesAPageThatIsStillComingUp) {
+    struct Case {
+        bool loading;
+        bool ready;
+        bool reloaded;
+    };
+    for (const Case c : {Case{true, false, false}, Case{false, false, true},
+                         Case{true, true, false}, Case{false, true, false}}) {
+        SCOPED_TRACE(::testing::Message() << "loading " << c.loading << ", ready " << c.ready);
+        testing::FakeAppHandle a;
+        shell::WindowOptions main_options;
+        main_options.label = "main";
+        ASSERT_TRUE(a.create_window(main_options));
+        auto main = a.fake_window("main");
+        ASSERT_TRUE(dashboard_window_ensure(a));
+        auto dashboard = a.fake_window("dashboard");
+        dashboard->loading = c.loading;
+        process_flags().dashboard_ready.store(c.ready);
+
+        ASSERT_TRUE(open_dashboard_window(a, CallingWindow{main}));
+        // Shown, focused and the caller hidden in every case.
+        EXPECT_TRUE(*dashboard->is_visible());
+        EXPECT_TRUE(dashboard->focused());
+        EXPECT_FALSE(*main->is_visible());
+        // The reload comes from a thread of its own: wait for it when it is
+        // due, and give a wrong one time to show up when it is not.
+        auto reloaded = [&dashboard] {
+            auto calls = dashboard->calls();
+            return std::find(calls.begin(), calls.end(), "reload") != calls.end();
+        };
+        for (int i = 0; i < (c.reloaded ? 400 : 20) && !reloaded(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(reloaded(), c.reloaded);
+        std::vector<std::string> expected = {"show", "set_focus"};
+        if (c.reloaded) expected.insert(expected.begin(), "reload");
+        auto calls = dashboard->calls();
+        std::sort(calls.begin(), calls.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(calls, expected);
+    }
+}
+
 TEST_F(Lifecycle, OpenDashboardCreatesAMissingWindowWithoutReload) {
     auto main = open_main();
     ASSERT_TRUE(open_dashboard_window(app, CallingWindow{main}));
@@ -216,7 +266,7 @@ TEST_F(Lifecycle, ClosingAWindowEndsTheProgramOnlyWhenTheOtherIsNotShown) {
         bool exits;
     };
     const Case cases[] = {
-        {"dashboard", true, true, false}, {"dashboard", true, false, true},
+        {"dashboard", true, true, false},  {"dashboard", true, false, true},
         {"dashboard", false, false, true}, {"main", true, true, false},
         {"main", true, false, true},       {"main", false, false, true},
     };
@@ -234,8 +284,8 @@ TEST_F(Lifecycle, ClosingAWindowEndsTheProgramOnlyWhenTheOtherIsNotShown) {
             shell::WindowOptions main;
             main.label = "main";
             (void)a.create_window(main);
-            app_run_event(a, {shell::RunEvent::WindowEvent, "main",
-                              shell::WindowEvent::CloseRequested});
+            app_run_event(
+                a, {shell::RunEvent::WindowEvent, "main", shell::WindowEvent::CloseRequested});
         }
         EXPECT_EQ(a.exit_codes, c.exits ? std::vector<int>{0} : std::vector<int>{})
             << c.closing << " other exists " << c.other_exists << " visible " << c.other_visible;

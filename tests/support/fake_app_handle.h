@@ -37,6 +37,9 @@ public:
         return visible_;
     }
     Status<> reload() override { return record("reload", [] {}); }
+    // What is_loading answers (not recorded among the calls).
+    Result<bool> is_loading() const override { return loading; }
+    bool loading = false;
     Status<> eval(std::string script) override {
         if (fail_evals) {
             std::lock_guard lock(mutex_);

@@ -4,15 +4,19 @@ import { followNetworkSettings } from '../commands/callCommand';
 import { hydrateSuggestionLists } from '../components/suggestionStore';
 import { announceReady } from './announceReady';
 import { DashboardRoot } from './DashboardRoot';
+import { holdFirstPaint } from './firstPaint';
 
 /**
  * Mounts the dashboard in the page's `root` element and reports the page as ready, at once
  * after the render has been requested; then takes the back end's copy of the remembered
- * suggestion lists, once per page load. Without a `root` element nothing happens.
+ * suggestion lists, once per page load. Without a `root` element nothing happens. The
+ * window's first paint is reported once the root has mounted (DashboardRoot), so that the
+ * window comes up with the dashboard rather than its boot loader.
  */
 export function bootDashboard(): void {
   const rootElement = document.getElementById('root');
   if (rootElement === null) return;
+  holdFirstPaint();
   createRoot(rootElement).render(
     <StrictMode>
       <DashboardRoot />

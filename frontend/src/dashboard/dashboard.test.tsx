@@ -43,6 +43,25 @@ describe('dashboard page entry', () => {
     await waitFor(() => expect(bridge.invoke.mock.calls.map(([cmd]) => cmd)).toContain('db_workspace_load'));
   });
 
+  it("holds the window's first paint while it loads and gives it once the frame has mounted", async () => {
+    const order: string[] = [];
+    window.__TOLVANE_FIRST_PAINT__ = {
+      hold: () => order.push(`hold ${document.querySelector('.dash-boot-loader') ? 'loader' : 'frame'}`),
+      done: () => order.push(`done ${document.querySelector('.dash-boot-loader') ? 'loader' : 'frame'}`),
+    };
+    try {
+      await loadPage();
+      await waitFor(() => expect(order).toContain('done frame'));
+      expect(screen.getByRole('main').querySelectorAll('.dash-section-panel')).toHaveLength(16);
+      // Held at once, while the boot loader is still there; given (the shell takes the
+      // first) only once the frame has replaced it.
+      expect(order[0]).toBe('hold loader');
+      expect(order.slice(1).every((entry) => entry === 'done frame')).toBe(true);
+    } finally {
+      delete window.__TOLVANE_FIRST_PAINT__;
+    }
+  });
+
   it('reports every load of the page, the point-of-sale window included', async () => {
     window.history.replaceState(null, '', '/dashboard.html?mode=pos');
     await loadPage();

@@ -129,6 +129,77 @@ describe('the way into the dashboard', () => {
   });
 });
 
+describe("the window's first paint", () => {
+  // The shell maps "main" only once the page reports its first paint: when it is what the
+  // user is to see, never on the way straight to the dashboard.
+  const shellReport = () => {
+    const done = vi.fn();
+    window.__TOLVANE_FIRST_PAINT__ = { hold: vi.fn(), done };
+    return done;
+  };
+  afterEach(() => {
+    delete window.__TOLVANE_FIRST_PAINT__;
+  });
+
+  it.each([
+    ['a station that goes straight to the dashboard', 0, configuredStation],
+    [
+      'a station that still has to choose (the set-up dialog)',
+      1,
+      () => answer({ network_setup_required: () => true, network_get_local_ip: () => null, network_settings_get: () => null }),
+    ],
+    [
+      'a dashboard that does not open (the alert line)',
+      1,
+      () =>
+        answer({
+          network_setup_required: () => false,
+          open_dashboard_window: () => {
+            throw 'Unable to open dashboard window: no display';
+          },
+        }),
+    ],
+    [
+      'a station whose role cannot be read (the alert line)',
+      1,
+      () =>
+        answer({
+          network_setup_required: () => {
+            throw 'load network_settings: disk I/O error';
+          },
+        }),
+    ],
+  ] as const)('on %s is reported %i time(s), with what it shows', async (_, reports, backEnd) => {
+    const done = shellReport();
+    backEnd();
+    render(<StartPage />);
+    await settle();
+
+    expect(done).toHaveBeenCalledTimes(reports);
+    if (reports > 0) expect(screen.queryByRole('dialog') ?? screen.queryByRole('alert')).toBeTruthy();
+  });
+
+  it('is not reported again when the set-up dialog closes and the dashboard opens', async () => {
+    const done = shellReport();
+    answer({
+      network_setup_required: () => true,
+      network_get_local_ip: () => '192.168.1.20',
+      network_settings_get: () => null,
+      network_settings_save: () => ({}),
+      open_dashboard_window: () => null,
+    });
+    render(<StartPage />);
+    await settle();
+    expect(done).toHaveBeenCalledTimes(1);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Valider et continuer' }));
+    await settle();
+    expect(calledKeys()).toContain('open_dashboard_window');
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(done).toHaveBeenCalledTimes(1);
+  });
+});
+
 describe('title bar', () => {
   it('is a drag region whose controls keep their own clicks, left to right', async () => {
     configuredStation();

@@ -1,4 +1,5 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { reportFirstPaint } from '../dashboard/firstPaint';
 import { applyUiLanguageToDocument, getStartStrings, readUiLanguage, saveUiLanguage, type UiLanguage } from '../i18n';
 import { failureText } from '../shared/failureText';
 import { flipStartTheme, INITIAL_START_THEME, type StartTheme } from '../theme/startTheme';
@@ -27,7 +28,9 @@ export function StartPage() {
     saveUiLanguage(language);
   }, [language]);
 
-  useEffect(() => {
+  // As soon as the page has rendered, before its first frame is painted: the window is not on
+  // the screen yet, and the answer decides what it will show.
+  useLayoutEffect(() => {
     if (started.current) return;
     started.current = true;
     continueToDashboard().then(
@@ -37,6 +40,15 @@ export function StartPage() {
       (reason: unknown) => setFailure({ failed: true, reason }),
     );
   }, []);
+
+  // The window "main" comes on the screen only once this page is what the user is to see:
+  // the set-up dialog, or the failure of the way into the dashboard. A station that goes
+  // straight to the dashboard has this window hidden before it was ever shown. Reported as
+  // soon as that content has rendered: the shell takes the frame that paints it.
+  const staysShown = setupLimit !== null || failure.failed;
+  useLayoutEffect(() => {
+    if (staysShown) reportFirstPaint();
+  }, [staysShown]);
 
   const onSaved = () => {
     setSetupLimit(null);

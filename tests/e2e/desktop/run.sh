@@ -6,6 +6,8 @@
 #   TOLVANE_BIN              the program (default /work/main/build/default/src/tolvane)
 #   TOLVANE_DESKTOP_DRIVER   default: <build>/tests/e2e/desktop/tolvane-desktop-driver
 #   TOLVANE_SHELL_CHECK      default: <build>/tests/e2e/desktop/tolvane-shell-check
+#   TOLVANE_PAINT_PROBE      default: <build>/tests/e2e/desktop/tolvane-paint-probe
+#   TOLVANE_STATION_SETUP    default: <build>/tests/e2e/desktop/tolvane-station-setup
 #   TOLVANE_E2E_OUT          a folder that receives the screenshots ("main",
 #                            the dashboard, the printed receipt)
 #   TOLVANE_E2E_KEEP=1       keep the temporary folder (logs) even when all passed
@@ -27,6 +29,8 @@ bin=${TOLVANE_BIN:-/work/main/build/default/src/tolvane}
 build_dir=$(dirname "$(dirname "$bin")")
 driver=${TOLVANE_DESKTOP_DRIVER:-$build_dir/tests/e2e/desktop/tolvane-desktop-driver}
 shell_check=${TOLVANE_SHELL_CHECK:-$build_dir/tests/e2e/desktop/tolvane-shell-check}
+probe=${TOLVANE_PAINT_PROBE:-$build_dir/tests/e2e/desktop/tolvane-paint-probe}
+station_setup=${TOLVANE_STATION_SETUP:-$build_dir/tests/e2e/desktop/tolvane-station-setup}
 
 passed=0
 failed=0
@@ -78,6 +82,18 @@ start_in() { # start_in <env folder> <stdout> <stderr> <command...>
 
 # The windows directly under the root: a popup menu adds one.
 toplevels() { DISPLAY=$display xwininfo -root -children | grep -c '^ *0x'; }
+
+# wait_for <tenths of a second> <command...>: polls the command until it
+# succeeds or the time is up; the caller checks the outcome itself.
+wait_for() {
+    local tenths=$1 i
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 # Waits up to $2 seconds for process $1 to end; its exit code in $waited_rc.
 wait_exit() {
@@ -218,6 +234,18 @@ if [ -n "$first_pid" ] && kill -0 "$first_pid" 2>/dev/null; then
             "$(head -c 400 "$work/second.err")"
     fi
     check "first instance is still running" kill -0 "$first_pid"
+    # app.lock deleted under the running first instance: still refused.
+    rm -f "$shared/data/com.tolvane.app/app.lock"
+    run_in "$shared" timeout 60 "$bin" >"$work/third.out" 2>"$work/third.err"
+    third_rc=$?
+    if [ "$third_rc" -ne 0 ] && [ "$third_rc" -ne 124 ] &&
+        grep -qF "Tolvane est déjà en cours d'exécution sur ce poste (" "$work/third.err"; then
+        pass "second instance is refused after app.lock was deleted (exit code $third_rc)"
+    else
+        fail "second instance is refused after app.lock was deleted" \
+            "exit code $third_rc: $(head -c 400 "$work/third.err")"
+    fi
+    check "first instance is still running" kill -0 "$first_pid"
 
     # The loop ends in order on SIGTERM: exit event, then code 0.
     kill -TERM "$first_pid"
@@ -344,15 +372,17 @@ if [ -x "$shell_check" ]; then
         root=$(new_env drag)
         start_in "$root" "$work/drag.out" "$work/drag.err" "$shell_check" drag
         drag_pid=$started_pid
-        for ((i = 0; i < 200; i++)); do
-            grep -qs 'drag page ready' "$work/drag.out" && break
-            sleep 0.1
-        done
-        sleep 0.5
         position() {
             DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F '"Shell probe": (' |
                 grep -oE '640x480\+[0-9]+\+[0-9]+' | head -n 1 | cut -d+ -f2,3
         }
+        at_position() { [ "$(position)" = "$1" ]; }
+        more_toplevels_than() { [ "$(toplevels)" -gt "$1" ]; }
+        # The page is ready and its window on the screen (once it has painted).
+        for ((i = 0; i < 200; i++)); do
+            grep -qs 'drag page ready' "$work/drag.out" && [ -n "$(position)" ] && break
+            sleep 0.1
+        done
         pointer() { DISPLAY=$display xdotool "$@"; }
         start=$(position)
         if [ -z "$start" ]; then
@@ -371,7 +401,8 @@ if [ -x "$shell_check" ]; then
             pointer mousemove_relative --sync 60 40
             sleep 0.2
             pointer mouseup 1
-            sleep 0.5
+            # The move reaches the window through the window system: wait for it.
+            wait_for 50 at_position "$((x + 100))+$((y + 60))"
             moved=$(position)
             if [ "$moved" = "$((x + 100))+$((y + 60))" ]; then
                 pass "dragging the drag region moves the window with the pointer"
@@ -396,7 +427,7 @@ if [ -x "$shell_check" ]; then
             # right click opens the web view's menu, seen as a new top-level window.
             before=$(toplevels)
             pointer mousemove --sync $((x + 300)) $((y + 300)) click 3
-            sleep 1
+            wait_for 50 more_toplevels_than "$before"
             after=$(toplevels)
             pointer key Escape
             check "without a blocker a right click opens a menu (control)" [ "$after" -gt "$before" ]
@@ -449,7 +480,14 @@ if [ -x "$driver" ]; then
     done
     # The receipt fills "main" for a few seconds: shoot until it is painted,
     # seen by its grey sheet in the middle (#f4f4f4 at 540,300) on the white
-    # page (#ffffff at 1070,650).
+    # page (#ffffff at 1070,650). "main" goes on the screen once its start
+    # page has painted: wait for it.
+    main_mapped() {
+        DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F '"Tolvane": (' | head -n 1 |
+            awk '{print $1}' | xargs -r -I{} env DISPLAY="$display" xwininfo -id {} |
+            grep -q IsViewable
+    }
+    wait_for 300 main_mapped
     main_line=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F '"Tolvane": (' | head -n 1)
     geometry=$(echo "$main_line" | grep -oE '[0-9]+x[0-9]+\+[0-9]+\+[0-9]+' | head -n 1)
     colours=
@@ -554,7 +592,7 @@ if [ -x "$driver" ]; then
     check "the page waits in print() while the dialog is open" \
         bash -c "! grep -q 'PRINT dialog returned' '$work/dialog.err'"
     if [ -n "$dialog_id" ] && command -v xdotool >/dev/null; then
-        sleep 0.5
+        wait_for 100 bash -c "DISPLAY=$display xwininfo -id $dialog_id | grep -q IsViewable"
         DISPLAY=$display xdotool windowfocus --sync "$dialog_id" key Escape 2>/dev/null
     fi
     if wait_exit "$dialog_pid" 60; then
@@ -635,6 +673,96 @@ if [ -x "$driver" ]; then
         grep -qF "download saved to $downloads/$name (2).xlsx (3000 bytes)" "$work/download.err"
 else
     fail "the desktop driver exists (downloads)" "$driver"
+fi
+
+# ------------------------------ 7. the windows come on the screen painted ---
+# The paint probe launches the program and watches its windows from the
+# start: each map and unmap, and the pixels of the mapped windows (content is
+# text and controls; a background, flat or gradient, is no content). The
+# shell's debug log tells when a page reported its first paint and when its
+# window went on the screen.
+# probe_field <probe output> <window title> <key>: one number of its WINDOW line.
+probe_field() { grep -F "WINDOW \"$2\" " "$1" | grep -oE " $3=[-0-9]+" | cut -d= -f2; }
+# The line number of the first log line that contains the text, or 0.
+log_line() { grep -nF "$2" "$1" | head -n 1 | cut -d: -f1 | grep . || echo 0; }
+# mapped_after_paint <log> <label>: the window went on the screen, and only
+# after its page had reported its first paint.
+mapped_after_paint() {
+    local painted shown
+    painted=$(log_line "$1" "window \`$2\`: first paint")
+    shown=$(log_line "$1" "window \`$2\`: on screen")
+    [ "$painted" -gt 0 ] && [ "$shown" -gt "$painted" ]
+}
+watch_start() { # watch_start <env> <name> <title to wait for>
+    run_in "$1" env TOLVANE_LOG=debug "$probe" --watch "Tolvane" --watch "Tolvane - Dashboard" \
+        --ink "Tolvane=3000" --ink "Tolvane - Dashboard=3000" --until "$3" --settle 1500 \
+        --timeout 90000 --shot "$work/$2-" -- "$bin" >"$work/$2.out" 2>"$work/$2.err"
+}
+if [ -x "$probe" ] && [ -x "$station_setup" ]; then
+    # First start: "main" shows the start page with the network set-up.
+    root=$(new_env first-show)
+    watch_start "$root" first-show Tolvane
+    out=$work/first-show.out
+    if [ "$(probe_field "$out" Tolvane content)" -ge 0 ] 2>/dev/null; then
+        pass "first start: \"main\" shows the start page ($(probe_field "$out" Tolvane content) ms after launch)"
+    else
+        fail "first start: \"main\" shows the start page" "$(cat "$out")"
+    fi
+    if [ "$(probe_field "$out" Tolvane maps)" = 1 ] && mapped_after_paint "$work/first-show.err" main; then
+        pass "first start: \"main\" is mapped once, after its page reported its first paint"
+    else
+        fail "first start: \"main\" is mapped once, after its page reported its first paint" \
+            "$(grep -F 'window `main`' "$work/first-show.err" | head -n 12 | tr '\n' '|')"
+    fi
+    # The first frame with anything drawn in it is the start page, its card
+    # and its dialog (fading in: 2000 to 9000 ink pixels), not the title bar
+    # alone; how long the window was mapped before that frame is shown for
+    # information.
+    first_ink=$(probe_field "$out" Tolvane first_ink)
+    if [ "${first_ink:-0}" -ge 1000 ]; then
+        pass "first start: the first frame of \"main\" is its painted start page (ink $first_ink; $(probe_field "$out" Tolvane empty) ms from map to frame)"
+    else
+        fail "first start: the first frame of \"main\" is its painted start page" "$(cat "$out")"
+    fi
+    check "first start: the dashboard stays hidden behind the set-up" \
+        [ "$(probe_field "$out" "Tolvane - Dashboard" maps)" = 0 ]
+    [ -f "$work/first-show-Tolvane.ppm" ] && convert "$work/first-show-Tolvane.ppm" "$work/first-show.png" 2>/dev/null
+
+    # A station that has chosen its role: straight to the dashboard, "main"
+    # never on the screen.
+    root=$(new_env configured-show)
+    run_in "$root" "$station_setup" >"$work/station.out" 2>&1
+    watch_start "$root" configured-show "Tolvane - Dashboard"
+    out=$work/configured-show.out
+    log=$work/configured-show.err
+    if [ "$(probe_field "$out" "Tolvane - Dashboard" content)" -ge 0 ] 2>/dev/null; then
+        pass "configured station: the dashboard shows its frame ($(probe_field "$out" "Tolvane - Dashboard" content) ms after launch)"
+    else
+        fail "configured station: the dashboard shows its frame" "$(cat "$work/station.out" "$out")"
+    fi
+    check "configured station: \"main\" is never mapped" \
+        [ "$(probe_field "$out" Tolvane maps)" = 0 ]
+    check "configured station: the dashboard is mapped after its page reported its first paint" \
+        mapped_after_paint "$log" dashboard
+    first_ink=$(probe_field "$out" "Tolvane - Dashboard" first_ink)
+    if [ "$(probe_field "$out" "Tolvane - Dashboard" drawn)" = "$(probe_field "$out" "Tolvane - Dashboard" content)" ]; then
+        pass "configured station: the first frame of the dashboard is its frame, not its boot loader (ink $first_ink; $(probe_field "$out" "Tolvane - Dashboard" empty) ms from map to frame)"
+    else
+        fail "configured station: the first frame of the dashboard is its frame, not its boot loader" "$(cat "$out")"
+    fi
+    check "configured station: the dashboard page is loaded once (no reload while it comes up)" \
+        [ "$(grep -cF 'window `dashboard`: load committed' "$log")" = 1 ]
+    [ -f "$work/configured-show-Tolvane---Dashboard.ppm" ] &&
+        convert "$work/configured-show-Tolvane---Dashboard.ppm" "$work/configured-show.png" 2>/dev/null
+    if [ -n "${TOLVANE_E2E_OUT:-}" ]; then
+        mkdir -p "$TOLVANE_E2E_OUT"
+        for shot in first-show configured-show; do
+            [ -f "$work/$shot.png" ] && cp "$work/$shot.png" "$TOLVANE_E2E_OUT/$shot.png" &&
+                echo "screenshot: $TOLVANE_E2E_OUT/$shot.png"
+        done
+    fi
+else
+    fail "the paint probe and the station set-up exist" "$probe $station_setup"
 fi
 
 echo "$passed passed, $failed failed"
