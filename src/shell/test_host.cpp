@@ -938,8 +938,9 @@ int TestHostBuilder::run(AppContext context, RunEventHandler on_event) {
 
         HostApp* host = app.get();
         Bridge* b = &bridge;
-        auto posted = app->post_to_ui(
-            [host, b, call, origin]() mutable { b->invoke(*host, std::move(call), origin); });
+        auto posted = app->post_to_ui([host, b, call = std::move(call), origin]() mutable {
+            b->invoke(*host, std::move(call), origin);
+        });
         if (!posted || !waiter->wait(stopping)) {
             json_reply(res, 503, json::write(json::Value("the host is shutting down")),
                        std::move(ticket));
