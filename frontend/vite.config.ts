@@ -44,5 +44,9 @@ export default defineConfig(({ command }) => ({
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/testSetup.ts'],
     restoreMocks: true,
+    // The first test of a file also pays for loading its modules, a few seconds for the
+    // dashboard's on a busy two-core machine: a limit for hung tests, not a speed target.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 }));

@@ -17,8 +17,10 @@ repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repo_root"
 
 all_suites=(ctest vitest e2e desktop asan)
-# Upper bound for one suite; the whole run must stay far below CI's limit.
-suite_timeout="${TOLVANE_SUITE_TIMEOUT:-15m}"
+# Upper bound for one suite, generous enough for a machine of two cores (the
+# sanitizer suite compiles everything once more); the whole run must stay far
+# below CI's limit.
+suite_timeout="${TOLVANE_SUITE_TIMEOUT:-25m}"
 
 suites=("${all_suites[@]}")
 if [[ -n ${TOLVANE_ONLY:-} ]]; then
@@ -37,14 +39,31 @@ if [[ -n ${TOLVANE_ONLY:-} ]]; then
 fi
 
 run_start=$SECONDS
-echo "== build"
+# Set-up (Debian and npm packages) and build are timed apart: on a fresh
+# machine the set-up alone can take minutes.
+echo "== setup"
+setup_status=0
+bash scripts/setup.sh </dev/null || setup_status=$?
+setup_seconds=$((SECONDS - run_start))
 build_status=0
-bash scripts/build.sh </dev/null || build_status=$?
-build_seconds=$((SECONDS - run_start))
-if ((build_status != 0)); then
+build_seconds=0
+if ((setup_status == 0)); then
+    echo "== setup done in $setup_seconds s"
+    echo "== build"
+    build_start=$SECONDS
+    # build.sh runs the set-up again, which finds everything there at once.
+    bash scripts/build.sh </dev/null || build_status=$?
+    build_seconds=$((SECONDS - build_start))
+fi
+if ((setup_status != 0 || build_status != 0)); then
     echo
     echo "== summary"
-    printf '  %-8s %-60s %5d s\n' build "FAILED (exit status $build_status)" "$build_seconds"
+    if ((setup_status != 0)); then
+        printf '  %-8s %-60s %5d s\n' setup "FAILED (exit status $setup_status)" "$setup_seconds"
+    else
+        printf '  %-8s %-60s %5d s\n' setup passed "$setup_seconds"
+        printf '  %-8s %-60s %5d s\n' build "FAILED (exit status $build_status)" "$build_seconds"
+    fi
     echo "test: nothing was tested because set-up or build failed"
     echo "suites: 0 passed, ${#suites[@]} failed"
     exit 1
@@ -143,6 +162,7 @@ done
 
 echo
 echo "== summary (set-up, build and tests took $((SECONDS - run_start)) s)"
+printf '  %-8s %-60s %5d s\n' setup passed "$setup_seconds"
 printf '  %-8s %-60s %5d s\n' build passed "$build_seconds"
 for suite in "${suites[@]}"; do
     printf '  %-8s %-60s %5d s\n' "$suite" "${result[$suite]}" "${seconds[$suite]}"
