@@ -1,3 +1,4 @@
+import { availableParallelism } from 'node:os';
 import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
@@ -44,6 +45,9 @@ export default defineConfig(({ command }) => ({
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/testSetup.ts'],
     restoreMocks: true,
+    // One test file per core this process may use (a CPU affinity mask counts): the runner's
+    // own default leaves one core idle, half the machine on two cores.
+    maxWorkers: availableParallelism(),
     // The first test of a file also pays for loading its modules, a few seconds for the
     // dashboard's on a busy two-core machine: a limit for hung tests, not a speed target.
     testTimeout: 30_000,

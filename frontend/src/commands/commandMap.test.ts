@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import permissionText from '../../../config/permissions/app-commands.json?raw';
 import { COMMANDS, type CommandName } from './commandMap';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { canonicalGoodsCategory } from './goodsCategory';
 import type { GoodsItemDto, PartItemDto, RepairDto } from './records';

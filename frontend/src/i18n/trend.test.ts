@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { dashboardStrings } from './dashboard';
 import { homeTrendTexts, repairIncomeTrendTexts, trendText, type TrendTexts } from './trend';

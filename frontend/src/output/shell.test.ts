@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
 vi.mock('../ipc', () => ({ invoke: vi.fn(async () => null), listen: vi.fn(), emit: vi.fn() }));

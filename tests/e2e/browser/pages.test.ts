@@ -139,20 +139,36 @@ describe('dashboard page load time (report only)', () => {
       });
     });
     const samples: number[] = [];
+    // The scripts the page fetched before its mark: its boot chunk and what that imports.
+    let boot = { count: 0, sent: 0, decoded: 0 };
     for (let i = 0; i < 5; i++) {
       const page = await context.newPage();
       await page.goto(new URL('/dashboard.html', session.host.origin).href);
       await page.waitForFunction(() => window.__e2eReadyAt !== undefined);
       samples.push(await page.evaluate(() => window.__e2eReadyAt ?? -1));
+      boot = await page.evaluate(() => {
+        const readyAt = window.__e2eReadyAt ?? 0;
+        const scripts = performance
+          .getEntriesByType('resource')
+          .filter((entry): entry is PerformanceResourceTiming => entry instanceof PerformanceResourceTiming)
+          .filter((entry) => new URL(entry.name).pathname.endsWith('.js') && entry.startTime < readyAt);
+        return {
+          count: scripts.length,
+          sent: scripts.reduce((sum, entry) => sum + entry.encodedBodySize, 0),
+          decoded: scripts.reduce((sum, entry) => sum + entry.decodedBodySize, 0),
+        };
+      });
       await page.close();
     }
     await context.close();
     const sorted = [...samples].sort((a, b) => a - b);
     const ms = (x: number | undefined) => `${(x ?? Number.NaN).toFixed(1)} ms`;
+    const kib = (bytes: number) => `${(bytes / 1024).toFixed(1)} KiB`;
     console.log(
-      `bench dashboard.html ready after navigation start: median ${ms(sorted[2])}, min ${ms(sorted[0])}, max ${ms(sorted[4])} (${samples.length} loads, first ${ms(samples[0])})`,
+      `bench dashboard.html ready after navigation start: median ${ms(sorted[2])}, min ${ms(sorted[0])}, max ${ms(sorted[4])} (${samples.length} loads, first ${ms(samples[0])}); boot scripts: ${boot.count} files, ${kib(boot.decoded)} (${kib(boot.sent)} as sent)`,
     );
     expect(samples.every((sample) => sample > 0)).toBe(true);
+    expect(boot.decoded).toBeGreaterThan(0);
   });
 });
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { DashboardRollupsDto, HomePeriodCashStatsDto } from '../../commands/records';
 import { dashboardStrings } from '../../i18n';
