@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dispatcher.h"
+#include "bench_shell.h"
 #include "app/glue.h"
 #include "common/decode.h"
 
@@ -58,23 +59,7 @@ public:
     void reject(std::string text) override { benchmark::DoNotOptimize(text); }
 };
 
-class NoShell : public shell::AppHandle {
-public:
-    std::shared_ptr<shell::Window> get_window(std::string_view) override { return nullptr; }
-    std::vector<std::shared_ptr<shell::Window>> windows() override { return {}; }
-    Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions&) override {
-        return Failure{"none"};
-    }
-    void emit(std::string_view, const json::Value&) override {}
-    std::uint64_t listen(std::string, shell::EventListener) override { return 0; }
-    void unlisten(std::uint64_t) override {}
-    void exit(int) override {}
-    Status<> post_to_ui(std::function<void()>) override { return ok_status(); }
-    Status<> spawn_background(std::function<void()>) override { return ok_status(); }
-    Status<> spawn_blocking(std::function<void()>) override { return ok_status(); }
-    void manage(std::shared_ptr<void>) override {}
-    Status<> show_message_box(std::string, std::string) override { return ok_status(); }
-};
+using bench::NoShell;
 
 const CommandRow kRow = command<&list_page>("repair_list_page", "app filters page pageSize");
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/dispatcher.h"
+#include "bench_shell.h"
 #include "bench_folder.h"
 #include "common/json.h"
 #include "shell/command_call.h"
@@ -83,23 +84,7 @@ class LastReply : public shell::ReplySink {
     std::string last;
 };
 
-class NoShell : public shell::AppHandle {
-  public:
-    std::shared_ptr<shell::Window> get_window(std::string_view) override { return nullptr; }
-    std::vector<std::shared_ptr<shell::Window>> windows() override { return {}; }
-    Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions&) override {
-        return Failure{"none"};
-    }
-    void emit(std::string_view, const json::Value&) override {}
-    std::uint64_t listen(std::string, shell::EventListener) override { return 0; }
-    void unlisten(std::uint64_t) override {}
-    void exit(int) override {}
-    Status<> post_to_ui(std::function<void()>) override { return ok_status(); }
-    Status<> spawn_background(std::function<void()>) override { return ok_status(); }
-    Status<> spawn_blocking(std::function<void()>) override { return ok_status(); }
-    void manage(std::shared_ptr<void>) override {}
-    Status<> show_message_box(std::string, std::string) override { return ok_status(); }
-};
+using bench::NoShell;
 
 // A home of its own: Downloads is <home>/Downloads (an empty configuration
 // folder, so no user-dirs.dirs moves it).

@@ -81,20 +81,8 @@ display=:$(tr -d '\n' <"$work/display")
     exit 2
 }
 
-new_env() { # new_env <name> -> prints the folder
-    local root=$work/env-$1
-    rm -rf "$root"
-    mkdir -p "$root/home" "$root/data" "$root/cache" "$root/config" "$root/runtime"
-    chmod 700 "$root/runtime"
-    echo "$root"
-}
-run_in() { # run_in <env folder> <command...>
-    local root=$1
-    shift
-    env HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CACHE_HOME="$root/cache" \
-        XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime" \
-        DISPLAY="$display" NO_AT_BRIDGE=1 GTK_A11Y=none "$@"
-}
+# new_env, run_in: a private environment per program run, as the desktop test has.
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/desktop/private_env.sh"
 # field <probe output> <window title> <key>: one number of a WINDOW line.
 field() {
     grep -F "WINDOW \"$2\" " "$1" | grep -oE " $3=[-0-9]+" | cut -d= -f2
@@ -110,7 +98,7 @@ printf '%-4s %-10s %8s %8s %8s %s\n' run case map content empty "other windows"
 for ((run = 1; run <= runs; run++)); do
     # The bare window, with the engine's default renderer and its software path.
     for variant in bare bare-sw; do
-        root=$(new_env "$variant")
+        root=$(new_env "env-$variant")
         extra=()
         [ "$variant" = bare-sw ] && extra=(WEBKIT_DISABLE_DMABUF_RENDERER=1)
         # shellcheck disable=SC2046
@@ -124,7 +112,7 @@ for ((run = 1; run <= runs; run++)); do
     done
 
     # First start: "main" with the start page and its set-up dialog.
-    root=$(new_env first)
+    root=$(new_env env-first)
     # shellcheck disable=SC2046
     run_in "$root" "$probe" --watch "$main_title" --watch "$dashboard_title" \
         --ink "$main_title=$ink" --ink "$dashboard_title=$ink" --until "$main_title" \
@@ -140,7 +128,7 @@ for ((run = 1; run <= runs; run++)); do
     } >>"$results"
 
     # A configured station: straight to the dashboard.
-    root=$(new_env configured)
+    root=$(new_env env-configured)
     run_in "$root" "$station" >/dev/null
     # shellcheck disable=SC2046
     run_in "$root" "$probe" --watch "$main_title" --watch "$dashboard_title" \
