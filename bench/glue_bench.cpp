@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dispatcher.h"
-#include "bench_shell.h"
 #include "app/glue.h"
+#include "bench_shell.h"
 #include "common/decode.h"
 
 namespace tolvane::app {
@@ -31,13 +31,13 @@ namespace tolvane::decode {
 template <>
 struct Record<app::RepairFilters> {
     static constexpr std::string_view name = "RepairListFiltersDto";
-    static constexpr auto fields = std::make_tuple(
-        field("search", &app::RepairFilters::search, Default{}),
-        field("status", &app::RepairFilters::status, Default{}),
-        field("technician", &app::RepairFilters::technician),
-        field("dateFrom", &app::RepairFilters::date_from),
-        field("dateTo", &app::RepairFilters::date_to),
-        field("unpaidOnly", &app::RepairFilters::unpaid_only, Default{}));
+    static constexpr auto fields =
+        std::make_tuple(field("search", &app::RepairFilters::search, Default{}),
+                        field("status", &app::RepairFilters::status, Default{}),
+                        field("technician", &app::RepairFilters::technician),
+                        field("dateFrom", &app::RepairFilters::date_from),
+                        field("dateTo", &app::RepairFilters::date_to),
+                        field("unpaidOnly", &app::RepairFilters::unpaid_only, Default{}));
 };
 }  // namespace tolvane::decode
 
@@ -54,7 +54,7 @@ Result<std::int64_t, CommandError> list_page(shell::AppHandle&, RepairFilters fi
 }
 
 class NullReply : public shell::ReplySink {
-public:
+  public:
     void resolve(std::string text) override { benchmark::DoNotOptimize(text); }
     void reject(std::string text) override { benchmark::DoNotOptimize(text); }
 };

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "app/dispatcher.h"
-#include "bench_shell.h"
 #include "bench_folder.h"
+#include "bench_shell.h"
 #include "common/json.h"
 #include "shell/command_call.h"
 
