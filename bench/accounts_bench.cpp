@@ -18,8 +18,8 @@
 
 #include "bench_folder.h"
 #include "db/connection.h"
-#include "workspace/accounts.h"
-#include "workspace/session.h"
+#include "workspace/accounts/accounts.h"
+#include "workspace/session/session.h"
 
 namespace tolvane::workspace {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "app/dashboard_window.h"
 #include "app/demo_data.h"
+#include "app/pdf_export.h"
 #include "app/shutdown.h"
 #include "lan/network_commands.h"
-#include "workspace/accounts_commands.h"
-#include "workspace/db_commands.h"
-#include "workspace/pdf_export.h"
+#include "workspace/accounts/accounts_commands.h"
+#include "workspace/audit/audit_commands.h"
 
 namespace tolvane::app {
 
@@ -22,8 +22,8 @@ std::span<const CommandRow> app_commands() {
 }
 
 std::vector<std::span<const CommandRow>> all_command_slices() {
-    return {app_commands(), workspace::db_commands(), workspace::accounts_commands(),
-            lan::network_commands(), workspace::pdf_export_commands()};
+    return {app_commands(), workspace::audit_commands(), workspace::accounts_commands(),
+            lan::network_commands(), pdf_export_commands()};
 }
 
 }  // namespace tolvane::app

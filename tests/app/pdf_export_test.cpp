@@ -3,7 +3,7 @@
 // export routine in a window of a fake shell whose print writes a file,
 // fails or writes nothing.
 
-#include "workspace/pdf_export.h"
+#include "app/pdf_export.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
-namespace tolvane::workspace {
+namespace tolvane::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -523,4 +523,4 @@ TEST(PdfExportCommands, SliceNamesBothCommandsWithTheirKeys) {
 }
 
 }  // namespace
-}  // namespace tolvane::workspace
+}  // namespace tolvane::app

@@ -25,7 +25,7 @@
 #include "common/result.h"
 #include "shell/app_handle.h"
 
-namespace tolvane::workspace {
+namespace tolvane::app {
 
 // The reply of both PDF commands: the written file's full path and the
 // sanitised requested name (without the number or process id that the
@@ -77,4 +77,4 @@ Result<PdfExportResultDto, CommandError> pdf_export_run(shell::AppHandle& app,
 // export_print_html_to_pdf {html, fileName}.
 std::span<const app::CommandRow> pdf_export_commands();
 
-}  // namespace tolvane::workspace
+}  // namespace tolvane::app

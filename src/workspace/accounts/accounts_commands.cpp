@@ -1,8 +1,8 @@
-#include "workspace/accounts_commands.h"
+#include "workspace/accounts/accounts_commands.h"
 
 #include <array>
 
-#include "workspace/accounts.h"
+#include "workspace/accounts/accounts.h"
 
 namespace tolvane::workspace {
 

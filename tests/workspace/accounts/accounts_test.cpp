@@ -3,7 +3,7 @@
 // the administrator check, saving and deleting accounts with their guards,
 // and the command rows of the slice.
 
-#include "workspace/accounts.h"
+#include "workspace/accounts/accounts.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@
 #include "support/fake_app_handle.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
-#include "workspace/accounts_commands.h"
-#include "workspace/session.h"
+#include "workspace/accounts/accounts_commands.h"
+#include "workspace/session/session.h"
 
 using tolvane::testing::ScopedEnv;
 using tolvane::testing::TempDir;

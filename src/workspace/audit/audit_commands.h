@@ -9,6 +9,6 @@
 namespace tolvane::workspace {
 
 // audit_log_list_page {page, pageSize}.
-std::span<const app::CommandRow> db_commands();
+std::span<const app::CommandRow> audit_commands();
 
 }  // namespace tolvane::workspace

@@ -1,4 +1,4 @@
-#include "workspace/db_commands.h"
+#include "workspace/audit/audit_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ class Sink : public shell::ReplySink {
 
 Reply call(std::string_view name, std::string_view args) {
     const app::CommandRow* row = nullptr;
-    for (const app::CommandRow& r : db_commands()) {
+    for (const app::CommandRow& r : audit_commands()) {
         if (r.name == name) row = &r;
     }
     EXPECT_NE(row, nullptr) << name;

@@ -1,4 +1,4 @@
-#include "workspace/accounts.h"
+#include "workspace/accounts/accounts.h"
 
 #include <ctime>
 #include <span>
@@ -10,7 +10,7 @@
 #include "db/connection.h"
 #include "db/list_page.h"
 #include "db/text_fold.h"
-#include "workspace/session.h"
+#include "workspace/session/session.h"
 
 namespace tolvane::workspace {
 

@@ -1,4 +1,4 @@
-#include "workspace/session.h"
+#include "workspace/session/session.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "workspace/db_commands.h"
+#include "workspace/audit/audit_commands.h"
 
 #include <array>
 
@@ -6,7 +6,7 @@
 
 namespace tolvane::workspace {
 
-std::span<const app::CommandRow> db_commands() {
+std::span<const app::CommandRow> audit_commands() {
     static constexpr std::array rows{
         app::command<&db::audit_log_list_page>("audit_log_list_page", "page pageSize"),
     };

@@ -1,4 +1,4 @@
-#include "workspace/pdf_export.h"
+#include "app/pdf_export.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +20,7 @@
 #include "platform/paths.h"
 #include "shell/call_args.h"
 
-namespace tolvane::workspace {
+namespace tolvane::app {
 
 namespace fs = std::filesystem;
 
@@ -446,4 +446,4 @@ std::span<const app::CommandRow> pdf_export_commands() {
     return rows;
 }
 
-}  // namespace tolvane::workspace
+}  // namespace tolvane::app
