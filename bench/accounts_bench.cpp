@@ -34,9 +34,13 @@ class BenchWorkspace {
   public:
     BenchWorkspace() {
         ::unsetenv("TOLVANE_DEFAULT_OPERATOR_PIN");
-        if (auto ensured = db::ensure_workspace_database(); !ensured) bench::fail(ensured.error().message);
+        if (auto ensured = db::ensure_workspace_database(); !ensured)
+            bench::fail(ensured.error().message);
+        auto connection = db::open_workspace_connection();
+        if (!connection) bench::fail(connection.error().message);
         auto saved = dashboard_account_save(
-            1, "0000", AccountUpsertPayload{0, "Caisse", "caisse", "4821", false, "{}", true});
+            *connection, 1, "0000",
+            AccountUpsertPayload{0, "Caisse", "caisse", "4821", false, "{}", true});
         if (!saved) bench::fail(saved.error().message);
         admin_hash_ = read_hash(1);
     }

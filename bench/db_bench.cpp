@@ -8,14 +8,13 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench_folder.h"
+#include "bench_ratio.h"
 #include "db/connection.h"
 #include "db/text_fold.h"
 
@@ -23,7 +22,6 @@ namespace tolvane::db {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // A private data folder (mkdtemp: unique name, mode 0700) holding a
 // workspace at the current schema, for the life of the process.
@@ -74,31 +72,11 @@ void BM_OpenBareWithSettings(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenBareWithSettings)->Unit(benchmark::kMicrosecond);
 
-double median_us(std::vector<Clock::duration>& samples) {
-    if (samples.empty()) return 0;
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-    return std::chrono::duration<double, std::micro>(samples[samples.size() / 2]).count();
-}
-
 // Both openings interleaved in one run; medians and their ratio as counters.
 void BM_OpenWorkspaceOverBareRatio(benchmark::State& state) {
     const std::string path = workspace().path().string();
-    std::vector<Clock::duration> ours;
-    std::vector<Clock::duration> bare;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        open_workspace_once();
-        const auto t1 = Clock::now();
-        open_bare_once(path);
-        const auto t2 = Clock::now();
-        ours.push_back(t1 - t0);
-        bare.push_back(t2 - t1);
-    }
-    const double ours_us = median_us(ours);
-    const double bare_us = median_us(bare);
-    state.counters["workspace_median_us"] = ours_us;
-    state.counters["bare_median_us"] = bare_us;
-    state.counters["workspace_over_bare"] = bare_us > 0 ? ours_us / bare_us : 0;
+    bench::run_median_ratio(
+        state, {"workspace", "bare"}, [] { open_workspace_once(); }, [&] { open_bare_once(path); });
 }
 BENCHMARK(BM_OpenWorkspaceOverBareRatio)->Unit(benchmark::kMicrosecond);
 

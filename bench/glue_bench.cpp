@@ -4,13 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/dispatcher.h"
 #include "app/glue.h"
+#include "bench_ratio.h"
 #include "bench_shell.h"
 #include "common/decode.h"
 
@@ -61,7 +61,8 @@ class NullReply : public shell::ReplySink {
 
 using bench::NoShell;
 
-const CommandRow kRow = command<&list_page>("repair_list_page", "app filters page pageSize");
+const CommandRow kRow =
+    command<&list_page>("repair_list_page", "app filters page pageSize", kStationBound);
 
 void glue_once(NoShell& app, const std::shared_ptr<NullReply>& sink) {
     shell::CommandCall call{"repair_list_page", *json::parse(kArgs), "dashboard",
@@ -84,26 +85,22 @@ void BM_GlueReadAndDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_GlueReadAndDecode);
 
-// Both in one run, reported as the glue's cost over the library's.
+// Both in one run, reported as the glue's cost over the library's: each
+// turn is 200 calls of either.
 void BM_GlueOverLibraryRatio(benchmark::State& state) {
     NoShell app;
     auto sink = std::make_shared<NullReply>();
-    using Clock = std::chrono::steady_clock;
-    Clock::duration library{}, glue{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        for (int i = 0; i < 200; ++i) {
-            auto v = nlohmann::json::parse(kArgs);
-            benchmark::DoNotOptimize(v);
-        }
-        auto t1 = Clock::now();
-        for (int i = 0; i < 200; ++i) glue_once(app, sink);
-        auto t2 = Clock::now();
-        library += t1 - t0;
-        glue += t2 - t1;
-    }
-    state.counters["glue_over_library"] =
-        static_cast<double>(glue.count()) / static_cast<double>(library.count());
+    bench::run_median_ratio(
+        state, {"glue", "library"},
+        [&] {
+            for (int i = 0; i < 200; ++i) glue_once(app, sink);
+        },
+        [] {
+            for (int i = 0; i < 200; ++i) {
+                auto v = nlohmann::json::parse(kArgs);
+                benchmark::DoNotOptimize(v);
+            }
+        });
 }
 BENCHMARK(BM_GlueOverLibraryRatio)->Iterations(50);
 

@@ -3,7 +3,7 @@
 // read by our strict reader and run through the program's dispatcher and
 // glue into save_pdf_bytes_to_downloads, which writes the file into a
 // private Downloads folder. Against it: writing the same bytes to a file in
-// the same folder, and the ratio of the two. Last, the peak memory of one
+// the same folder, and the ratio of their medians. Last, the peak memory of one
 // such save, measured in a fresh process of this program (the high-water
 // mark of its resident memory before and after the call), as a multiple of
 // the PDF's size.
@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +25,7 @@
 
 #include "app/dispatcher.h"
 #include "bench_folder.h"
+#include "bench_ratio.h"
 #include "bench_shell.h"
 #include "common/json.h"
 #include "shell/command_call.h"
@@ -36,7 +36,6 @@ namespace tolvane::app {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kPdfBytes = 12'500'000;
 constexpr std::string_view kCommand = "save_pdf_bytes_to_downloads";
@@ -182,25 +181,15 @@ BENCHMARK(BM_WriteTheSameBytes)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_SaveOverPlainWriteRatio(benchmark::State& state) {
     const Inputs& in = inputs();
     const fs::path plain = bench_home().downloads() / "plain.pdf";
-    Clock::duration save{}, write{};
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        const fs::path saved = save_from_text(in.text);
-        const auto t1 = Clock::now();
-        write_plain(plain, in.bytes);
-        const auto t2 = Clock::now();
-        save += t1 - t0;
-        write += t2 - t1;
-        check_saved(saved);
-        fs::remove(saved);
-        fs::remove(plain);
-    }
-    state.counters["save_ms"] =
-        std::chrono::duration<double, std::milli>(save).count() / state.iterations();
-    state.counters["write_ms"] =
-        std::chrono::duration<double, std::milli>(write).count() / state.iterations();
-    state.counters["save_over_write"] =
-        static_cast<double>(save.count()) / static_cast<double>(write.count());
+    fs::path saved;
+    bench::run_median_ratio(
+        state, {"save", "write", bench::TimeUnit::Milli}, [&] { saved = save_from_text(in.text); },
+        [&] { write_plain(plain, in.bytes); },
+        [&] {
+            check_saved(saved);
+            fs::remove(saved);
+            fs::remove(plain);
+        });
 }
 BENCHMARK(BM_SaveOverPlainWriteRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -14,11 +14,13 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app/app_run.h"
 #include "bench_folder.h"
+#include "bench_ratio.h"
 #include "shell/embedded_assets.h"
 #include "shell/test_host.h"
 
@@ -26,7 +28,6 @@ namespace tolvane::shell {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 // What Chromium sends with every request.
 const httplib::Headers kBrowserHeaders{{"Accept-Encoding", "gzip, deflate, br, zstd"}};
@@ -98,29 +99,21 @@ void expect_ok(const httplib::Result& res, const std::string& what) {
 void BM_CommandAgainstSmallFile(benchmark::State& state) {
     Browser browser(host().port());
     const std::string small(stored_file(false).path);
-    Clock::duration command{}, file{};
+    std::optional<httplib::Result> called;
+    std::optional<httplib::Result> fetched;
     int requests = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        auto called =
-            browser.client.Post(kCommand.c_str(), kBrowserHeaders, "{}", "application/json");
-        const auto t1 = Clock::now();
-        auto fetched = browser.client.Get(small.c_str(), kBrowserHeaders);
-        const auto t2 = Clock::now();
-        expect_ok(called, "the command call");
-        expect_ok(fetched, "GET " + small);
-        command += t1 - t0;
-        file += t2 - t1;
-        requests += 2;
-    }
-    const auto per_call = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::micro>(d).count() /
-               static_cast<double>(state.iterations());
-    };
-    state.counters["command_us"] = per_call(command);
-    state.counters["small_file_us"] = per_call(file);
-    state.counters["command_over_small_file"] =
-        static_cast<double>(command.count()) / static_cast<double>(file.count());
+    bench::run_median_ratio(
+        state, {"command", "small_file"},
+        [&] {
+            called.emplace(
+                browser.client.Post(kCommand.c_str(), kBrowserHeaders, "{}", "application/json"));
+        },
+        [&] { fetched.emplace(browser.client.Get(small.c_str(), kBrowserHeaders)); },
+        [&] {
+            expect_ok(*called, "the command call");
+            expect_ok(*fetched, "GET " + small);
+            requests += 2;
+        });
     state.counters["requests_per_connection"] =
         static_cast<double>(requests) / std::max(1, browser.connections.load());
 }

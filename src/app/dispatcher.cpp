@@ -8,8 +8,7 @@
 
 namespace tolvane::app {
 
-Result<CommandTable> CommandTable::build(
-    const std::vector<std::span<const CommandRow>>& slices) {
+Result<CommandTable> CommandTable::build(const std::vector<std::span<const CommandRow>>& slices) {
     CommandTable table;
     for (const auto& slice : slices) {
         for (const CommandRow& row : slice) {
@@ -24,7 +23,12 @@ Result<CommandTable> CommandTable::build(
                 return Failure{"command " + std::string(row.name) +
                                " names a different number of keys than its body takes"};
             }
+            if (row.traits.route == Route::local && row.traits.lan != LanClass::none) {
+                return Failure{"command " + std::string(row.name) +
+                               " runs on this station only but names a class for the LAN server"};
+            }
             table.by_length_[length].push_back(&row);
+            table.rows_.push_back(&row);
         }
     }
     return table;

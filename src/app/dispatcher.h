@@ -18,12 +18,13 @@
 namespace tolvane::app {
 
 class CommandTable {
-public:
+  public:
     static constexpr std::size_t kMinNameLength = 8;
     static constexpr std::size_t kMaxNameLength = 37;
 
     // Joins the slices; refuses a repeated name, a name outside the length
-    // bounds and a row whose key count differs from its body's arity.
+    // bounds, a row whose key count differs from its body's arity and a
+    // station-bound row that names a class for the LAN server.
     static Result<CommandTable> build(const std::vector<std::span<const CommandRow>>& slices);
 
     // Exact, case-sensitive match of the whole name. Compares the length
@@ -33,8 +34,12 @@ public:
 
     std::vector<std::string_view> names() const;
 
-private:
+    // Every row, in the order of the slices and of the rows in each.
+    const std::vector<const CommandRow*>& rows() const { return rows_; }
+
+  private:
     std::array<std::vector<const CommandRow*>, kMaxNameLength + 1> by_length_;
+    std::vector<const CommandRow*> rows_;
 };
 
 // Runs the call's command and returns true, or returns false without

@@ -5,11 +5,13 @@
 // by its key with the reader of the parameter's type, stops at the first
 // one that fails, calls the body and turns its result into the one reply.
 //
-//   command<&repair_delete>("repair_delete", "app id")
+//   command<&repair_delete>("repair_delete", "app id", kForwardedDeleteRefused)
 //
 // Parameter types and what the glue gives them:
 //   shell::AppHandle&   the running application (key "app", reads nothing)
 //   CallingWindow       the window of the calling page (key "window")
+//   db::Connection&     the command's workspace connection (key "db"),
+//                       opened after every other argument was read
 //   anything else       read from the argument object (common/decode.h);
 //                       std::optional<T> makes the argument optional.
 // Bodies return Result<T, CommandError> (T written as JSON) or
@@ -27,6 +29,7 @@
 #include "common/encode.h"
 #include "common/json.h"
 #include "common/result.h"
+#include "db/connection.h"
 #include "shell/app_handle.h"
 #include "shell/call_args.h"
 #include "shell/command_call.h"
@@ -42,12 +45,46 @@ struct CommandRow;
 using GlueRoutine = void (*)(const CommandRow& row, shell::AppHandle& app,
                              shell::CommandCall& call);
 
+// Where the pages run a command: always on this station (its network
+// settings, its files and windows, its program and updater), or through the
+// command-call layer, which on a client station has the LAN server station
+// run it.
+enum class Route : std::uint8_t { local, forwarded };
+
+// What the LAN server station does with a command that a client station
+// sends: refuses it as not allowed (none), runs it (read), runs it only for
+// a valid operator session and keeps its result against a repeated request
+// (state_changing), or refuses it with the remote-deletion message
+// (remote_delete).
+enum class LanClass : std::uint8_t { none, read, state_changing, remote_delete };
+
+struct CommandTraits {
+    Route route = Route::local;
+    LanClass lan = LanClass::none;
+};
+
+inline constexpr CommandTraits kStationBound{Route::local, LanClass::none};
+// Sent on by the pages of a client station, but run for no client.
+inline constexpr CommandTraits kForwardedUnserved{Route::forwarded, LanClass::none};
+inline constexpr CommandTraits kForwardedRead{Route::forwarded, LanClass::read};
+inline constexpr CommandTraits kForwardedWrite{Route::forwarded, LanClass::state_changing};
+inline constexpr CommandTraits kForwardedDeleteRefused{Route::forwarded, LanClass::remote_delete};
+
+// Where the body runs: on the UI thread inside the call, or as a background
+// task that answers the call later (background_command.h).
+enum class RunsOn : std::uint8_t { ui_thread, background };
+
 struct CommandRow {
     std::string_view name;
     // The body's argument keys in parameter order, separated by blanks.
     std::string_view keys;
     std::size_t arity = 0;
     GlueRoutine run = nullptr;
+    CommandTraits traits;
+    // Bit i set: the i-th key is read from the call's argument object (the
+    // others are handed to the body by the glue: "app", "window", "db").
+    std::uint32_t argument_mask = 0;
+    RunsOn runs_on = RunsOn::ui_thread;
 };
 
 namespace glue_detail {
@@ -55,6 +92,9 @@ namespace glue_detail {
 template <class P>
 struct Arg {
     using Storage = std::remove_cvref_t<P>;
+    // Read from the call's argument object; the other readers hand the body
+    // something of the glue's own.
+    static constexpr bool from_argument_object = true;
 
     static Result<Storage> read(shell::AppHandle&, const shell::CommandCall& call,
                                 std::string_view command, std::string_view key) {
@@ -66,8 +106,8 @@ struct Arg {
 template <>
 struct Arg<shell::AppHandle&> {
     using Storage = shell::AppHandle*;
-    static Result<Storage> read(shell::AppHandle& app, const shell::CommandCall&,
-                                std::string_view, std::string_view) {
+    static Result<Storage> read(shell::AppHandle& app, const shell::CommandCall&, std::string_view,
+                                std::string_view) {
         return &app;
     }
     static shell::AppHandle& get(Storage s) { return *s; }
@@ -84,6 +124,25 @@ struct Arg<CallingWindow> {
     }
     static CallingWindow get(Storage& s) { return std::move(s); }
 };
+
+// The command's own workspace connection (key "db"), opened with
+// `open_workspace_connection` once every other argument was read; its
+// failure text is the reply.
+template <>
+struct Arg<db::Connection&> {
+    using Storage = db::Connection;
+    static Result<Storage> read(shell::AppHandle&, const shell::CommandCall&, std::string_view,
+                                std::string_view) {
+        return db::open_workspace_connection();
+    }
+    static db::Connection& get(Storage& s) { return s; }
+};
+
+// Parameters read after those that come from the call.
+template <class P>
+struct ReadLate : std::false_type {};
+template <>
+struct ReadLate<db::Connection&> : std::true_type {};
 
 template <class F>
 struct Signature;
@@ -146,25 +205,29 @@ void run(const CommandRow& row, shell::AppHandle& app, shell::CommandCall& call,
     using Params = typename Sig::Params;
     std::tuple<std::optional<typename Arg<std::tuple_element_t<I, Params>>::Storage>...> slots;
     std::optional<std::string> failure;
-    (
-        [&] {
-            if (failure) return;
-            using P = std::tuple_element_t<I, Params>;
-            auto value = Arg<P>::read(app, call, row.name, key_at(row.keys, I));
-            if (!value) {
-                failure = std::move(value).error().message;
-                return;
-            }
-            std::get<I>(slots).emplace(std::move(value).value());
-        }(),
-        ...);
+    // The arguments from the call first, in parameter order, then what is
+    // opened for the body (the workspace connection): a bad argument is
+    // reported before the workspace is touched.
+    const auto read_slot = [&](auto index, bool late_pass) {
+        constexpr std::size_t J = decltype(index)::value;
+        using P = std::tuple_element_t<J, Params>;
+        if (failure || ReadLate<P>::value != late_pass) return;
+        auto value = Arg<P>::read(app, call, row.name, key_at(row.keys, J));
+        if (!value) {
+            failure = std::move(value).error().message;
+            return;
+        }
+        std::get<J>(slots).emplace(std::move(value).value());
+    };
+    (void)read_slot;
+    (read_slot(std::integral_constant<std::size_t, I>{}, false), ...);
+    (read_slot(std::integral_constant<std::size_t, I>{}, true), ...);
     if (failure) {
         call.resolver->reject(std::move(*failure));
         return;
     }
     Reply<typename Sig::Return>::send(
-        *call.resolver,
-        Body(Arg<std::tuple_element_t<I, Params>>::get(*std::get<I>(slots))...));
+        *call.resolver, Body(Arg<std::tuple_element_t<I, Params>>::get(*std::get<I>(slots))...));
 }
 
 }  // namespace glue_detail
@@ -175,12 +238,41 @@ void run_glue(const CommandRow& row, shell::AppHandle& app, shell::CommandCall& 
     glue_detail::run<Body>(row, app, call, std::make_index_sequence<Sig::arity>{});
 }
 
+namespace glue_detail {
+
+template <class P>
+constexpr bool reads_argument_object() {
+    return requires { Arg<P>::from_argument_object; };
+}
+
+template <class Params, std::size_t... I>
+constexpr std::uint32_t argument_mask(std::index_sequence<I...>) {
+    static_assert(sizeof...(I) <= 32, "a command body takes at most 32 parameters");
+    return ((reads_argument_object<std::tuple_element_t<I, Params>>() ? std::uint32_t{1} << I
+                                                                      : std::uint32_t{0}) |
+            ... | std::uint32_t{0});
+}
+
+template <auto Body>
+constexpr std::uint32_t argument_mask_of() {
+    using Sig = Signature<decltype(Body)>;
+    return argument_mask<typename Sig::Params>(std::make_index_sequence<Sig::arity>{});
+}
+
+}  // namespace glue_detail
+
 // One row of the command table. `keys` names the body's parameters in
 // order ("app", "window" included); the table checks the count at start.
+// `traits` says where the pages and the LAN server run the command.
 template <auto Body>
-constexpr CommandRow command(std::string_view name, std::string_view keys) {
-    return CommandRow{name, keys, glue_detail::Signature<decltype(Body)>::arity,
-                      &run_glue<Body>};
+constexpr CommandRow command(std::string_view name, std::string_view keys, CommandTraits traits) {
+    return CommandRow{name,
+                      keys,
+                      glue_detail::Signature<decltype(Body)>::arity,
+                      &run_glue<Body>,
+                      traits,
+                      glue_detail::argument_mask_of<Body>(),
+                      RunsOn::ui_thread};
 }
 
 }  // namespace tolvane::app

@@ -7,27 +7,21 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
 
-#include "common/encode.h"
+#include "app/background_command.h"
 #include "common/utf8.h"
 #include "platform/file_names.h"
 #include "platform/paths.h"
-#include "shell/call_args.h"
 
 namespace tolvane::app {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::size_t kMaxNameBytes = 128;
-constexpr int kLastNumberedCandidate = 999;
 
 constexpr int kWindowWidth = 794;
 constexpr int kWindowHeight = 1123;
@@ -59,36 +53,6 @@ constexpr std::string_view kLayoutScript = R"JS((function () {
 
 constexpr std::string_view kBackgroundScript =
     "document.body.style.background='#fff'; void document.body.offsetHeight;";
-
-bool passes_stem_filter(char32_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-' || c == '.';
-}
-
-bool ends_with_pdf_any_case(std::string_view s) {
-    if (s.size() < 4) return false;
-    std::string_view tail = s.substr(s.size() - 4);
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    return tail[0] == '.' && lower(tail[1]) == 'p' && lower(tail[2]) == 'd' &&
-           lower(tail[3]) == 'f';
-}
-
-std::string_view trim_white_space(std::string_view s) {
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        auto d = utf8::decode(s, begin);
-        if (!utf8::is_white_space(d.scalar)) break;
-        begin += d.length;
-    }
-    std::size_t end = begin;
-    std::size_t kept_end = begin;
-    while (end < s.size()) {
-        auto d = utf8::decode(s, end);
-        end += d.length;
-        if (!utf8::is_white_space(d.scalar)) kept_end = end;
-    }
-    return s.substr(begin, kept_end - begin);
-}
 
 // A path as text; byte sequences that are not UTF-8 become U+FFFD.
 std::string path_text(const fs::path& path) {
@@ -230,118 +194,18 @@ ExportResult fill_and_print(shell::AppHandle& app, shell::Window& window, const 
     }
     auto downloads = ensure_downloads_dir();
     if (!downloads) return std::move(downloads).error();
-    const fs::path dest = pdf_unique_download_path(*downloads, name);
+    const fs::path dest = platform::pdf_unique_download_path(*downloads, name);
     fs::copy_file(output, dest, fs::copy_options::overwrite_existing, ec);
     if (ec) return error_with("copie PDF", os_error(ec));
     return PdfExportResultDto{path_text(dest), name};
 }
 
-// ---------------------------------------------------------------------------
-// The hand-off of export_print_html_to_pdf: a channel of one message between
-// the job on the UI thread and the wait on the blocking pool.
-
-class ExportChannel {
-  public:
-    void send(ExportResult result) {
-        std::lock_guard lock(mutex_);
-        if (!value_ && !closed_) value_.emplace(std::move(result));
-        changed_.notify_all();
-    }
-    void close() {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        changed_.notify_all();
-    }
-    // The message, or nothing once the sending end is gone without one.
-    std::optional<ExportResult> receive() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return value_.has_value() || closed_; });
-        return std::move(value_);
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::optional<ExportResult> value_;
-    bool closed_ = false;
+// The export's own failures around its background task.
+constexpr BackgroundTexts kPdfTaskTexts{
+    .task_failure_prefix = "PDF task: ",
+    .ui_thread_failure_prefix = "thread principal: ",
+    .interrupted = "export PDF interrompu",
 };
-
-// The sending end: closes the channel when the last copy of the job that
-// holds it goes, whether the job ran or was dropped unrun.
-class ExportSender {
-  public:
-    explicit ExportSender(std::shared_ptr<ExportChannel> channel) : channel_(std::move(channel)) {}
-    ~ExportSender() { channel_->close(); }
-    ExportSender(const ExportSender&) = delete;
-    ExportSender& operator=(const ExportSender&) = delete;
-    void send(ExportResult result) { channel_->send(std::move(result)); }
-
-  private:
-    std::shared_ptr<ExportChannel> channel_;
-};
-
-// Answers the call when the task or the wait that holds it goes without
-// having answered (dropped unrun, or ended by an exception). The resolver
-// sends only the first answer, so this never doubles one.
-class UnansweredGuard {
-  public:
-    explicit UnansweredGuard(std::shared_ptr<shell::Resolver> resolver)
-        : resolver_(std::move(resolver)) {}
-    ~UnansweredGuard() { resolver_->reject("PDF task: task was cancelled"); }
-    UnansweredGuard(const UnansweredGuard&) = delete;
-    UnansweredGuard& operator=(const UnansweredGuard&) = delete;
-    shell::Resolver& resolver() { return *resolver_; }
-
-  private:
-    std::shared_ptr<shell::Resolver> resolver_;
-};
-
-constexpr std::string_view kExportCommand = "export_print_html_to_pdf";
-
-void send_reply(shell::Resolver& resolver, ExportResult result) {
-    if (!result) {
-        resolver.reject(std::move(result).error().message);
-        return;
-    }
-    resolver.resolve(json::write(encode::to_value(result.value())));
-}
-
-void export_task(shell::AppHandle& app, const shell::CommandCall& call,
-                 const std::shared_ptr<UnansweredGuard>& guard) {
-    auto html = shell::read_arg<std::string>(call, kExportCommand, "html");
-    if (!html) return guard->resolver().reject(std::move(html).error().message);
-    auto file_name = shell::read_arg<std::string>(call, kExportCommand, "fileName");
-    if (!file_name) return guard->resolver().reject(std::move(file_name).error().message);
-
-    auto channel = std::make_shared<ExportChannel>();
-    auto sender = std::make_shared<ExportSender>(channel);
-    shell::AppHandle* handle = &app;
-    Status<> posted = app.post_to_ui(
-        [handle, sender, html = std::move(html).value(), file_name = std::move(file_name).value()] {
-            sender->send(pdf_export_run(*handle, html, file_name));
-        });
-    sender.reset();
-    if (!posted) return guard->resolver().reject("thread principal: " + posted.error().message);
-
-    Status<> waiting = app.spawn_blocking([channel, guard] {
-        std::optional<ExportResult> received = channel->receive();
-        if (!received) return guard->resolver().reject("export PDF interrompu");
-        send_reply(guard->resolver(), std::move(*received));
-    });
-    if (!waiting) guard->resolver().reject("PDF task: " + waiting.error().message);
-}
-
-// The dispatcher's arm: the call moves into a detached background task at
-// once; nothing is read before the task runs.
-void export_print_html_to_pdf_arm(const app::CommandRow&, shell::AppHandle& app,
-                                  shell::CommandCall& call) {
-    auto moved = std::make_shared<shell::CommandCall>(std::move(call));
-    auto guard = std::make_shared<UnansweredGuard>(moved->resolver);
-    shell::AppHandle* handle = &app;
-    Status<> spawned =
-        app.spawn_background([handle, moved, guard] { export_task(*handle, *moved, guard); });
-    if (!spawned) guard->resolver().reject("PDF task: " + spawned.error().message);
-}
 
 }  // namespace
 
@@ -350,47 +214,12 @@ json::Value to_json(const PdfExportResultDto& dto) {
                                     {"fileName", json::Value(dto.file_name)}});
 }
 
-std::string file_stem_underscores(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        auto d = utf8::decode(text, i);
-        out += passes_stem_filter(d.scalar) ? static_cast<char>(d.scalar) : '_';
-        i += d.length;
-    }
-    return out;
-}
-
-std::string pdf_file_name_sanitize(std::string_view name) {
-    std::string out = file_stem_underscores(trim_white_space(name));
-    if (out.empty()) out = "document.pdf";
-    // A name that would be hidden in the folder gets the visible stem in
-    // front of it, the rest kept as typed: ".pdf" gives "document.pdf",
-    // ".bashrc" "document.bashrc.pdf".
-    if (out.front() == '.') out.insert(0, "document");
-    if (!ends_with_pdf_any_case(out)) out += ".pdf";
-    if (out.size() > kMaxNameBytes) {
-        out.resize(kMaxNameBytes);
-        if (!out.ends_with(".pdf")) out += ".pdf";
-    }
-    return out;
-}
-
-fs::path pdf_unique_download_path(const fs::path& folder, std::string_view name) {
-    std::string_view stem = name;
-    if (stem.size() >= 4 && stem.ends_with(".pdf")) stem.remove_suffix(4);
-    if (auto free = platform::first_free_path(folder, name, stem, ".pdf", kLastNumberedCandidate)) {
-        return *free;
-    }
-    return folder / (std::string(stem) + "-" + std::to_string(::getpid()) + ".pdf");
-}
-
 Result<PdfExportResultDto, CommandError> save_pdf_bytes_to_downloads(
     shell::AppHandle&, std::vector<std::uint8_t> bytes, std::string file_name) {
-    const std::string name = pdf_file_name_sanitize(file_name);
+    const std::string name = platform::pdf_file_name_sanitize(file_name);
     auto downloads = ensure_downloads_dir();
     if (!downloads) return std::move(downloads).error();
-    const fs::path dest = pdf_unique_download_path(*downloads, name);
+    const fs::path dest = platform::pdf_unique_download_path(*downloads, name);
     if (Status<> written = write_file(dest, bytes.data(), bytes.size(), O_TRUNC, 0666); !written) {
         return error_with("écriture PDF", written.error().message);
     }
@@ -405,7 +234,7 @@ std::string pdf_html_injection_script(const std::string& html) {
 Result<PdfExportResultDto, CommandError> pdf_export_run(shell::AppHandle& app,
                                                         const std::string& html,
                                                         const std::string& file_name) {
-    const std::string name = pdf_file_name_sanitize(file_name);
+    const std::string name = platform::pdf_file_name_sanitize(file_name);
     const std::string label = "pdf-export-" + std::to_string(unix_millis());
 
     // Never a shared temporary folder: the program's own, closed to others.
@@ -440,8 +269,11 @@ Result<PdfExportResultDto, CommandError> pdf_export_run(shell::AppHandle& app,
 std::span<const app::CommandRow> pdf_export_commands() {
     static constexpr std::array rows{
         app::command<&save_pdf_bytes_to_downloads>("save_pdf_bytes_to_downloads",
-                                                   "app bytes fileName"),
-        app::CommandRow{kExportCommand, "app html fileName", 3, &export_print_html_to_pdf_arm},
+                                                   "app bytes fileName", app::kStationBound),
+        // The body runs on the UI thread; the glue reads its arguments in a
+        // background task and waits for its result on the blocking pool.
+        app::background<&pdf_export_run, kPdfTaskTexts>("export_print_html_to_pdf",
+                                                        "app html fileName", app::kStationBound),
     };
     return rows;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-// PDF export: the file-name rule and the placement in the Downloads folder
-// that both PDF commands share, the saving of PDF bytes that a page made
-// itself, and the printing of a document's HTML to PDF in an off-screen
-// window of the shell.
+// PDF export: the saving of PDF bytes that a page made itself, and the
+// printing of a document's HTML to PDF in an off-screen window of the shell.
+// Both place their file in the Downloads folder by the rule of
+// platform/file_names.h.
 //
 //   save_pdf_bytes_to_downloads {bytes, fileName}   UI thread, like every
 //                                                   synchronous command
@@ -35,26 +35,6 @@ struct PdfExportResultDto {
     std::string file_name;
 };
 json::Value to_json(const PdfExportResultDto& dto);
-
-// Every character outside A-Z, a-z, 0-9, "_", "-" and "." becomes one "_",
-// whatever its length in bytes; the result is pure ASCII.
-std::string file_stem_underscores(std::string_view text);
-
-// Trimmed of Unicode white space, filtered by file_stem_underscores,
-// "document.pdf" when nothing is left, "document" put in front of a name
-// that starts with "." (which would be hidden: ".pdf" gives "document.pdf",
-// ".bashrc" gives "document.bashrc.pdf"), ".pdf" appended unless it already
-// ends so (in any case), then cut to 128 bytes with ".pdf" appended again
-// unless the cut keeps a lower-case ".pdf" ending: at most 132 bytes, never
-// starting with ".".
-std::string pdf_file_name_sanitize(std::string_view name);
-
-// The first free destination for `name` in `folder`: the name itself, else
-// "<stem> (2).pdf" to "<stem> (999).pdf", else "<stem>-<process id>.pdf"
-// untested. The stem drops a final lower-case ".pdf". An entry of any kind
-// (a dangling link included) makes a candidate taken.
-std::filesystem::path pdf_unique_download_path(const std::filesystem::path& folder,
-                                               std::string_view name);
 
 // Writes the bytes under the first free sanitised name in the Downloads
 // folder (created when missing).

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "common/encode.h"
-#include "db/connection.h"
+#include "common/clock.h"
+#include "common/local_time.h"
+#include "common/try.h"
 
 namespace tolvane::db {
 
@@ -15,10 +16,7 @@ constexpr std::string_view kInsertSql =
     "INSERT INTO audit_log (at, actor, action, entity, entity_id, details) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 
-constexpr ListQuery kAuditQuery{
-    .from = "audit_log",
-    .select = "SELECT id, at, actor, action, entity, entity_id, details FROM audit_log",
-};
+constexpr ListQuery kAuditQuery{.from = "audit_log"};
 
 std::atomic<ActorSource> g_actor_source{nullptr};
 
@@ -50,38 +48,6 @@ std::string_view audit_entity_text(AuditEntity entity) {
     return {};
 }
 
-json::Value to_json(const AuditEntry& entry) {
-    return json::Value(json::Object{
-        {"id", encode::to_value(entry.id)},
-        {"at", encode::to_value(entry.at)},
-        {"actor", encode::to_value(entry.actor)},
-        {"action", encode::to_value(entry.action)},
-        {"entity", encode::to_value(entry.entity)},
-        {"entityId", encode::to_value(entry.entity_id)},
-        {"details", encode::to_value(entry.details)},
-    });
-}
-
-DbResult<AuditEntry> read_audit_entry(const Statement& row) {
-    AuditEntry entry;
-    auto id = row.column_int64(0);
-    if (!id) return std::move(id).error();
-    entry.id = *id;
-    std::string* texts[] = {&entry.at, &entry.actor, &entry.action, &entry.entity};
-    for (int i = 0; i < 4; ++i) {
-        auto text = row.column_text(i + 1);
-        if (!text) return std::move(text).error();
-        *texts[i] = std::move(text).value();
-    }
-    auto entity_id = row.column_int64(5);
-    if (!entity_id) return std::move(entity_id).error();
-    entry.entity_id = *entity_id;
-    auto details = row.column_text(6);
-    if (!details) return std::move(details).error();
-    entry.details = std::move(details).value();
-    return entry;
-}
-
 void set_actor_source(ActorSource source) { g_actor_source.store(source); }
 
 std::string audit_actor() {
@@ -98,9 +64,7 @@ std::string local_rfc3339(std::chrono::system_clock::time_point moment) {
         secs -= seconds(1);
         nanos += 1'000'000'000;
     }
-    const std::time_t t = static_cast<std::time_t>(secs.count());
-    std::tm local{};
-    if (localtime_r(&t, &local) == nullptr) gmtime_r(&t, &local);
+    const std::tm local = local_tm(static_cast<std::time_t>(secs.count()));
 
     char buffer[64];
     std::size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &local);
@@ -134,39 +98,25 @@ std::string local_rfc3339(std::chrono::system_clock::time_point moment) {
 Status<CommandError> audit_log_append(Connection& connection, AuditAction action,
                                       AuditEntity entity, std::int64_t entity_id,
                                       std::string_view details) {
-    return audit_log_append_at(connection, std::chrono::system_clock::now(), action, entity,
-                               entity_id, details);
-}
-
-Status<CommandError> audit_log_append_at(Connection& connection,
-                                         std::chrono::system_clock::time_point at,
-                                         AuditAction action, AuditEntity entity,
-                                         std::int64_t entity_id, std::string_view details) {
     const bool in_transaction = connection.in_transaction();
     auto inserted =
-        insert_entry(connection, local_rfc3339(at), audit_actor(), audit_action_text(action),
-                     audit_entity_text(entity), entity_id, details);
+        insert_entry(connection, local_rfc3339(clock::now()), audit_actor(),
+                     audit_action_text(action), audit_entity_text(entity), entity_id, details);
     if (inserted) return Unit{};
     // The entry is lost; the change goes on without it, unless SQLite gave
     // up the caller's whole transaction: the statements that follow would
     // then each commit on their own, so the command must stop here.
     if (in_transaction && !connection.in_transaction()) {
-        return CommandError{"audit_log: " + sql_error_text(std::move(inserted).error())};
+        return with_context("audit_log: ", std::move(inserted).error());
     }
     return Unit{};
 }
 
-Result<ListPage<AuditEntry>, CommandError> audit_log_page(Connection& connection, std::int64_t page,
-                                                          std::int64_t page_size) {
-    return query_list_page<AuditEntry>(connection, kAuditQuery, ListConditions{},
-                                       page_window(page, page_size), read_audit_entry);
-}
-
-Result<ListPage<AuditEntry>, CommandError> audit_log_list_page(std::int64_t page,
+Result<ListPage<AuditEntry>, CommandError> audit_log_list_page(Connection& connection,
+                                                               std::int64_t page,
                                                                std::int64_t page_size) {
-    auto connection = open_workspace_connection();
-    if (!connection) return CommandError{connection.error().message};
-    return audit_log_page(*connection, page, page_size);
+    return query_list_page<AuditEntry>(connection, kAuditQuery, ListConditions{},
+                                       page_window(page, page_size));
 }
 
 }  // namespace tolvane::db

@@ -27,6 +27,7 @@
 #include "common/json.h"
 #include "common/result.h"
 #include "db/list_page.h"
+#include "db/rows.h"
 #include "db/sqlite.h"
 
 namespace tolvane::db {
@@ -94,12 +95,6 @@ struct AuditEntry {
     std::string details;
 };
 
-// {id, at, actor, action, entity, entityId, details}, in this order.
-json::Value to_json(const AuditEntry& entry);
-
-// Columns id, at, actor, action, entity, entity_id, details (strict types).
-DbResult<AuditEntry> read_audit_entry(const Statement& row);
-
 // Where the actor text comes from: the operator accounts module installs
 // its `current_actor` here (the database layer cannot see that module).
 // Until one is installed the actor is empty.
@@ -112,31 +107,50 @@ std::string audit_actor();
 // that show it exactly), the offset never written "Z".
 std::string local_rfc3339(std::chrono::system_clock::time_point moment);
 
-// Appends one entry stamped with the current local time and the current
-// actor, on the caller's connection (inside its transaction when one is
-// open, so the entry commits or rolls back with the change). A failed insert
-// is otherwise swallowed: the change goes on without its entry. The result
-// is an error only when the failure rolled back the caller's transaction;
-// its text is "audit_log: {database error}".
+// Appends one entry stamped with the local time of `clock::now()` and the
+// current actor, on the caller's connection (inside its transaction when
+// one is open, so the entry commits or rolls back with the change). A
+// failed insert is otherwise swallowed: the change goes on without its
+// entry. The result is an error only when the failure rolled back the
+// caller's transaction; its text is "audit_log: {database error}".
 Status<CommandError> audit_log_append(Connection& connection, AuditAction action,
                                       AuditEntity entity, std::int64_t entity_id,
                                       std::string_view details);
 
-// The same with the moment given instead of the current time.
-Status<CommandError> audit_log_append_at(Connection& connection,
-                                         std::chrono::system_clock::time_point at,
-                                         AuditAction action, AuditEntity entity,
-                                         std::int64_t entity_id, std::string_view details);
-
-// One page of the whole log, newest entry first by id, on a connection the
-// caller opened.
-Result<ListPage<AuditEntry>, CommandError> audit_log_page(Connection& connection, std::int64_t page,
-                                                          std::int64_t page_size);
-
-// Command `audit_log_list_page` {page, pageSize}: opens a workspace
-// connection and reads the page; fails with the connection's message or the
-// database error's display text.
-Result<ListPage<AuditEntry>, CommandError> audit_log_list_page(std::int64_t page,
+// Command `audit_log_list_page` {page, pageSize}: one page of the whole
+// log, newest entry first by id, on the command's connection; fails with
+// the database error's display text.
+Result<ListPage<AuditEntry>, CommandError> audit_log_list_page(Connection& connection,
+                                                               std::int64_t page,
                                                                std::int64_t page_size);
+
+}  // namespace tolvane::db
+
+// {id, at, actor, action, entity, entityId, details}, in this order, and
+// its columns of `audit_log` (strict types).
+namespace tolvane::decode {
+
+template <>
+struct Record<db::AuditEntry> {
+    using R = db::AuditEntry;
+    static constexpr std::string_view name = "AuditEntry";
+    static constexpr auto fields =
+        std::make_tuple(field("id", &R::id), field("at", &R::at), field("actor", &R::actor),
+                        field("action", &R::action), field("entity", &R::entity),
+                        field("entityId", &R::entity_id), field("details", &R::details));
+};
+
+}  // namespace tolvane::decode
+
+namespace tolvane::db {
+
+template <>
+struct Row<AuditEntry> {
+    using R = AuditEntry;
+    static constexpr auto columns =
+        std::make_tuple(column("id", &R::id), column("at", &R::at), column("actor", &R::actor),
+                        column("action", &R::action), column("entity", &R::entity),
+                        column("entity_id", &R::entity_id), column("details", &R::details));
+};
 
 }  // namespace tolvane::db

@@ -6,21 +6,6 @@
 
 namespace tolvane::db {
 
-std::string_view trim_white_space(std::string_view text) {
-    std::size_t begin = text.size();
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const utf8::Decoded d = utf8::decode(text, i);
-        if (!utf8::is_white_space(d.scalar)) {
-            if (begin == text.size()) begin = i;
-            end = i + d.length;
-        }
-        i += d.length;
-    }
-    if (begin >= end) return text.substr(0, 0);
-    return text.substr(begin, end - begin);
-}
-
 std::string search_term(std::string_view search) { return unicode_lower(trim_white_space(search)); }
 
 PageWindow page_window(std::int64_t page, std::int64_t page_size) {
@@ -127,7 +112,12 @@ std::string list_count_sql(const ListQuery& query, const ListConditions& where) 
 }
 
 std::string list_page_sql(const ListQuery& query, const ListConditions& where) {
-    std::string sql(query.select.text());
+    return list_page_sql(query.select.text(), query, where);
+}
+
+std::string list_page_sql(std::string_view select, const ListQuery& query,
+                          const ListConditions& where) {
+    std::string sql(select);
     if (!where.empty()) {
         sql += " WHERE ";
         sql += where.sql();

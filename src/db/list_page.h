@@ -30,6 +30,8 @@
 #include "common/encode.h"
 #include "common/json.h"
 #include "common/result.h"
+#include "common/text.h"
+#include "db/rows.h"
 #include "db/sqlite.h"
 #include "db/text_fold.h"
 
@@ -37,10 +39,6 @@ namespace tolvane::db {
 
 // ---------------------------------------------------------------------------
 // Text helpers shared by the list filters.
-
-// The text without Unicode white space (White_Space property) at either end.
-// Invalid UTF-8 is never trimmed.
-std::string_view trim_white_space(std::string_view text);
 
 // A search term as the plain list searches compare it: trimmed, then
 // lower-cased by the full Unicode mapping. Empty when nothing is left.
@@ -242,15 +240,20 @@ class ListConditions {
 struct ListQuery {
     // What follows "SELECT COUNT(*) FROM " ("factures", "goods g").
     FixedSql from;
-    // The page query up to its WHERE ("SELECT id, ... FROM factures").
-    FixedSql select;
+    // The page query up to its WHERE ("SELECT id, ... FROM factures"); when
+    // empty, the row description's list: "SELECT <select_list<T>> FROM
+    // <from>".
+    FixedSql select = "";
     // The id the rows are ordered by, newest first ("id", "g.id").
     FixedSql order_id = "id";
 };
 
-// The two statement texts of a list query.
+// The two statement texts of a list query; the page query starts with
+// `select` (the query up to its WHERE).
 std::string list_count_sql(const ListQuery& query, const ListConditions& where);
 std::string list_page_sql(const ListQuery& query, const ListConditions& where);
+std::string list_page_sql(std::string_view select, const ListQuery& query,
+                          const ListConditions& where);
 
 // Counts the matching rows, then reads the requested page newest first
 // (the conditions' values, then the page size and the offset). Any database
@@ -261,6 +264,13 @@ template <class T, class Reader>
 Result<ListPage<T>, CommandError> query_list_page(Connection& connection, const ListQuery& query,
                                                   const ListConditions& where, PageWindow window,
                                                   Reader&& reader);
+
+// The same for a record with a row description (db/rows.h): its columns are
+// the SELECT list (unless the query gives its own) and `read_row<T>` reads
+// each row.
+template <class T>
+Result<ListPage<T>, CommandError> query_list_page(Connection& connection, const ListQuery& query,
+                                                  const ListConditions& where, PageWindow window);
 
 }  // namespace tolvane::db
 
@@ -327,30 +337,54 @@ decode::Decoded<SearchPayTypeFilters<Tag>> list_filters_search_pay_type(const js
     return decode::read_record<SearchPayTypeFilters<Tag>>(value);
 }
 
+namespace list_detail {
+
+template <class T, class Reader>
+Result<ListPage<T>, CommandError> run_list_page(Connection& connection,
+                                                const std::string& count_sql,
+                                                const std::string& page_sql,
+                                                const ListConditions& where, PageWindow window,
+                                                Reader&& reader) {
+    std::vector<SqlValue> values = where.values();
+    ListPage<T> page;
+    {
+        auto count = connection.prepare(count_sql);
+        if (!count) return to_command_error(std::move(count).error());
+        auto total = query_int64(*count, values);
+        if (!total) return to_command_error(std::move(total).error());
+        page.total_count = *total;
+    }
+    values.emplace_back(window.limit);
+    values.emplace_back(window.offset);
+    auto select = connection.prepare(page_sql);
+    if (!select) return to_command_error(std::move(select).error());
+    auto rows = query_collect<T>(*select, values, std::forward<Reader>(reader));
+    if (!rows) return to_command_error(std::move(rows).error());
+    page.items = std::move(rows).value();
+    return page;
+}
+
+}  // namespace list_detail
+
 template <class T, class Reader>
 Result<ListPage<T>, CommandError> query_list_page(Connection& connection, const ListQuery& query,
                                                   const ListConditions& where, PageWindow window,
                                                   Reader&& reader) {
-    auto fail = [](DbError error) { return CommandError{sql_error_text(std::move(error))}; };
-    std::vector<SqlValue> values = where.values();
+    return list_detail::run_list_page<T>(connection, list_count_sql(query, where),
+                                         list_page_sql(query, where), where, window,
+                                         std::forward<Reader>(reader));
+}
 
-    ListPage<T> page;
-    {
-        auto count = connection.prepare(list_count_sql(query, where));
-        if (!count) return fail(std::move(count).error());
-        auto total = query_int64(*count, values);
-        if (!total) return fail(std::move(total).error());
-        page.total_count = *total;
+template <class T>
+Result<ListPage<T>, CommandError> query_list_page(Connection& connection, const ListQuery& query,
+                                                  const ListConditions& where, PageWindow window) {
+    std::string select(query.select.text());
+    if (select.empty()) {
+        select = "SELECT " + select_list<T>() + " FROM " + std::string(query.from.text());
     }
-
-    values.emplace_back(window.limit);
-    values.emplace_back(window.offset);
-    auto select = connection.prepare(list_page_sql(query, where));
-    if (!select) return fail(std::move(select).error());
-    auto rows = query_collect<T>(*select, values, std::forward<Reader>(reader));
-    if (!rows) return fail(std::move(rows).error());
-    page.items = std::move(rows).value();
-    return page;
+    return list_detail::run_list_page<T>(connection, list_count_sql(query, where),
+                                         list_page_sql(select, query, where), where, window,
+                                         &read_row<T>);
 }
 
 }  // namespace tolvane::db

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "common/local_time.h"
 #include "db/list_page.h"
 
 namespace tolvane::db {
@@ -14,13 +15,8 @@ constexpr std::string_view kAllocateSql =
     "RETURNING last_seq";
 
 std::int64_t local_year(std::chrono::system_clock::time_point now) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    if (localtime_r(&t, &local) == nullptr) {
-        // Only for a time the C library cannot represent; fall back to UTC.
-        gmtime_r(&t, &local);
-    }
-    return static_cast<std::int64_t>(local.tm_year) + 1900;
+    return static_cast<std::int64_t>(local_tm(std::chrono::system_clock::to_time_t(now)).tm_year) +
+           1900;
 }
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }

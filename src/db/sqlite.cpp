@@ -55,6 +55,8 @@ bool is_empty_sql(sqlite3* db, const char* sql, int length) {
 
 std::string sql_error_text(DbError error) { return std::move(error.message); }
 
+DbError no_rows_error() { return layer_error("Query returned no rows"); }
+
 // Prepared statements not in use, most recently returned first. A statement
 // handed out is removed from the list and put back when dropped, so two
 // users never share one.
@@ -385,6 +387,94 @@ std::filesystem::path Connection::path() const {
     return name != nullptr ? std::filesystem::path(name) : std::filesystem::path();
 }
 
+// ------------------------------------------------------------ SQL functions
+
+ColumnType SqlFunctionArgs::type(int index) const {
+    switch (sqlite3_value_type(values_[index])) {
+        case SQLITE_INTEGER:
+            return ColumnType::Integer;
+        case SQLITE_FLOAT:
+            return ColumnType::Real;
+        case SQLITE_TEXT:
+            return ColumnType::Text;
+        case SQLITE_BLOB:
+            return ColumnType::Blob;
+        default:
+            return ColumnType::Null;
+    }
+}
+
+std::optional<std::string_view> SqlFunctionArgs::text(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values_[index]));
+    if (text == nullptr) {
+        if (sqlite3_value_type(values_[index]) == SQLITE_NULL) return std::string_view();
+        return std::nullopt;
+    }
+    const int bytes = sqlite3_value_bytes(values_[index]);
+    return std::string_view(text, bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
+}
+
+std::int64_t SqlFunctionArgs::int64(int index) const {
+    return static_cast<std::int64_t>(sqlite3_value_int64(values_[index]));
+}
+
+double SqlFunctionArgs::real(int index) const { return sqlite3_value_double(values_[index]); }
+
+void SqlFunctionResult::set_text(std::string_view text) {
+    sqlite3_result_text64(context_, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+void SqlFunctionResult::set_int64(std::int64_t value) { sqlite3_result_int64(context_, value); }
+void SqlFunctionResult::set_double(double value) { sqlite3_result_double(context_, value); }
+void SqlFunctionResult::set_null() { sqlite3_result_null(context_); }
+void SqlFunctionResult::set_error(std::string_view message) {
+    sqlite3_result_error(context_, message.data(), static_cast<int>(message.size()));
+}
+void SqlFunctionResult::set_out_of_memory() { sqlite3_result_error_nomem(context_); }
+
+namespace {
+
+// The function travels as SQLite's user data, in a box SQLite frees.
+struct SqlFunctionBox {
+    SqlFunction function;
+};
+
+void call_sql_function(sqlite3_context* context, int argc, sqlite3_value** argv);
+void free_sql_function(void* box) { delete static_cast<SqlFunctionBox*>(box); }
+
+}  // namespace
+
+class SqlFunctionCall {
+  public:
+    static void run(sqlite3_context* context, int argc, sqlite3_value** argv) {
+        const auto* box = static_cast<const SqlFunctionBox*>(sqlite3_user_data(context));
+        const SqlFunctionArgs args(argc, argv);
+        SqlFunctionResult result(context);
+        box->function(args, result);
+    }
+};
+
+namespace {
+void call_sql_function(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    SqlFunctionCall::run(context, argc, argv);
+}
+}  // namespace
+
+DbStatus Connection::create_scalar_function(std::string_view name, int arg_count,
+                                            bool deterministic, SqlFunction function) {
+    const std::string name_text(name);
+    int flags = SQLITE_UTF8;
+    if (deterministic) flags |= SQLITE_DETERMINISTIC;
+    // SQLite frees the box itself, also when the creation fails.
+    auto* box = new SqlFunctionBox{function};
+    const int rc =
+        sqlite3_create_function_v2(db_, name_text.c_str(), arg_count, flags, box,
+                                   &call_sql_function, nullptr, nullptr, &free_sql_function);
+    if (rc == SQLITE_OK) return Unit{};
+    // A misuse (a bad argument count) leaves no message on the connection.
+    if (sqlite3_errcode(db_) != rc) return DbError{sqlite3_errstr(rc), rc};
+    return engine_error(db_, rc);
+}
+
 // -------------------------------------------------------------- Transaction
 
 DbResult<Transaction> Transaction::begin_immediate(Connection& connection) {
@@ -434,7 +524,7 @@ DbResult<T> query_single(Statement& stmt, std::span<const SqlValue> params, Read
     }
     if (!*row) {
         stmt.reset();
-        return layer_error("Query returned no rows");
+        return no_rows_error();
     }
     DbResult<T> value = read(stmt);
     stmt.reset();

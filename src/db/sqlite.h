@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,6 +20,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
+struct sqlite3_context;
 
 namespace tolvane::db {
 
@@ -35,6 +38,15 @@ using DbStatus = Status<DbError>;
 
 // The display text of a failure (the failure is consumed).
 std::string sql_error_text(DbError error);
+
+// The layer's own "Query returned no rows".
+DbError no_rows_error();
+
+// The failure as a command's error: its display text, unchanged (the lift
+// that `lift` and `with_context` of common/try.h find for this layer).
+inline CommandError to_command_error(DbError error) {
+    return CommandError{sql_error_text(std::move(error))};
+}
 
 // A bound value.
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string_view,
@@ -96,6 +108,45 @@ class Statement {
     std::string cached_sql_;
 };
 
+// The arguments of one call of an SQL function.
+class SqlFunctionArgs {
+  public:
+    int count() const { return count_; }
+    ColumnType type(int index) const;
+    // A TEXT argument's bytes; nothing when SQLite could not give them (out
+    // of memory). Other types are converted as SQLite converts them.
+    std::optional<std::string_view> text(int index) const;
+    std::int64_t int64(int index) const;
+    double real(int index) const;
+
+  private:
+    friend class SqlFunctionCall;
+    SqlFunctionArgs(int count, sqlite3_value** values) : count_(count), values_(values) {}
+    int count_ = 0;
+    sqlite3_value** values_ = nullptr;
+};
+
+// What one call of an SQL function gives back (NULL unless set).
+class SqlFunctionResult {
+  public:
+    // Copied; over SQLite's length limit the statement fails with "string or
+    // blob too big".
+    void set_text(std::string_view text);
+    void set_int64(std::int64_t value);
+    void set_double(double value);
+    void set_null();
+    // The statement fails with `message`.
+    void set_error(std::string_view message);
+    void set_out_of_memory();
+
+  private:
+    friend class SqlFunctionCall;
+    explicit SqlFunctionResult(sqlite3_context* context) : context_(context) {}
+    sqlite3_context* context_ = nullptr;
+};
+
+using SqlFunction = void (*)(const SqlFunctionArgs& args, SqlFunctionResult& result);
+
 // Open flags; without kOpenReadWrite the file is opened read-only.
 enum OpenFlags : int {
     kOpenReadWrite = 1 << 0,
@@ -128,9 +179,11 @@ class Connection {
     bool in_transaction() const;  // false in autocommit mode
     std::filesystem::path path() const;
 
-    // For the db layer's own extensions (the tv_norm function); nothing
-    // outside src/db touches it.
-    sqlite3* raw() const { return db_; }
+    // Creates (or replaces) the scalar SQL function `name` of `arg_count`
+    // arguments (UTF-8; `deterministic` lets SQLite use it in indexes and
+    // fold constant calls). Failure: the engine's message.
+    DbStatus create_scalar_function(std::string_view name, int arg_count, bool deterministic,
+                                    SqlFunction function);
 
   private:
     explicit Connection(sqlite3* db);

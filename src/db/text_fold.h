@@ -27,11 +27,6 @@ Status<Failure> register_tv_norm(Connection& connection);
 // The fold of a UTF-8 text; invalid sequences count as U+FFFD.
 std::string tv_norm_text(std::string_view text);
 
-// The full Unicode lower-case mapping of each character alone (no context
-// rules: capital sigma always gives σ, U+0130 gives 'i' U+0307); invalid
-// UTF-8 sequences count as U+FFFD. Step one of the fold, also used alone.
-std::string unicode_lower(std::string_view text);
-
 // Blanks, the listed ASCII punctuation and the guillemets.
 bool is_fold_separator(char32_t c);
 

@@ -1,5 +1,6 @@
 #include "lan/network_commands.h"
 
+#include "common/try.h"
 #include "platform/local_ip.h"
 
 #include <array>
@@ -11,11 +12,9 @@ namespace {
 
 // The stored settings, the connection closed before returning.
 Result<NetworkSettingsDto> read_station_settings() {
-    auto path = auth_db_path();
-    if (!path) return std::move(path).error();
-    auto opened = open_network_settings(*path);
-    if (!opened) return std::move(opened).error();
-    return std::move(opened->settings);
+    TV_TRY(path, auth_db_path());
+    TV_TRY(opened, open_network_settings(path));
+    return std::move(opened.settings);
 }
 
 }  // namespace
@@ -27,15 +26,12 @@ std::optional<std::string> detect_local_ip(std::string_view probe_ipv4) {
 }
 
 Result<NetworkSettingsDto, CommandError> network_settings_get() {
-    auto settings = read_station_settings();
-    if (!settings) return CommandError{std::move(settings).error().message};
-    return std::move(settings).value();
+    return lift(read_station_settings());
 }
 
 Result<bool, CommandError> network_setup_required() {
-    auto settings = read_station_settings();
-    if (!settings) return CommandError{std::move(settings).error().message};
-    return !settings->configured;
+    TV_TRY(settings, lift(read_station_settings()));
+    return !settings.configured;
 }
 
 Result<std::optional<std::string>, CommandError> network_get_local_ip() {
@@ -44,9 +40,9 @@ Result<std::optional<std::string>, CommandError> network_get_local_ip() {
 
 std::span<const app::CommandRow> network_commands() {
     static constexpr std::array rows{
-        app::command<&network_settings_get>("network_settings_get", ""),
-        app::command<&network_setup_required>("network_setup_required", ""),
-        app::command<&network_get_local_ip>("network_get_local_ip", ""),
+        app::command<&network_settings_get>("network_settings_get", "", app::kStationBound),
+        app::command<&network_setup_required>("network_setup_required", "", app::kStationBound),
+        app::command<&network_get_local_ip>("network_get_local_ip", "", app::kStationBound),
     };
     return rows;
 }

@@ -19,6 +19,7 @@
 #include "common/decode.h"
 #include "common/json.h"
 #include "common/result.h"
+#include "db/rows.h"
 #include "db/sqlite.h"
 
 namespace tolvane::lan {
@@ -53,10 +54,6 @@ struct NetworkSettingsDto {
 
     bool operator==(const NetworkSettingsDto&) const = default;
 };
-
-// {mode, serverHost, serverPort, postNumber, postLabel, configured}, in
-// this order.
-json::Value to_json(const NetworkSettingsDto& settings);
 
 // The settings of a station that never saved any (the column defaults):
 // standalone, no server address, port 9842, station 1, no label, not
@@ -153,4 +150,32 @@ struct Record<lan::NetworkSettingsSavePayload> {
                         field("postLabel", &R::post_label));
 };
 
+// {mode, serverHost, serverPort, postNumber, postLabel, configured}, in
+// this order.
+template <>
+struct Record<lan::NetworkSettingsDto> {
+    using R = lan::NetworkSettingsDto;
+    static constexpr std::string_view name = "NetworkSettingsDto";
+    static constexpr auto fields =
+        std::make_tuple(field("mode", &R::mode), field("serverHost", &R::server_host),
+                        field("serverPort", &R::server_port), field("postNumber", &R::post_number),
+                        field("postLabel", &R::post_label), field("configured", &R::configured));
+};
+
 }  // namespace tolvane::decode
+
+namespace tolvane::db {
+
+// The port keeps the low 16 bits of its stored integer, the station number
+// the low 8 bits; any non-zero `configured` is true.
+template <>
+struct Row<lan::NetworkSettingsDto> {
+    using R = lan::NetworkSettingsDto;
+    static constexpr auto columns = std::make_tuple(
+        column("mode", &R::mode), column("server_host", &R::server_host),
+        column("server_port", &R::server_port, low_bits<std::uint16_t>),
+        column("post_number", &R::post_number, low_bits<std::uint8_t>),
+        column("post_label", &R::post_label), column("configured", &R::configured, flag_non_zero));
+};
+
+}  // namespace tolvane::db

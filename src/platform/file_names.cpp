@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "common/text.h"
+#include "common/utf8.h"
 #include "platform/paths.h"
 
 namespace tolvane::platform {
@@ -16,6 +18,7 @@ namespace {
 
 constexpr std::size_t kMaxNameBytes = 200;
 constexpr std::size_t kMaxKeptExtensionBytes = 16;
+constexpr std::size_t kMaxPdfNameBytes = 128;
 
 bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7f; }
@@ -59,6 +62,19 @@ std::optional<fs::path> search(const fs::path& folder, std::string_view name, st
         }
     }
     return std::nullopt;
+}
+
+bool passes_stem_filter(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+}
+
+bool ends_with_pdf_any_case(std::string_view s) {
+    if (s.size() < 4) return false;
+    std::string_view tail = s.substr(s.size() - 4);
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    return tail[0] == '.' && lower(tail[1]) == 'p' && lower(tail[2]) == 'd' &&
+           lower(tail[3]) == 'f';
 }
 
 }  // namespace
@@ -105,8 +121,7 @@ std::optional<fs::path> first_free_path(const fs::path& folder, std::string_view
 }
 
 Result<fs::path> create_first_free_file(const fs::path& folder, std::string_view name,
-                                        std::string_view stem, std::string_view extension,
-                                        int last,
+                                        std::string_view stem, std::string_view extension, int last,
                                         const std::function<bool(const fs::path&)>& held) {
     int failure = 0;
     std::optional<fs::path> created =
@@ -128,6 +143,41 @@ Result<fs::path> create_first_free_file(const fs::path& folder, std::string_view
                        os_error_text(failure)};
     }
     return Failure{"no free name for " + std::string(name) + " in " + folder.string()};
+}
+
+std::string file_stem_underscores(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        auto d = utf8::decode(text, i);
+        out += passes_stem_filter(d.scalar) ? static_cast<char>(d.scalar) : '_';
+        i += d.length;
+    }
+    return out;
+}
+
+std::string pdf_file_name_sanitize(std::string_view name) {
+    std::string out = file_stem_underscores(trim_white_space(name));
+    if (out.empty()) out = "document.pdf";
+    // A name that would be hidden in the folder gets the visible stem in
+    // front of it, the rest kept as typed: ".pdf" gives "document.pdf",
+    // ".bashrc" "document.bashrc.pdf".
+    if (out.front() == '.') out.insert(0, "document");
+    if (!ends_with_pdf_any_case(out)) out += ".pdf";
+    if (out.size() > kMaxPdfNameBytes) {
+        out.resize(kMaxPdfNameBytes);
+        if (!out.ends_with(".pdf")) out += ".pdf";
+    }
+    return out;
+}
+
+fs::path pdf_unique_download_path(const fs::path& folder, std::string_view name) {
+    std::string_view stem = name;
+    if (stem.size() >= 4 && stem.ends_with(".pdf")) stem.remove_suffix(4);
+    if (auto free = first_free_path(folder, name, stem, ".pdf", kLastFreeNameNumber)) {
+        return *free;
+    }
+    return folder / (std::string(stem) + "-" + std::to_string(::getpid()) + ".pdf");
 }
 
 }  // namespace tolvane::platform

@@ -57,4 +57,27 @@ Result<std::filesystem::path> create_first_free_file(
     std::string_view extension, int last = kLastFreeNameNumber,
     const std::function<bool(const std::filesystem::path&)>& held = {});
 
+// PDF files in the Downloads folder: the name rule and the placement that
+// both PDF commands share.
+
+// Every character outside A-Z, a-z, 0-9, "_", "-" and "." becomes one "_",
+// whatever its length in bytes; the result is pure ASCII.
+std::string file_stem_underscores(std::string_view text);
+
+// Trimmed of Unicode white space, filtered by file_stem_underscores,
+// "document.pdf" when nothing is left, "document" put in front of a name
+// that starts with "." (which would be hidden: ".pdf" gives "document.pdf",
+// ".bashrc" gives "document.bashrc.pdf"), ".pdf" appended unless it already
+// ends so (in any case), then cut to 128 bytes with ".pdf" appended again
+// unless the cut keeps a lower-case ".pdf" ending: at most 132 bytes, never
+// starting with ".".
+std::string pdf_file_name_sanitize(std::string_view name);
+
+// The first free destination for `name` in `folder`: the name itself, else
+// "<stem> (2).pdf" to "<stem> (999).pdf", else "<stem>-<process id>.pdf"
+// untested. The stem drops a final lower-case ".pdf". An entry of any kind
+// (a dangling link included) makes a candidate taken.
+std::filesystem::path pdf_unique_download_path(const std::filesystem::path& folder,
+                                               std::string_view name);
+
 }  // namespace tolvane::platform

@@ -16,10 +16,10 @@ Status<CommandError> nothing(shell::AppHandle&) { return Unit{}; }
 Status<CommandError> by_id(shell::AppHandle&, std::int64_t) { return Unit{}; }
 
 const std::array kRows{
-    command<&by_id>("repair_delete", "app id"),
-    command<&by_id>("repair_payment_delete", "app id"),
-    command<&nothing>("exit_app", "app"),
-    command<&nothing>("inventory_supplier_receipt_save_bytes", "app"),
+    command<&by_id>("repair_delete", "app id", kStationBound),
+    command<&by_id>("repair_payment_delete", "app id", kStationBound),
+    command<&nothing>("exit_app", "app", kStationBound),
+    command<&nothing>("inventory_supplier_receipt_save_bytes", "app", kStationBound),
 };
 
 TEST(Dispatcher, MatchesTheWholeNameExactly) {
@@ -38,9 +38,9 @@ TEST(Dispatcher, MatchesTheWholeNameExactly) {
         {"repair_deletes", false},
         {"REPAIR_DELETE", false},
         {"exit_app", true},
-        {"exit_ap", false},                                   // 7 characters
-        {"inventory_supplier_receipt_save_bytes", true},      // 37 characters
-        {"inventory_supplier_receipt_save_bytess", false},    // 38 characters
+        {"exit_ap", false},                                 // 7 characters
+        {"inventory_supplier_receipt_save_bytes", true},    // 37 characters
+        {"inventory_supplier_receipt_save_bytess", false},  // 38 characters
         {"", false},
     };
     for (const auto& c : cases) {
@@ -61,13 +61,33 @@ TEST(Dispatcher, AnUnknownNameLeavesTheCallUnanswered) {
 }
 
 TEST(Dispatcher, RefusesABrokenTable) {
-    static const std::array twice{command<&nothing>("exit_app", "app"),
-                                  command<&nothing>("exit_app", "app")};
+    static const std::array twice{command<&nothing>("exit_app", "app", kStationBound),
+                                  command<&nothing>("exit_app", "app", kStationBound)};
     EXPECT_EQ(CommandTable::build({twice}).error().message, "command registered twice: exit_app");
-    static const std::array short_name{command<&nothing>("exit", "app")};
+    static const std::array short_name{command<&nothing>("exit", "app", kStationBound)};
     EXPECT_FALSE(CommandTable::build({short_name}));
-    static const std::array wrong_keys{command<&by_id>("repair_delete", "app")};
+    static const std::array wrong_keys{command<&by_id>("repair_delete", "app", kStationBound)};
     EXPECT_FALSE(CommandTable::build({wrong_keys}));
+    // A command that the pages never send on cannot be one the server runs.
+    static const std::array local_but_served{
+        command<&nothing>("exit_app", "app", CommandTraits{Route::local, LanClass::read})};
+    EXPECT_EQ(CommandTable::build({local_but_served}).error().message,
+              "command exit_app runs on this station only but names a class for the LAN server");
+}
+
+TEST(Dispatcher, KeepsTheRowsInTheOrderOfTheSlices) {
+    static const std::array first{
+        command<&nothing>("inventory_supplier_receipt_save_bytes", "app", kForwardedWrite),
+        command<&nothing>("exit_app", "app", kStationBound)};
+    static const std::array second{
+        command<&by_id>("repair_delete", "app id", kForwardedDeleteRefused)};
+    auto table = CommandTable::build({first, second});
+    ASSERT_TRUE(table) << table.error().message;
+    std::vector<std::string_view> order;
+    for (const CommandRow* row : table->rows()) order.push_back(row->name);
+    EXPECT_EQ(order, (std::vector<std::string_view>{"inventory_supplier_receipt_save_bytes",
+                                                    "exit_app", "repair_delete"}));
+    EXPECT_EQ(table->find("repair_delete")->traits.lan, LanClass::remote_delete);
 }
 
 TEST(Dispatcher, EveryCommandOfTheProgramIsOneThePagesMayCall) {

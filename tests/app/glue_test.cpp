@@ -27,8 +27,8 @@ namespace tolvane::decode {
 template <>
 struct Record<app::Payment> {
     static constexpr std::string_view name = "Payment";
-    static constexpr auto fields =
-        std::make_tuple(field("method", &app::Payment::method), field("amount", &app::Payment::amount));
+    static constexpr auto fields = std::make_tuple(field("method", &app::Payment::method),
+                                                   field("amount", &app::Payment::amount));
 };
 template <>
 struct Words<app::EntityKind> {
@@ -67,7 +67,9 @@ Result<std::size_t, CommandError> save_bytes(shell::AppHandle&, std::vector<std:
 }
 Result<json::Value, CommandError> forward(std::string cmd, json::Value args,
                                           std::optional<std::string> session) {
-    return json::Value(json::Object{{"cmd", cmd}, {"args", args}, {"session", session ? json::Value(*session) : json::Value()}});
+    return json::Value(json::Object{{"cmd", cmd},
+                                    {"args", args},
+                                    {"session", session ? json::Value(*session) : json::Value()}});
 }
 Result<std::string, CommandError> pdf_remove(shell::AppHandle&, EntityKind kind, std::int64_t) {
     return std::string(kind == EntityKind::Good ? "good" : "part");
@@ -83,19 +85,20 @@ Result<std::string, CommandError> window_label(shell::AppHandle&, CallingWindow 
 }
 
 const std::array kRows{
-    command<&directory_search>("customers_directory_search", "app query limit"),
-    command<&external_dir_set>("backup_external_dir_set", "app dirPath"),
-    command<&status_only>("workspace_backup_status", "app"),
-    command<&update_check>("app_update_check", "force"),
-    command<&test_connection>("network_test_connection", "serverHost serverPort"),
-    command<&pay>("dashboard_account_save", "app operatorAccountId operatorPin payload"),
-    command<&save_bytes>("save_pdf_bytes_to_downloads", "app bytes fileName"),
-    command<&forward>("lan_client_invoke", "cmd args session"),
-    command<&pdf_remove>("inventory_receipt_doc_pdf_remove", "app kind id"),
-    command<&validate>("inventory_receipt_validate", "app payment"),
-    command<&remove>("debt_delete", "app id"),
-    command<&not_finite>("repair_stats", "app"),
-    command<&window_label>("open_dashboard_window", "app window"),
+    command<&directory_search>("customers_directory_search", "app query limit", kStationBound),
+    command<&external_dir_set>("backup_external_dir_set", "app dirPath", kStationBound),
+    command<&status_only>("workspace_backup_status", "app", kStationBound),
+    command<&update_check>("app_update_check", "force", kStationBound),
+    command<&test_connection>("network_test_connection", "serverHost serverPort", kStationBound),
+    command<&pay>("dashboard_account_save", "app operatorAccountId operatorPin payload",
+                  kStationBound),
+    command<&save_bytes>("save_pdf_bytes_to_downloads", "app bytes fileName", kStationBound),
+    command<&forward>("lan_client_invoke", "cmd args session", kStationBound),
+    command<&pdf_remove>("inventory_receipt_doc_pdf_remove", "app kind id", kStationBound),
+    command<&validate>("inventory_receipt_validate", "app payment", kStationBound),
+    command<&remove>("debt_delete", "app id", kStationBound),
+    command<&not_finite>("repair_stats", "app", kStationBound),
+    command<&window_label>("open_dashboard_window", "app window", kStationBound),
 };
 
 struct Reply {
@@ -127,6 +130,33 @@ shell::Payload J(std::string_view text) {
 
 std::string prefix(std::string_view key, std::string_view command) {
     return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: ";
+}
+
+Result<std::int64_t, CommandError> count_on(db::Connection&, std::int64_t page) { return page; }
+
+// Which keys a page sends: the argument object's, never what the glue hands
+// the body (the application, the calling window, the workspace connection).
+TEST(Glue, RowMarksTheKeysReadFromTheArgumentObject) {
+    struct Case {
+        CommandRow row;
+        std::uint32_t mask;
+    };
+    const Case cases[] = {
+        {command<&directory_search>("customers_directory_search", "app query limit",
+                                    kForwardedRead),
+         0b110u},
+        {command<&update_check>("app_update_check", "force", kStationBound), 0b1u},
+        {command<&status_only>("workspace_backup_status", "app", kForwardedRead), 0u},
+        {command<&window_label>("open_dashboard_window", "app window", kStationBound), 0u},
+        {command<&count_on>("audit_log_list_page", "db page", kForwardedUnserved), 0b10u},
+        {command<&pay>("dashboard_account_save", "app operatorAccountId operatorPin payload",
+                       kForwardedWrite),
+         0b1110u},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.row.argument_mask, c.mask) << c.row.name;
+        EXPECT_EQ(c.row.runs_on, RunsOn::ui_thread) << c.row.name;
+    }
 }
 
 TEST(Glue, ArgumentKindsAndTheirMessages) {
@@ -187,8 +217,8 @@ TEST(Glue, ArgumentKindsAndTheirMessages) {
          prefix("payload", save) + "invalid length 0, expected struct Payment with 2 elements"},
         {save, R"({"operatorAccountId":1,"operatorPin":"1234","payload":5})", false,
          prefix("payload", save) + "invalid type: integer `5`, expected struct Payment"},
-        {save, R"({"operatorAccountId":1,"operatorPin":"1234","payload":{"method":"cash"}})",
-         false, prefix("payload", save) + "missing field `amount`"},
+        {save, R"({"operatorAccountId":1,"operatorPin":"1234","payload":{"method":"cash"}})", false,
+         prefix("payload", save) + "missing field `amount`"},
         {save, R"({"operatorAccountId":2,"operatorPin":"1234","payload":["cash",10]})", true,
          R"({"method":"cash","amount":12.0})"},
         // A body's own message reaches the page unchanged.
@@ -201,7 +231,8 @@ TEST(Glue, ArgumentKindsAndTheirMessages) {
         {"lan_client_invoke", R"({"cmd":"debt_delete","args":null})", true,
          R"({"cmd":"debt_delete","args":null,"session":null})"},
         {"lan_client_invoke", R"({"cmd":"x"})", false,
-         prefix("args", "lan_client_invoke") + "command lan_client_invoke missing required key args"},
+         prefix("args", "lan_client_invoke") +
+             "command lan_client_invoke missing required key args"},
         {"inventory_receipt_doc_pdf_remove", R"({"kind":{"part":null},"id":1})", true, R"("part")"},
         {"inventory_receipt_doc_pdf_remove", R"({"kind":"service","id":1})", false,
          prefix("kind", "inventory_receipt_doc_pdf_remove") +

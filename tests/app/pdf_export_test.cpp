@@ -1,7 +1,7 @@
-// PDF export: the file-name rule, the free name in the Downloads folder,
-// saving bytes through the command glue, the print page set-up, and the
-// export routine in a window of a fake shell whose print writes a file,
-// fails or writes nothing.
+// PDF export: saving bytes through the command glue, the print page set-up,
+// and the export routine in a window of a fake shell whose print writes a
+// file, fails or writes nothing. The file-name rule and the free name in the
+// Downloads folder are tested with the platform's file names.
 
 #include "app/pdf_export.h"
 
@@ -77,79 +77,6 @@ class PdfExportEnv : public ::testing::Test {
                    {"XDG_RUNTIME_DIR", (tmp_ / "run").string()},
                    {"TMPDIR", (tmp_ / "shared-tmp").string()}};
 };
-
-TEST(PdfFileName, SanitizeFollowsTheRuleForEveryEdge) {
-    struct Case {
-        std::string input;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"", "document.pdf"},
-        {" \t\n ", "document.pdf"},
-        {"\xC2\xA0\xE3\x80\x80", "document.pdf"},  // no-break and ideographic spaces
-        {"  Facture 12/2024\xC2\xA0\n", "Facture_12_2024.pdf"},
-        {"\xD9\x81\xD8\xA7\xD8\xAA\xD9\x88\xD8\xB1\xD8\xA9", "______.pdf"},  // six Arabic letters
-        {"Devis.PDF", "Devis.PDF"},
-        {"rapport.Pdf", "rapport.Pdf"},
-        {"bon.pdf", "bon.pdf"},
-        {"été", "_t_.pdf"},
-        {"a\xF0\x9F\x98\x80z", "a_z.pdf"},  // a four-byte character is one "_"
-        {"x.pd", "x.pd.pdf"},
-        {std::string(200, 'a'), std::string(128, 'a') + ".pdf"},
-        {std::string(125, 'x') + ".pdf", std::string(125, 'x') + ".pd.pdf"},
-        {std::string(124, 'y') + ".pdf", std::string(124, 'y') + ".pdf"},
-        {std::string(124, 'y') + ".PDF", std::string(124, 'y') + ".PDF"},
-        {std::string(125, 'y') + ".PDF", std::string(125, 'y') + ".PD.pdf"},
-        {std::string(130, 'z') + ".pdf", std::string(128, 'z') + ".pdf"},
-        // A name that would be hidden gets the visible stem in front.
-        {".pdf", "document.pdf"},
-        {".PDF", "document.PDF"},
-        {"  .pdf ", "document.pdf"},
-        {".bashrc", "document.bashrc.pdf"},
-        {".bashrc.pdf", "document.bashrc.pdf"},
-        {"..pdf", "document..pdf"},
-        {"...", "document....pdf"},
-        {"\xD9\x81.pdf", "_.pdf"},  // the letter is kept as "_": not hidden
-        {"/.pdf", "_.pdf"},
-        {"a.pdf", "a.pdf"},
-        {"." + std::string(127, 'h'), "document." + std::string(119, 'h') + ".pdf"},
-        {"." + std::string(200, 'h') + ".pdf", "document." + std::string(119, 'h') + ".pdf"},
-    };
-    for (const Case& c : cases) {
-        const std::string out = pdf_file_name_sanitize(c.input);
-        EXPECT_EQ(out, c.expected) << '"' << c.input << '"';
-        EXPECT_LE(out.size(), 132u);
-        EXPECT_NE(out.front(), '.') << '"' << c.input << '"';
-    }
-}
-
-TEST(PdfFileName, StemFilterKeepsOnlyTheSafeAsciiSet) {
-    EXPECT_EQ(file_stem_underscores("Az09_-."), "Az09_-.");
-    EXPECT_EQ(file_stem_underscores("a b/c\\d:e*f?g\"h<i>j|k"), "a_b_c_d_e_f_g_h_i_j_k");
-    EXPECT_EQ(file_stem_underscores("n\xC2\xB0 \xE2\x82\xAC"), "n___");
-    EXPECT_EQ(file_stem_underscores(""), "");
-}
-
-TEST(PdfFileName, UniquePathTakesTheFirstFreeCandidate) {
-    TempDir dir;
-    const fs::path folder = dir.path();
-    EXPECT_EQ(pdf_unique_download_path(folder, "bon.pdf"), folder / "bon.pdf");
-
-    write_text(folder / "bon.pdf", "1");
-    write_text(folder / "bon (2).pdf", "2");
-    EXPECT_EQ(pdf_unique_download_path(folder, "bon.pdf"), folder / "bon (3).pdf");
-
-    write_text(folder / "Devis.PDF", "d");
-    EXPECT_EQ(pdf_unique_download_path(folder, "Devis.PDF"), folder / "Devis.PDF (2).pdf");
-
-    // A link pointing nowhere is taken too: nothing is written through it.
-    fs::create_symlink(folder / "missing-target", folder / "lien.pdf");
-    EXPECT_EQ(pdf_unique_download_path(folder, "lien.pdf"), folder / "lien (2).pdf");
-
-    for (int i = 3; i <= 999; ++i) write_text(folder / ("bon (" + std::to_string(i) + ").pdf"), "");
-    EXPECT_EQ(pdf_unique_download_path(folder, "bon.pdf"),
-              folder / ("bon-" + std::to_string(::getpid()) + ".pdf"));
-}
 
 TEST(PdfPrintSettings, PageIsTheViewAt96PerInchNeverBelowA4) {
     struct Case {

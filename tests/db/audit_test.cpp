@@ -3,43 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/clock.h"
+#include "common/encode.h"
 #include "common/json.h"
 #include "db/connection.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
+#include "support/scoped_time_zone.h"
+#include "support/workspace_fixture.h"
 
-using tolvane::testing::ScopedEnv;
-using tolvane::testing::TempDir;
+using tolvane::testing::DataFolder;
+using tolvane::testing::exec_sql;
+using tolvane::testing::query_int;
+using tolvane::testing::row_count;
+using tolvane::testing::ScopedTimeZone;
+using tolvane::testing::Workspace;
 
 namespace tolvane::db {
 namespace {
-
-class ScopedTimeZone {
-  public:
-    explicit ScopedTimeZone(const char* tz) {
-        if (const char* before = std::getenv("TZ")) before_ = before;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone() {
-        if (before_) {
-            ::setenv("TZ", before_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-  private:
-    std::optional<std::string> before_;
-};
 
 // Installs an actor source for one test and removes it afterwards.
 class ScopedActor {
@@ -58,30 +42,11 @@ Clock::time_point utc(int year, unsigned month, unsigned day, int hour, int minu
     return time_point_cast<Clock::duration>(at);
 }
 
-Connection workspace(const std::filesystem::path& path) {
-    auto db = create_workspace_database(path);
-    EXPECT_TRUE(db.ok()) << db.error().message;
-    return std::move(db).value();
-}
-
-void exec_ok(Connection& db, std::string_view sql) {
-    auto done = db.exec(sql);
-    ASSERT_TRUE(done.ok()) << done.error().message << " in " << sql;
-}
-
-std::int64_t count(Connection& db, std::string_view sql) {
-    auto stmt = db.prepare(sql);
-    EXPECT_TRUE(stmt.ok()) << stmt.error().message;
-    auto n = query_int64(*stmt, {});
-    EXPECT_TRUE(n.ok()) << n.error().message;
-    return n.ok() ? *n : -1;
-}
-
 std::vector<AuditEntry> all_entries(Connection& db) {
     auto stmt = db.prepare(
         "SELECT id, at, actor, action, entity, entity_id, details FROM audit_log ORDER BY id");
     EXPECT_TRUE(stmt.ok()) << stmt.error().message;
-    auto rows = query_collect<AuditEntry>(*stmt, {}, read_audit_entry);
+    auto rows = query_collect<AuditEntry>(*stmt, {}, &read_row<AuditEntry>);
     EXPECT_TRUE(rows.ok()) << rows.error().message;
     return rows.ok() ? *rows : std::vector<AuditEntry>{};
 }
@@ -129,15 +94,15 @@ TEST(AuditLog, timeIsLocalRfc3339WithTheShortestExactFraction) {
 
 TEST(AuditLog, appendWritesOneRowWithTimeAndActor) {
     ScopedTimeZone tz("CET-1");
-    TempDir tmp;
-    Connection db = workspace(tmp / "workspace.db");
+    Workspace workspace;
+    Connection& db = workspace.db();
     {
         ScopedActor actor(+[] { return std::string("Nadia"); });
-        auto done = audit_log_append_at(db, utc(2025, 3, 14, 8, 26, 53), AuditAction::Delete,
-                                        AuditEntity::Debt, 42, "");
+        clock::ScopedClock pinned(utc(2025, 3, 14, 8, 26, 53));
+        auto done = audit_log_append(db, AuditAction::Delete, AuditEntity::Debt, 42, "");
         EXPECT_TRUE(done.ok());
-        done = audit_log_append_at(db, utc(2025, 3, 14, 8, 30, 0, 5000000), AuditAction::Cancel,
-                                   AuditEntity::Facture, 7, "payee->annulee");
+        pinned.set(utc(2025, 3, 14, 8, 30, 0, 5000000));
+        done = audit_log_append(db, AuditAction::Cancel, AuditEntity::Facture, 7, "payee->annulee");
         EXPECT_TRUE(done.ok());
     }
     // No source installed: the actor is empty.
@@ -164,22 +129,22 @@ TEST(AuditLog, appendWritesOneRowWithTimeAndActor) {
 }
 
 TEST(AuditLog, entryIsPartOfTheCallersTransaction) {
-    TempDir tmp;
-    Connection db = workspace(tmp / "workspace.db");
+    Workspace workspace;
+    Connection& db = workspace.db();
     {
         auto tx = Transaction::begin_immediate(db);
         ASSERT_TRUE(tx.ok());
         EXPECT_TRUE(audit_log_append(db, AuditAction::Delete, AuditEntity::Good, 1, "").ok());
         // dropped: the change and its entry go together
     }
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM audit_log"), 0);
+    EXPECT_EQ(row_count(db, "audit_log"), 0);
     {
         auto tx = Transaction::begin_immediate(db);
         ASSERT_TRUE(tx.ok());
         EXPECT_TRUE(audit_log_append(db, AuditAction::Delete, AuditEntity::Good, 2, "").ok());
         ASSERT_TRUE(tx->commit().ok());
     }
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM audit_log WHERE entity_id = 2"), 1);
+    EXPECT_EQ(row_count(db, "audit_log", "entity_id = 2"), 1);
 }
 
 // The business change is a row of the employees table; the audit insert is
@@ -202,24 +167,24 @@ TEST(AuditLog, failedInsertNeverFailsTheChangeUnlessItRolledBackTheTransaction) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir tmp;
-        Connection db = workspace(tmp / "workspace.db");
+        Workspace workspace;
+        Connection& db = workspace.db();
         std::string details;
         switch (c.failing) {
             case Failing::Abort:
-                exec_ok(db,
-                        "CREATE TEMP TRIGGER refuse_audit BEFORE INSERT ON main.audit_log "
-                        "BEGIN SELECT RAISE(ABORT, 'audit refused'); END");
+                exec_sql(db,
+                         "CREATE TEMP TRIGGER refuse_audit BEFORE INSERT ON main.audit_log "
+                         "BEGIN SELECT RAISE(ABORT, 'audit refused'); END");
                 break;
             case Failing::Rollback:
-                exec_ok(db,
-                        "CREATE TEMP TRIGGER refuse_audit BEFORE INSERT ON main.audit_log "
-                        "BEGIN SELECT RAISE(ROLLBACK, 'audit refused'); END");
+                exec_sql(db,
+                         "CREATE TEMP TRIGGER refuse_audit BEFORE INSERT ON main.audit_log "
+                         "BEGIN SELECT RAISE(ROLLBACK, 'audit refused'); END");
                 break;
             case Failing::DiskFull: {
                 // No page may be added: a large detail text needs new pages.
-                const std::int64_t pages = count(db, "PRAGMA page_count");
-                exec_ok(db, "PRAGMA max_page_count = " + std::to_string(pages + 1));
+                const std::int64_t pages = query_int(db, "PRAGMA page_count");
+                exec_sql(db, "PRAGMA max_page_count = " + std::to_string(pages + 1));
                 details.assign(200000, 'x');
                 break;
             }
@@ -231,7 +196,7 @@ TEST(AuditLog, failedInsertNeverFailsTheChangeUnlessItRolledBackTheTransaction) 
             ASSERT_TRUE(begun.ok()) << begun.error().message;
             tx.emplace(std::move(begun).value());
         }
-        exec_ok(db, "INSERT INTO employees (name, pay_type) VALUES ('Samir', 'daily')");
+        exec_sql(db, "INSERT INTO employees (name, pay_type) VALUES ('Samir', 'daily')");
         auto audited = audit_log_append(db, AuditAction::Delete, AuditEntity::Employee, 1, details);
         EXPECT_EQ(!audited.ok(), c.reported);
         if (!audited.ok()) {
@@ -243,8 +208,8 @@ TEST(AuditLog, failedInsertNeverFailsTheChangeUnlessItRolledBackTheTransaction) 
             EXPECT_TRUE(tx->commit().ok());
         }
         tx.reset();
-        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM employees") == 1, c.change_kept);
-        EXPECT_EQ(count(db, "SELECT COUNT(*) FROM audit_log"), 0);
+        EXPECT_EQ(row_count(db, "employees") == 1, c.change_kept);
+        EXPECT_EQ(row_count(db, "audit_log"), 0);
     }
 }
 
@@ -256,30 +221,29 @@ TEST(AuditLog, entryIsWrittenAsCamelCaseJsonInItsKeyOrder) {
                            "repair_payment",
                            99,
                            "montant=1500"};
-    EXPECT_EQ(json::write(to_json(entry)),
+    EXPECT_EQ(json::write(encode::to_value(entry)),
               R"j({"id":12,"at":"2025-03-14T09:26:53+01:00","actor":"compte #7 (poste distant)",)j"
               R"j("action":"delete","entity":"repair_payment","entityId":99,)j"
               R"j("details":"montant=1500"})j");
     const ListPage<AuditEntry> page{{entry}, 31};
     EXPECT_EQ(json::write(to_json(page)),
-              R"({"items":[)" + json::write(to_json(entry)) + R"(],"totalCount":31})");
+              R"({"items":[)" + json::write(encode::to_value(entry)) + R"(],"totalCount":31})");
     EXPECT_EQ(json::write(to_json(ListPage<AuditEntry>{})), R"({"items":[],"totalCount":0})");
 }
 
 TEST(AuditLog, pagesComeNewestFirstByIdWhateverTheirTime) {
-    TempDir tmp;
-    Connection db = workspace(tmp / "workspace.db");
+    Workspace workspace;
+    Connection& db = workspace.db();
     {
-        auto empty = audit_log_page(db, 1, 25);
+        auto empty = audit_log_list_page(db, 1, 25);
         ASSERT_TRUE(empty.ok()) << empty.error().message;
         EXPECT_TRUE(empty->items.empty());
         EXPECT_EQ(empty->total_count, 0);
     }
     // Seven entries whose times run backwards.
     for (int i = 1; i <= 7; ++i) {
-        ASSERT_TRUE(audit_log_append_at(db, utc(2025, 1, 1, 12, 0, 0) - std::chrono::hours(i),
-                                        AuditAction::Delete, AuditEntity::Sale, i, "")
-                        .ok());
+        clock::ScopedClock pinned(utc(2025, 1, 1, 12, 0, 0) - std::chrono::hours(i));
+        ASSERT_TRUE(audit_log_append(db, AuditAction::Delete, AuditEntity::Sale, i, "").ok());
     }
     constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
     struct Case {
@@ -303,12 +267,12 @@ TEST(AuditLog, pagesComeNewestFirstByIdWhateverTheirTime) {
         {kHuge, kHuge, {}},
     };
     for (const Case& c : cases) {
-        auto page = audit_log_page(db, c.page, c.page_size);
+        auto page = audit_log_list_page(db, c.page, c.page_size);
         ASSERT_TRUE(page.ok()) << page.error().message;
         EXPECT_EQ(ids_of(*page), c.ids) << "page " << c.page << " size " << c.page_size;
         EXPECT_EQ(page->total_count, 7);
     }
-    auto first = audit_log_page(db, 1, 1);
+    auto first = audit_log_list_page(db, 1, 1);
     ASSERT_TRUE(first.ok());
     ASSERT_EQ(first->items.size(), 1u);
     EXPECT_EQ(first->items[0].entity, "sale");
@@ -316,37 +280,33 @@ TEST(AuditLog, pagesComeNewestFirstByIdWhateverTheirTime) {
 }
 
 TEST(AuditLog, unreadableRowFailsTheWholePage) {
-    TempDir tmp;
-    Connection db = workspace(tmp / "workspace.db");
+    Workspace workspace;
+    Connection& db = workspace.db();
     ASSERT_TRUE(audit_log_append(db, AuditAction::Delete, AuditEntity::Part, 1, "").ok());
     // A BLOB keeps its type in a TEXT column.
-    exec_ok(db,
-            "INSERT INTO audit_log (at, actor, action, entity, entity_id, details) "
-            "VALUES (x'00', '', 'delete', 'part', 2, '')");
-    auto page = audit_log_page(db, 1, 25);
+    exec_sql(db,
+             "INSERT INTO audit_log (at, actor, action, entity, entity_id, details) "
+             "VALUES (x'00', '', 'delete', 'part', 2, '')");
+    auto page = audit_log_list_page(db, 1, 25);
     ASSERT_FALSE(page.ok());
     EXPECT_EQ(page.error().message, "Invalid column type Blob at index: 1, name: at");
 }
 
+// (With no workspace there, the command's reply is the opening's own
+// message: the glue opens the connection, see audit_commands_test.)
 TEST(AuditLog, listCommandReadsTheWorkspaceOfTheDataFolder) {
-    TempDir tmp;
-    ScopedEnv env({{"XDG_DATA_HOME", tmp.path().string()}});
+    DataFolder folder;
     {
-        // Nothing there yet: the opening's own message.
-        auto opened = open_workspace_connection();
-        ASSERT_FALSE(opened.ok());
-        auto page = audit_log_list_page(1, 25);
-        ASSERT_FALSE(page.ok());
-        EXPECT_EQ(page.error().message, opened.error().message);
-    }
-    {
-        std::filesystem::create_directories(tmp / "com.tolvane.app");
-        Connection db = workspace(tmp / "com.tolvane.app" / "workspace.db");
+        std::filesystem::create_directories(folder.data_dir());
+        auto db = create_workspace_database(folder.database_path());
+        ASSERT_TRUE(db.ok()) << db.error().message;
         for (int i = 1; i <= 3; ++i) {
-            ASSERT_TRUE(audit_log_append(db, AuditAction::Update, AuditEntity::Good, i, "").ok());
+            ASSERT_TRUE(audit_log_append(*db, AuditAction::Update, AuditEntity::Good, i, "").ok());
         }
     }
-    auto page = audit_log_list_page(0, 2);
+    auto db = open_workspace_connection();
+    ASSERT_TRUE(db.ok()) << db.error().message;
+    auto page = audit_log_list_page(*db, 0, 2);
     ASSERT_TRUE(page.ok()) << page.error().message;
     EXPECT_EQ(ids_of(*page), (std::vector<std::int64_t>{3, 2}));
     EXPECT_EQ(page->total_count, 3);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,13 +13,12 @@
 #include "common/log.h"
 #include "common/process_flags.h"
 #include "db/migration.h"
-#include "support/scoped_env.h"
 #include "support/log_capture.h"
-#include "support/temp_dir.h"
+#include "support/scoped_env.h"
+#include "support/workspace_fixture.h"
 
 namespace fs = std::filesystem;
 using tolvane::testing::ScopedEnv;
-using tolvane::testing::TempDir;
 
 namespace tolvane::db {
 namespace {
@@ -42,17 +40,16 @@ std::string expected_not_found(const fs::path& path) {
            path.string();
 }
 
-// The data folder in a temporary XDG_DATA_HOME.
+// The data folder in a temporary XDG_DATA_HOME, with no database yet.
 class WorkspaceFolder : public ::testing::Test {
   protected:
-    WorkspaceFolder() : env_({{"XDG_DATA_HOME", (tmp_ / "share").string()}}) {}
     void TearDown() override { process_flags().shutdown_started.store(false); }
 
-    fs::path data_dir() const { return tmp_ / "share" / "com.tolvane.app"; }
-    fs::path workspace_db() const { return data_dir() / "workspace.db"; }
+    const fs::path& root() const { return folder_.root(); }
+    fs::path data_dir() const { return folder_.data_dir(); }
+    fs::path workspace_db() const { return folder_.database_path(); }
 
-    TempDir tmp_;
-    ScopedEnv env_;
+    testing::DataFolder folder_;
 };
 
 std::string pragma_text(Connection& db, const std::string& name) {
@@ -97,7 +94,7 @@ TEST_F(WorkspaceFolder, dataFolderFailureIsPassedOn) {
 }
 
 TEST_F(WorkspaceFolder, pathsHoldingANulAreRefused) {
-    std::string name = (tmp_ / "work").string();
+    std::string name = (root() / "work").string();
     name.push_back('\0');
     name += "space.db";
     const fs::path path(name);
@@ -111,7 +108,7 @@ TEST_F(WorkspaceFolder, pathsHoldingANulAreRefused) {
     ASSERT_FALSE(created.ok());
     EXPECT_EQ(created.error().message,
               "création de " + name + " impossible : path contains a NUL character");
-    EXPECT_TRUE(fs::is_empty(tmp_.path()));  // nothing under the shorter name either
+    EXPECT_TRUE(fs::is_empty(root()));  // nothing under the shorter name either
 }
 
 TEST_F(WorkspaceFolder, creationIsRefusedOnceShutdownStarted) {
@@ -135,7 +132,7 @@ TEST_F(WorkspaceFolder, creationIsRefusedOnceShutdownStarted) {
 }
 
 TEST_F(WorkspaceFolder, creationFailureNamesThePath) {
-    const fs::path path = tmp_ / "missing" / "workspace.db";
+    const fs::path path = root() / "missing" / "workspace.db";
     auto created = create_database_file(path);
     ASSERT_FALSE(created.ok());
     EXPECT_EQ(created.error().message,
@@ -279,7 +276,7 @@ TEST_F(WorkspaceFolder, settingsWaitForAWriterInsteadOfFailing) {
 }
 
 TEST_F(WorkspaceFolder, authDbGetsItsOwnBatch) {
-    const fs::path auth = tmp_ / "auth.db";
+    const fs::path auth = root() / "auth.db";
     auto absent = open_auth_db(auth);
     ASSERT_FALSE(absent.ok());
     EXPECT_EQ(absent.error().message, expected_not_found(auth));
@@ -306,7 +303,7 @@ TEST_F(WorkspaceFolder, authDbGetsItsOwnBatch) {
 
 TEST_F(WorkspaceFolder, authDbBatchFailureIsReported) {
     // Not a database: the journal-mode pragma is the first to read it.
-    const fs::path auth = tmp_ / "auth.db";
+    const fs::path auth = root() / "auth.db";
     { std::ofstream(auth) << std::string(4096, 'x'); }
     auto opened = open_auth_db(auth);
     ASSERT_FALSE(opened.ok());

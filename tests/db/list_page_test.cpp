@@ -8,9 +8,11 @@
 
 #include "common/json.h"
 #include "db/connection.h"
-#include "support/temp_dir.h"
+#include "db/text_fold.h"
+#include "support/workspace_fixture.h"
 
-using tolvane::testing::TempDir;
+using tolvane::testing::ShopWorkspace;
+using tolvane::testing::Workspace;
 
 namespace tolvane::db {
 namespace {
@@ -347,9 +349,6 @@ TEST(ListConditions, buildsTheSqlTextAndItsValuesInOrder) {
 class ListQueryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto db = create_workspace_database(tmp_ / "workspace.db");
-        ASSERT_TRUE(db.ok()) << db.error().message;
-        db_.emplace(std::move(db).value());
         exec(
             "INSERT INTO factures (numero, client, date, total, status) "
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
@@ -366,10 +365,7 @@ class ListQueryTest : public ::testing::Test {
             "('FAC-2025-951', 'élodie', '2025-01-01', 100, 'annulee')");
     }
 
-    void exec(std::string_view sql) {
-        auto done = db_->exec(sql);
-        ASSERT_TRUE(done.ok()) << done.error().message;
-    }
+    void exec(std::string_view sql) { workspace_.exec(sql); }
 
     struct Row {
         std::int64_t id;
@@ -389,8 +385,8 @@ class ListQueryTest : public ::testing::Test {
             });
     }
 
-    TempDir tmp_;
-    std::optional<Connection> db_;
+    Workspace workspace_;
+    Connection* db_ = &workspace_.db();
 };
 
 TEST_F(ListQueryTest, pagesCountEveryMatchAndComeNewestFirst) {
@@ -494,13 +490,12 @@ TEST_F(ListQueryTest, databaseFailureEndsTheListWithItsText) {
 }
 
 TEST(ListQuery, payTypeFilterKeepsOnlyTheTwoWords) {
-    TempDir tmp;
-    auto db = create_workspace_database(tmp / "workspace.db");
-    ASSERT_TRUE(db.ok()) << db.error().message;
-    ASSERT_TRUE(db->exec("INSERT INTO employees (name, pay_type) VALUES "
-                         "('A', 'daily'), ('B', 'daily'), ('C', 'daily'), "
-                         "('D', 'monthly'), ('E', 'monthly')")
-                    .ok());
+    Workspace workspace;
+    Connection* db = &workspace.db();
+    workspace.exec(
+        "INSERT INTO employees (name, pay_type) VALUES "
+        "('A', 'daily'), ('B', 'daily'), ('C', 'daily'), "
+        "('D', 'monthly'), ('E', 'monthly')");
     struct Case {
         std::string pay_type;
         std::int64_t total;
@@ -515,6 +510,45 @@ TEST(ListQuery, payTypeFilterKeepsOnlyTheTwoWords) {
         ASSERT_TRUE(page.ok()) << page.error().message;
         EXPECT_EQ(page->total_count, c.total) << "payType \"" << c.pay_type << "\"";
         EXPECT_EQ(static_cast<std::int64_t>(page->items.size()), c.total);
+    }
+}
+
+// The folded token search over the goods of the small shop: capitals,
+// accents and spacing in the term find every live row of the one name.
+TEST(ListQuery, foldedSearchFindsEveryLiveGoodsRowOfTheName) {
+    ShopWorkspace shop;
+    constexpr std::size_t kNames = std::size(shop::kGoodsNames);
+    // The shop's rule: goods row i (id i + 1) takes name i % 12 at seed 0,
+    // and every 50th id is deleted.
+    auto live_with_name = [&](std::size_t name) {
+        std::int64_t rows = 0;
+        for (int i = 0; i < shop.spec().size.goods; ++i) {
+            if (static_cast<std::size_t>(i) % kNames == name && (i + 1) % 50 != 0) ++rows;
+        }
+        return rows;
+    };
+    struct Case {
+        std::string term;
+        std::size_t name;  // index in kGoodsNames
+    };
+    const Case cases[] = {
+        {"ECRAN lcd", 0},     {"  redmi   NOTE ", 2}, {"arriere huawei", 7},
+        {"reconditionne", 8}, {"EliteBook", 11},
+    };
+    for (const Case& c : cases) {
+        ListConditions where = ListConditions::live_rows_of("g.");
+        where.add_clause(
+            build_search_clause("g.product_name", search_tokens(tv_norm_text(c.term))));
+        auto page = query_list_page<std::int64_t>(
+            shop.db(),
+            {.from = "goods g", .select = "SELECT g.id FROM goods g", .order_id = "g.id"}, where,
+            page_window(1, 100), [](const Statement& s) { return s.column_int64(0); });
+        ASSERT_TRUE(page.ok()) << page.error().message;
+        EXPECT_EQ(page->total_count, live_with_name(c.name)) << c.term;
+        EXPECT_EQ(static_cast<std::int64_t>(page->items.size()), page->total_count) << c.term;
+        for (std::int64_t id : page->items) {
+            EXPECT_EQ(static_cast<std::size_t>(id - 1) % kNames, c.name) << c.term << " id " << id;
+        }
     }
 }
 

@@ -20,18 +20,14 @@ namespace {
 using tolvane::testing::has_warning;
 using tolvane::testing::load_fixture;
 using tolvane::testing::LogCapture;
+using tolvane::testing::migrated;
 using tolvane::testing::open_plain;
 using tolvane::testing::query_int;
 using tolvane::testing::query_rows;
+using tolvane::testing::row_count;
 using tolvane::testing::run_script;
 using tolvane::testing::TempDir;
 using Rows = std::vector<std::string>;
-
-Connection migrated(const std::filesystem::path& path) {
-    auto connection = create_workspace_database(path);
-    if (!connection) throw std::runtime_error("migration failed: " + connection.error().message);
-    return std::move(connection).value();
-}
 
 // Runs the whole pass again over a migrated file, as after an update whose
 // pass did not complete.
@@ -317,10 +313,7 @@ INSERT INTO employees (id, name, pay_type, badge_code) VALUES
     EXPECT_TRUE(has_warning(logs,
                             "employees.badge_code de la fiche 7 : code déjà porté par une autre "
                             "fiche, remplacé par EMP-0008"));
-    EXPECT_EQ(query_int(connection,
-                        "SELECT COUNT(*) FROM sqlite_master "
-                        "WHERE name = 'idx_employees_badge_code'"),
-              1);
+    EXPECT_EQ(row_count(connection, "sqlite_master", "name = 'idx_employees_badge_code'"), 1);
 }
 
 TEST(MigrationFixes, BlankBadgeCodesOfAMigratedFileGetFreeCodes) {

@@ -1,5 +1,7 @@
 #include "migration_support.h"
 
+#include "db/connection.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -143,15 +145,10 @@ void load_fixture(const std::filesystem::path& path, std::string_view fixture) {
     run_script(path, read_file(test_data(fixture)));
 }
 
-std::int64_t query_int(db::Connection& connection, std::string_view sql) {
-    auto stmt = must(connection.prepare(sql), sql);
-    return must(db::query_int64(stmt, {}), sql);
-}
-
-std::string query_text(db::Connection& connection, std::string_view sql) {
-    auto stmt = must(connection.prepare(sql), sql);
-    if (!must(stmt.step(), sql)) throw std::runtime_error(std::string(sql) + ": no row");
-    return must(stmt.column_text(0), sql);
+db::Connection migrated(const std::filesystem::path& path) {
+    auto connection = db::create_workspace_database(path);
+    if (!connection) throw std::runtime_error("migration failed: " + connection.error().message);
+    return std::move(connection).value();
 }
 
 std::vector<std::string> query_rows(db::Connection& connection, std::string_view sql) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the migration tests share: opening files without the workspace
-// settings, loading SQL fixtures, dumps of a file's schema and of its whole
+// settings, loading SQL fixtures, migrating them, dumps of a file's schema and of its whole
 // content, and the warnings of a log capture.
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "db/sqlite.h"
 #include "support/log_capture.h"
+#include "support/workspace_fixture.h"
 
 namespace tolvane::testing {
 
@@ -27,9 +28,11 @@ void run_script(const std::filesystem::path& path, std::string_view sql);
 // Loads tests/data/<fixture> into a new file at `path`.
 void load_fixture(const std::filesystem::path& path, std::string_view fixture);
 
-// Single values; a failure throws.
-std::int64_t query_int(db::Connection& connection, std::string_view sql);
-std::string query_text(db::Connection& connection, std::string_view sql);
+// A workspace connection to `path` (created when absent): the settings and
+// the whole migration; a failure throws "migration failed: {}".
+db::Connection migrated(const std::filesystem::path& path);
+
+// Single values (query_int, query_text) come from the workspace fixture.
 // Every row of a query, each row's values joined by " | " (see value text).
 std::vector<std::string> query_rows(db::Connection& connection, std::string_view sql);
 

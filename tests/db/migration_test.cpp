@@ -26,10 +26,12 @@ using tolvane::testing::full_dump;
 using tolvane::testing::golden_schema;
 using tolvane::testing::ignoring_column_order;
 using tolvane::testing::load_fixture;
+using tolvane::testing::migrated;
 using tolvane::testing::open_plain;
 using tolvane::testing::query_int;
 using tolvane::testing::query_rows;
 using tolvane::testing::read_file;
+using tolvane::testing::row_count;
 using tolvane::testing::run_script;
 using tolvane::testing::schema_dump;
 using tolvane::testing::TempDir;
@@ -39,12 +41,6 @@ constexpr const char* kOlderFixtures[] = {
     "drawer_open_before_session_snapshot.sql",
     "documents_with_duplicate_and_deleted_numbers.sql",
 };
-
-Connection migrated(const std::filesystem::path& path) {
-    auto connection = create_workspace_database(path);
-    if (!connection) throw std::runtime_error("migration failed: " + connection.error().message);
-    return std::move(connection).value();
-}
 
 // Puts the file in WAL mode, as every workspace connection leaves it, so
 // that opening it again changes nothing in its header.
@@ -69,7 +65,7 @@ TEST(MigrationSchema, NewFileHoldsOnlyTheSeededRows) {
                                       "SELECT name FROM sqlite_master WHERE type = "
                                       "'table' AND name <> 'sqlite_sequence'")) {
         const std::string table = row.substr(3, row.size() - 4);  // t:'name'
-        const std::int64_t count = query_int(connection, "SELECT COUNT(*) FROM " + table);
+        const std::int64_t count = row_count(connection, table);
         const bool is_seeded = std::find(seeded.begin(), seeded.end(), table) != seeded.end();
         EXPECT_EQ(count, is_seeded ? 1 : 0) << table;
     }
@@ -229,7 +225,7 @@ TEST(MigrationSchema, ConstraintsGuardTheTables) {
     ASSERT_TRUE(
         connection.exec("INSERT INTO repair_payments (repair_id, amount, date) VALUES (1, 5, 'd');"
                         "DELETE FROM repairs WHERE id = 1;"));
-    EXPECT_EQ(query_int(connection, "SELECT COUNT(*) FROM repair_payments"), 0);
+    EXPECT_EQ(row_count(connection, "repair_payments"), 0);
 }
 
 TEST(MigrationSchema, OlderFilesReachTheGoldenSchema) {
@@ -266,8 +262,7 @@ TEST(MigrationSchema, TableHasColumnComparesNamesExactly) {
         ASSERT_TRUE(has) << c.table << "." << c.column << ": " << has.error().message;
         EXPECT_EQ(*has, c.expected) << c.table << "." << c.column;
     }
-    EXPECT_EQ(query_int(connection, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'repairs'"),
-              1);
+    EXPECT_EQ(row_count(connection, "sqlite_master", "name = 'repairs'"), 1);
 }
 
 // ---- the pass run again ----
@@ -444,7 +439,7 @@ TEST(MigrationRefusal, NewerFileIsRefusedAndLeftUntouched) {
     EXPECT_TRUE(read_file(path) == before);
     auto connection = open_plain(path);
     EXPECT_EQ(query_int(connection, "PRAGMA user_version"), 25);
-    EXPECT_EQ(query_int(connection, "SELECT COUNT(*) FROM sqlite_master"), 1);
+    EXPECT_EQ(row_count(connection, "sqlite_master"), 1);
 }
 
 // ---- connections migrating at once ----
@@ -479,8 +474,8 @@ TEST(MigrationConcurrency, SecondConnectionWaitsThenFindsNothingToDo) {
     EXPECT_EQ(logs.text(), "");
 
     EXPECT_EQ(query_int(first, "PRAGMA user_version"), 24);
-    EXPECT_EQ(query_int(first, "SELECT COUNT(*) FROM dashboard_accounts"), 1);
-    EXPECT_EQ(query_int(first, "SELECT COUNT(*) FROM audit_log"), 2);
+    EXPECT_EQ(row_count(first, "dashboard_accounts"), 1);
+    EXPECT_EQ(row_count(first, "audit_log"), 2);
     EXPECT_EQ(query_rows(first, "SELECT numero FROM factures WHERE id = 9"),
               std::vector<std::string>{"t:'FAC-2024-005-D9'"});
 }
@@ -502,8 +497,8 @@ TEST(MigrationConcurrency, ConnectionsOpeningTogetherMigrateOnce) {
 
     auto connection = open_plain(path);
     EXPECT_EQ(query_int(connection, "PRAGMA user_version"), 24);
-    EXPECT_EQ(query_int(connection, "SELECT COUNT(*) FROM dashboard_accounts"), 1);
-    EXPECT_EQ(query_int(connection, "SELECT COUNT(*) FROM audit_log"), 2);
+    EXPECT_EQ(row_count(connection, "dashboard_accounts"), 1);
+    EXPECT_EQ(row_count(connection, "audit_log"), 2);
 }
 
 TEST(MigrationConcurrency, WaitRunningOutFailsAndWritesNothing) {

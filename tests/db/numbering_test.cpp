@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,46 +11,22 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "support/scoped_time_zone.h"
 #include "support/temp_dir.h"
+#include "support/workspace_fixture.h"
 
+using tolvane::testing::ScopedTimeZone;
 using tolvane::testing::TempDir;
+using tolvane::testing::Workspace;
 
 namespace tolvane::db {
 namespace {
-
-// Pins the process's time zone (a POSIX rule, no zone database needed) for
-// one test and restores the previous one.
-class ScopedTimeZone {
-  public:
-    explicit ScopedTimeZone(const char* tz) {
-        if (const char* before = std::getenv("TZ")) before_ = before;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~ScopedTimeZone() {
-        if (before_) {
-            ::setenv("TZ", before_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-  private:
-    std::optional<std::string> before_;
-};
 
 // A moment given in UTC.
 std::chrono::system_clock::time_point utc(int year, unsigned month, unsigned day, int hour = 0,
                                           int minute = 0) {
     using namespace std::chrono;
     return sys_days{std::chrono::year{year} / month / day} + hours{hour} + minutes{minute};
-}
-
-Connection workspace(const TempDir& tmp) {
-    auto db = create_workspace_database(tmp / "workspace.db");
-    EXPECT_TRUE(db.ok()) << db.error().message;
-    return std::move(db).value();
 }
 
 std::string allocate(Connection& db, DocumentType type, std::int64_t year) {
@@ -158,8 +132,8 @@ TEST(DocumentNumbering, currentYearIsTheLocalOne) {
 }
 
 TEST(DocumentNumbering, eachTypeAndYearHasItsOwnSequence) {
-    TempDir tmp;
-    Connection db = workspace(tmp);
+    Workspace workspace;
+    Connection& db = workspace.db();
     EXPECT_EQ(allocate(db, DocumentType::Facture, 2025), "FAC-2025-001");
     EXPECT_EQ(allocate(db, DocumentType::Facture, 2025), "FAC-2025-002");
     EXPECT_EQ(allocate(db, DocumentType::Proforma, 2025), "PRO-2025-001");
@@ -177,8 +151,8 @@ TEST(DocumentNumbering, eachTypeAndYearHasItsOwnSequence) {
 }
 
 TEST(DocumentNumbering, sequencePastNineHundredNinetyNineGrowsAFourthDigit) {
-    TempDir tmp;
-    Connection db = workspace(tmp);
+    Workspace workspace;
+    Connection& db = workspace.db();
     ASSERT_TRUE(db.exec("INSERT INTO document_counters (doc_type, year, last_seq) "
                         "VALUES ('facture', 2025, 998)")
                     .ok());
@@ -188,8 +162,8 @@ TEST(DocumentNumbering, sequencePastNineHundredNinetyNineGrowsAFourthDigit) {
 }
 
 TEST(DocumentNumbering, rolledBackAllocationHandsTheSameNumberOutAgain) {
-    TempDir tmp;
-    Connection db = workspace(tmp);
+    Workspace workspace;
+    Connection& db = workspace.db();
     EXPECT_EQ(allocate(db, DocumentType::Proforma, 2025), "PRO-2025-001");
     {
         auto tx = Transaction::begin_immediate(db);
@@ -208,8 +182,8 @@ TEST(DocumentNumbering, rolledBackAllocationHandsTheSameNumberOutAgain) {
 }
 
 TEST(DocumentNumbering, databaseFailureNamesTheDocumentType) {
-    TempDir tmp;
-    Connection db = workspace(tmp);
+    Workspace workspace;
+    Connection& db = workspace.db();
     ASSERT_TRUE(db.exec("PRAGMA query_only = 1").ok());
     struct Case {
         DocumentType type;

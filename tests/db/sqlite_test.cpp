@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/workspace_fixture.h"
 
+using tolvane::testing::row_count;
 using tolvane::testing::TempDir;
 
 namespace tolvane::db {
@@ -28,14 +30,6 @@ Connection open_new(const TempDir& tmp, const char* name = "t.db") {
 void exec_ok(Connection& db, std::string_view sql) {
     auto done = db.exec(sql);
     ASSERT_TRUE(done.ok()) << done.error().message;
-}
-
-std::int64_t count(Connection& db, std::string_view sql) {
-    auto stmt = db.prepare(sql);
-    EXPECT_TRUE(stmt.ok()) << stmt.error().message;
-    auto n = query_int64(*stmt, {});
-    EXPECT_TRUE(n.ok()) << n.error().message;
-    return n.ok() ? *n : -1;
 }
 
 TEST(Sqlite, strictColumnReadersAcceptOnlyTheirStoredTypes) {
@@ -156,7 +150,7 @@ TEST(Sqlite, singleValueQueries) {
     exec_ok(db, "CREATE TABLE p (id INTEGER PRIMARY KEY, amount REAL, qty INTEGER)");
 
     // A count over an empty table is a row holding 0.
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM p"), 0);
+    EXPECT_EQ(row_count(db, "p"), 0);
 
     auto first = db.prepare("SELECT qty FROM p WHERE id = ?1");
     ASSERT_TRUE(first.ok());
@@ -296,7 +290,7 @@ TEST(Sqlite, engineFailuresKeepMessageAndExtendedCode) {
     auto batch = db.exec("INSERT INTO u VALUES ('y'); INSERT INTO u VALUES ('x');");
     ASSERT_FALSE(batch.ok());
     EXPECT_EQ(batch.error().code, kConstraintUnique);
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM u"), 2);  // the batch stops at the failure
+    EXPECT_EQ(row_count(db, "u"), 2);  // the batch stops at the failure
 
     auto bad = db.prepare("SELEC 1");
     ASSERT_FALSE(bad.ok());
@@ -321,7 +315,7 @@ TEST(Sqlite, transactionRollsBackUnlessCommitted) {
         exec_ok(db, "INSERT INTO m VALUES (1)");
     }
     EXPECT_FALSE(db.in_transaction());
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM m"), 0);
+    EXPECT_EQ(row_count(db, "m"), 0);
 
     {
         auto tx = Transaction::begin_immediate(db);
@@ -333,7 +327,7 @@ TEST(Sqlite, transactionRollsBackUnlessCommitted) {
         EXPECT_FALSE(moved.commit().ok());
     }
     EXPECT_FALSE(db.in_transaction());
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM m"), 1);
+    EXPECT_EQ(row_count(db, "m"), 1);
 
     {
         auto tx = Transaction::begin_immediate(db);
@@ -343,7 +337,7 @@ TEST(Sqlite, transactionRollsBackUnlessCommitted) {
         EXPECT_FALSE(db.in_transaction());
         exec_ok(db, "INSERT INTO m VALUES (4)");  // autocommit again, kept
     }
-    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM m"), 2);
+    EXPECT_EQ(row_count(db, "m"), 2);
 
     // A second BEGIN inside an open transaction is the engine's failure.
     auto outer = Transaction::begin_immediate(db);

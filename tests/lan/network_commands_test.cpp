@@ -19,11 +19,9 @@
 #include "lan/network_settings.h"
 #include "platform/local_ip.h"
 #include "support/fake_app_handle.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
+#include "support/workspace_fixture.h"
 
-using tolvane::testing::ScopedEnv;
-using tolvane::testing::TempDir;
+using tolvane::testing::row_count;
 
 namespace tolvane::lan {
 namespace {
@@ -63,8 +61,7 @@ class NetworkCommandsTest : public ::testing::Test {
         }
     }
 
-    TempDir tmp_;
-    ScopedEnv env_{{"XDG_DATA_HOME", tmp_.path().string()}};
+    testing::DataFolder folder_;
 };
 
 TEST(NetworkCommandsSlice, holdsTheThreeReadOnlyCommandsWithoutArguments) {
@@ -88,11 +85,7 @@ TEST_F(NetworkCommandsTest, stationFreshFromTheSetUpHasDefaultsAndNeedsItsSetup)
     // The set-up made the settings table itself, empty.
     auto connection = db::open_auth_db(station_path());
     ASSERT_TRUE(connection.ok()) << connection.error().message;
-    auto stmt = connection->prepare("SELECT COUNT(*) FROM network_settings");
-    ASSERT_TRUE(stmt.ok()) << stmt.error().message;
-    auto rows = db::query_int64(*stmt, {});
-    ASSERT_TRUE(rows.ok()) << rows.error().message;
-    EXPECT_EQ(*rows, 0);
+    EXPECT_EQ(row_count(*connection, "network_settings"), 0);
 }
 
 TEST_F(NetworkCommandsTest, storedSettingsAreAnsweredAndASavedSetupIsNoLongerRequired) {

@@ -18,11 +18,11 @@
 #include "common/encode.h"
 #include "db/connection.h"
 #include "support/fake_app_handle.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
+#include "support/workspace_fixture.h"
 
-using tolvane::testing::ScopedEnv;
-using tolvane::testing::TempDir;
+using tolvane::testing::exec_sql;
+using tolvane::testing::query_text;
+using tolvane::testing::row_count;
 
 namespace tolvane::lan {
 
@@ -61,24 +61,7 @@ class NetworkSettingsTest : public ::testing::Test {
         return connection;
     }
 
-    static void run_sql(db::Connection& connection, std::string_view sql) {
-        if (auto done = connection.exec(sql); !done) {
-            throw std::runtime_error(db::sql_error_text(std::move(done).error()));
-        }
-    }
-
-    static std::string query_text(db::Connection& connection, std::string_view sql) {
-        auto stmt = connection.prepare(sql);
-        if (!stmt) throw std::runtime_error(stmt.error().message);
-        auto row = stmt->step();
-        if (!row || !*row) throw std::runtime_error("no row");
-        auto text = stmt->column_text(0);
-        if (!text) throw std::runtime_error(text.error().message);
-        return *text;
-    }
-
-    TempDir tmp_;
-    ScopedEnv env_{{"XDG_DATA_HOME", tmp_.path().string()}};
+    testing::DataFolder folder_;
     std::filesystem::path path_;
 };
 
@@ -98,7 +81,7 @@ TEST_F(NetworkSettingsTest, freshTableAndItsColumnDefaultsReadAsTheDefaultSettin
     EXPECT_EQ(*empty, expected);
 
     // A row made of nothing but its id takes every column's default.
-    run_sql(connection, "INSERT INTO network_settings (id) VALUES (1)");
+    exec_sql(connection, "INSERT INTO network_settings (id) VALUES (1)");
     auto defaults = load_network_settings(connection);
     ASSERT_TRUE(defaults.ok()) << defaults.error().message;
     EXPECT_EQ(*defaults, expected);
@@ -118,7 +101,7 @@ TEST_F(NetworkSettingsTest, savingTwiceLeavesOneRowWithTheSecondValues) {
     auto saved = save_network_settings(connection, second);
     ASSERT_TRUE(saved.ok()) << saved.error().message;
 
-    EXPECT_EQ(query_text(connection, "SELECT COUNT(*) || '' FROM network_settings"), "1");
+    EXPECT_EQ(row_count(connection, "network_settings"), 1);
     EXPECT_EQ(query_text(connection,
                          "SELECT id || '|' || mode || '|' || server_host || '|' || server_port || "
                          "'|' || post_number || '|' || post_label || '|' || configured "
@@ -174,7 +157,7 @@ TEST_F(NetworkSettingsTest, integersEditedOutsideTheProgramKeepTheirLowBits) {
     db::Connection connection = open_with_table();
     for (const Case& c : cases) {
         ASSERT_TRUE(save_network_settings(connection, base).ok());
-        run_sql(connection, "UPDATE network_settings SET " + std::string(c.update));
+        exec_sql(connection, "UPDATE network_settings SET " + std::string(c.update));
         auto loaded = load_network_settings(connection);
         ASSERT_TRUE(loaded.ok()) << c.update << ": " << loaded.error().message;
         EXPECT_EQ(*loaded, c.expected) << c.update;
@@ -199,7 +182,7 @@ TEST_F(NetworkSettingsTest, columnOfAnotherStorageClassFailsEveryRead) {
     db::Connection connection = open_with_table();
     for (const Case& c : cases) {
         ASSERT_TRUE(save_network_settings(connection, client_settings()).ok());
-        run_sql(connection, "UPDATE network_settings SET " + std::string(c.update));
+        exec_sql(connection, "UPDATE network_settings SET " + std::string(c.update));
         auto loaded = load_network_settings(connection);
         ASSERT_FALSE(loaded.ok()) << c.update;
         EXPECT_EQ(loaded.error().message, c.message);
@@ -241,8 +224,7 @@ TEST_F(NetworkSettingsTest, openingEnsuresTheTableAndReadsTheSettings) {
 }
 
 TEST(NetworkSettingsOpen, missingStationDatabaseIsTheOpeningFailureAndIsNotCreated) {
-    TempDir tmp;
-    ScopedEnv env{{"XDG_DATA_HOME", tmp.path().string()}};
+    testing::DataFolder folder;
     auto path = auth_db_path();
     ASSERT_TRUE(path.ok()) << path.error().message;
     EXPECT_EQ(path->filename(), "auth.db");
@@ -283,7 +265,7 @@ Result<json::Value, CommandError> echo_payload(NetworkSettingsSavePayload payloa
 
 std::string call_save(std::string_view arguments) {
     static constexpr app::CommandRow row =
-        app::command<&echo_payload>("network_settings_save", "payload");
+        app::command<&echo_payload>("network_settings_save", "payload", app::kStationBound);
     testing::FakeAppHandle app;
     testing::TestCall t("network_settings_save", testing::json_of(arguments));
     row.run(row, app, t.call);

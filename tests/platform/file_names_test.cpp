@@ -163,7 +163,9 @@ TEST(FileNames, createFirstFreeFileSkipsNamesHeldElsewhere) {
     TempDir dir;
     const fs::path folder = dir.path();
     // "r.xlsx" is still held by a writer although its file is gone from the folder.
-    const auto held = [&folder](const fs::path& candidate) { return candidate == folder / "r.xlsx"; };
+    const auto held = [&folder](const fs::path& candidate) {
+        return candidate == folder / "r.xlsx";
+    };
     Result<fs::path> next = create_first_free_file(folder, "r.xlsx", "r", ".xlsx", 999, held);
     ASSERT_TRUE(next) << next.error().message;
     EXPECT_EQ(*next, folder / "r (2).xlsx");
@@ -183,6 +185,82 @@ TEST(FileNames, createFirstFreeFileSaysWhyItMadeNoFile) {
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().message.find("(os error 2)"), std::string::npos)
         << missing.error().message;
+}
+
+// ---------------------------------------------------------------------------
+// PDF files in the Downloads folder
+
+TEST(PdfFileName, SanitizeFollowsTheRuleForEveryEdge) {
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", "document.pdf"},
+        {" \t\n ", "document.pdf"},
+        {"\xC2\xA0\xE3\x80\x80", "document.pdf"},  // no-break and ideographic spaces
+        {"  Facture 12/2024\xC2\xA0\n", "Facture_12_2024.pdf"},
+        {"\xD9\x81\xD8\xA7\xD8\xAA\xD9\x88\xD8\xB1\xD8\xA9", "______.pdf"},  // six Arabic letters
+        {"Devis.PDF", "Devis.PDF"},
+        {"rapport.Pdf", "rapport.Pdf"},
+        {"bon.pdf", "bon.pdf"},
+        {"été", "_t_.pdf"},
+        {"a\xF0\x9F\x98\x80z", "a_z.pdf"},  // a four-byte character is one "_"
+        {"x.pd", "x.pd.pdf"},
+        {std::string(200, 'a'), std::string(128, 'a') + ".pdf"},
+        {std::string(125, 'x') + ".pdf", std::string(125, 'x') + ".pd.pdf"},
+        {std::string(124, 'y') + ".pdf", std::string(124, 'y') + ".pdf"},
+        {std::string(124, 'y') + ".PDF", std::string(124, 'y') + ".PDF"},
+        {std::string(125, 'y') + ".PDF", std::string(125, 'y') + ".PD.pdf"},
+        {std::string(130, 'z') + ".pdf", std::string(128, 'z') + ".pdf"},
+        // A name that would be hidden gets the visible stem in front.
+        {".pdf", "document.pdf"},
+        {".PDF", "document.PDF"},
+        {"  .pdf ", "document.pdf"},
+        {".bashrc", "document.bashrc.pdf"},
+        {".bashrc.pdf", "document.bashrc.pdf"},
+        {"..pdf", "document..pdf"},
+        {"...", "document....pdf"},
+        {"\xD9\x81.pdf", "_.pdf"},  // the letter is kept as "_": not hidden
+        {"/.pdf", "_.pdf"},
+        {"a.pdf", "a.pdf"},
+        {"." + std::string(127, 'h'), "document." + std::string(119, 'h') + ".pdf"},
+        {"." + std::string(200, 'h') + ".pdf", "document." + std::string(119, 'h') + ".pdf"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = pdf_file_name_sanitize(c.input);
+        EXPECT_EQ(out, c.expected) << '"' << c.input << '"';
+        EXPECT_LE(out.size(), 132u);
+        EXPECT_NE(out.front(), '.') << '"' << c.input << '"';
+    }
+}
+
+TEST(PdfFileName, StemFilterKeepsOnlyTheSafeAsciiSet) {
+    EXPECT_EQ(file_stem_underscores("Az09_-."), "Az09_-.");
+    EXPECT_EQ(file_stem_underscores("a b/c\\d:e*f?g\"h<i>j|k"), "a_b_c_d_e_f_g_h_i_j_k");
+    EXPECT_EQ(file_stem_underscores("n\xC2\xB0 \xE2\x82\xAC"), "n___");
+    EXPECT_EQ(file_stem_underscores(""), "");
+}
+
+TEST(PdfFileName, UniquePathTakesTheFirstFreeCandidate) {
+    TempDir dir;
+    const fs::path folder = dir.path();
+    EXPECT_EQ(pdf_unique_download_path(folder, "bon.pdf"), folder / "bon.pdf");
+
+    write_file(folder / "bon.pdf", "1");
+    write_file(folder / "bon (2).pdf", "2");
+    EXPECT_EQ(pdf_unique_download_path(folder, "bon.pdf"), folder / "bon (3).pdf");
+
+    write_file(folder / "Devis.PDF", "d");
+    EXPECT_EQ(pdf_unique_download_path(folder, "Devis.PDF"), folder / "Devis.PDF (2).pdf");
+
+    // A link pointing nowhere is taken too: nothing is written through it.
+    fs::create_symlink(folder / "missing-target", folder / "lien.pdf");
+    EXPECT_EQ(pdf_unique_download_path(folder, "lien.pdf"), folder / "lien (2).pdf");
+
+    for (int i = 3; i <= 999; ++i) write_file(folder / ("bon (" + std::to_string(i) + ").pdf"), "");
+    EXPECT_EQ(pdf_unique_download_path(folder, "bon.pdf"),
+              folder / ("bon-" + std::to_string(::getpid()) + ".pdf"));
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 #include "workspace/accounts/accounts.h"
 
-#include <ctime>
-#include <span>
-
+#include "common/clock.h"
 #include "common/encode.h"
+#include "common/local_time.h"
 #include "common/pin_hash.h"
 #include "common/settings.h"
+#include "common/text.h"
+#include "common/try.h"
 #include "db/audit.h"
 #include "db/connection.h"
 #include "db/list_page.h"
+#include "db/rows.h"
 #include "db/text_fold.h"
+#include "db/write_transaction.h"
 #include "workspace/session/session.h"
 
 namespace tolvane::workspace {
@@ -17,10 +20,8 @@ namespace tolvane::workspace {
 namespace {
 
 using db::Connection;
-using db::DbError;
 using db::DbResult;
 using db::SqlValue;
-using db::Statement;
 
 // ---- messages ----
 
@@ -43,89 +44,61 @@ constexpr std::string_view kLastActiveAdmin =
 constexpr std::string_view kDeleteSelf = "Vous ne pouvez pas supprimer votre propre compte.";
 constexpr std::string_view kDeleteLastAdmin = "Impossible de supprimer le dernier administrateur.";
 
-CommandError fail(std::string_view message) { return CommandError{std::string(message)}; }
-CommandError db_error(DbError e) { return CommandError{db::sql_error_text(std::move(e))}; }
+CommandError refusal(std::string_view message) { return CommandError{std::string(message)}; }
 
-// ---- rows ----
+// ---- statements ----
 
 // A row is live while COALESCE(deleted_at, '') = ''. A deleted row is absent
 // for every read here except `load_account_row` and the delete's read of its
 // target.
-constexpr std::string_view kAccountRowColumns =
-    "id, display_name, login_code, is_admin, active, permissions_json";
-
-// ---- small row helpers ----
-
-DbResult<bool> column_flag(const Statement& row, int index) {
-    auto value = row.column_int64(index);
-    if (!value) return std::move(value).error();
-    return *value == 1;
-}
-
-// Runs a statement that returns no rows.
-db::DbStatus run(Connection& connection, std::string_view sql, std::span<const SqlValue> params) {
-    auto stmt = connection.prepare(sql);
-    if (!stmt) return std::move(stmt).error();
-    if (auto bound = stmt->bind_all(params); !bound) return bound;
-    return stmt->execute();
-}
-
-// What the checks by id read: the hash and the two flags.
-struct Credentials {
-    std::string pin_hash;
-    bool is_admin = false;
-    bool active = false;
-};
-
-// The live account's credentials; nothing when no live row has that id.
-DbResult<std::optional<Credentials>> read_credentials(Connection& connection, std::int64_t id) {
-    auto stmt = connection.prepare(
-        "SELECT pin_hash, is_admin, active FROM dashboard_accounts "
-        "WHERE id = ?1 AND COALESCE(deleted_at, '') = ''");
-    if (!stmt) return std::move(stmt).error();
-    const SqlValue params[] = {id};
-    return query_optional<Credentials>(*stmt, params,
-                                       [](const Statement& row) -> DbResult<Credentials> {
-                                           Credentials c;
-                                           auto hash = row.column_text(0);
-                                           if (!hash) return std::move(hash).error();
-                                           c.pin_hash = std::move(hash).value();
-                                           auto admin = column_flag(row, 1);
-                                           if (!admin) return std::move(admin).error();
-                                           c.is_admin = *admin;
-                                           auto active = column_flag(row, 2);
-                                           if (!active) return std::move(active).error();
-                                           c.active = *active;
-                                           return c;
-                                       });
-}
-
-// The stored administrator flag of a row; `live_only` leaves deleted rows
-// out.
-DbResult<std::optional<bool>> read_admin_flag(Connection& connection, std::int64_t id,
-                                              bool live_only) {
-    auto stmt =
-        connection.prepare(live_only ? "SELECT is_admin FROM dashboard_accounts WHERE id = ?1 AND "
-                                       "COALESCE(deleted_at, '') = ''"
-                                     : "SELECT is_admin FROM dashboard_accounts WHERE id = ?1");
-    if (!stmt) return std::move(stmt).error();
-    const SqlValue params[] = {id};
-    return query_optional<bool>(*stmt, params,
-                                [](const Statement& row) { return column_flag(row, 0); });
-}
+const std::string kCredentialsSql = "SELECT " + db::select_list<AccountCredentials>() +
+                                    " FROM dashboard_accounts WHERE id = ?1 AND "
+                                    "COALESCE(deleted_at, '') = ''";
+const std::string kLoginRowSql = "SELECT " + db::select_list<AccountLoginRow>() +
+                                 " FROM dashboard_accounts WHERE login_code = ?1 AND "
+                                 "COALESCE(deleted_at, '') = ''";
+const std::string kAccountByIdSql =
+    "SELECT " + db::select_list<AccountRowDto>() + " FROM dashboard_accounts WHERE id = ?1";
+const std::string kAdminListSql = "SELECT " + db::select_list<AccountRowDto>() +
+                                  " FROM dashboard_accounts WHERE COALESCE(deleted_at, '') = ''"
+                                  " ORDER BY id DESC";
+const std::string kPickListSql = "SELECT " + db::select_list<AccountPickDto>() +
+                                 " FROM dashboard_accounts WHERE COALESCE(deleted_at, '') = ''"
+                                 " AND active = 1 ORDER BY id DESC";
+constexpr std::string_view kLiveAdminFlagSql =
+    "SELECT is_admin FROM dashboard_accounts WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+constexpr std::string_view kAnyAdminFlagSql =
+    "SELECT is_admin FROM dashboard_accounts WHERE id = ?1";
+constexpr std::string_view kActiveAdminsSql =
+    "SELECT COUNT(*) FROM dashboard_accounts WHERE COALESCE(deleted_at, '') = ''"
+    " AND is_admin = 1 AND active = 1";
+constexpr std::string_view kCodeTakenSql =
+    "SELECT COUNT(*) FROM dashboard_accounts WHERE login_code = ?1 AND id <> ?2";
+// Only while the account is still live: one deleted since the check keeps
+// its row as it was.
+constexpr std::string_view kOwnPinSql =
+    "UPDATE dashboard_accounts SET pin_hash = ?1 WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
+constexpr std::string_view kInsertSql =
+    "INSERT INTO dashboard_accounts (display_name, login_code, pin_hash, is_admin, "
+    "permissions_json, active) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+constexpr std::string_view kUpdateSql =
+    "UPDATE dashboard_accounts SET display_name = ?1, login_code = ?2, is_admin = ?3, "
+    "permissions_json = ?4, active = ?5 WHERE id = ?6";
+constexpr std::string_view kUpdateWithPinSql =
+    "UPDATE dashboard_accounts SET display_name = ?1, login_code = ?2, is_admin = ?3, "
+    "permissions_json = ?4, active = ?5, pin_hash = ?6 WHERE id = ?7";
+constexpr std::string_view kMarkDeletedSql =
+    "UPDATE dashboard_accounts SET deleted_at = ?1, active = 0, login_code = login_code || ?2 "
+    "WHERE id = ?3 AND COALESCE(deleted_at, '') = ''";
 
 // ---- PINs ----
 
 Result<bool, CommandError> verify(std::string_view pin, std::string_view hash) {
-    auto matched = pin_hash::verify_pin(pin, hash);
-    if (!matched) return CommandError{"verify pin: " + matched.error().message};
-    return *matched;
+    return with_context("verify pin: ", pin_hash::verify_pin(pin, hash));
 }
 
 Result<std::string, CommandError> hash(std::string_view pin) {
-    auto made = pin_hash::hash_pin(pin, pin_hash::kDefaultCost);
-    if (!made) return CommandError{std::move(made).error().message};
-    return std::move(made).value();
+    return lift(pin_hash::hash_pin(pin, pin_hash::kDefaultCost));
 }
 
 // Equal texts, compared in time that depends only on their lengths.
@@ -138,62 +111,6 @@ bool same_text(std::string_view a, std::string_view b) {
     return difference == 0;
 }
 
-// ---- time ----
-
-// The local time as "%Y%m%d%H%M%S".
-std::string local_compact_stamp(std::chrono::system_clock::time_point moment) {
-    using namespace std::chrono;
-    const std::time_t t =
-        static_cast<std::time_t>(floor<seconds>(moment.time_since_epoch()).count());
-    std::tm local{};
-    if (localtime_r(&t, &local) == nullptr) gmtime_r(&t, &local);
-    char buffer[32];
-    const std::size_t n = std::strftime(buffer, sizeof buffer, "%Y%m%d%H%M%S", &local);
-    return std::string(buffer, n);
-}
-
-// ---- the login's row ----
-
-struct LoginRow {
-    std::int64_t id = 0;
-    std::string display_name;
-    std::string pin_hash;
-    bool is_admin = false;
-    std::string permissions_json;
-    bool active = false;
-};
-
-DbResult<std::optional<LoginRow>> read_login_row(Connection& connection,
-                                                 std::string_view login_code) {
-    auto stmt = connection.prepare(
-        "SELECT id, display_name, pin_hash, is_admin, permissions_json, active "
-        "FROM dashboard_accounts WHERE login_code = ?1 AND COALESCE(deleted_at, '') = ''");
-    if (!stmt) return std::move(stmt).error();
-    const SqlValue params[] = {login_code};
-    return query_optional<LoginRow>(*stmt, params, [](const Statement& row) -> DbResult<LoginRow> {
-        LoginRow r;
-        auto id = row.column_int64(0);
-        if (!id) return std::move(id).error();
-        r.id = *id;
-        auto name = row.column_text(1);
-        if (!name) return std::move(name).error();
-        r.display_name = std::move(name).value();
-        auto pin_hash = row.column_text(2);
-        if (!pin_hash) return std::move(pin_hash).error();
-        r.pin_hash = std::move(pin_hash).value();
-        auto admin = column_flag(row, 3);
-        if (!admin) return std::move(admin).error();
-        r.is_admin = *admin;
-        auto rights = row.column_text(4);
-        if (!rights) return std::move(rights).error();
-        r.permissions_json = std::move(rights).value();
-        auto active = column_flag(row, 5);
-        if (!active) return std::move(active).error();
-        r.active = *active;
-        return r;
-    });
-}
-
 AccountLoginResult refused(LoginCode code) { return AccountLoginResult{code, std::nullopt}; }
 
 }  // namespace
@@ -201,75 +118,27 @@ AccountLoginResult refused(LoginCode code) { return AccountLoginResult{code, std
 // ---------------------------------------------------------------------------
 // Records.
 
-json::Value to_json(const AccountRowDto& row) {
-    return json::Value(json::Object{
-        {"id", encode::to_value(row.id)},
-        {"displayName", encode::to_value(row.display_name)},
-        {"loginCode", encode::to_value(row.login_code)},
-        {"isAdmin", encode::to_value(row.is_admin)},
-        {"active", encode::to_value(row.active)},
-        {"permissionsJson", encode::to_value(row.permissions_json)},
-    });
-}
-
-DbResult<AccountRowDto> read_account_row(const Statement& row) {
-    AccountRowDto out;
-    auto id = row.column_int64(0);
-    if (!id) return std::move(id).error();
-    out.id = *id;
-    auto name = row.column_text(1);
-    if (!name) return std::move(name).error();
-    out.display_name = std::move(name).value();
-    auto code = row.column_text(2);
-    if (!code) return std::move(code).error();
-    out.login_code = std::move(code).value();
-    auto admin = column_flag(row, 3);
-    if (!admin) return std::move(admin).error();
-    out.is_admin = *admin;
-    auto active = column_flag(row, 4);
-    if (!active) return std::move(active).error();
-    out.active = *active;
-    auto rights = row.column_text(5);
-    if (!rights) return std::move(rights).error();
-    out.permissions_json = std::move(rights).value();
-    return out;
-}
-
-json::Value to_json(const AccountPickDto& pick) {
-    return json::Value(json::Object{
-        {"id", encode::to_value(pick.id)},
-        {"displayName", encode::to_value(pick.display_name)},
-        {"loginCode", encode::to_value(pick.login_code)},
-    });
-}
-
-DbResult<AccountPickDto> read_account_pick(const Statement& row) {
-    AccountPickDto out;
-    auto id = row.column_int64(0);
-    if (!id) return std::move(id).error();
-    out.id = *id;
-    auto name = row.column_text(1);
-    if (!name) return std::move(name).error();
-    out.display_name = std::move(name).value();
-    auto code = row.column_text(2);
-    if (!code) return std::move(code).error();
-    out.login_code = std::move(code).value();
-    return out;
-}
-
-const LoginCodeText& login_code_text(LoginCode code) {
-    for (const LoginCodeText& entry : kLoginCodes) {
-        if (entry.code == code) return entry;
+std::string_view login_code_message(LoginCode code) {
+    switch (code) {
+        case LoginCode::MissingFields:
+            return "Identifiant et PIN requis.";
+        case LoginCode::UnknownLogin:
+            return "Identifiant inconnu.";
+        case LoginCode::Inactive:
+            return "Compte desactive.";
+        case LoginCode::InvalidPin:
+            return "PIN incorrect.";
+        case LoginCode::Ok:
+            return "OK";
     }
-    return kLoginCodes.front();
+    return {};
 }
 
 json::Value to_json(const AccountLoginResult& result) {
-    const LoginCodeText& text = login_code_text(result.code);
     json::Object out{
         {"ok", encode::to_value(result.ok())},
-        {"code", json::Value(text.word)},
-        {"message", json::Value(text.message)},
+        {"code", json::Value(decode::word_text(result.code))},
+        {"message", json::Value(login_code_message(result.code))},
     };
     if (result.success) {
         const AccountLoginSuccess& s = *result.success;
@@ -286,7 +155,7 @@ json::Value to_json(const AccountLoginResult& result) {
 // ---------------------------------------------------------------------------
 // PINs.
 
-std::string_view trimmed_pin(std::string_view pin) { return db::trim_white_space(pin); }
+std::string_view trimmed_pin(std::string_view pin) { return trim_white_space(pin); }
 
 std::string default_pin() { return std::string(trimmed_pin(settings::default_operator_pin())); }
 
@@ -298,82 +167,58 @@ Result<bool, CommandError> pin_is_default(std::string_view pin_hash) {
 // Shared routines.
 
 DbResult<AccountRowDto> load_account_row(Connection& connection, std::int64_t id) {
-    auto stmt = connection.prepare("SELECT " + std::string(kAccountRowColumns) +
-                                   " FROM dashboard_accounts WHERE id = ?1");
-    if (!stmt) return std::move(stmt).error();
     const SqlValue params[] = {id};
-    auto row = query_optional<AccountRowDto>(*stmt, params, read_account_row);
-    if (!row) return std::move(row).error();
-    if (!*row) return DbError{"Query returned no rows", 0};
-    return std::move(**row);
+    return db::query_row<AccountRowDto>(connection, kAccountByIdSql, params);
 }
 
 DbResult<std::int64_t> count_active_admins(Connection& connection) {
-    auto stmt = connection.prepare(
-        "SELECT COUNT(*) FROM dashboard_accounts WHERE COALESCE(deleted_at, '') = ''"
-        " AND is_admin = 1 AND active = 1");
-    if (!stmt) return std::move(stmt).error();
-    return db::query_int64(*stmt, {});
+    return db::query_int64(connection, kActiveAdminsSql);
 }
 
 DbResult<std::int64_t> login_code_taken(Connection& connection, std::string_view login_code,
                                         std::int64_t id) {
-    auto stmt = connection.prepare(
-        "SELECT COUNT(*) FROM dashboard_accounts WHERE login_code = ?1 AND id <> ?2");
-    if (!stmt) return std::move(stmt).error();
     const SqlValue params[] = {login_code, id};
-    return db::query_int64(*stmt, params);
+    return db::query_int64(connection, kCodeTakenSql, params);
 }
 
 Status<CommandError> require_admin_operator(Connection& connection,
                                             std::int64_t operator_account_id,
                                             std::string_view operator_pin) {
     const std::string_view pin = trimmed_pin(operator_pin);
-    if (pin.empty()) return fail(kPinRequired);
-    auto credentials = read_credentials(connection, operator_account_id);
-    if (!credentials || !*credentials) return fail(kAccountNotFound);
-    const Credentials& c = **credentials;
-    if (!c.active) return fail(kAccountInactive);
-    if (!c.is_admin) return fail(kAdminOnly);
-    auto matched = verify(pin, c.pin_hash);
-    if (!matched) return std::move(matched).error();
-    if (!*matched) return fail(kPinWrong);
+    if (pin.empty()) return refusal(kPinRequired);
+    const SqlValue params[] = {operator_account_id};
+    auto credentials = db::query_one<AccountCredentials>(connection, kCredentialsSql, params);
+    if (!credentials || !*credentials) return refusal(kAccountNotFound);
+    const AccountCredentials& c = **credentials;
+    if (!c.active) return refusal(kAccountInactive);
+    if (!c.is_admin) return refusal(kAdminOnly);
+    TV_TRY(matched, verify(pin, c.pin_hash));
+    if (!matched) return refusal(kPinWrong);
     return Unit{};
 }
 
 // ---------------------------------------------------------------------------
 // Login, logout and own PIN change.
 
-Result<std::vector<AccountPickDto>, CommandError> dashboard_accounts_pick_list() {
-    auto connection = db::open_workspace_connection();
-    if (!connection) return CommandError{std::move(connection).error().message};
-    auto stmt = connection->prepare(
-        "SELECT id, display_name, login_code FROM dashboard_accounts WHERE COALESCE(deleted_at, "
-        "'') = ''"
-        " AND active = 1 ORDER BY id DESC");
-    if (!stmt) return db_error(std::move(stmt).error());
-    auto rows = db::query_collect<AccountPickDto>(*stmt, {}, read_account_pick);
-    if (!rows) return db_error(std::move(rows).error());
-    return std::move(rows).value();
+Result<std::vector<AccountPickDto>, CommandError> dashboard_accounts_pick_list(
+    Connection& connection) {
+    return lift(db::query_all<AccountPickDto>(connection, kPickListSql));
 }
 
 Result<AccountLoginResult, CommandError> dashboard_account_login(const std::string& login_code,
                                                                  const std::string& pin) {
-    const std::string_view code = db::trim_white_space(login_code);
+    const std::string_view code = trim_white_space(login_code);
     const std::string_view typed_pin = trimmed_pin(pin);
     if (code.empty() || typed_pin.empty()) return refused(LoginCode::MissingFields);
 
-    auto connection = db::open_workspace_connection();
-    if (!connection) return CommandError{std::move(connection).error().message};
-    auto found = read_login_row(*connection, code);
-    if (!found) return db_error(std::move(found).error());
-    if (!*found) return refused(LoginCode::UnknownLogin);
-    LoginRow& account = **found;
+    TV_TRY(connection, lift(db::open_workspace_connection()));
+    const SqlValue params[] = {code};
+    TV_TRY(found, lift(db::query_one<AccountLoginRow>(connection, kLoginRowSql, params)));
+    if (!found) return refused(LoginCode::UnknownLogin);
+    AccountLoginRow& account = *found;
     if (!account.active) return refused(LoginCode::Inactive);
-
-    auto matched = verify(typed_pin, account.pin_hash);
-    if (!matched) return std::move(matched).error();
-    if (!*matched) return refused(LoginCode::InvalidPin);
+    TV_TRY(matched, verify(typed_pin, account.pin_hash));
+    if (!matched) return refused(LoginCode::InvalidPin);
 
     // The hash verified against the typed PIN, so it verifies against the
     // default PIN exactly when the typed PIN is the default one: bcrypt
@@ -383,19 +228,13 @@ Result<AccountLoginResult, CommandError> dashboard_account_login(const std::stri
     const bool must_change_pin = same_text(typed_pin, default_pin());
 
     std::string rights = account.is_admin ? "{}" : account.permissions_json;
-    auto token = operator_session_create(account.id, account.is_admin, rights);
-    if (!token) return CommandError{std::move(token).error().message};
+    TV_TRY(token, lift(operator_session_create(account.id, account.is_admin, rights)));
     set_local_operator(account.display_name);
 
-    AccountLoginResult result{LoginCode::Ok, AccountLoginSuccess{}};
-    AccountLoginSuccess& s = *result.success;
-    s.account_id = account.id;
-    s.display_name = std::move(account.display_name);
-    s.is_admin = account.is_admin;
-    s.permissions_json = std::move(rights);
-    s.must_change_pin = must_change_pin;
-    s.session_token = std::move(token).value();
-    return result;
+    return AccountLoginResult{
+        LoginCode::Ok,
+        AccountLoginSuccess{account.id, std::move(account.display_name), account.is_admin,
+                            std::move(rights), must_change_pin, std::move(token)}};
 }
 
 Status<CommandError> dashboard_account_logout(const std::string& session_token) {
@@ -409,36 +248,26 @@ Status<CommandError> dashboard_account_change_own_pin(std::int64_t account_id,
                                                       const std::string& new_pin) {
     const std::string_view current = trimmed_pin(current_pin);
     const std::string_view wanted = trimmed_pin(new_pin);
-    if (current.empty() || wanted.empty()) return fail(kOwnPinsRequired);
-    if (wanted.size() < kMinPinBytes) return fail(kNewPinTooShort);
+    if (current.empty() || wanted.empty()) return refusal(kOwnPinsRequired);
+    if (wanted.size() < kMinPinBytes) return refusal(kNewPinTooShort);
     const std::string default_operator_pin = default_pin();
     if (wanted == default_operator_pin) {
         return CommandError{"Le PIN " + default_operator_pin +
                             " n'est plus autorise. Choisissez un autre code."};
     }
 
-    auto connection = db::open_workspace_connection();
-    if (!connection) return CommandError{std::move(connection).error().message};
-    auto credentials = read_credentials(*connection, account_id);
-    if (!credentials || !*credentials) return fail(kAccountNotFound);
-    if (!(*credentials)->active) return fail(kAccountInactive);
-    auto matched = verify(current, (*credentials)->pin_hash);
-    if (!matched) return std::move(matched).error();
-    if (!*matched) return fail(kCurrentPinWrong);
+    TV_TRY(connection, lift(db::open_workspace_connection()));
+    const SqlValue id[] = {account_id};
+    auto credentials = db::query_one<AccountCredentials>(connection, kCredentialsSql, id);
+    if (!credentials || !*credentials) return refusal(kAccountNotFound);
+    if (!(*credentials)->active) return refusal(kAccountInactive);
+    TV_TRY(matched, verify(current, (*credentials)->pin_hash));
+    if (!matched) return refusal(kCurrentPinWrong);
 
-    auto new_hash = hash(wanted);
-    if (!new_hash) return std::move(new_hash).error();
-    // Only while the account is still live: one deleted since the check
-    // keeps its row as it was.
-    const SqlValue params[] = {std::string_view(*new_hash), account_id};
-    if (auto written = run(*connection,
-                           "UPDATE dashboard_accounts SET pin_hash = ?1 WHERE id = ?2 AND "
-                           "COALESCE(deleted_at, '') = ''",
-                           params);
-        !written) {
-        return db_error(std::move(written).error());
-    }
-    if (connection->changes() == 0) return fail(kAccountNotFound);
+    TV_TRY(new_hash, hash(wanted));
+    const SqlValue params[] = {std::string_view(new_hash), account_id};
+    TV_CHECK(lift(db::execute(connection, kOwnPinSql, params)));
+    if (connection.changes() == 0) return refusal(kAccountNotFound);
     return Unit{};
 }
 
@@ -446,20 +275,9 @@ Status<CommandError> dashboard_account_change_own_pin(std::int64_t account_id,
 // Administration.
 
 Result<std::vector<AccountRowDto>, CommandError> dashboard_accounts_admin_list(
-    std::int64_t operator_account_id, const std::string& operator_pin) {
-    auto connection = db::open_workspace_connection();
-    if (!connection) return CommandError{std::move(connection).error().message};
-    if (auto admin = require_admin_operator(*connection, operator_account_id, operator_pin);
-        !admin) {
-        return std::move(admin).error();
-    }
-    auto stmt = connection->prepare("SELECT " + std::string(kAccountRowColumns) +
-                                    " FROM dashboard_accounts WHERE COALESCE(deleted_at, '') = ''"
-                                    " ORDER BY id DESC");
-    if (!stmt) return db_error(std::move(stmt).error());
-    auto rows = db::query_collect<AccountRowDto>(*stmt, {}, read_account_row);
-    if (!rows) return db_error(std::move(rows).error());
-    return std::move(rows).value();
+    Connection& connection, std::int64_t operator_account_id, const std::string& operator_pin) {
+    TV_CHECK(require_admin_operator(connection, operator_account_id, operator_pin));
+    return lift(db::query_all<AccountRowDto>(connection, kAdminListSql));
 }
 
 namespace {
@@ -475,11 +293,11 @@ struct SaveFields {
 
 Result<SaveFields, CommandError> save_fields(const AccountUpsertPayload& payload) {
     SaveFields f;
-    f.display_name = std::string(db::trim_white_space(payload.display_name));
-    f.login_code = db::unicode_lower(db::trim_white_space(payload.login_code));
-    if (f.display_name.empty() || f.login_code.empty()) return fail(kNameAndCodeRequired);
-    f.permissions_json = std::string(db::trim_white_space(payload.permissions_json));
-    if (!json::parse(f.permissions_json)) return fail(kPermissionsInvalid);
+    f.display_name = std::string(trim_white_space(payload.display_name));
+    f.login_code = unicode_lower(trim_white_space(payload.login_code));
+    if (f.display_name.empty() || f.login_code.empty()) return refusal(kNameAndCodeRequired);
+    f.permissions_json = std::string(trim_white_space(payload.permissions_json));
+    if (!json::parse(f.permissions_json)) return refusal(kPermissionsInvalid);
     f.is_admin = payload.is_admin ? 1 : 0;
     f.active = payload.active ? 1 : 0;
     return f;
@@ -487,25 +305,24 @@ Result<SaveFields, CommandError> save_fields(const AccountUpsertPayload& payload
 
 Result<AccountRowDto, CommandError> insert_account(Connection& connection, const SaveFields& f,
                                                    std::string_view pin) {
-    if (pin.empty()) return fail(kPinRequiredForNew);
-    if (pin.size() < kMinPinBytes) return fail(kPinTooShort);
-    auto pin_hash = hash(pin);
-    if (!pin_hash) return std::move(pin_hash).error();
-    const SqlValue params[] = {std::string_view(f.display_name),     std::string_view(f.login_code),
-                               std::string_view(*pin_hash),          f.is_admin,
-                               std::string_view(f.permissions_json), f.active};
-    if (auto inserted = run(connection,
-                            "INSERT INTO dashboard_accounts (display_name, login_code, pin_hash, "
-                            "is_admin, permissions_json, active) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-                            params);
-        !inserted) {
-        std::string message = db::sql_error_text(std::move(inserted).error());
-        if (message.find("UNIQUE") != std::string::npos) return fail(kLoginCodeTaken);
-        return CommandError{std::move(message)};
-    }
-    auto row = load_account_row(connection, connection.last_insert_rowid());
-    if (!row) return db_error(std::move(row).error());
-    return std::move(row).value();
+    if (pin.empty()) return refusal(kPinRequiredForNew);
+    if (pin.size() < kMinPinBytes) return refusal(kPinTooShort);
+    TV_TRY(stored_hash, hash(pin));
+    // The insert and its read-back commit together: a row that cannot be
+    // read back is not stored.
+    return db::in_write_transaction(connection, [&]() -> Result<AccountRowDto, CommandError> {
+        const SqlValue params[] = {
+            std::string_view(f.display_name),     std::string_view(f.login_code),
+            std::string_view(stored_hash),        f.is_admin,
+            std::string_view(f.permissions_json), f.active};
+        if (auto inserted = lift(db::execute(connection, kInsertSql, params)); !inserted) {
+            if (inserted.error().message.find("UNIQUE") != std::string::npos) {
+                return refusal(kLoginCodeTaken);
+            }
+            return std::move(inserted).error();
+        }
+        return lift(load_account_row(connection, connection.last_insert_rowid()));
+    });
 }
 
 Result<AccountRowDto, CommandError> update_account(Connection& connection, std::int64_t id,
@@ -517,136 +334,89 @@ Result<AccountRowDto, CommandError> update_account(Connection& connection, std::
     std::optional<Result<std::string, CommandError>> new_hash;
     if (pin && pin->size() >= kMinPinBytes) new_hash.emplace(hash(*pin));
 
-    auto tx = db::Transaction::begin_immediate(connection);
-    if (!tx) return db_error(std::move(tx).error());
+    return db::in_write_transaction(connection, [&]() -> Result<AccountRowDto, CommandError> {
+        const SqlValue by_id[] = {id};
+        auto stored = db::query_one<AccountAdminFlag>(connection, kLiveAdminFlagSql, by_id);
+        if (!stored || !*stored) return refusal(kAccountToChangeNotFound);
+        if ((*stored)->is_admin) {
+            TV_TRY(admins, lift(count_active_admins(connection)));
+            const bool stays_active_admin = f.is_admin == 1 && f.active == 1;
+            if (admins < 2 && !stays_active_admin) return refusal(kLastActiveAdmin);
+        }
+        TV_TRY(taken, lift(login_code_taken(connection, f.login_code, id)));
+        if (taken > 0) return refusal(kLoginCodeTaken);
 
-    auto stored_admin = read_admin_flag(connection, id, /*live_only=*/true);
-    if (!stored_admin || !*stored_admin) return fail(kAccountToChangeNotFound);
-    if (**stored_admin) {
-        auto admins = count_active_admins(connection);
-        if (!admins) return db_error(std::move(admins).error());
-        const bool stays_active_admin = f.is_admin == 1 && f.active == 1;
-        if (*admins < 2 && !stays_active_admin) return fail(kLastActiveAdmin);
-    }
-    auto taken = login_code_taken(connection, f.login_code, id);
-    if (!taken) return db_error(std::move(taken).error());
-    if (*taken > 0) return fail(kLoginCodeTaken);
-
-    db::DbStatus written = Unit{};
-    if (!pin) {
-        const SqlValue params[] = {std::string_view(f.display_name),
-                                   std::string_view(f.login_code),
-                                   f.is_admin,
-                                   std::string_view(f.permissions_json),
-                                   f.active,
-                                   id};
-        written = run(connection,
-                      "UPDATE dashboard_accounts SET display_name = ?1, login_code = ?2, "
-                      "is_admin = ?3, permissions_json = ?4, active = ?5 WHERE id = ?6",
-                      params);
-    } else {
-        if (!new_hash) return fail(kPinTooShort);
-        if (!*new_hash) return std::move(*new_hash).error();
-        const SqlValue params[] = {std::string_view(f.display_name),
-                                   std::string_view(f.login_code),
-                                   f.is_admin,
-                                   std::string_view(f.permissions_json),
-                                   f.active,
-                                   std::string_view(new_hash->value()),
-                                   id};
-        written = run(connection,
-                      "UPDATE dashboard_accounts SET display_name = ?1, login_code = ?2, "
-                      "is_admin = ?3, permissions_json = ?4, active = ?5, pin_hash = ?6 "
-                      "WHERE id = ?7",
-                      params);
-    }
-    if (!written) return db_error(std::move(written).error());
-
-    auto row = load_account_row(connection, id);
-    if (!row) return db_error(std::move(row).error());
-    if (auto committed = tx->commit(); !committed) return db_error(std::move(committed).error());
-    return std::move(row).value();
+        if (!pin) {
+            const SqlValue params[] = {std::string_view(f.display_name),
+                                       std::string_view(f.login_code),
+                                       f.is_admin,
+                                       std::string_view(f.permissions_json),
+                                       f.active,
+                                       id};
+            TV_CHECK(lift(db::execute(connection, kUpdateSql, params)));
+        } else {
+            if (!new_hash) return refusal(kPinTooShort);
+            TV_TRY(stored_hash, std::move(*new_hash));
+            const SqlValue params[] = {std::string_view(f.display_name),
+                                       std::string_view(f.login_code),
+                                       f.is_admin,
+                                       std::string_view(f.permissions_json),
+                                       f.active,
+                                       std::string_view(stored_hash),
+                                       id};
+            TV_CHECK(lift(db::execute(connection, kUpdateWithPinSql, params)));
+        }
+        return lift(load_account_row(connection, id));
+    });
 }
 
 }  // namespace
 
-Result<AccountRowDto, CommandError> dashboard_account_save(std::int64_t operator_account_id,
+Result<AccountRowDto, CommandError> dashboard_account_save(Connection& connection,
+                                                           std::int64_t operator_account_id,
                                                            const std::string& operator_pin,
                                                            AccountUpsertPayload payload) {
-    auto connection = db::open_workspace_connection();
-    if (!connection) return CommandError{std::move(connection).error().message};
-    if (auto admin = require_admin_operator(*connection, operator_account_id, operator_pin);
-        !admin) {
-        return std::move(admin).error();
-    }
-    auto fields = save_fields(payload);
-    if (!fields) return std::move(fields).error();
+    TV_CHECK(require_admin_operator(connection, operator_account_id, operator_pin));
+    TV_TRY(fields, save_fields(payload));
 
     // A missing, null or blank PIN is none.
     std::optional<std::string_view> pin;
     if (payload.pin && !trimmed_pin(*payload.pin).empty()) pin = trimmed_pin(*payload.pin);
 
-    if (payload.id <= 0) return insert_account(*connection, *fields, pin.value_or(""));
+    if (payload.id <= 0) return insert_account(connection, fields, pin.value_or(""));
 
-    auto saved = update_account(*connection, payload.id, *fields, pin);
-    if (saved && !saved->active) operator_session_remove_account(saved->id);
+    TV_TRY(saved, update_account(connection, payload.id, fields, pin));
+    if (!saved.active) operator_session_remove_account(saved.id);
     return saved;
 }
 
 Status<CommandError> dashboard_account_delete(std::int64_t operator_account_id,
                                               const std::string& operator_pin,
                                               std::int64_t target_account_id) {
-    return dashboard_account_delete_at(operator_account_id, operator_pin, target_account_id,
-                                       std::chrono::system_clock::now());
-}
-
-Status<CommandError> dashboard_account_delete_at(std::int64_t operator_account_id,
-                                                 const std::string& operator_pin,
-                                                 std::int64_t target_account_id,
-                                                 std::chrono::system_clock::time_point now) {
-    if (target_account_id == operator_account_id) return fail(kDeleteSelf);
-    auto connection = db::open_workspace_connection();
-    if (!connection) return CommandError{std::move(connection).error().message};
-    if (auto admin = require_admin_operator(*connection, operator_account_id, operator_pin);
-        !admin) {
-        return std::move(admin).error();
-    }
-    {
-        auto tx = db::Transaction::begin_immediate(*connection);
-        if (!tx) return db_error(std::move(tx).error());
-
+    if (target_account_id == operator_account_id) return refusal(kDeleteSelf);
+    TV_TRY(connection, lift(db::open_workspace_connection()));
+    TV_CHECK(require_admin_operator(connection, operator_account_id, operator_pin));
+    TV_CHECK(db::in_write_transaction(connection, [&]() -> Status<CommandError> {
         // Deleted or not: deleting an account again changes nothing and is
         // still recorded.
-        auto target_admin = read_admin_flag(*connection, target_account_id, /*live_only=*/false);
-        if (!target_admin || !*target_admin) return fail(kAccountNotFound);
-        if (**target_admin) {
-            auto admins = count_active_admins(*connection);
-            if (!admins) return db_error(std::move(admins).error());
-            if (*admins <= 1) return fail(kDeleteLastAdmin);
+        const SqlValue by_id[] = {target_account_id};
+        auto target = db::query_one<AccountAdminFlag>(connection, kAnyAdminFlagSql, by_id);
+        if (!target || !*target) return refusal(kAccountNotFound);
+        if ((*target)->is_admin) {
+            TV_TRY(admins, lift(count_active_admins(connection)));
+            if (admins <= 1) return refusal(kDeleteLastAdmin);
         }
 
+        const clock::TimePoint now = clock::now();
         const std::string deleted_at = db::local_rfc3339(now);
-        const std::string suffix = "-supprime-" + local_compact_stamp(now);
+        const std::string suffix = "-supprime-" + format_local_time(now, "%Y%m%d%H%M%S");
         const SqlValue params[] = {std::string_view(deleted_at), std::string_view(suffix),
                                    target_account_id};
-        if (auto marked = run(*connection,
-                              "UPDATE dashboard_accounts SET deleted_at = ?1, active = 0, "
-                              "login_code = login_code || ?2 WHERE id = ?3 AND "
-                              "COALESCE(deleted_at, '') = ''",
-                              params);
-            !marked) {
-            return db_error(std::move(marked).error());
-        }
-        if (auto audited = db::audit_log_append(
-                *connection, db::AuditAction::Delete, db::AuditEntity::DashboardAccount,
-                target_account_id, "by_operator=" + std::to_string(operator_account_id));
-            !audited) {
-            return std::move(audited).error();
-        }
-        if (auto committed = tx->commit(); !committed) {
-            return db_error(std::move(committed).error());
-        }
-    }
+        TV_CHECK(lift(db::execute(connection, kMarkDeletedSql, params)));
+        return db::audit_log_append(connection, db::AuditAction::Delete,
+                                    db::AuditEntity::DashboardAccount, target_account_id,
+                                    "by_operator=" + std::to_string(operator_account_id));
+    }));
     operator_session_remove_account(target_account_id);
     return Unit{};
 }

@@ -8,19 +8,26 @@ namespace tolvane::workspace {
 
 std::span<const app::CommandRow> accounts_commands() {
     static constexpr std::array rows{
-        app::command<&dashboard_accounts_pick_list>("dashboard_accounts_pick_list", ""),
-        app::command<&dashboard_account_login>("dashboard_account_login", "loginCode pin"),
+        app::command<&dashboard_accounts_pick_list>("dashboard_accounts_pick_list", "db",
+                                                    app::kForwardedRead),
+        app::command<&dashboard_account_login>("dashboard_account_login", "loginCode pin",
+                                               app::kForwardedRead),
         // No application handle and no body of its own: ends the session
         // and clears the local operator, null once the token was read.
-        app::command<&dashboard_account_logout>("dashboard_account_logout", "sessionToken"),
+        app::command<&dashboard_account_logout>("dashboard_account_logout", "sessionToken",
+                                                app::kForwardedUnserved),
         app::command<&dashboard_account_change_own_pin>("dashboard_account_change_own_pin",
-                                                        "accountId currentPin newPin"),
+                                                        "accountId currentPin newPin",
+                                                        app::kForwardedWrite),
         app::command<&dashboard_accounts_admin_list>("dashboard_accounts_admin_list",
-                                                     "operatorAccountId operatorPin"),
+                                                     "db operatorAccountId operatorPin",
+                                                     app::kForwardedRead),
         app::command<&dashboard_account_save>("dashboard_account_save",
-                                              "operatorAccountId operatorPin payload"),
+                                              "db operatorAccountId operatorPin payload",
+                                              app::kForwardedWrite),
         app::command<&dashboard_account_delete>("dashboard_account_delete",
-                                                "operatorAccountId operatorPin targetAccountId"),
+                                                "operatorAccountId operatorPin targetAccountId",
+                                                app::kForwardedWrite),
     };
     return rows;
 }

@@ -8,7 +8,8 @@ namespace tolvane::workspace {
 
 std::span<const app::CommandRow> audit_commands() {
     static constexpr std::array rows{
-        app::command<&db::audit_log_list_page>("audit_log_list_page", "page pageSize"),
+        app::command<&db::audit_log_list_page>("audit_log_list_page", "db page pageSize",
+                                               app::kForwardedUnserved),
     };
     return rows;
 }

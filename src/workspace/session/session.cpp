@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "common/secure_random.h"
+#include "common/text.h"
 #include "db/audit.h"
-#include "db/list_page.h"
 
 namespace tolvane::workspace {
 
@@ -26,7 +26,7 @@ void install_actor_source() {
 
 std::optional<std::string> trimmed_or_none(std::optional<std::string_view> text) {
     if (!text) return std::nullopt;
-    const std::string_view trimmed = db::trim_white_space(*text);
+    const std::string_view trimmed = trim_white_space(*text);
     if (trimmed.empty()) return std::nullopt;
     return std::string(trimmed);
 }
@@ -34,7 +34,7 @@ std::optional<std::string> trimmed_or_none(std::optional<std::string_view> text)
 // The token's length in random bytes (64 hexadecimal digits).
 constexpr std::size_t kTokenBytes = 32;
 
-std::string_view trimmed_token(std::string_view token) { return db::trim_white_space(token); }
+std::string_view trimmed_token(std::string_view token) { return trim_white_space(token); }
 
 }  // namespace
 

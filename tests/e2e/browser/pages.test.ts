@@ -75,7 +75,8 @@ describe('dashboard page', () => {
     await page.waitForFunction(() => window.__TOLVANE_DASH_READY === true);
     await page.getByRole('main').waitFor();
     expect(await page.locator('.dash-boot-loader').count()).toBe(0);
-    expect(await page.getByRole('img', { name: 'Logo QX' }).isVisible()).toBe(true);
+    expect(await page.locator('.dash-logo').isVisible()).toBe(true);
+    expect(await page.locator('.dash-logo').innerText()).toBe('QX');
     expect(await page.title()).toBe('Tolvane - Dashboard');
     await expect.poll(() => ready.seen(), { message: 'the start page hears the dashboard-ready event' }).toEqual([expect.objectContaining({ event: 'dashboard-ready' })]);
     await page.screenshot({ path: await screenshotPath('dashboard-page') });

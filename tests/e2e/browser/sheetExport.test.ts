@@ -1,7 +1,7 @@
 // The frame's spreadsheet export in the real dashboard page: the employee file that the page
 // writes and hands to the browser as a download, read back with the same spreadsheet library
-// in Node, and the failure dialog of the repairs export. The page fetches the spreadsheet
-// library on the first export, not at boot.
+// in Node, and the notice of the repairs export while its screen is not built. The page
+// fetches the spreadsheet library on the first export, not at boot.
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
@@ -167,20 +167,24 @@ describe('spreadsheet export from the frame', () => {
     await page.close();
   });
 
-  it('shows the failure dialog and hands over no file when the repairs cannot be listed', async () => {
+  it('says that the repairs section is not available yet, asks the back end nothing and hands over no file', async () => {
     const { page, errors, downloads } = await openDashboard();
     const failures: string[] = [];
     page.on('console', (message) => {
       if (message.type() === 'error') failures.push(message.text());
     });
+    const asked: string[] = [];
+    page.on('request', (request) => {
+      if (new URL(request.url()).pathname === '/ipc/repair_list_page') asked.push(request.url());
+    });
     expect(await page.locator('.dash-header h1').innerText()).toBe('Gestion des reparations');
     await page.locator('.header-btn-excel').click();
 
-    expect(await dialogTexts(page)).toEqual(['Information', "Impossible d'exporter le fichier Excel. Réessayez."]);
-    await page.screenshot({ path: await screenshotPath('sheet-export-repairs-failed') });
-    // The back end has no repair list command yet: the list's first page fails with the
-    // shell's refusal, which the frame logs with its failure line.
-    expect(failures).toContain('Excel export failed Command repair_list_page not found');
+    expect(await dialogTexts(page)).toEqual(['Information', "Cette section n'est pas encore disponible."]);
+    await page.screenshot({ path: await screenshotPath('sheet-export-repairs-not-available') });
+    // No export was tried: no failure line of the export, no repair command asked for.
+    expect(failures.filter((text) => text.startsWith('Excel export failed'))).toEqual([]);
+    expect(asked).toEqual([]);
     expect(downloads).toEqual([]);
     expect(errors).toEqual([]);
     await page.close();

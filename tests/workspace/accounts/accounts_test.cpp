@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <latch>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/encode.h"
 #include "common/pin_hash.h"
 #include "db/audit.h"
@@ -28,11 +30,13 @@
 #include "db/migration_fixes.h"
 #include "support/fake_app_handle.h"
 #include "support/scoped_env.h"
+#include "support/scoped_time_zone.h"
 #include "support/temp_dir.h"
 #include "workspace/accounts/accounts_commands.h"
 #include "workspace/session/session.h"
 
 using tolvane::testing::ScopedEnv;
+using tolvane::testing::ScopedTimeZone;
 using tolvane::testing::TempDir;
 
 namespace tolvane::workspace {
@@ -44,6 +48,13 @@ db::Connection open_db() {
     auto connection = db::open_workspace_connection();
     if (!connection) throw std::runtime_error(connection.error().message);
     return std::move(connection).value();
+}
+
+// Calls a body as the glue does, with a workspace connection of its own.
+template <class Body, class... A>
+auto on_workspace(Body body, A&&... args) {
+    db::Connection connection = open_db();
+    return body(connection, std::forward<A>(args)...);
 }
 
 // One bcrypt hash per PIN for the whole run: accounts set up by SQL do not
@@ -114,7 +125,7 @@ std::int64_t count_rows(std::string_view sql) {
 
 std::vector<db::AuditEntry> audit_entries() {
     db::Connection db = open_db();
-    auto page = db::audit_log_page(db, 1, 100);
+    auto page = db::audit_log_list_page(db, 1, 100);
     if (!page) throw std::runtime_error(page.error().message);
     return page->items;
 }
@@ -451,7 +462,7 @@ TEST_F(AccountsTest, administrationNeedsALiveActiveAdministratorAndHisPin) {
         {kSeededAdmin, " 0000 ", ""},
     };
     for (const Case& c : cases) {
-        auto listed = dashboard_accounts_admin_list(c.id, c.pin);
+        auto listed = on_workspace(dashboard_accounts_admin_list, c.id, c.pin);
         if (c.failure.empty()) {
             EXPECT_TRUE(listed.ok()) << c.id << ": " << listed.error().message;
         } else {
@@ -466,11 +477,11 @@ TEST_F(AccountsTest, listsHoldLiveAccountsNewestFirst) {
     const std::int64_t gone = add_account("Parti", "parti", "7777", false);
     ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", gone)), "ok");
 
-    EXPECT_EQ(outcome(dashboard_accounts_pick_list()),
+    EXPECT_EQ(outcome(on_workspace(dashboard_accounts_pick_list)),
               "ok [{\"id\":" + std::to_string(karim) +
                   R"(,"displayName":"Karim","loginCode":"karim"},)"
                   R"({"id":1,"displayName":"Administrateur","loginCode":"admin"}])");
-    EXPECT_EQ(outcome(dashboard_accounts_admin_list(kSeededAdmin, "0000")),
+    EXPECT_EQ(outcome(on_workspace(dashboard_accounts_admin_list, kSeededAdmin, "0000")),
               "ok [{\"id\":" + std::to_string(samir) +
                   R"(,"displayName":"Samir","loginCode":"samir","isAdmin":false,"active":false,)"
                   R"("permissionsJson":"{}"},)"
@@ -500,7 +511,7 @@ TEST_F(AccountsTest, newAccountIsStoredTrimmedWithItsCodeInLowerCase) {
          "Chiffre|c2|0|1|7|"},
     };
     for (const Case& c : cases) {
-        auto saved = dashboard_account_save(kSeededAdmin, "0000", c.account);
+        auto saved = on_workspace(dashboard_account_save, kSeededAdmin, "0000", c.account);
         ASSERT_TRUE(saved.ok()) << saved.error().message;
         EXPECT_EQ(account_state(saved->id), c.stored);
         db::Connection db = open_db();
@@ -575,8 +586,9 @@ TEST_F(AccountsTest, refusedSaveNamesTheFirstFaultAndWritesNothing) {
     const std::string karim_hash = stored_hash(karim);
     const std::string gone_state = account_state(gone);
     for (const Case& c : cases) {
-        EXPECT_EQ(outcome(dashboard_account_save(c.operator_id, c.operator_pin, c.account)),
-                  "err " + c.failure)
+        EXPECT_EQ(
+            outcome(on_workspace(dashboard_account_save, c.operator_id, c.operator_pin, c.account)),
+            "err " + c.failure)
             << c.what;
         EXPECT_EQ(count_rows("SELECT COUNT(*) FROM dashboard_accounts"), rows) << c.what;
         EXPECT_EQ(account_state(karim), karim_state) << c.what;
@@ -607,9 +619,9 @@ TEST_F(AccountsTest, editKeepsThePinUnlessANewOneIsGivenAndDeactivationEndsSessi
         {std::nullopt, false, "Karim B|karim-2|0|0|[]|", "9876", false},
     };
     for (const Step& s : steps) {
-        auto saved = dashboard_account_save(
-            kSeededAdmin, "0000",
-            payload(karim, " Karim B ", " KARIM-2 ", s.pin, false, s.active, "[]"));
+        auto saved =
+            on_workspace(dashboard_account_save, kSeededAdmin, "0000",
+                         payload(karim, " Karim B ", " KARIM-2 ", s.pin, false, s.active, "[]"));
         ASSERT_TRUE(saved.ok()) << saved.error().message;
         EXPECT_EQ(saved->id, karim);
         EXPECT_EQ(account_state(karim), s.stored);
@@ -658,10 +670,10 @@ TEST_F(AccountsTest, lastActiveAdministratorCannotBeDemotedDeactivatedOrDeleted)
             got = outcome(dashboard_account_delete(s.by, s.pin, s.target));
         } else {
             const bool first = s.target == kSeededAdmin;
-            auto saved = dashboard_account_save(
-                s.by, s.pin,
-                payload(s.target, first ? "Administrateur" : "Bachir", first ? "admin" : "bachir",
-                        std::nullopt, s.admin, s.active));
+            auto saved =
+                on_workspace(dashboard_account_save, s.by, s.pin,
+                             payload(s.target, first ? "Administrateur" : "Bachir",
+                                     first ? "admin" : "bachir", std::nullopt, s.admin, s.active));
             got = saved ? "ok" : "err " + saved.error().message;
         }
         EXPECT_EQ(got, s.outcome) << s.what;
@@ -671,26 +683,10 @@ TEST_F(AccountsTest, lastActiveAdministratorCannotBeDemotedDeactivatedOrDeleted)
 
 // ---- deleting ----
 
-// Local time pinned to UTC for the stamps of a delete.
-class UtcTimeZone {
-  public:
-    UtcTimeZone()
-        : env_(std::make_unique<ScopedEnv>(
-              std::initializer_list<ScopedEnv::Entry>{{"TZ", std::string("UTC0")}})) {
-        ::tzset();
-    }
-    ~UtcTimeZone() {
-        env_.reset();
-        ::tzset();
-    }
-
-  private:
-    std::unique_ptr<ScopedEnv> env_;
-};
-
 TEST_F(AccountsTest, deleteMarksTheRowFreesTheCodeAuditsAndEndsTheSessions) {
-    UtcTimeZone utc;
+    ScopedTimeZone utc("UTC0");
     const auto at = std::chrono::system_clock::from_time_t(1741944413);  // 2025-03-14 09:26:53Z
+    clock::ScopedClock pinned(at);
     const std::int64_t karim = add_account("Karim", "karim", "4321", false, true, "[]");
     auto first = dashboard_account_login("karim", "4321");
     auto second = dashboard_account_login("karim", "4321");
@@ -698,7 +694,7 @@ TEST_F(AccountsTest, deleteMarksTheRowFreesTheCodeAuditsAndEndsTheSessions) {
     ASSERT_TRUE(first.ok() && second.ok() && admin.ok());
     set_local_operator("Nadia");
 
-    ASSERT_EQ(outcome(dashboard_account_delete_at(kSeededAdmin, " 0000 ", karim, at)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, " 0000 ", karim)), "ok");
     const std::string deleted =
         "Karim|karim-supprime-20250314092653|0|0|[]|2025-03-14T09:26:53+00:00";
     EXPECT_EQ(account_state(karim), deleted);
@@ -715,21 +711,20 @@ TEST_F(AccountsTest, deleteMarksTheRowFreesTheCodeAuditsAndEndsTheSessions) {
     EXPECT_EQ(entries[0].details, "by_operator=1");
 
     // The code is free again.
-    auto again = dashboard_account_save(kSeededAdmin, "0000",
-                                        payload(0, "Karim", "karim", "4321", false, true));
+    auto again = on_workspace(dashboard_account_save, kSeededAdmin, "0000",
+                              payload(0, "Karim", "karim", "4321", false, true));
     ASSERT_TRUE(again.ok()) << again.error().message;
     const std::string again_state = account_state(again->id);
 
     // Deleting the deleted account changes nothing and is still recorded.
-    ASSERT_EQ(outcome(dashboard_account_delete_at(kSeededAdmin, "0000", karim,
-                                                  at + std::chrono::hours(1))),
-              "ok");
+    pinned.set(at + std::chrono::hours(1));
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", karim)), "ok");
     EXPECT_EQ(account_state(karim), deleted);
     EXPECT_EQ(audit_entries().size(), 2u);
 
     // A second delete of the same code within the same second collides.
-    EXPECT_EQ(outcome(dashboard_account_delete_at(kSeededAdmin, "0000", again->id,
-                                                  at + std::chrono::milliseconds(400))),
+    pinned.set(at + std::chrono::milliseconds(400));
+    EXPECT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", again->id)),
               "err UNIQUE constraint failed: dashboard_accounts.login_code");
     EXPECT_EQ(account_state(again->id), again_state);
     EXPECT_EQ(audit_entries().size(), 2u);
@@ -850,12 +845,12 @@ TEST(AccountsCommands, sliceNamesEachCommandWithItsArgumentKeys) {
         std::size_t arity;
     };
     const Row expected[] = {
-        {"dashboard_accounts_pick_list", "", 0},
+        {"dashboard_accounts_pick_list", "db", 1},
         {"dashboard_account_login", "loginCode pin", 2},
         {"dashboard_account_logout", "sessionToken", 1},
         {"dashboard_account_change_own_pin", "accountId currentPin newPin", 3},
-        {"dashboard_accounts_admin_list", "operatorAccountId operatorPin", 2},
-        {"dashboard_account_save", "operatorAccountId operatorPin payload", 3},
+        {"dashboard_accounts_admin_list", "db operatorAccountId operatorPin", 3},
+        {"dashboard_account_save", "db operatorAccountId operatorPin payload", 4},
         {"dashboard_account_delete", "operatorAccountId operatorPin targetAccountId", 3},
     };
     const auto rows = accounts_commands();
@@ -958,6 +953,53 @@ TEST_F(AccountsTest, rowsReadTheirArgumentsAndReply) {
             EXPECT_EQ(reply, c.reply) << c.name << " " << c.args;
         }
     }
+}
+
+// No workspace in the data folder: a bad argument is still reported first,
+// the bodies that read first fail with the opening's own message, and the
+// refusals that come before any read are given without opening anything.
+TEST(AccountsCommands, argumentsAndEarlyRefusalsComeBeforeTheWorkspaceIsOpened) {
+    TempDir tmp;
+    ScopedEnv env{{"XDG_DATA_HOME", tmp.path().string()}};
+    auto opened = db::open_workspace_connection();
+    ASSERT_FALSE(opened.ok());
+    const std::string no_workspace = "err " + opened.error().message;
+    struct Case {
+        std::string name;
+        std::string args;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"dashboard_accounts_pick_list", "{}", no_workspace},
+        {"dashboard_accounts_admin_list", R"({"operatorAccountId":"1","operatorPin":"0000"})",
+         "err invalid args `operatorAccountId` for command `dashboard_accounts_admin_list`: "
+         "invalid type: string \"1\", expected i64"},
+        {"dashboard_accounts_admin_list", R"({"operatorAccountId":1,"operatorPin":"0000"})",
+         no_workspace},
+        {"dashboard_account_save", R"({"operatorAccountId":1,"operatorPin":"0000"})",
+         "err invalid args `payload` for command `dashboard_account_save`: command "
+         "dashboard_account_save missing required key payload"},
+        {"dashboard_account_save",
+         R"({"operatorAccountId":1,"operatorPin":"0000","payload":[0,"N","n",null,false,"{}",true]})",
+         no_workspace},
+        {"dashboard_account_login", R"({"loginCode":"admin","pin":" "})",
+         R"(ok {"ok":false,"code":"MISSING_FIELDS","message":"Identifiant et PIN requis."})"},
+        {"dashboard_account_login", R"({"loginCode":"admin","pin":"0000"})", no_workspace},
+        {"dashboard_account_change_own_pin",
+         R"({"accountId":2,"currentPin":"4321","newPin":"123"})",
+         "err Le nouveau PIN doit contenir au moins 4 caracteres."},
+        {"dashboard_account_change_own_pin",
+         R"({"accountId":2,"currentPin":"4321","newPin":"8765"})", no_workspace},
+        {"dashboard_account_delete",
+         R"({"operatorAccountId":1,"operatorPin":"0000","targetAccountId":1})",
+         "err Vous ne pouvez pas supprimer votre propre compte."},
+        {"dashboard_account_delete",
+         R"({"operatorAccountId":1,"operatorPin":"0000","targetAccountId":2})", no_workspace},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(call_json(c.name, c.args), c.reply) << c.name << " " << c.args;
+    }
+    EXPECT_FALSE(std::filesystem::exists(tmp.path() / "com.tolvane.app" / "workspace.db"));
 }
 
 TEST_F(AccountsTest, pickListIgnoresItsPayloadAndLogoutClearsTheLocalOperator) {

@@ -9,11 +9,7 @@
 #include "db/audit.h"
 #include "db/connection.h"
 #include "support/fake_app_handle.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
-
-using tolvane::testing::ScopedEnv;
-using tolvane::testing::TempDir;
+#include "support/workspace_fixture.h"
 
 namespace tolvane::workspace {
 namespace {
@@ -50,23 +46,13 @@ Reply call(std::string_view name, std::string_view args) {
 }
 
 TEST(DbCommands, auditLogListPageReadsPageAndPageSize) {
-    TempDir tmp;
-    ScopedEnv env({{"XDG_DATA_HOME", tmp.path().string()}});
-    std::filesystem::create_directories(tmp / "com.tolvane.app");
-    {
-        auto db = db::create_workspace_database(tmp / "com.tolvane.app" / "workspace.db");
-        ASSERT_TRUE(db.ok()) << db.error().message;
-    }
+    testing::Workspace shop;
     EXPECT_EQ(call("audit_log_list_page", R"({"page":1,"pageSize":25})").text,
               R"({"items":[],"totalCount":0})");
-    {
-        auto db = db::create_workspace_database(tmp / "com.tolvane.app" / "workspace.db");
-        ASSERT_TRUE(db.ok()) << db.error().message;
-        for (int i = 1; i <= 2; ++i) {
-            ASSERT_TRUE(db::audit_log_append(*db, db::AuditAction::Delete,
-                                             db::AuditEntity::Supplier, 40 + i, "")
-                            .ok());
-        }
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_TRUE(db::audit_log_append(shop.db(), db::AuditAction::Delete,
+                                         db::AuditEntity::Supplier, 40 + i, "")
+                        .ok());
     }
     const Reply page = call("audit_log_list_page", R"({"page":0,"pageSize":0})");
     ASSERT_TRUE(page.ok) << page.text;
@@ -105,11 +91,19 @@ TEST(DbCommands, auditLogListPageRefusesBadArgumentsBeforeItRuns) {
          "invalid args `pageSize` for command `audit_log_list_page`: "
          "invalid type: floating point `2.5`, expected i64"},
     };
+    // No workspace here: each bad argument is reported before the glue
+    // opens one, and good arguments get the opening's own message.
+    testing::DataFolder empty;
     for (const Case& c : cases) {
         const Reply r = call("audit_log_list_page", c.args);
         EXPECT_FALSE(r.ok) << c.args;
         EXPECT_EQ(r.text, c.message);
     }
+    auto opened = db::open_workspace_connection();
+    ASSERT_FALSE(opened.ok());
+    const Reply r = call("audit_log_list_page", R"({"page":1,"pageSize":25})");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, opened.error().message);
 }
 
 }  // namespace

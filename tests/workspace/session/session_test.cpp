@@ -13,9 +13,7 @@
 
 #include "db/audit.h"
 #include "db/connection.h"
-#include "support/temp_dir.h"
-
-using tolvane::testing::TempDir;
+#include "support/workspace_fixture.h"
 
 namespace tolvane::workspace {
 namespace {
@@ -104,13 +102,10 @@ TEST_F(CurrentActorTest, remoteAccountLabelNamesTheAccount) {
 // thread run at the same moment, each on its own connection, and each
 // writes an audit entry.
 TEST_F(CurrentActorTest, eachThreadAuditsItsOwnActorWhileLocalAndRemoteCommandsOverlap) {
-    TempDir tmp;
-    const auto path = tmp / "workspace.db";
+    testing::Workspace shop;
     // Each command's own connection.
-    auto local_db = db::create_workspace_database(path);
-    ASSERT_TRUE(local_db.ok()) << local_db.error().message;
-    auto remote_db = db::create_workspace_database(path);
-    ASSERT_TRUE(remote_db.ok()) << remote_db.error().message;
+    db::Connection local_db = shop.open();
+    db::Connection remote_db = shop.open();
     set_local_operator("Nadia");
 
     std::latch both_inside(2);
@@ -127,14 +122,14 @@ TEST_F(CurrentActorTest, eachThreadAuditsItsOwnActorWhileLocalAndRemoteCommandsO
         run_remote_command(remote_account_label(7), [&] {
             both_inside.arrive_and_wait();
             remote_actor = current_actor();
-            audit(*remote_db, 2, remote_failure);
+            audit(remote_db, 2, remote_failure);
             both_written.arrive_and_wait();
         });
     });
     std::thread ui([&] {
         both_inside.arrive_and_wait();
         local_actor = current_actor();
-        audit(*local_db, 1, local_failure);
+        audit(local_db, 1, local_failure);
         both_written.arrive_and_wait();
     });
     ui.join();
@@ -145,7 +140,7 @@ TEST_F(CurrentActorTest, eachThreadAuditsItsOwnActorWhileLocalAndRemoteCommandsO
     EXPECT_EQ(local_actor, "Nadia");
     EXPECT_EQ(remote_actor, "compte #7 (poste distant)");
 
-    auto page = db::audit_log_page(*local_db, 1, 10);
+    auto page = db::audit_log_list_page(local_db, 1, 10);
     ASSERT_TRUE(page.ok()) << page.error().message;
     ASSERT_EQ(page->items.size(), 2u);
     for (const db::AuditEntry& entry : page->items) {

@@ -1,0 +1,200 @@
+#pragma once
+
+// The records of the operator accounts, each with its wire description
+// (`decode::Record`, which also writes it) and, when it is read from
+// `dashboard_accounts`, its row description (`db::Row`).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "common/decode.h"
+#include "common/json.h"
+#include "db/rows.h"
+
+namespace tolvane::workspace {
+
+// An account as the administration commands return it. The PIN hash never
+// leaves the back end.
+struct AccountRowDto {
+    std::int64_t id = 0;
+    std::string display_name;
+    std::string login_code;
+    bool is_admin = false;
+    bool active = false;
+    std::string permissions_json;
+};
+
+// One entry of the login picker.
+struct AccountPickDto {
+    std::int64_t id = 0;
+    std::string display_name;
+    std::string login_code;
+};
+
+// The account that `dashboard_account_save` receives. `id` 0 or less
+// creates an account. Every key is required except `pin` (absent or null
+// means none); a key given twice is refused. Also read from an array of
+// the seven values in this order.
+struct AccountUpsertPayload {
+    std::int64_t id = 0;
+    std::string display_name;
+    std::string login_code;
+    std::optional<std::string> pin;
+    bool is_admin = false;
+    std::string permissions_json;
+    bool active = false;
+};
+
+// The outcome of a login; its code word is `decode::Words<LoginCode>`.
+enum class LoginCode { MissingFields, UnknownLogin, Inactive, InvalidPin, Ok };
+
+// The fixed message of each outcome.
+std::string_view login_code_message(LoginCode code);
+
+// What the logged-in operator gets besides the code.
+struct AccountLoginSuccess {
+    std::int64_t account_id = 0;
+    std::string display_name;
+    bool is_admin = false;
+    // "{}" for an administrator, else the stored rights text.
+    std::string permissions_json;
+    // The account's PIN is still the default operator PIN.
+    bool must_change_pin = false;
+    std::string session_token;
+};
+
+// The login reply. A refused login is a normal reply with `ok` false.
+struct AccountLoginResult {
+    LoginCode code = LoginCode::MissingFields;
+    // Only with `LoginCode::Ok`.
+    std::optional<AccountLoginSuccess> success;
+
+    bool ok() const { return code == LoginCode::Ok; }
+};
+
+// {ok, code, message} and, on success only, accountId, displayName,
+// isAdmin, permissionsJson, mustChangePin, sessionToken (never as null):
+// a shape of its own, written by hand.
+json::Value to_json(const AccountLoginResult& result);
+
+// What the checks by id read of a live account.
+struct AccountCredentials {
+    std::string pin_hash;
+    bool is_admin = false;
+    bool active = false;
+};
+
+// What the login reads of the live account with the typed code.
+struct AccountLoginRow {
+    std::int64_t id = 0;
+    std::string display_name;
+    std::string pin_hash;
+    bool is_admin = false;
+    std::string permissions_json;
+    bool active = false;
+};
+
+// The stored administrator flag alone.
+struct AccountAdminFlag {
+    bool is_admin = false;
+};
+
+}  // namespace tolvane::workspace
+
+namespace tolvane::decode {
+
+template <>
+struct Record<workspace::AccountRowDto> {
+    using R = workspace::AccountRowDto;
+    static constexpr std::string_view name = "AccountRowDto";
+    static constexpr auto fields = std::make_tuple(
+        field("id", &R::id), field("displayName", &R::display_name),
+        field("loginCode", &R::login_code), field("isAdmin", &R::is_admin),
+        field("active", &R::active), field("permissionsJson", &R::permissions_json));
+};
+
+template <>
+struct Record<workspace::AccountPickDto> {
+    using R = workspace::AccountPickDto;
+    static constexpr std::string_view name = "AccountPickDto";
+    static constexpr auto fields =
+        std::make_tuple(field("id", &R::id), field("displayName", &R::display_name),
+                        field("loginCode", &R::login_code));
+};
+
+template <>
+struct Record<workspace::AccountUpsertPayload> {
+    using R = workspace::AccountUpsertPayload;
+    static constexpr std::string_view name = "AccountUpsertPayload";
+    static constexpr Repeated repeated = Repeated::Refuse;
+    static constexpr auto fields = std::make_tuple(
+        field("id", &R::id), field("displayName", &R::display_name),
+        field("loginCode", &R::login_code), field("pin", &R::pin), field("isAdmin", &R::is_admin),
+        field("permissionsJson", &R::permissions_json), field("active", &R::active));
+};
+
+template <>
+struct Words<workspace::LoginCode> {
+    using E = workspace::LoginCode;
+    static constexpr std::array<std::pair<std::string_view, E>, 5> all{{
+        {"MISSING_FIELDS", E::MissingFields},
+        {"UNKNOWN_LOGIN", E::UnknownLogin},
+        {"INACTIVE", E::Inactive},
+        {"INVALID_PIN", E::InvalidPin},
+        {"OK", E::Ok},
+    }};
+};
+
+}  // namespace tolvane::decode
+
+namespace tolvane::db {
+
+// The flags are true when the stored integer is 1.
+template <>
+struct Row<workspace::AccountRowDto> {
+    using R = workspace::AccountRowDto;
+    static constexpr auto columns = std::make_tuple(
+        column("id", &R::id), column("display_name", &R::display_name),
+        column("login_code", &R::login_code), column("is_admin", &R::is_admin, flag_is_one),
+        column("active", &R::active, flag_is_one),
+        column("permissions_json", &R::permissions_json));
+};
+
+template <>
+struct Row<workspace::AccountPickDto> {
+    using R = workspace::AccountPickDto;
+    static constexpr auto columns =
+        std::make_tuple(column("id", &R::id), column("display_name", &R::display_name),
+                        column("login_code", &R::login_code));
+};
+
+template <>
+struct Row<workspace::AccountCredentials> {
+    using R = workspace::AccountCredentials;
+    static constexpr auto columns = std::make_tuple(column("pin_hash", &R::pin_hash),
+                                                    column("is_admin", &R::is_admin, flag_is_one),
+                                                    column("active", &R::active, flag_is_one));
+};
+
+template <>
+struct Row<workspace::AccountLoginRow> {
+    using R = workspace::AccountLoginRow;
+    static constexpr auto columns = std::make_tuple(
+        column("id", &R::id), column("display_name", &R::display_name),
+        column("pin_hash", &R::pin_hash), column("is_admin", &R::is_admin, flag_is_one),
+        column("permissions_json", &R::permissions_json),
+        column("active", &R::active, flag_is_one));
+};
+
+template <>
+struct Row<workspace::AccountAdminFlag> {
+    static constexpr auto columns =
+        std::make_tuple(column("is_admin", &workspace::AccountAdminFlag::is_admin, flag_is_one));
+};
+
+}  // namespace tolvane::db
