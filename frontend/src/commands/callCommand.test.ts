@@ -4,7 +4,7 @@ import type { NetworkSettingsDto } from './records';
 const bridge = await vi.hoisted(async () => (await import('./testing')).createBridgeMock());
 vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-const { clientStation, fakeBackend, notFound, sentCalls, settle, standaloneStation } = await import('./testing');
+const { clientStation, fakeBackend, malformed, notFound, sentCalls, settle, standaloneStation } = await import('./testing');
 
 /** A fresh copy of the call layer: an empty mode cache and no token in memory. */
 async function loadLayer() {
@@ -37,7 +37,7 @@ describe('station mode', () => {
     ['a mode spelled otherwise', { ...clientStation, mode: 'Client' }, 'local'],
     ['no settings at all', null, 'local'],
   ])('of %s is %s', async (_, settings, mode) => {
-    fakeBackend(bridge.invoke, { settings });
+    fakeBackend(bridge.invoke, { settings: malformed('network_settings_get', settings) });
     const layer = await loadLayer();
 
     await expect(layer.resolveStationMode()).resolves.toBe(mode);

@@ -3,6 +3,7 @@
 // on a standalone or server station the command runs here. The station mode is read once
 // per page from the network settings and kept until they change.
 import { invoke, listen } from '../ipc';
+import { NETWORK_SETTINGS_CHANGED_EVENT } from '../shared/pageEvents';
 import type {
   ArgsParam,
   CommandArgs,
@@ -16,7 +17,7 @@ export type StationMode = 'client' | 'local';
 const MODE_TRIES = 3;
 const MODE_RETRY_STEP_MS = 200;
 export const LAN_SESSION_STORAGE_KEY = 'tolvaneLanSession';
-export const NETWORK_SETTINGS_CHANGED_EVENT = 'network-settings-changed';
+export { NETWORK_SETTINGS_CHANGED_EVENT };
 
 let cachedMode: StationMode | undefined;
 // Counts the resets. A resolution stores its mode only while no reset has happened since

@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import permissionText from '../../../config/permissions/app-commands.json?raw';
+import backendTableText from './commandTable.json?raw';
 import { COMMANDS, type CommandName } from './commandMap';
 
 // The program's own permission: the one list of the commands that its pages may call.
@@ -12,29 +13,55 @@ function permittedCommands(): string[] {
   return Array.isArray(commands.allow) ? commands.allow.filter((c): c is string => typeof c === 'string') : [];
 }
 
-// The back end's command table: one `command<&body>("name", "keys")` row per command, the
-// keys separated by blanks, "app" and "window" being what the shell hands the body itself.
-const backendSources = import.meta.glob<string>('../../../src/**/*.cpp', {
-  query: '?raw',
-  import: 'default',
-  eager: true,
-});
+// The back end's joined command table as its own program dumps it (tools/command_table.cpp):
+// per row the name, the keys that a page sends, the route and the LAN class. A CTest of the
+// back end fails when this copy differs from the real table.
+interface BackendRow {
+  name: string;
+  keys: string[];
+  route: string;
+  lan: string;
+}
 
-function backendRows(): Map<string, string[]> {
-  const rows = new Map<string, string[]>();
-  const pattern = /command<&[\w:]+>\(\s*"(\w+)"\s*,\s*"([^"]*)"\s*\)/g;
-  for (const source of Object.values(backendSources)) {
-    for (const [, name = '', keys = ''] of source.matchAll(pattern)) {
-      rows.set(
-        name,
-        keys.split(/\s+/).filter((key) => key !== '' && key !== 'app' && key !== 'window'),
-      );
-    }
-  }
-  return rows;
+function isBackendRow(value: unknown): value is BackendRow {
+  if (typeof value !== 'object' || value === null) return false;
+  if (!('name' in value) || !('keys' in value) || !('route' in value) || !('lan' in value)) return false;
+  const { name, keys, route, lan } = value;
+  return (
+    typeof name === 'string' &&
+    typeof route === 'string' &&
+    typeof lan === 'string' &&
+    Array.isArray(keys) &&
+    keys.every((key) => typeof key === 'string')
+  );
+}
+
+function parseBackendTable(text: string): BackendRow[] {
+  const parsed: unknown = JSON.parse(text);
+  if (!Array.isArray(parsed) || !parsed.every(isBackendRow)) throw new Error('not a command table dump');
+  return parsed;
 }
 
 const isCommandName = (name: string): name is CommandName => name in COMMANDS;
+
+/** Every fact on which a back-end row and the map disagree, one line each. */
+function tableDrift(rows: readonly BackendRow[]): string[] {
+  const drift: string[] = [];
+  for (const row of rows) {
+    if (!isCommandName(row.name)) {
+      drift.push(`${row.name}: not in the map`);
+      continue;
+    }
+    const entry = COMMANDS[row.name];
+    const backEnd = [...row.keys].sort().join(' ');
+    const map = Object.keys(entry.keys).sort().join(' ');
+    if (backEnd !== map) drift.push(`${row.name}: keys [${backEnd}] in the back end, [${map}] in the map`);
+    if (row.route !== entry.route) drift.push(`${row.name}: route ${row.route} in the back end, ${entry.route} in the map`);
+    if (row.lan !== entry.lan) drift.push(`${row.name}: LAN class ${row.lan} in the back end, ${entry.lan} in the map`);
+  }
+  return drift;
+}
+
 
 const STATION_BOUND = [
   'network_settings_get',
@@ -71,15 +98,45 @@ describe('the command map', () => {
     expect(local.sort()).toEqual([...STATION_BOUND].sort());
   });
 
-  it("uses the argument keys of the back end's command table", () => {
-    const rows = backendRows();
-    expect(rows.get('exit_app')).toEqual([]);
-    expect(rows.get('audit_log_list_page')).toEqual(['page', 'pageSize']);
+  it("holds the keys, route and LAN class of every row of the back end's table", () => {
+    const rows = parseBackendTable(backendTableText);
+    const byName = new Map(rows.map((row) => [row.name, row]));
+    expect(byName.get('exit_app')).toEqual({ name: 'exit_app', keys: [], route: 'local', lan: 'none', runsOn: 'uiThread' });
+    expect(byName.get('audit_log_list_page')?.keys).toEqual(['page', 'pageSize']);
+    expect(byName.get('dashboard_account_save')?.lan).toBe('stateChanging');
 
-    const drifted = [...rows]
-      .flatMap(([name, keys]) => (isCommandName(name) ? [{ name, keys }] : []))
-      .map(({ name, keys }) => ({ name, backEnd: [...keys].sort(), map: Object.keys(COMMANDS[name].keys).sort() }))
-      .filter(({ backEnd, map }) => backEnd.join(' ') !== map.join(' '));
-    expect(drifted).toEqual([]);
+    expect(tableDrift(rows)).toEqual([]);
+  });
+
+  it('finds a back-end row whose key, route or LAN class differs from the map', () => {
+    const rows = parseBackendTable(backendTableText);
+    const cases: { name: string; change: Partial<BackendRow>; drift: string }[] = [
+      {
+        name: 'audit_log_list_page',
+        change: { keys: ['page', 'size'] },
+        drift: 'audit_log_list_page: keys [page size] in the back end, [page pageSize] in the map',
+      },
+      {
+        name: 'dashboard_account_login',
+        change: { keys: ['loginCode'] },
+        drift: 'dashboard_account_login: keys [loginCode] in the back end, [loginCode pin] in the map',
+      },
+      {
+        name: 'network_settings_get',
+        change: { route: 'forwarded' },
+        drift: 'network_settings_get: route forwarded in the back end, local in the map',
+      },
+      {
+        name: 'dashboard_account_delete',
+        change: { lan: 'remoteDelete' },
+        drift: 'dashboard_account_delete: LAN class remoteDelete in the back end, stateChanging in the map',
+      },
+      { name: 'exit_app', change: { name: 'exit_application' }, drift: 'exit_application: not in the map' },
+    ];
+    for (const { name, change, drift } of cases) {
+      expect(rows.some((row) => row.name === name)).toBe(true);
+      const altered = rows.map((row) => (row.name === name ? { ...row, ...change } : row));
+      expect(tableDrift(altered)).toEqual([drift]);
+    }
   });
 });

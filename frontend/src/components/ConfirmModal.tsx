@@ -50,7 +50,9 @@ export function ConfirmModal({
           </button>
         </div>
         <div className="rm-body">
-          <p className="rm-confirm-message">{message}</p>
+          <p className="rm-confirm-message" dir="auto">
+            {message}
+          </p>
         </div>
         <div className="rm-footer rm-confirm-footer">
           <button type="button" className="rm-btn rm-btn-neutral" onClick={onClose}>

@@ -39,7 +39,7 @@ export function InfoModal({ open, title, message, okLabel, onClose, overlayClass
           </button>
         </div>
         <div className="rm-body">
-          <p id={messageId} className="rm-confirm-message rm-confirm-message--lines">
+          <p id={messageId} className="rm-confirm-message rm-confirm-message--lines" dir="auto">
             {message}
           </p>
         </div>

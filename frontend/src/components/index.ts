@@ -18,12 +18,15 @@ export {
   type FloatingPanelPositionOptions,
   type FloatingPanelProps,
 } from './FloatingPanel';
+export { Field, type FieldProps } from './Field';
 export { InfoModal, type InfoModalProps } from './InfoModal';
 export { Pagination, pageCountOf, type PaginationProps } from './Pagination';
 export { paginationItems, type PaginationItem } from './paginationItems';
 export { PaymentMethodPicker, type PaymentMethodPickerProps } from './PaymentMethodPicker';
 export * from './paymentMethods';
+export { RequiredMark } from './RequiredMark';
 export * from './requiredFields';
 export { minimumBusyMs, submitGuard, useSubmitGuard, waitMinimumBusy, type SubmitGuard } from './submitGuard';
+export { Switch, type SwitchProps } from './Switch';
 export { SuggestionCombobox, type SuggestionComboboxProps } from './SuggestionCombobox';
 export { hydrateSuggestionLists, loadSuggestionList, saveSuggestionList, suggestionListKeys } from './suggestionStore';

@@ -1,6 +1,8 @@
 import { emit } from '../ipc';
 
-export const DASHBOARD_READY_EVENT = 'dashboard-ready';
+import { DASHBOARD_READY_EVENT } from '../shared/pageEvents';
+
+export { DASHBOARD_READY_EVENT };
 
 /**
  * Reports this page load as ready: sets the readiness mark that the boot reporter reads and

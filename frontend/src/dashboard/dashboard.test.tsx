@@ -23,6 +23,11 @@ beforeEach(() => {
 });
 
 afterEach(async () => {
+  // A frame whose render is still pending would mount during the next test and register its
+  // listeners there: let each test's frame mount before the next test starts.
+  if (document.getElementById('root') !== null) {
+    await waitFor(() => expect(document.querySelector('.dash-shell')).not.toBeNull(), { timeout: 5000 });
+  }
   // The frame creates the point-of-sale window 350 ms after it mounted; let that happen here.
   await new Promise((resolve) => setTimeout(resolve, 400));
   cleanup();
@@ -37,7 +42,7 @@ describe('dashboard page entry', () => {
 
     await waitFor(() => expect(screen.getByRole('main')).toBeTruthy());
     expect(document.querySelector('.dash-boot-loader')).toBeNull();
-    expect(screen.getByRole('img', { name: 'Logo QX' })).toBeTruthy();
+    expect(document.querySelector('.dash-logo')?.textContent).toBe('QX');
     expect(screen.getByRole('main').querySelectorAll('.dash-section-panel')).toHaveLength(16);
     expect(bridge.emit.mock.calls).toEqual([['dashboard-ready']]);
     await waitFor(() => expect(bridge.invoke.mock.calls.map(([cmd]) => cmd)).toContain('db_workspace_load'));

@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useMemo, useReducer, useState } from 'react';
 import { ActionTooltip, FrameConfirmModal, InfoModal, useFrameConfirm } from '../components';
 import { getDashboardStrings, textDirection, UiLanguageContext, useStationUiLanguage } from '../i18n';
-import { AccountsAdminPanel } from '../screens/accounts';
-import { HomeSection } from '../screens/home/HomeSection';
 import { canEditSection, canViewSection, type DashboardSession, OperatorLoginDialog, useDashboardSession } from '../session';
+import { EXPORT_SUCCESS_EVENT } from '../shared/pageEvents';
 import { useNightMode } from '../theme/nightMode';
 import { Header } from './Header';
+import type { NavigationIntent } from './intents';
 import {
   initialNavigation,
   isReadOnly,
@@ -17,10 +17,10 @@ import {
 import { useDashboardPosHandover } from './posHandover';
 import { PosPage } from './PosPage';
 import { openPosWindow, POS_PREWARM_DELAY_MS, prewarmPosWindow } from './posWindow';
+import { defaultScreenActions, type FrameContext, type ScreenActions, screenProps, type SectionCallbacks } from './screenProps';
 import { EmptySection, SectionPanel } from './SectionPanel';
-import { defaultRepairListFilters, exportActiveSection } from './sectionExport';
-import { isAddCounterSection, type SectionId, sectionIds } from './sections';
-import { SettingsFrame } from './SettingsFrame';
+import { exportActiveSection } from './sectionExport';
+import { hasScreen, isAddCounterSection, type SectionId, sectionEntry, sectionIds } from './sectionRegistry';
 import { Sidebar } from './Sidebar';
 import { useWorkspace } from './useWorkspace';
 import './AppShell.css';
@@ -43,7 +43,13 @@ interface InfoDialog {
   message: string;
 }
 
-/** The dashboard page's frame: sidebar, header and the sixteen section panels. */
+type HeldScreenActions = Readonly<Partial<Record<SectionId, ScreenActions>>>;
+
+function sameActions(a: ScreenActions, b: ScreenActions): boolean {
+  return a.creationOffered === b.creationOffered && a.ownExport === b.ownExport;
+}
+
+/** The dashboard page's frame: sidebar, header and one panel per section, each holding its screen. */
 export function AppShell() {
   const [pointOfSale] = useState(() => isPointOfSalePage());
   const [language, setLanguage] = useStationUiLanguage({ followOtherPages: true, includeBody: true });
@@ -55,9 +61,8 @@ export function AppShell() {
   const [nav, dispatch] = useReducer(navigationReducer, pointOfSale, initialNavigation);
   const workspace = useWorkspace(language, pointOfSale);
   const [info, setInfo] = useState<InfoDialog | null>(null);
+  const [screenActions, setScreenActions] = useState<HeldScreenActions>({});
   const frameConfirm = useFrameConfirm();
-  const [homeFrom, setHomeFrom] = useState('');
-  const [homeTo, setHomeTo] = useState('');
 
   const shown = shownSection(nav.active, access);
   useEffect(() => {
@@ -65,7 +70,7 @@ export function AppShell() {
   }, [shown, nav.active]);
 
   // A change of section after mounting reloads the roll-ups.
-  const { reloadRollups } = workspace;
+  const { reloadRollups, refreshWorkspace } = workspace;
   useEffect(() => {
     if (nav.sectionChanges > 0) void reloadRollups();
   }, [nav.sectionChanges, reloadRollups]);
@@ -86,8 +91,8 @@ export function AppShell() {
           : '';
       setInfo({ title: strings.exportSuccessTitle, message: strings.exportSuccessMessage(name) });
     };
-    window.addEventListener('tolvane-export-success', onExported);
-    return () => window.removeEventListener('tolvane-export-success', onExported);
+    window.addEventListener(EXPORT_SUCCESS_EVENT, onExported);
+    return () => window.removeEventListener(EXPORT_SUCCESS_EVENT, onExported);
   }, [strings]);
 
   const workspaceVersion = workspace.data.workspaceVersion + nav.sectionChanges;
@@ -101,19 +106,49 @@ export function AppShell() {
     [reloadRollups],
   );
 
-  // The repairs list keeps no filter record in the frame yet: its export uses the list's
-  // starting filters.
+  // Stable per section, so that a screen may report from an effect without looping.
+  const callbacks = useMemo(() => {
+    const onIntentTaken = (intent: NavigationIntent) => dispatch({ type: 'consumed', intent });
+    const out = {} as Record<SectionId, SectionCallbacks>;
+    for (const id of sectionIds) {
+      out[id] = {
+        onIntentTaken,
+        onScreenActions: (actions) =>
+          setScreenActions((held) => {
+            const before = held[id];
+            return before !== undefined && sameActions(before, actions) ? held : { ...held, [id]: actions };
+          }),
+      };
+    }
+    return out;
+  }, []);
+  const actionsOf = (section: SectionId): ScreenActions => screenActions[section] ?? defaultScreenActions;
+
+  const frame: FrameContext = {
+    strings,
+    language,
+    dir,
+    session,
+    onSessionRefresh: setSession,
+    display: { night, onNight: setNight, onLanguage: setLanguage },
+    workspace: workspace.data,
+    workspaceVersion,
+    onWorkspaceRefresh: refreshWorkspace,
+    onRequest: (intent) => dispatch({ type: 'request', intent }),
+  };
+
+  const notAvailable = () => setInfo({ title: strings.infoModalTitle, message: strings.sectionNotAvailableYet });
+
   const onExport = () => {
     void exportActiveSection(
       {
         section: shown,
-        employeeDetailOpen: nav.selectedEmployeeId !== null,
+        screenAvailable: shown !== null && hasScreen(shown),
+        screenOwnsExport: shown !== null && actionsOf(shown).ownExport,
         language,
         strings,
-        repairFilters: defaultRepairListFilters,
         employees: workspace.data.employees,
         rollups: workspace.data.rollups,
-        paidTotals: workspace.data.paidTotals,
       },
       {
         requestScreenExport: (section) => dispatch({ type: 'export', section }),
@@ -124,59 +159,20 @@ export function AppShell() {
 
   const onCreate = () => {
     if (shown === null) return;
-    if (shown === 'salesRegister') {
+    const create = sectionEntry(shown).create;
+    if (create === undefined) return;
+    if (create.kind === 'posWindow') {
       void openPosWindow();
       return;
     }
-    if (shown === 'debts') dispatch({ type: 'debtPrefill', prefill: null });
+    if (!hasScreen(shown)) {
+      notAvailable();
+      return;
+    }
     if (isAddCounterSection(shown)) dispatch({ type: 'add', section: shown });
   };
 
-  const canCreate =
-    shown !== null &&
-    !isReadOnly(shown, access) &&
-    !(shown === 'suppliers' && nav.selectedSupplierId !== null) &&
-    !(shown === 'employees' && nav.selectedEmployeeId !== null);
-
-  const sectionContent = (id: SectionId) => {
-    if (id === 'home') {
-      return (
-        <HomeSection
-          dir={dir}
-          strings={strings}
-          figuresShown={shown === 'home' && nav.homeView === 'figures'}
-          rollups={workspace.data.rollups}
-          workspaceVersion={workspaceVersion}
-          dateFrom={homeFrom}
-          dateTo={homeTo}
-          onDateFromChange={setHomeFrom}
-          onDateToChange={setHomeTo}
-        />
-      );
-    }
-    if (id === 'settings') {
-      return (
-        <SettingsFrame
-          strings={strings}
-          dir={dir}
-          tab={nav.settingsTab}
-          isAdmin={session?.isAdmin ?? false}
-          canEditSettings={!isReadOnly('settings', access)}
-          night={night}
-          language={language}
-          onTab={(tab) => dispatch({ type: 'settingsTab', tab })}
-          onNight={setNight}
-          onLanguage={setLanguage}
-          accountsPanel={
-            session?.isAdmin ? (
-              <AccountsAdminPanel session={session} strings={strings} textDir={dir} onSessionRefresh={setSession} />
-            ) : null
-          }
-        />
-      );
-    }
-    return <EmptySection section={id} />;
-  };
+  const canCreate = shown !== null && !isReadOnly(shown, access) && actionsOf(shown).creationOffered;
 
   return (
     <UiLanguageContext.Provider value={language}>
@@ -202,11 +198,18 @@ export function AppShell() {
               onExport={onExport}
               onCreate={onCreate}
             />
-            {sectionIds.map((id) => (
-              <SectionPanel key={id} active={id === shown}>
-                {sectionContent(id)}
-              </SectionPanel>
-            ))}
+            {sectionIds.map((id) => {
+              const Screen = sectionEntry(id).screen;
+              return (
+                <SectionPanel key={id} active={id === shown}>
+                  {Screen === undefined ? (
+                    <EmptySection section={id} />
+                  ) : (
+                    <Screen {...screenProps(id, nav, shown, access, frame, callbacks[id])} />
+                  )}
+                </SectionPanel>
+              );
+            })}
           </main>
         </div>
       )}

@@ -1,6 +1,6 @@
 import type { DashboardStrings } from '../i18n';
 import type { HomeView } from './navigation';
-import { createButtonLabels, hasExportButton, type SectionId } from './sections';
+import { hasExportButton, type SectionId, sectionEntry } from './sectionRegistry';
 
 export interface HeaderProps {
   strings: DashboardStrings;
@@ -16,7 +16,7 @@ export interface HeaderProps {
 
 export function Header({ strings, section, homeView, canCreate, onHomeView, onExport, onCreate }: HeaderProps) {
   const titleKey = section === null ? null : section === 'home' && homeView === 'strategy' ? 'strategy' : section;
-  const createLabel = section === null ? undefined : createButtonLabels[section];
+  const createLabel = section === null ? undefined : sectionEntry(section).create?.label;
   return (
     <header className="dash-header">
       <div className="dash-header-titles">

@@ -1,8 +1,7 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { dashboardStrings, type UiLanguage } from '../i18n';
-import type { SettingsTab } from './navigation';
-import { SettingsFrame } from './SettingsFrame';
+import { SettingsFrame, type SettingsTab } from './SettingsFrame';
 
 afterEach(cleanup);
 

@@ -1,7 +1,9 @@
 import { Languages, Moon } from 'lucide-react';
 import type { ReactNode } from 'react';
 import type { DashboardStrings, TextDirection, UiLanguage } from '../i18n';
-import type { SettingsTab } from './navigation';
+
+/** The tabs of the settings card. */
+export type SettingsTab = 'general' | 'accounts';
 
 export interface SettingsFrameProps {
   strings: DashboardStrings;

@@ -1,8 +1,7 @@
 import type { DashboardStrings } from '../i18n';
 import { SidebarOperatorCard } from '../screens/accounts';
 import type { DashboardSession } from '../session';
-import { BrandMark } from '../shared/BrandMark';
-import { type SectionId, sectionIcons } from './sections';
+import { type SectionId, sectionEntry } from './sectionRegistry';
 
 export interface SidebarProps {
   strings: DashboardStrings;
@@ -17,8 +16,8 @@ export function Sidebar({ strings, sections, active, operator, onOpen, onLogout 
   return (
     <aside className="dash-sidebar">
       <div className="dash-brand">
-        <div className="dash-logo">
-          <BrandMark size={34} />
+        <div className="dash-logo" dir="ltr">
+          QX
         </div>
         <div className="dash-brand-text">
           <strong>Tolvane</strong>
@@ -27,7 +26,7 @@ export function Sidebar({ strings, sections, active, operator, onOpen, onLogout 
       </div>
       <nav className="dash-nav">
         {sections.map((id) => {
-          const Icon = sectionIcons[id];
+          const Icon = sectionEntry(id).icon;
           const isActive = id === active;
           return (
             <button

@@ -1,5 +1,5 @@
-// @vitest-environment node
 import { describe, expect, it } from 'vitest';
+import { getDashboardStrings } from '../i18n';
 import {
   initialNavigation,
   isReadOnly,
@@ -10,8 +10,10 @@ import {
   shownSection,
   visibleSections,
 } from './navigation';
-import { screenProps } from './screenProps';
-import { type SectionId, sectionIds } from './sections';
+import type { NavigationIntent } from './intents';
+import { type FrameContext, screenProps, type SectionCallbacks } from './screenProps';
+import { type SectionId, sectionIds } from './sectionRegistry';
+import { emptyWorkspace } from './workspace';
 
 const run = (actions: NavigationAction[], start: NavigationState = initialNavigation(false)) =>
   actions.reduce(navigationReducer, start);
@@ -27,20 +29,16 @@ describe('navigation state', () => {
   ] as const)('point of sale %s starts on %s with every counter at 0', (pos, section) => {
     const state = initialNavigation(pos);
     expect(state.active).toBe(section);
-    expect([state.settingsTab, state.homeView, state.sectionChanges]).toEqual(['general', 'strategy', 0]);
+    expect([state.homeView, state.sectionChanges, state.intents]).toEqual(['strategy', 0, []]);
     expect(Object.values(state.addCounters).every((n) => n === 0)).toBe(true);
+    expect(Object.values(state.exportCounters).every((n) => n === 0)).toBe(true);
   });
 
   it.each<[string, NavigationAction[], Partial<NavigationState>]>([
     [
-      'leaving settings returns to the general tab',
-      [{ type: 'open', section: 'settings' }, { type: 'settingsTab', tab: 'accounts' }, { type: 'open', section: 'cash' }],
-      { active: 'cash', settingsTab: 'general', sectionChanges: 2 },
-    ],
-    [
       'leaving home returns to the strategy report',
       [{ type: 'open', section: 'home' }, { type: 'homeView', view: 'figures' }, { type: 'open', section: 'debts' }],
-      { homeView: 'strategy' },
+      { active: 'debts', homeView: 'strategy', sectionChanges: 2 },
     ],
     [
       'staying on home keeps the figures view',
@@ -48,14 +46,14 @@ describe('navigation state', () => {
       { homeView: 'figures', sectionChanges: 1 },
     ],
     [
-      'leaving employees drops the selected employee',
-      [{ type: 'open', section: 'employees' }, { type: 'selectEmployee', id: 4 }, { type: 'open', section: 'repairs' }],
-      { selectedEmployeeId: null },
+      'a request opens its target section',
+      [{ type: 'request', intent: { target: 'employees', kind: 'showEmployee', employeeId: 4 } }],
+      { active: 'employees', sectionChanges: 1 },
     ],
     [
-      'the selected supplier survives leaving the section',
-      [{ type: 'open', section: 'suppliers' }, { type: 'selectSupplier', id: 9 }, { type: 'open', section: 'repairs' }],
-      { selectedSupplierId: 9 },
+      'a request for the section shown counts no change of section',
+      [{ type: 'open', section: 'debts' }, { type: 'request', intent: { target: 'debts', kind: 'newDebt', prefill: null } }],
+      { active: 'debts', sectionChanges: 1 },
     ],
     ['opening the active section is no change', [{ type: 'open', section: 'repairs' }], { sectionChanges: 0 }],
   ])('%s', (_, actions, expected) => {
@@ -68,10 +66,54 @@ describe('navigation state', () => {
       { type: 'export', section: 'customers' },
       { type: 'add', section: 'parts' },
     ]);
-    const screen = (id: SectionId) => screenProps(id, state, 'customers', null, 3, async () => {});
+    const screen = (id: SectionId) => screenProps(id, state, 'customers', null, frame, callbacks);
     expect(screen('customers')).toMatchObject({ exportTriggerToken: 2, addTriggerToken: 0, pageActive: true });
     expect(screen('parts')).toMatchObject({ exportTriggerToken: 0, addTriggerToken: 1, pageActive: false });
     expect(screen('repairs')).toMatchObject({ exportTriggerToken: 0, addTriggerToken: 0, workspaceVersion: 3 });
+  });
+});
+
+const frame: FrameContext = {
+  strings: getDashboardStrings('fr'),
+  language: 'fr',
+  dir: 'ltr',
+  session: null,
+  onSessionRefresh: () => {},
+  display: { night: false, onNight: () => {}, onLanguage: () => {} },
+  workspace: emptyWorkspace(),
+  workspaceVersion: 3,
+  onWorkspaceRefresh: async () => {},
+  onRequest: () => {},
+};
+const callbacks: SectionCallbacks = { onIntentTaken: () => {}, onScreenActions: () => {} };
+
+describe('navigation intents', () => {
+  const supplier = (supplierId: number): NavigationIntent => ({ target: 'suppliers', kind: 'showSupplier', supplierId });
+  const debt: NavigationIntent = { target: 'debts', kind: 'newDebt', prefill: { type: 'client', name: 'Amine', phone: '0550' } };
+  const intentOf = (state: NavigationState, id: SectionId) => screenProps(id, state, state.active, null, frame, callbacks).intent;
+
+  it('hands each intent to its target screen only, until that screen has taken it', () => {
+    const held = run([{ type: 'request', intent: debt }, { type: 'request', intent: supplier(9) }]);
+    expect(held.active).toBe('suppliers');
+    expect(intentOf(held, 'suppliers')).toBe(held.intents.find((intent) => intent.target === 'suppliers'));
+    expect(intentOf(held, 'debts')).toBe(debt);
+    expect(intentOf(held, 'employees')).toBeNull();
+
+    const taken = navigationReducer(held, { type: 'consumed', intent: debt });
+    expect(intentOf(taken, 'debts')).toBeNull();
+    expect(intentOf(taken, 'suppliers')).toEqual(supplier(9));
+  });
+
+  it('keeps the newest request per target and survives leaving the section', () => {
+    const first = supplier(3);
+    const state = run([
+      { type: 'request', intent: first },
+      { type: 'request', intent: supplier(7) },
+      { type: 'open', section: 'repairs' },
+    ]);
+    expect(state.intents).toEqual([supplier(7)]);
+    // A late report of the replaced request takes nothing away.
+    expect(navigationReducer(state, { type: 'consumed', intent: first })).toBe(state);
   });
 });
 

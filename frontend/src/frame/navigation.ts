@@ -1,32 +1,21 @@
 // The frame's navigation state and how each action changes it. Pure, so that the rules can be
-// read (and tested) apart from the components.
-import {
-  type AddCounterSection,
-  addCounterSections,
-  type ExportCounterSection,
-  exportCounterSections,
-  type SectionId,
-  sectionIds,
-} from './sections';
+// read (and tested) apart from the components. Screens keep their own selection and filters:
+// what the frame holds is which section is shown, the header's requests to the screens (the
+// add and export counters) and the requests between screens (intents).
+import type { NavigationIntent } from './intents';
+import { type AddCounterSection, addCounterSections, type ExportCounterSection, exportCounterSections } from './sectionRegistry';
+import { type SectionId, sectionIds } from './sectionIds';
 
-export type SettingsTab = 'general' | 'accounts';
 export type HomeView = 'strategy' | 'figures';
-
-export interface DebtPrefill {
-  type: string;
-  name: string;
-  phone: string;
-}
 
 export interface NavigationState {
   active: SectionId;
-  settingsTab: SettingsTab;
+  /** The header's view of home: the strategy report or the workshop figures. */
   homeView: HomeView;
-  selectedEmployeeId: number | null;
-  selectedSupplierId: number | null;
   addCounters: Readonly<Record<AddCounterSection, number>>;
   exportCounters: Readonly<Record<ExportCounterSection, number>>;
-  debtPrefill: DebtPrefill | null;
+  /** The request waiting for its target screen, at most one per target. */
+  intents: readonly NavigationIntent[];
   /** Raised at each change of the active section after mounting; read by the workspace counters. */
   sectionChanges: number;
 }
@@ -40,26 +29,23 @@ function zeros<K extends string>(keys: readonly K[]): Record<K, number> {
 export function initialNavigation(pointOfSale: boolean): NavigationState {
   return {
     active: pointOfSale ? 'salesRegister' : 'repairs',
-    settingsTab: 'general',
     homeView: 'strategy',
-    selectedEmployeeId: null,
-    selectedSupplierId: null,
     addCounters: zeros(addCounterSections),
     exportCounters: zeros(exportCounterSections),
-    debtPrefill: null,
+    intents: [],
     sectionChanges: 0,
   };
 }
 
 export type NavigationAction =
   | { type: 'open'; section: SectionId }
-  | { type: 'settingsTab'; tab: SettingsTab }
   | { type: 'homeView'; view: HomeView }
   | { type: 'add'; section: AddCounterSection }
   | { type: 'export'; section: ExportCounterSection }
-  | { type: 'selectEmployee'; id: number | null }
-  | { type: 'selectSupplier'; id: number | null }
-  | { type: 'debtPrefill'; prefill: DebtPrefill | null };
+  /** Opens the intent's target and holds the intent for it, in place of an older one for the same target. */
+  | { type: 'request'; intent: NavigationIntent }
+  /** The target screen has taken this intent. */
+  | { type: 'consumed'; intent: NavigationIntent };
 
 /** Makes a section active, with what leaving the others resets. Opening the active one changes nothing. */
 function open(state: NavigationState, section: SectionId): NavigationState {
@@ -67,8 +53,6 @@ function open(state: NavigationState, section: SectionId): NavigationState {
   return {
     ...state,
     active: section,
-    settingsTab: section === 'settings' ? state.settingsTab : 'general',
-    selectedEmployeeId: section === 'employees' ? state.selectedEmployeeId : null,
     homeView: section === 'home' ? state.homeView : 'strategy',
     sectionChanges: state.sectionChanges + 1,
   };
@@ -78,8 +62,6 @@ export function navigationReducer(state: NavigationState, action: NavigationActi
   switch (action.type) {
     case 'open':
       return open(state, action.section);
-    case 'settingsTab':
-      return { ...state, settingsTab: action.tab };
     case 'homeView':
       return { ...state, homeView: action.view };
     case 'add':
@@ -89,13 +71,21 @@ export function navigationReducer(state: NavigationState, action: NavigationActi
         ...state,
         exportCounters: { ...state.exportCounters, [action.section]: state.exportCounters[action.section] + 1 },
       };
-    case 'selectEmployee':
-      return { ...state, selectedEmployeeId: action.id };
-    case 'selectSupplier':
-      return { ...state, selectedSupplierId: action.id };
-    case 'debtPrefill':
-      return { ...state, debtPrefill: action.prefill };
+    case 'request': {
+      const { intent } = action;
+      const opened = open(state, intent.target);
+      return { ...opened, intents: [...state.intents.filter((held) => held.target !== intent.target), intent] };
+    }
+    case 'consumed':
+      return state.intents.includes(action.intent)
+        ? { ...state, intents: state.intents.filter((held) => held !== action.intent) }
+        : state;
   }
+}
+
+/** The intent waiting for a section's screen, if any. */
+export function intentFor(state: NavigationState, section: SectionId): NavigationIntent | null {
+  return state.intents.find((held) => held.target === section) ?? null;
 }
 
 /** What an operator's rights say about sections; absent when nobody is logged in. */

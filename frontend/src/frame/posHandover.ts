@@ -16,9 +16,9 @@ import {
 } from '../session';
 import { posWindowPageReady } from './posWindow';
 
-export const POS_SESSION_REQUEST_EVENT = 'pos-session-request';
-export const POS_SESSION_EVENT = 'pos-session';
-export const POS_WINDOW_READY_EVENT = 'pos-window-ready';
+import { POS_SESSION_EVENT, POS_SESSION_REQUEST_EVENT, POS_WINDOW_READY_EVENT } from '../shared/pageEvents';
+
+export { POS_SESSION_EVENT, POS_SESSION_REQUEST_EVENT, POS_WINDOW_READY_EVENT };
 
 /** What travels in POS_SESSION_EVENT: the dashboard's operator, or nulls once nobody is. */
 export interface PosSessionHandover {

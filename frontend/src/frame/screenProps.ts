@@ -1,35 +1,86 @@
-// What the frame hands every business screen.
+// What the frame hands every screen, and how it builds it for one section.
 import { formatDzd } from '../format/numberFormat';
-import { isReadOnly, type NavigationState, type SectionAccess } from './navigation';
-import { isAddCounterSection, isExportCounterSection, type SectionId } from './sections';
+import type { DashboardStrings, TextDirection, UiLanguage } from '../i18n';
+import type { DashboardSession } from '../session';
+import type { NavigationIntent } from './intents';
+import { type HomeView, intentFor, isReadOnly, type NavigationState, type SectionAccess } from './navigation';
+import { isAddCounterSection, isExportCounterSection } from './sectionRegistry';
+import type { SectionId } from './sectionIds';
+import type { WorkspaceData } from './workspace';
 
-export interface ScreenProps {
+/** What a screen tells the frame about the header's buttons while it is shown. */
+export interface ScreenActions {
+  /** The header offers the section's creation button (false while, say, a detail is open). */
+  creationOffered: boolean;
+  /** The screen writes the list itself where the frame would otherwise write it. */
+  ownExport: boolean;
+}
+
+export const defaultScreenActions: Readonly<ScreenActions> = Object.freeze({ creationOffered: true, ownExport: false });
+
+/** The page's display settings, which the settings screen changes. */
+export interface DisplaySettings {
+  night: boolean;
+  onNight: (on: boolean) => void;
+  onLanguage: (language: UiLanguage) => void;
+}
+
+/** What the frame holds that every screen may read; the same for all sections. */
+export interface FrameContext {
+  strings: DashboardStrings;
+  language: UiLanguage;
+  dir: TextDirection;
+  session: DashboardSession | null;
+  /** Replaces the window's operator record (after an administrator saved his own account). */
+  onSessionRefresh: (session: DashboardSession) => void;
+  display: DisplaySettings;
+  workspace: WorkspaceData;
+  /** Raised at each reload of the workspace and each change of section. */
+  workspaceVersion: number;
+  onWorkspaceRefresh: () => Promise<void>;
+  /** Asks another screen for something: the frame opens its section and hands it the intent. */
+  onRequest: (intent: NavigationIntent) => void;
+}
+
+export interface ScreenProps extends FrameContext {
+  section: SectionId;
   formatDzd: (amount: number) => string;
   /** Each increase while the screen is mounted asks it to open its form for a new record. */
   addTriggerToken: number;
   /** Each increase while the screen is mounted asks it to write its list to a spreadsheet. */
   exportTriggerToken: number;
-  workspaceVersion: number;
   readOnly: boolean;
   pageActive: boolean;
-  onWorkspaceRefresh: () => Promise<void>;
+  /** The header's view of the section, for the sections whose header switches views (home). */
+  headerView: HomeView;
+  /** The request another screen made of this one, until the screen reports it taken. */
+  intent: NavigationIntent | null;
+  onIntentTaken: (intent: NavigationIntent) => void;
+  /** Tells the frame what the header's buttons do while this screen is shown. */
+  onScreenActions: (actions: ScreenActions) => void;
 }
+
+/** The frame's callbacks for one section, stable across renders. */
+export type SectionCallbacks = Pick<ScreenProps, 'onIntentTaken' | 'onScreenActions'>;
 
 export function screenProps(
   section: SectionId,
   nav: NavigationState,
   shown: SectionId | null,
   access: SectionAccess | null,
-  workspaceVersion: number,
-  onWorkspaceRefresh: () => Promise<void>,
+  frame: FrameContext,
+  callbacks: SectionCallbacks,
 ): ScreenProps {
   return {
+    ...frame,
+    section,
     formatDzd,
     addTriggerToken: isAddCounterSection(section) ? nav.addCounters[section] : 0,
     exportTriggerToken: isExportCounterSection(section) ? nav.exportCounters[section] : 0,
-    workspaceVersion,
     readOnly: isReadOnly(section, access),
     pageActive: section === shown,
-    onWorkspaceRefresh,
+    headerView: section === 'home' ? nav.homeView : 'strategy',
+    intent: intentFor(nav, section),
+    ...callbacks,
   };
 }

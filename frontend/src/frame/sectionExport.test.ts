@@ -12,9 +12,11 @@ const {
   employeeSheetRows,
   exportActiveSection,
   exportFileName,
+  exportRepairList,
   payTypeWord,
 } = await import('./sectionExport');
 type SectionExportState = import('./sectionExport').SectionExportState;
+type RepairExportInput = import('./sectionExport').RepairExportInput;
 type RepairDto = import('../commands/records').RepairDto;
 type SheetRequest = import('../output').SheetRequest;
 type HeldEmployee = import('./workspace').HeldEmployee;
@@ -81,18 +83,23 @@ const employee = (over: Partial<HeldEmployee>): HeldEmployee => ({
   ...over,
 });
 
+/** The frame at the click; as in this build, the shown section's screen is not built. */
 function state(over: Partial<SectionExportState> = {}): SectionExportState {
   return {
-    section: 'repairs',
-    employeeDetailOpen: false,
+    section: 'employees',
+    screenAvailable: false,
+    screenOwnsExport: false,
     language: 'fr',
     strings: fr,
-    repairFilters: defaultRepairListFilters,
     employees: [],
     rollups: null,
-    paidTotals: new Map(),
     ...over,
   };
+}
+
+/** What the repairs screen holds when it writes its list. */
+function repairs(over: Partial<RepairExportInput> = {}): RepairExportInput {
+  return { language: 'fr', strings: fr, filters: defaultRepairListFilters, paidTotals: new Map(), ...over };
 }
 
 function recorder() {
@@ -131,7 +138,7 @@ describe('the repairs export', () => {
   it('gathers 2,350 matching repairs over pages of 100 into one sheet', async () => {
     repairList(2350);
     const run = recorder();
-    await exportActiveSection(state(), run.services);
+    await exportRepairList(repairs(), run.services);
 
     expect(run.info).toEqual([]);
     expect(run.written).toHaveLength(1);
@@ -149,7 +156,7 @@ describe('the repairs export', () => {
   it('sends the list filter record with the technician left empty', async () => {
     repairList(3);
     const filters = { ...defaultRepairListFilters, search: 'samsung', status: 'متأخر', employee: 'Karim', unpaidOnly: true };
-    await exportActiveSection(state({ repairFilters: filters }), recorder().services);
+    await exportRepairList(repairs({ filters }), recorder().services);
     expect(sentCalls(bridge.invoke)).toEqual([
       ['repair_list_page', { filters: { ...filters, employee: '' }, page: 1, pageSize: 500 }],
     ]);
@@ -161,7 +168,7 @@ describe('the repairs export', () => {
   ])('%s', async (_label, stored, totalCount, rowsWritten, pagesAsked) => {
     repairList(stored, totalCount);
     const run = recorder();
-    await exportActiveSection(state(), run.services);
+    await exportRepairList(repairs(), run.services);
     expect(run.written[0]?.sheets[0]?.rows).toHaveLength(rowsWritten);
     expect(repairPagesAsked()).toHaveLength(pagesAsked);
   });
@@ -172,7 +179,7 @@ describe('the repairs export', () => {
   ])('%s writes nothing and shows the failure dialog', async (_label, arrange, failure) => {
     arrange();
     const run = recorder();
-    await expect(exportActiveSection(state(), run.services)).resolves.toBeUndefined();
+    await expect(exportRepairList(repairs(), run.services)).resolves.toBeUndefined();
     expect(run.written).toEqual([]);
     expect(run.info).toEqual([['Information', "Impossible d'exporter le fichier Excel. Réessayez."]]);
     expect(run.logged).toEqual([['Excel export failed', failure]]);
@@ -181,7 +188,7 @@ describe('the repairs export', () => {
   it('writes the columns in order with the display words and the paid totals', async () => {
     repairList(2);
     const run = recorder();
-    await exportActiveSection(state({ paidTotals: new Map([[2, 1500]]) }), run.services);
+    await exportRepairList(repairs({ paidTotals: new Map([[2, 1500]]) }), run.services);
     const rows = run.written[0]?.sheets[0]?.rows ?? [];
     expect(Object.keys(rows[0] ?? {})).toEqual([
       'ID',
@@ -208,7 +215,7 @@ describe('the repairs export', () => {
   it('takes its headers and status words from the interface language', async () => {
     repairList(1);
     const run = recorder();
-    await exportActiveSection(state({ language: 'ar', strings: getDashboardStrings('ar') }), run.services);
+    await exportRepairList(repairs({ language: 'ar', strings: getDashboardStrings('ar') }), run.services);
     const row = run.written[0]?.sheets[0]?.rows[0] ?? {};
     const ar = getDashboardStrings('ar');
     expect(row[ar.thStatus]).toBe('تم الإصلاح');
@@ -219,7 +226,7 @@ describe('the repairs export', () => {
     repairList(1);
     const run = recorder();
     const broken = new Error('no space left');
-    await exportActiveSection(state(), { ...run.services, writeSheets: () => Promise.reject(broken) });
+    await exportRepairList(repairs(), { ...run.services, writeSheets: () => Promise.reject(broken) });
     expect(run.info).toEqual([[fr.infoModalTitle, fr.exportFailedMessage]]);
     expect(run.logged).toEqual([['Excel export failed', broken]]);
   });
@@ -302,21 +309,35 @@ describe('the employees export', () => {
 });
 
 describe('the other sections', () => {
-  it.each([
-    ['customers', false, ['customers']],
-    ['salesRegister', false, ['salesRegister']],
-    ['suppliers', false, ['suppliers']],
-    ['employees', true, ['employees']],
-    ['home', false, []],
-    ['settings', false, []],
-    [null, false, []],
-  ] as const)('%s (detail open %s) raises the counters %j and writes no file itself', async (section, detail, raised) => {
+  const notAvailable = [[fr.infoModalTitle, fr.sectionNotAvailableYet]];
+  it.each<[SectionExportState['section'], boolean, boolean, string[], string[][]]>([
+    ['customers', true, false, ['customers'], []],
+    ['repairs', true, false, ['repairs'], []],
+    ['salesRegister', true, false, ['salesRegister'], []],
+    ['employees', true, true, ['employees'], []],
+    ['customers', false, false, [], notAvailable],
+    ['repairs', false, false, [], notAvailable],
+    ['debts', false, false, [], notAvailable],
+    ['home', true, false, [], []],
+    ['settings', true, false, [], []],
+    [null, false, false, [], []],
+  ])('%s (screen built %s, owns its export %s) raises the counters %j and writes no file itself', async (section, available, owns, raised, info) => {
     repairList(5);
     const run = recorder();
-    await exportActiveSection(state({ section, employeeDetailOpen: detail }), run.services);
+    await exportActiveSection(state({ section, screenAvailable: available, screenOwnsExport: owns }), run.services);
     expect(run.counters).toEqual(raised);
+    expect(run.info).toEqual(info);
     expect(run.written).toEqual([]);
     expect(sentCalls(bridge.invoke)).toEqual([]);
+  });
+
+  it('writes the frame\'s own employee sheet whether or not the employees screen is built', async () => {
+    for (const screenAvailable of [false, true]) {
+      const run = recorder();
+      await exportActiveSection(state({ section: 'employees', screenAvailable }), run.services);
+      expect(run.counters).toEqual([]);
+      expect(run.written.map((file) => file.fileName)).toEqual(['tolvane-employees-2026-12-15']);
+    }
   });
 });
 
@@ -332,7 +353,7 @@ describe('file names', () => {
     repairList(1);
     const run = recorder();
     const clock = [new Date(2026, 11, 31, 23, 59, 59), new Date(2027, 0, 1, 0, 0, 1)];
-    await exportActiveSection(state(), { ...run.services, now: () => clock.shift() ?? new Date(2027, 0, 2) });
+    await exportRepairList(repairs(), { ...run.services, now: () => clock.shift() ?? new Date(2027, 0, 2) });
     expect(run.written[0]?.fileName).toBe('tolvane-repairs-2026-12-31');
   });
 });

@@ -1,20 +1,18 @@
-// The frame's export button: the repairs and employee spreadsheets, which the frame writes
-// itself, and the export counters that ask every other list screen to write its own file.
+// The frame's export button: the employee spreadsheet, which the frame writes itself, the
+// export counters that ask every other list screen to write its own file, and the repairs
+// list's export, which the repairs screen runs with its own filters.
 import { repairListPage } from '../commands';
 import type { DashboardRollupsDto, ListPage, RepairDto, RepairListFiltersDto } from '../commands/records';
 import { todayText } from '../format/numberFormat';
 import { allChoiceWord, type DashboardStrings, repairStatusLabel, type UiLanguage } from '../i18n';
 import { exportSheetsToXlsx, type SheetRequest, type SheetRow } from '../output';
-import { type ExportCounterSection, isExportCounterSection, type SectionId } from './sections';
+import { type ExportCounterSection, isExportCounterSection, type SectionId, sectionEntry } from './sectionRegistry';
 import type { HeldEmployee } from './workspace';
 
 /** Rows asked for on each page of the repairs export (the back end sends at most 100). */
 export const REPAIR_EXPORT_PAGE_SIZE = 500;
 
-/**
- * The repairs list's filter record as the list starts: every status, every text empty. The
- * frame exports with it while it holds no record of the list's own.
- */
+/** The repairs list's filter record as the list starts: every status, every text empty. */
 export const defaultRepairListFilters: Readonly<Required<RepairListFiltersDto>> = {
   search: '',
   status: allChoiceWord,
@@ -126,47 +124,62 @@ export function exportFileName(list: string, at: Date): string {
   return `tolvane-${list}-${todayText(at)}`;
 }
 
+/** What the repairs screen holds when it writes its list: the list's filter record among it. */
+export interface RepairExportInput {
+  language: UiLanguage;
+  strings: DashboardStrings;
+  filters: RepairListFiltersDto;
+  paidTotals: ReadonlyMap<number, number>;
+}
+
 /** What the frame holds at the click. */
 export interface SectionExportState {
   /** The section shown, or null when the operator may view none. */
   section: SectionId | null;
-  employeeDetailOpen: boolean;
+  /** The section's screen is part of this build. */
+  screenAvailable: boolean;
+  /** The screen has told the frame that it writes the list itself (an employee's detail, say). */
+  screenOwnsExport: boolean;
   language: UiLanguage;
   strings: DashboardStrings;
-  repairFilters: RepairListFiltersDto;
   employees: readonly HeldEmployee[];
   rollups: DashboardRollupsDto | null;
-  paidTotals: ReadonlyMap<number, number>;
 }
 
-/** What the export does with the outside world; the defaults are the page's own. */
-export interface SectionExportServices {
+/** What a list export does with the outside world; the defaults are the page's own. */
+export interface ListExportServices {
   loadRepairPage: RepairPageLoader;
   writeSheets: (fileName: string, sheets: readonly SheetRequest[]) => Promise<void>;
-  /** Increases a section's export counter, which asks its screen to write its list. */
-  requestScreenExport: (section: ExportCounterSection) => void;
   showInfo: (title: string, message: string) => void;
   logFailure: (message: string, failure: unknown) => void;
   now: () => Date;
   issueLabel?: IssueLabel;
 }
 
+/** What the frame's export button does besides writing files. */
+export interface SectionExportServices extends ListExportServices {
+  /** Increases a section's export counter, which asks its screen to write its list. */
+  requestScreenExport: (section: ExportCounterSection) => void;
+}
+
+export type PageListExportServices = Pick<ListExportServices, 'showInfo'> & Partial<ListExportServices>;
+
 export type PageSectionExportServices = Pick<SectionExportServices, 'requestScreenExport' | 'showInfo'> &
   Partial<SectionExportServices>;
 
-function withDefaults(services: PageSectionExportServices): SectionExportServices {
+function withDefaults<S extends PageListExportServices>(services: S): ListExportServices & S {
   return {
     loadRepairPage: repairListPage,
     writeSheets: exportSheetsToXlsx,
-    logFailure: (message, failure) => console.error(message, failure),
+    logFailure: (message: string, failure: unknown) => console.error(message, failure),
     now: () => new Date(),
     ...services,
   };
 }
 
 async function writeOwnFile(
-  state: SectionExportState,
-  services: SectionExportServices,
+  strings: DashboardStrings,
+  services: ListExportServices,
   build: () => Promise<[list: string, sheet: SheetRequest]>,
 ): Promise<void> {
   try {
@@ -175,35 +188,47 @@ async function writeOwnFile(
     await services.writeSheets(exportFileName(list, at), [sheet]);
   } catch (failure) {
     services.logFailure('Excel export failed', failure);
-    services.showInfo(state.strings.infoModalTitle, state.strings.exportFailedMessage);
+    services.showInfo(strings.infoModalTitle, strings.exportFailedMessage);
   }
 }
 
 /**
- * The export button's action for the visible section. Reports its own failures in the
- * information dialog and never rejects.
+ * The repairs list's export: every repair matching the list's filters (the technician left
+ * out), in one sheet. Reports its own failures in the information dialog and never rejects.
+ */
+export async function exportRepairList(input: RepairExportInput, pageServices: PageListExportServices): Promise<void> {
+  const services = withDefaults(pageServices);
+  await writeOwnFile(input.strings, services, async () => {
+    const repairs = await fetchAllRepairs(services.loadRepairPage, { ...input.filters, employee: '' });
+    const rows = repairSheetRows(repairs, input.language, input.strings, input.paidTotals, services.issueLabel);
+    return ['repairs', { name: 'Repairs', rows }];
+  });
+}
+
+/** The lists the frame writes itself, from the workspace it holds. */
+const frameWriters: Partial<Record<SectionId, (state: SectionExportState) => [list: string, sheet: SheetRequest]>> = {
+  employees: (state) => ['employees', { name: 'Employees', rows: employeeSheetRows(state.employees, state.rollups, state.language) }],
+};
+
+/**
+ * The export button's action for the visible section: the frame's own file where the section
+ * has one and its screen has not taken it over, else a request to the screen, or the notice
+ * that the section is not available yet when its screen is not part of this build. Reports
+ * its own failures in the information dialog and never rejects.
  */
 export async function exportActiveSection(state: SectionExportState, pageServices: PageSectionExportServices): Promise<void> {
   const services = withDefaults(pageServices);
   const { section } = state;
-  if (section === null || section === 'home' || section === 'settings') return;
+  if (section === null || !isExportCounterSection(section)) return;
 
-  if (section === 'repairs') {
-    await writeOwnFile(state, services, async () => {
-      const repairs = await fetchAllRepairs(services.loadRepairPage, { ...state.repairFilters, employee: '' });
-      const rows = repairSheetRows(repairs, state.language, state.strings, state.paidTotals, services.issueLabel);
-      return ['repairs', { name: 'Repairs', rows }];
-    });
+  const frameWriter = sectionEntry(section).export === 'frame' ? frameWriters[section] : undefined;
+  if (frameWriter !== undefined && !state.screenOwnsExport) {
+    await writeOwnFile(state.strings, services, async () => frameWriter(state));
     return;
   }
-
-  if (section === 'employees' && !state.employeeDetailOpen) {
-    await writeOwnFile(state, services, async () => [
-      'employees',
-      { name: 'Employees', rows: employeeSheetRows(state.employees, state.rollups, state.language) },
-    ]);
+  if (!state.screenAvailable) {
+    services.showInfo(state.strings.infoModalTitle, state.strings.sectionNotAvailableYet);
     return;
   }
-
-  if (isExportCounterSection(section)) services.requestScreenExport(section);
+  services.requestScreenExport(section);
 }

@@ -2,13 +2,13 @@ import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from '
 import { resetStationMode } from '../commands';
 import type { UiLanguage } from '../i18n';
 import { emit, listen } from '../ipc';
+import { NETWORK_SETTINGS_CHANGED_EVENT, SALES_CHANGED_EVENT } from '../shared/pageEvents';
 import { createWorkspaceStore, type WorkspaceData, type WorkspaceStore } from './workspace';
 
 /** Returns to the window within this time refresh the workspace only once. */
 export const FOCUS_REFRESH_INTERVAL_MS = 15_000;
 
-export const SALES_CHANGED_EVENT = 'workspace-sales-changed';
-export const NETWORK_SETTINGS_CHANGED_EVENT = 'network-settings-changed';
+export { NETWORK_SETTINGS_CHANGED_EVENT, SALES_CHANGED_EVENT };
 
 /**
  * Decides, for a return to the window at `now`, whether it starts a refresh: the first return

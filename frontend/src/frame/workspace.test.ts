@@ -4,7 +4,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
 vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-const { fakeBackend, notFound, sentCalls, settle, standaloneStation } = await import('../commands/testing');
+const { fakeBackend, malformed, notFound, sentCalls, settle, standaloneStation } = await import('../commands/testing');
 const { singleFlight } = await import('./singleFlight');
 const { focusRefreshGate } = await import('./useWorkspace');
 
@@ -104,7 +104,8 @@ describe('workspace refresh', () => {
   it('sums the snapshot payments when the paid totals are refused, and keeps the old report', async () => {
     fakeBackend(bridge.invoke, {
       replies: {
-        db_workspace_load: snapshot,
+        // A snapshot that carries only the lists the refresh reads here.
+        db_workspace_load: malformed('db_workspace_load', snapshot),
         strategy_report_snapshot: { reject: notFound('strategy_report_snapshot') },
         repair_payment_totals_list: { reject: notFound('repair_payment_totals_list') },
       },

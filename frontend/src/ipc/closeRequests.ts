@@ -6,7 +6,9 @@
 import { invoke, listen } from './index';
 import type { EventHandler } from './types';
 
-export const CLOSE_REQUESTED_EVENT = 'tolvane://close-requested';
+import { CLOSE_REQUESTED_EVENT } from '../shared/pageEvents';
+
+export { CLOSE_REQUESTED_EVENT };
 
 /**
  * Takes over the close requests of this page's window. Resolves, once the shell holds the

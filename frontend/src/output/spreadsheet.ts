@@ -4,6 +4,7 @@ import type * as ExcelJS from 'exceljs';
 
 import { downloadBlob } from './download';
 import { loadExcelJS } from './lazyLibraries';
+import { EXPORT_SUCCESS_EVENT, type ExportSuccessDetail } from '../shared/pageEvents';
 
 export type SheetCell = string | number | null | undefined;
 /** One row: column header → cell value. The first row's keys fix the columns and their order. */
@@ -14,10 +15,7 @@ export interface SheetRequest {
   readonly rows: readonly SheetRow[];
 }
 
-export const EXPORT_SUCCESS_EVENT = 'tolvane-export-success';
-export interface ExportSuccessDetail {
-  readonly filename: string;
-}
+export { EXPORT_SUCCESS_EVENT, type ExportSuccessDetail };
 
 export const XLSX_MIME = 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet';
 const MAX_SHEET_NAME = 31;

@@ -154,7 +154,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
 
   if (!open) return null;
 
-  const errorLine = error !== '' ? <p className="account-login-error" role="alert">{error}</p> : null;
+  const errorLine = error !== '' ? <p className="account-login-error" role="alert" dir="auto">{error}</p> : null;
 
   return (
     <div className="account-login-overlay">

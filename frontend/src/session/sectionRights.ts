@@ -1,25 +1,9 @@
 // What an operator may see and change, section by section, read from the rights text that
 // comes with the account. Administrators hold every right whatever their text says.
+import { sectionIds } from '../frame/sectionIds';
 
-/** The sections that carry rights, in the sidebar's order. */
-export const rightsSectionIds = [
-  'home',
-  'repairs',
-  'customers',
-  'sales',
-  'proforma',
-  'deliveryNotes',
-  'salesRegister',
-  'cash',
-  'orders',
-  'parts',
-  'purchaseOrders',
-  'inventoryReceipts',
-  'suppliers',
-  'employees',
-  'debts',
-  'settings',
-] as const;
+/** The sections that carry rights, in the sidebar's order: every section of the frame. */
+export const rightsSectionIds = sectionIds;
 
 export type RightsSectionId = (typeof rightsSectionIds)[number];
 

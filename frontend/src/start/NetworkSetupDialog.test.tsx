@@ -1,6 +1,8 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { type Answer, answer, argsOf, calledKeys, invoke, pending } from './fakeBackEnd';
+import type { NetworkSettingsDto } from '../commands';
+import { clientStation } from '../commands/testing';
+import { type Answers, answer, argsOf, calledKeys, invoke, pending } from './fakeBackEnd';
 import { StartPage } from './StartPage';
 
 vi.mock('../ipc', async () => ({ invoke: (await import('./fakeBackEnd')).invoke }));
@@ -25,7 +27,7 @@ const lines = () => [
 ];
 const type = (label: RegExp, value: string) => fireEvent.change(field(label), { target: { value } });
 
-const freshStation: Record<string, Answer> = {
+const freshStation: Answers = {
   network_setup_required: () => true,
   network_get_local_ip: () => '10.0.0.7',
   network_settings_get: () => ({
@@ -36,11 +38,11 @@ const freshStation: Record<string, Answer> = {
     postLabel: '',
     configured: false,
   }),
-  network_settings_save: () => ({}),
+  network_settings_save: ({ payload }) => ({ ...payload, configured: true }),
   open_dashboard_window: () => null,
 };
 
-async function openSetup(answers: Record<string, Answer> = {}) {
+async function openSetup(answers: Answers = {}) {
   answer({ ...freshStation, ...answers });
   render(<StartPage />);
   await settle();
@@ -223,7 +225,7 @@ describe('validation', () => {
   });
 
   it('is busy while saving: both buttons disabled, the main one reading "Enregistrement…"', async () => {
-    const saving = pending<unknown>();
+    const saving = pending<NetworkSettingsDto>();
     await openSetup({
       network_test_connection: () => ({ ok: true, shopName: null, postCount: 2, serverIp: null }),
       network_settings_save: () => saving.promise,
@@ -238,7 +240,7 @@ describe('validation', () => {
       ['Enregistrement…', true],
     ]);
     fireEvent.click(buttons[1]!);
-    await act(async () => saving.resolve({}));
+    await act(async () => saving.resolve({ ...clientStation, serverHost: '127.0.0.1' }));
     expect(argsOf('network_settings_save')).toHaveLength(1);
     expect(screen.queryByRole('dialog')).toBeNull();
   });

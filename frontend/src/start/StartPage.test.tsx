@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { startStrings } from '../i18n';
+import { malformed } from '../commands/testing';
 import { answer, calledKeys, invoke, pending } from './fakeBackEnd';
 import { StartPage } from './StartPage';
 
@@ -71,7 +72,7 @@ describe('the way into the dashboard', () => {
   });
 
   it('opens the network set-up instead on a station that still has to choose', async () => {
-    answer({ network_setup_required: () => true, network_get_local_ip: () => null, network_settings_get: () => null });
+    answer({ network_setup_required: () => true, network_get_local_ip: () => null, network_settings_get: () => malformed('network_settings_get', null) });
     render(<StartPage />);
     await settle();
 
@@ -146,7 +147,7 @@ describe("the window's first paint", () => {
     [
       'a station that still has to choose (the set-up dialog)',
       1,
-      () => answer({ network_setup_required: () => true, network_get_local_ip: () => null, network_settings_get: () => null }),
+      () => answer({ network_setup_required: () => true, network_get_local_ip: () => null, network_settings_get: () => malformed('network_settings_get', null) }),
     ],
     [
       'a dashboard that does not open (the alert line)',
@@ -184,8 +185,8 @@ describe("the window's first paint", () => {
     answer({
       network_setup_required: () => true,
       network_get_local_ip: () => '192.168.1.20',
-      network_settings_get: () => null,
-      network_settings_save: () => ({}),
+      network_settings_get: () => malformed('network_settings_get', null),
+      network_settings_save: ({ payload }) => ({ ...payload, configured: true }),
       open_dashboard_window: () => null,
     });
     render(<StartPage />);

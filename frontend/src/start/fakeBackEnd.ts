@@ -1,31 +1,25 @@
-// The back end as the start page's tests see it: invoke, answered per command key. A key
-// without an answer is refused the way the back end refuses an unknown command.
-import { vi } from 'vitest';
+// The start page's handle on the one fake back end: its `invoke` stands in for the bridge's,
+// and `answer` replies per command, typed by the command map. A command without an answer is
+// refused the way the back end refuses an unknown command.
+import { argsOf as argsOfCall, calledNames, createBridgeMock, fakeBackend, type Replies, type ShellReplies } from '../commands/testing';
+import type { CommandArgs, CommandName } from '../commands';
 
-export type Answer = (args: unknown) => unknown;
+export { pending } from '../commands/testing';
 
-export const invoke = vi.fn<(cmd: string, args?: unknown) => Promise<unknown>>();
+const bridge = createBridgeMock();
+export const invoke = bridge.invoke;
 
-export function answer(answers: Record<string, Answer>): void {
-  invoke.mockImplementation(async (cmd, args) => {
-    const reply = answers[cmd];
-    if (reply === undefined) throw `Command ${cmd} not found`;
-    return reply(args);
-  });
+export type Answers = Replies & ShellReplies;
+
+export function answer(answers: Answers): void {
+  const replies: Record<string, unknown> = {};
+  const shell: Record<string, unknown> = {};
+  for (const [cmd, reply] of Object.entries(answers)) (cmd.startsWith('plugin:') ? shell : replies)[cmd] = reply;
+  fakeBackend(invoke, { replies: replies as Replies, shell: shell as ShellReplies, refuseUnknown: true });
 }
 
 /** The command keys called so far, in order. */
-export const calledKeys = () => invoke.mock.calls.map(([cmd]) => cmd);
+export const calledKeys = () => calledNames(invoke);
 
-/** The arguments of every call of one key. */
-export const argsOf = (cmd: string) => invoke.mock.calls.filter(([key]) => key === cmd).map(([, args]) => args);
-
-/** A reply that the test settles itself. */
-export function pending<T>() {
-  let settle: { resolve: (value: T) => void; reject: (reason: unknown) => void } = {
-    resolve: () => {},
-    reject: () => {},
-  };
-  const promise = new Promise<T>((resolve, reject) => (settle = { resolve, reject }));
-  return { promise, ...settle };
-}
+/** The arguments of every call of one command. */
+export const argsOf = <C extends CommandName>(cmd: C): CommandArgs<C>[] => argsOfCall(invoke, cmd);

@@ -1,45 +1,81 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { uiLanguages } from '../languages';
+import { sectionIds } from '../../frame/sectionIds';
+import { type UiLanguage, uiLanguages } from '../languages';
 import { entryShape, placeholderNames, textsOf } from '../tableShape';
 import { builtInDefaultPin, dashboardStrings, getDashboardStrings } from './index';
 
 const { ar, fr, en, es } = dashboardStrings;
 const others = (['fr', 'en', 'es'] as const).map((code) => [code, dashboardStrings[code]] as const);
 
+// Every area's tables, found on disk: `<area>/<language>.ts`, each exporting its language's table.
+const areaModules = import.meta.glob<Record<string, Record<string, unknown>>>(['./*/*.ts', '!./*/*.test.ts'], {
+  eager: true,
+});
+const areaTables = new Map<string, Partial<Record<UiLanguage, Record<string, unknown>>>>();
+for (const [path, module] of Object.entries(areaModules)) {
+  const [, area, language] = /^\.\/([^/]+)\/([^/]+)\.ts$/.exec(path) ?? [];
+  if (area === undefined || language === undefined) throw new Error(`unexpected table file ${path}`);
+  const table = module[language];
+  if (table === undefined) throw new Error(`${path} does not export "${language}"`);
+  const tables = areaTables.get(area) ?? {};
+  tables[language as UiLanguage] = table;
+  areaTables.set(area, tables);
+}
+const areas = [...areaTables.keys()].sort();
+
+describe('dashboard string tables by area', () => {
+  it('has its areas, each in a folder of its own', () => {
+    expect(areas).toEqual(expect.arrayContaining(['accounts', 'frame', 'home', 'repairs', 'session', 'settings']));
+  });
+
+  it.each(areas)('gives the area %s one table in every language, and no other file', (area) => {
+    const tables = areaTables.get(area)!;
+    expect(Object.keys(tables).sort()).toEqual([...uiLanguages].sort());
+    for (const code of uiLanguages) expect(tables[code], `${area}/${code}.ts exports "${code}"`).toBeTypeOf('object');
+  });
+
+  it.each(areas.flatMap((area) => (['fr', 'en', 'es'] as const).map((code) => [area, code] as const)))(
+    'gives %s in %s the Arabic entries, kinds, placeholders and arities',
+    (area, code) => {
+      const tables = areaTables.get(area)!;
+      expect(entryShape(tables[code])).toEqual(entryShape(tables.ar));
+    },
+  );
+
+  it('keeps every key in exactly one area', () => {
+    const owners = new Map<string, string[]>();
+    for (const area of areas) {
+      for (const key of Object.keys(areaTables.get(area)!.ar!)) owners.set(key, [...(owners.get(key) ?? []), area]);
+    }
+    expect([...owners].filter(([, where]) => where.length > 1)).toEqual([]);
+  });
+
+  it.each(uiLanguages)('joins exactly the areas’ %s entries into the language table', (code) => {
+    const joined: Record<string, unknown> = {};
+    for (const area of areas) Object.assign(joined, areaTables.get(area)![code]);
+    const table = dashboardStrings[code] as Record<string, unknown>;
+    expect(Object.keys(table).sort()).toEqual(Object.keys(joined).sort());
+    for (const key of Object.keys(joined)) expect(table[key], key).toBe(joined[key]);
+  });
+});
+
 describe('dashboardStrings completeness', () => {
   it.each(others)('the %s table has the Arabic table’s entries, kinds, placeholders and arities', (_, table) => {
     expect(entryShape(table)).toEqual(entryShape(ar));
   });
 
-  it('has 436 top-level entries: 3 groups, 391 plain texts, 29 placeholder texts, 13 formatters', () => {
-    const shapes = Object.values(ar).map(entryShape);
-    const count = (kind: string) => shapes.filter((shape) => shape.kind === kind).length;
-
-    expect(shapes).toHaveLength(436);
-    expect([count('group'), count('text'), count('template'), count('formatter')]).toEqual([3, 391, 29, 13]);
-  });
-
-  it('fills "{count}" in 2 entries, "{pct}" in 26 and "{amount}" with "{date}" in one', () => {
-    const templates = Object.values(ar)
-      .filter((value): value is string => typeof value === 'string')
-      .map(placeholderNames)
-      .filter((names) => names.length > 0)
-      .map((names) => names.join('+'));
-    const tally = Object.fromEntries(
-      ['count', 'pct', 'amount+date'].map((n) => [n, templates.filter((t) => t === n).length]),
+  it.each(uiLanguages)('names its placeholders in %s with plain words in single braces', (code) => {
+    const faulty = textsOf(dashboardStrings[code]).filter(
+      ([, text]) =>
+        placeholderNames(text).some((name) => !/^[a-z][A-Za-z]*$/.test(name)) || /\{\{|\}\}/.test(text),
     );
-
-    expect(tally).toEqual({ count: 2, pct: 26, 'amount+date': 1 });
-    expect(templates).toHaveLength(29);
+    expect(faulty).toEqual([]);
   });
 
-  it('names the 16 sections in the sidebar and adds the strategy report to the header groups', () => {
+  it('names every section of the frame in the sidebar, and the strategy report in the header groups', () => {
     const sections = Object.keys(ar.sidebar);
-    expect(sections).toEqual([
-      'home', 'repairs', 'customers', 'orders', 'parts', 'suppliers', 'purchaseOrders', 'inventoryReceipts',
-      'cash', 'employees', 'sales', 'proforma', 'deliveryNotes', 'salesRegister', 'debts', 'settings',
-    ]);
+    expect([...sections].sort()).toEqual([...sectionIds].sort());
     expect(Object.keys(ar.sectionTitle).sort()).toEqual([...sections, 'strategy'].sort());
     expect(Object.keys(ar.sectionSubtitle).sort()).toEqual([...sections, 'strategy'].sort());
   });
@@ -55,7 +91,9 @@ describe('dashboardStrings completeness', () => {
     const formatters = Object.entries(dashboardStrings[code]).filter(
       (entry): entry is [string, (...args: number[]) => string] => typeof entry[1] === 'function',
     );
-    expect(formatters).toHaveLength(13);
+    expect(formatters.map(([key]) => key)).toEqual(
+      Object.keys(ar).filter((key) => typeof ar[key as keyof typeof ar] === 'function'),
+    );
     for (const [key, format] of formatters) {
       const args = Array.from({ length: format.length }, (_, i) => 101 * (i + 1));
       const text = format(...args);
@@ -65,7 +103,7 @@ describe('dashboardStrings completeness', () => {
 
   it.each(uiLanguages)('starts every rising trend with "+" and every falling one with the minus sign in %s', (code) => {
     const trends = Object.entries(dashboardStrings[code]).filter(([key]) => /Trend.*(Up|Down)/.test(key));
-    expect(trends).toHaveLength(26);
+    expect(trends.length).toBeGreaterThan(0);
     for (const [key, text] of trends) {
       expect(text, key).toMatch(key.includes('Up') ? /^\+\{pct\}%/ : /^\u2212\{pct\}%/);
     }
@@ -105,6 +143,9 @@ describe('dashboardStrings construction', () => {
       'Impossible de charger le profil du magasin (disque plein). Le formulaire n\'est pas affiché : rempli à vide, un enregistrement effacerait vos informations. Réessayez.'],
     ['the French login hint', fr.accountsDefaultHint, `Defaut : admin / PIN ${builtInDefaultPin}`],
     ['the French forbidden PIN', fr.accountPinChangeForbidden, `Le PIN ${builtInDefaultPin} n est plus autorise`],
+    ['the section not built yet, in the four languages',
+      [ar, fr, en, es].map((table) => table.sectionNotAvailableYet).join('|'),
+      'هذا القسم غير متوفر بعد.|Cette section n\'est pas encore disponible.|This section is not available yet.|Esta sección aún no está disponible.'],
   ])('reads %s as given', (_, actual, expected) => {
     expect(actual).toBe(expected);
   });

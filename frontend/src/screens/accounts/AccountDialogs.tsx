@@ -2,7 +2,7 @@
 import type { DashboardStrings, TextDirection } from '../../i18n';
 import { rightsSectionIds } from '../../session/sectionRights';
 import { type AccountForm, withRight } from './accountForm';
-import { BusyButton } from '../../components/BusyButton';
+import { BusyButton, Field, Switch } from '../../components';
 
 export interface AccountEditDialogProps {
   strings: DashboardStrings;
@@ -30,35 +30,27 @@ export function AccountEditDialog({ strings, textDir, form, error, onChange, onC
         </div>
         <div className="rm-body accounts-modal-body">
           {error !== '' ? (
-            <p className="account-login-error" role="alert">
+            <p className="account-login-error" role="alert" dir="auto">
               {error}
             </p>
           ) : null}
-          <label>
-            {strings.accountsFieldDisplayName}
+          <Field label={strings.accountsFieldDisplayName}>
             <input
               type="text"
               placeholder={strings.accountsPhDisplayName}
               value={form.displayName}
               onChange={(e) => set('displayName', e.target.value)}
             />
-          </label>
-          <label>
-            {strings.accountsFieldLoginId}
+          </Field>
+          <Field label={strings.accountsFieldLoginId}>
             <input
               type="text"
               placeholder={strings.accountsPhLogin}
               value={form.loginCode}
               onChange={(e) => set('loginCode', e.target.value)}
             />
-          </label>
-          <label>
-            {isNew ? strings.accountsFieldPinNew : strings.accountsFieldPinOptional}
-            {isNew ? (
-              <span className="required-star" aria-hidden="true">
-                {' *'}
-              </span>
-            ) : null}
+          </Field>
+          <Field label={isNew ? strings.accountsFieldPinNew : strings.accountsFieldPinOptional} required={isNew}>
             <input
               type="password"
               autoComplete="new-password"
@@ -66,27 +58,19 @@ export function AccountEditDialog({ strings, textDir, form, error, onChange, onC
               value={form.pin}
               onChange={(e) => set('pin', e.target.value)}
             />
-          </label>
-          <div className="accounts-switch">
-            <span id="accounts-opt-active-label">{strings.accountsActiveLabel}</span>
-            <input
-              type="checkbox"
-              role="switch"
-              aria-labelledby="accounts-opt-active-label"
-              checked={form.active}
-              onChange={(e) => set('active', e.target.checked)}
-            />
-          </div>
-          <div className="accounts-switch">
-            <span id="accounts-opt-admin-label">{strings.accountsAdminToggle}</span>
-            <input
-              type="checkbox"
-              role="switch"
-              aria-labelledby="accounts-opt-admin-label"
-              checked={form.isAdmin}
-              onChange={(e) => set('isAdmin', e.target.checked)}
-            />
-          </div>
+          </Field>
+          <Switch
+            id="accounts-opt-active"
+            label={strings.accountsActiveLabel}
+            checked={form.active}
+            onChange={(on) => set('active', on)}
+          />
+          <Switch
+            id="accounts-opt-admin"
+            label={strings.accountsAdminToggle}
+            checked={form.isAdmin}
+            onChange={(on) => set('isAdmin', on)}
+          />
           {form.isAdmin ? null : (
             <div className="accounts-perm-card">
               <h4>{strings.accountsPermMatrix}</h4>

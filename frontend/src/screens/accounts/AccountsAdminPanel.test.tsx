@@ -1,23 +1,16 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { AccountRowDto, AccountUpsertPayload } from '../../commands';
+import type { AccountRowDto } from '../../commands';
 import { dashboardStrings, UiLanguageContext } from '../../i18n';
 import { makeDashboardSession } from '../../session/dashboardSession';
 import { defaultNewAccountRights, rightsSectionIds } from '../../session/sectionRights';
 import { AccountsAdminPanel } from './AccountsAdminPanel';
 
-const backEnd = vi.hoisted(() => ({
-  list: vi.fn<(operatorAccountId: number, operatorPin: string) => Promise<AccountRowDto[]>>(),
-  save: vi.fn<(operatorAccountId: number, operatorPin: string, payload: AccountUpsertPayload) => Promise<AccountRowDto>>(),
-  remove: vi.fn<(operatorAccountId: number, operatorPin: string, targetAccountId: number) => Promise<null>>(),
-}));
+const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
+vi.mock('../../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-vi.mock('../../commands', async (original) => ({
-  ...(await original<typeof import('../../commands')>()),
-  dashboardAccountsAdminList: backEnd.list,
-  dashboardAccountSave: backEnd.save,
-  dashboardAccountDelete: backEnd.remove,
-}));
+const { argsOf, fakeBackend } = await import('../../commands/testing');
+type Replies = import('../../commands/testing').Replies;
 
 const fr = dashboardStrings.fr;
 const admin: AccountRowDto = { id: 1, displayName: 'Administrateur', loginCode: 'admin', isAdmin: true, active: true, permissionsJson: '{}' };
@@ -30,17 +23,31 @@ const samir: AccountRowDto = {
   permissionsJson: '{"cash":{"view":true,"edit":true}}',
 };
 
+/** The back end of the panel: two accounts, saves that echo the record, deletes that succeed. */
+function backEnd(replies: Replies = {}) {
+  fakeBackend(bridge.invoke, {
+    replies: {
+      dashboard_accounts_admin_list: [samir, admin],
+      dashboard_account_save: ({ payload }) => ({
+        id: payload.id > 0 ? payload.id : 9,
+        displayName: payload.displayName,
+        loginCode: payload.loginCode,
+        isAdmin: payload.isAdmin,
+        active: payload.active,
+        permissionsJson: payload.permissionsJson,
+      }),
+      dashboard_account_delete: null,
+      ...replies,
+    },
+    refuseUnknown: true,
+  });
+}
+const listed = () => argsOf(bridge.invoke, 'dashboard_accounts_admin_list');
+const saved = () => argsOf(bridge.invoke, 'dashboard_account_save').map(({ payload }) => payload);
+
 beforeEach(() => {
-  backEnd.list.mockReset().mockResolvedValue([samir, admin]);
-  backEnd.save.mockReset().mockImplementation(async (_, __, payload) => ({
-    id: payload.id > 0 ? payload.id : 9,
-    displayName: payload.displayName,
-    loginCode: payload.loginCode,
-    isAdmin: payload.isAdmin,
-    active: payload.active,
-    permissionsJson: payload.permissionsJson,
-  }));
-  backEnd.remove.mockReset().mockResolvedValue(null);
+  bridge.invoke.mockReset();
+  backEnd();
 });
 afterEach(cleanup);
 
@@ -68,18 +75,18 @@ async function unlock(pin = ' 4821 ') {
 const errorText = () => screen.queryByRole('alert')?.textContent ?? null;
 const dialog = () => within(screen.getByRole('dialog'));
 const bodyRows = () => screen.getAllByRole('row').slice(1);
-const lastPayload = () => backEnd.save.mock.lastCall![2];
+const lastPayload = () => saved().at(-1)!;
 
 describe('AccountsAdminPanel', () => {
   it('asks for the PIN before anything is sent', async () => {
     renderPanel();
     await unlock('  ');
     expect(errorText()).toBe(fr.accountsUnlockHint);
-    expect(backEnd.list).not.toHaveBeenCalled();
+    expect(listed()).toEqual([]);
   });
 
   it('shows the refusal of a wrong PIN and no table', async () => {
-    backEnd.list.mockRejectedValue('PIN incorrect.');
+    backEnd({ dashboard_accounts_admin_list: { reject: 'PIN incorrect.' } });
     renderPanel();
     await unlock();
     expect(errorText()).toBe('PIN incorrect.');
@@ -89,7 +96,7 @@ describe('AccountsAdminPanel', () => {
   it('lists the accounts with the trimmed PIN and keeps the own row from being deleted', async () => {
     renderPanel();
     await unlock();
-    expect(backEnd.list).toHaveBeenCalledWith(1, '4821');
+    expect(listed()).toEqual([{ operatorAccountId: 1, operatorPin: '4821' }]);
     expect(bodyRows().map((row) => within(row).getAllByRole('cell').slice(0, 4).map((c) => c.textContent))).toEqual([
       ['Samir', 'samir', fr.accountsRoleCustom, '—'],
       ['Administrateur', 'admin', fr.accountsRoleAdmin, '✓'],
@@ -99,9 +106,14 @@ describe('AccountsAdminPanel', () => {
   });
 
   it('splits 26 accounts over two pages', async () => {
-    backEnd.list.mockResolvedValue(
-      Array.from({ length: 26 }, (_, i) => ({ ...samir, id: 100 - i, loginCode: `op${i + 1}`, displayName: `Op ${i + 1}` })),
-    );
+    backEnd({
+      dashboard_accounts_admin_list: Array.from({ length: 26 }, (_, i) => ({
+        ...samir,
+        id: 100 - i,
+        loginCode: `op${i + 1}`,
+        displayName: `Op ${i + 1}`,
+      })),
+    });
     renderPanel();
     await unlock();
     expect(bodyRows()).toHaveLength(25);
@@ -120,7 +132,7 @@ describe('AccountsAdminPanel', () => {
     expect(within(alert).getByText(/Complétez/).textContent).toBe(
       "Complétez ce qui suit avant d'enregistrer :\n\n• Code PIN\n• PIN (4 caracteres minimum)",
     );
-    expect(backEnd.save).not.toHaveBeenCalled();
+    expect(saved()).toEqual([]);
   });
 
   it('creates an account with the default rights and the login code in lower case', async () => {
@@ -133,17 +145,23 @@ describe('AccountsAdminPanel', () => {
     fireEvent.change(d.getByPlaceholderText(fr.accountsPhPinNew), { target: { value: ' 2468 ' } });
     await press(fr.accountsSaveBtn, d);
     await afterBusy();
-    expect(backEnd.save).toHaveBeenCalledWith(1, '4821', {
-      id: 0,
-      displayName: 'Nadia',
-      loginCode: 'nadia.shop',
-      pin: '2468',
-      isAdmin: false,
-      permissionsJson: defaultNewAccountRights,
-      active: true,
-    });
+    expect(argsOf(bridge.invoke, 'dashboard_account_save')).toEqual([
+      {
+        operatorAccountId: 1,
+        operatorPin: '4821',
+        payload: {
+          id: 0,
+          displayName: 'Nadia',
+          loginCode: 'nadia.shop',
+          pin: '2468',
+          isAdmin: false,
+          permissionsJson: defaultNewAccountRights,
+          active: true,
+        },
+      },
+    ]);
     expect(screen.queryByRole('dialog')).toBeNull();
-    expect(backEnd.list).toHaveBeenCalledTimes(2);
+    expect(listed()).toHaveLength(2);
     expect(onSessionRefresh).not.toHaveBeenCalled();
   });
 
@@ -196,7 +214,7 @@ describe('AccountsAdminPanel', () => {
   });
 
   it('keeps the dialog open with the refusal as the error', async () => {
-    backEnd.save.mockRejectedValue('Cet identifiant de connexion est deja utilise.');
+    backEnd({ dashboard_account_save: { reject: 'Cet identifiant de connexion est deja utilise.' } });
     renderPanel();
     await unlock();
     await press(fr.accountsEditBtn, within(bodyRows()[0]!));
@@ -220,8 +238,10 @@ describe('AccountsAdminPanel', () => {
     await unlock();
     await press(fr.accountsDeleteBtn, within(bodyRows()[0]!));
     await press(fr.accountsDeleteBtn, dialog());
-    expect(backEnd.remove).toHaveBeenCalledWith(1, '4821', 5);
-    expect(backEnd.list).toHaveBeenCalledTimes(2);
+    expect(argsOf(bridge.invoke, 'dashboard_account_delete')).toEqual([
+      { operatorAccountId: 1, operatorPin: '4821', targetAccountId: 5 },
+    ]);
+    expect(listed()).toHaveLength(2);
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 });

@@ -3,7 +3,7 @@ import { Activity, IdCard, Settings2, Shield, User } from 'lucide-react';
 import type { AccountRowDto } from '../../commands';
 import type { DashboardStrings, TextDirection } from '../../i18n';
 import { accountsPage } from './accountForm';
-import { Pagination } from '../../components/Pagination';
+import { Pagination, RequiredMark } from '../../components';
 
 export interface AccountsAdminViewProps {
   strings: DashboardStrings;
@@ -38,10 +38,8 @@ export function AccountsAdminView(props: AccountsAdminViewProps) {
       </div>
       <div className="accounts-admin-pin-row">
         <label htmlFor="accounts-admin-pin">
-          {strings.accountFieldPin}{' '}
-          <span className="required-star" aria-hidden="true">
-            *
-          </span>
+          {strings.accountFieldPin}
+          <RequiredMark />
         </label>
         <input
           id="accounts-admin-pin"
@@ -57,7 +55,7 @@ export function AccountsAdminView(props: AccountsAdminViewProps) {
         </button>
       </div>
       {props.error !== '' ? (
-        <p className="account-login-error" role="alert">
+        <p className="account-login-error" role="alert" dir="auto">
           {props.error}
         </p>
       ) : null}
@@ -87,8 +85,12 @@ export function AccountsAdminView(props: AccountsAdminViewProps) {
               <tbody>
                 {pageOf.shown.map((account) => (
                   <tr key={account.id}>
-                    <td>{account.displayName}</td>
-                    <td>{account.loginCode}</td>
+                    <td>
+                      <bdi>{account.displayName}</bdi>
+                    </td>
+                    <td>
+                      <bdi>{account.loginCode}</bdi>
+                    </td>
                     <td>{account.isAdmin ? strings.accountsRoleAdmin : strings.accountsRoleCustom}</td>
                     <td>{account.active ? '✓' : '—'}</td>
                     <td className="table-actions">

@@ -21,7 +21,9 @@ export function SidebarOperatorCard({ session, strings, onLogout, children }: Si
           م<span className="sb-pro-dot" />
         </span>
         <span className="sb-pro-text">
-          <span className="sb-pro-name">{name}</span>
+          <span className="sb-pro-name" dir="auto">
+            {name}
+          </span>
           <span className="sb-pro-role">{role}</span>
         </span>
       </div>

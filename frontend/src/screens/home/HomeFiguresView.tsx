@@ -23,19 +23,28 @@ export function HomeFiguresView(props: HomeFiguresViewProps) {
   return (
     <div className="home-figures" dir={props.dir}>
       <div className="home-date-filter" role="group" aria-label={strings.homeDateFilterAria}>
-        <input
-          type="date"
-          className="home-date-input"
-          value={props.dateFrom}
-          onChange={(e) => props.onDateFromChange(e.target.value)}
-        />
-        <span aria-hidden="true">→</span>
-        <input
-          type="date"
-          className="home-date-input"
-          value={props.dateTo}
-          onChange={(e) => props.onDateToChange(e.target.value)}
-        />
+        <label className="home-date-field">
+          <span className="home-date-label">{strings.homeDateFromLabel}</span>
+          <input
+            type="date"
+            className="home-date-input"
+            value={props.dateFrom}
+            onChange={(e) => props.onDateFromChange(e.target.value)}
+          />
+        </label>
+        {/* From the first field to the second in reading order: leftwards in right-to-left text. */}
+        <span className="home-date-arrow" aria-hidden="true">
+          {props.dir === 'rtl' ? '←' : '→'}
+        </span>
+        <label className="home-date-field">
+          <span className="home-date-label">{strings.homeDateToLabel}</span>
+          <input
+            type="date"
+            className="home-date-input"
+            value={props.dateTo}
+            onChange={(e) => props.onDateToChange(e.target.value)}
+          />
+        </label>
         <button type="button" className="btn btn-secondary" onClick={props.onDateReset} disabled={!props.periodFilterActive}>
           {strings.homeDateReset}
         </button>
@@ -45,10 +54,12 @@ export function HomeFiguresView(props: HomeFiguresViewProps) {
           const Icon = tileIcons[tile.iconIndex];
           return (
             <article key={tile.variant} className={`home-kpi home-kpi--v${tile.variant}`}>
-              <span className="home-kpi-icon" aria-hidden="true">
-                <Icon size={18} strokeWidth={2} />
-              </span>
-              <p className="home-kpi-label">{tile.label}</p>
+              <div className="home-kpi-head">
+                <p className="home-kpi-label">{tile.label}</p>
+                <span className="home-kpi-icon" aria-hidden="true">
+                  <Icon size={18} strokeWidth={2} />
+                </span>
+              </div>
               <p className="home-kpi-value" dir="ltr">
                 {tile.value}
               </p>

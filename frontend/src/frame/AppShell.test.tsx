@@ -1,0 +1,97 @@
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { getDashboardStrings } from '../i18n';
+import { makeDashboardSession, writeDashboardSession } from '../session/dashboardSession';
+import { AppShell } from './AppShell';
+import { sectionIds } from './sectionRegistry';
+
+const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
+vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
+const { fakeBackend, sentCalls } = await import('../commands/testing');
+
+const fr = getDashboardStrings('fr');
+
+beforeEach(() => {
+  vi.useFakeTimers({ shouldAdvanceTime: true });
+  localStorage.setItem('tolvane-language', 'fr');
+  bridge.invoke.mockReset();
+  // The back end of this build has none of the business lists: the frame must cope.
+  fakeBackend(bridge.invoke, { refuseUnknown: true, shell: { 'plugin:window|get_all_windows': () => [] } });
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  localStorage.clear();
+  sessionStorage.clear();
+});
+
+async function mountAs(permissionsJson: string | null) {
+  if (permissionsJson !== null) writeDashboardSession(makeDashboardSession(3, 'Nadia', permissionsJson === '{}', permissionsJson));
+  render(<AppShell />);
+  await act(async () => {});
+}
+
+const header = () => within(screen.getByRole('banner'));
+const navLabels = () => [...document.querySelectorAll('.dash-nav-item')].map((item) => item.textContent);
+const infoDialog = () => screen.queryByRole('alertdialog', { name: fr.infoModalTitle });
+const open = async (section: (typeof sectionIds)[number]) => {
+  fireEvent.click(screen.getByRole('button', { name: fr.sidebar[section] }));
+  await act(async () => {});
+};
+
+describe('the frame', () => {
+  it('lists every section in the registry order, and only those an operator may view', async () => {
+    await mountAs('{}');
+    expect(navLabels()).toEqual(sectionIds.map((id) => fr.sidebar[id]));
+    cleanup();
+    sessionStorage.clear();
+
+    await mountAs(JSON.stringify({ settings: { view: true }, cash: { view: true }, home: { view: true } }));
+    expect(navLabels()).toEqual([fr.sidebar.home, fr.sidebar.cash, fr.sidebar.settings]);
+    // Repairs may not be viewed: the first viewable section is shown.
+    expect(document.querySelector('.dash-nav-item.active')?.textContent).toBe(fr.sidebar.home);
+  });
+
+  it.each([
+    ['the export of a section whose screen is not built', 'repairs', fr.export],
+    ['the creation of a section whose screen is not built', 'repairs', fr.btnNewRepair],
+    ['the export of another list', 'customers', fr.export],
+    ['the creation of another record', 'debts', fr.btnNewDebt],
+  ] as const)('answers %s with the notice that the section is not available yet', async (_label, section, button) => {
+    await mountAs('{}');
+    await open(section);
+    const before = sentCalls(bridge.invoke).length;
+    fireEvent.click(header().getByRole('button', { name: button }));
+    await act(async () => {});
+    const dialog = infoDialog();
+    expect(dialog).not.toBeNull();
+    expect(within(dialog!).getByText(fr.sectionNotAvailableYet)).toBeTruthy();
+    expect(dialog!.textContent).not.toContain(fr.exportFailedMessage);
+    // Nothing was asked of the back end for it.
+    expect(sentCalls(bridge.invoke).slice(before).filter(([cmd]) => !cmd.startsWith('plugin:'))).toEqual([]);
+  });
+
+  it('offers no creation button to an operator who may only view the section', async () => {
+    await mountAs(JSON.stringify({ repairs: { view: true }, debts: { view: true, edit: true } }));
+    expect(header().queryByRole('button', { name: fr.btnNewRepair })).toBeNull();
+    await open('debts');
+    expect(header().getByRole('button', { name: fr.btnNewDebt })).toBeTruthy();
+  });
+
+  it('keeps the settings tab while the section is shown and opens it on the general tab after leaving', async () => {
+    await mountAs('{}');
+    await open('settings');
+    const activeTab = () => document.querySelector('.settings-tab--active')?.textContent;
+    fireEvent.click(screen.getByRole('button', { name: fr.settingsTabAccounts }));
+    expect(activeTab()).toBe(fr.settingsTabAccounts);
+    await open('settings');
+    expect(activeTab()).toBe(fr.settingsTabAccounts);
+    await open('cash');
+    await open('settings');
+    expect(activeTab()).toBe(fr.settingsTabGeneral);
+  });
+});

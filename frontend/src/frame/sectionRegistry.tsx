@@ -1,0 +1,142 @@
+// The sixteen sections of the dashboard, one entry each: the sidebar icon, the screen, the
+// header's creation button and how its export button writes the list. The sidebar, the
+// rights, the header and the add and export counters all read this one table.
+import {
+  BadgeDollarSign,
+  Briefcase,
+  Building2,
+  ClipboardList,
+  FileText,
+  House,
+  type LucideIcon,
+  PackageCheck,
+  PackageSearch,
+  Settings,
+  ShoppingBag,
+  ShoppingCart,
+  Truck,
+  Users,
+  Wallet,
+  Wrench,
+} from 'lucide-react';
+import type { ComponentType } from 'react';
+import type { DashboardStrings } from '../i18n';
+import { HomeScreen } from './HomeScreen';
+import type { ScreenProps } from './screenProps';
+import { type SectionId, sectionIds } from './sectionIds';
+import { SettingsScreen } from './SettingsScreen';
+
+export { type SectionId, sectionIds } from './sectionIds';
+
+type CreateLabelKey = {
+  [K in keyof DashboardStrings]: K extends `btnNew${string}` | `btnAdd${string}` ? K : never;
+}[keyof DashboardStrings];
+
+/** The header's creation button of a section. */
+export type SectionCreate =
+  /** The screen opens its form for a new record (its add counter rises). */
+  | { kind: 'screen'; label: CreateLabelKey }
+  /** The point-of-sale window comes to the front. */
+  | { kind: 'posWindow'; label: CreateLabelKey };
+
+/** How the header's export button writes a section's list. */
+export type SectionExport =
+  /** No export button. */
+  | 'none'
+  /** The screen writes its own list, with its own filters (its export counter rises). */
+  | 'screen'
+  /** The frame writes the list from the workspace it holds, unless the screen has taken the export over. */
+  | 'frame';
+
+export interface SectionEntry<S extends SectionId = SectionId> {
+  id: S;
+  icon: LucideIcon;
+  /** The section's screen; absent while it is not part of this build. */
+  screen?: ComponentType<ScreenProps>;
+  create?: SectionCreate;
+  export: SectionExport;
+}
+
+type Registry = { readonly [S in SectionId]: SectionEntry<S> };
+
+const screenCreate = <L extends CreateLabelKey>(label: L) => ({ kind: 'screen', label }) as const;
+
+export const sectionRegistry = {
+  home: { id: 'home', icon: House, screen: HomeScreen, export: 'none' },
+  repairs: { id: 'repairs', icon: Wrench, create: screenCreate('btnNewRepair'), export: 'screen' },
+  customers: { id: 'customers', icon: Users, create: screenCreate('btnNewCustomer'), export: 'screen' },
+  sales: { id: 'sales', icon: ShoppingCart, create: screenCreate('btnNewInvoice'), export: 'screen' },
+  proforma: { id: 'proforma', icon: FileText, create: screenCreate('btnNewProforma'), export: 'screen' },
+  deliveryNotes: { id: 'deliveryNotes', icon: Truck, create: screenCreate('btnNewDeliveryNote'), export: 'screen' },
+  salesRegister: {
+    id: 'salesRegister',
+    icon: ClipboardList,
+    create: { kind: 'posWindow', label: 'btnNewSale' },
+    export: 'screen',
+  },
+  cash: { id: 'cash', icon: Wallet, create: screenCreate('btnNewCashOp'), export: 'screen' },
+  orders: { id: 'orders', icon: ClipboardList, create: screenCreate('btnAddGood'), export: 'screen' },
+  parts: { id: 'parts', icon: PackageSearch, create: screenCreate('btnAddPart'), export: 'screen' },
+  purchaseOrders: {
+    id: 'purchaseOrders',
+    icon: ShoppingBag,
+    create: screenCreate('btnNewPurchaseOrder'),
+    export: 'screen',
+  },
+  inventoryReceipts: {
+    id: 'inventoryReceipts',
+    icon: PackageCheck,
+    create: screenCreate('btnNewInventoryReceipt'),
+    export: 'screen',
+  },
+  suppliers: { id: 'suppliers', icon: Building2, create: screenCreate('btnAddSupplier'), export: 'screen' },
+  employees: { id: 'employees', icon: Briefcase, create: screenCreate('btnNewEmployee'), export: 'frame' },
+  debts: { id: 'debts', icon: BadgeDollarSign, create: screenCreate('btnNewDebt'), export: 'screen' },
+  settings: { id: 'settings', icon: Settings, screen: SettingsScreen, export: 'none' },
+} as const satisfies Registry;
+
+/** The entry of a section. */
+export function sectionEntry(id: SectionId): SectionEntry {
+  return sectionRegistry[id];
+}
+
+/** The sections in sidebar order, as entries. */
+export const sectionEntries: readonly SectionEntry[] = sectionIds.map((id) => sectionRegistry[id]);
+
+type Entries = typeof sectionRegistry;
+
+/** The sections whose screens open their form for a new record at the header's button. */
+export type AddCounterSection = {
+  [S in SectionId]: Entries[S] extends { create: { kind: 'screen' } } ? S : never;
+}[SectionId];
+
+/** The sections whose screens can be asked to write their own spreadsheet. */
+export type ExportCounterSection = {
+  [S in SectionId]: Entries[S]['export'] extends 'none' ? never : S;
+}[SectionId];
+
+export const addCounterSections: readonly AddCounterSection[] = sectionIds.filter(
+  (id): id is AddCounterSection => sectionEntry(id).create?.kind === 'screen',
+);
+
+/** Every section with an export button: a frame export can be taken over by its screen. */
+export const exportCounterSections: readonly ExportCounterSection[] = sectionIds.filter(
+  (id): id is ExportCounterSection => sectionEntry(id).export !== 'none',
+);
+
+export function isAddCounterSection(section: SectionId): section is AddCounterSection {
+  return (addCounterSections as readonly SectionId[]).includes(section);
+}
+
+export function isExportCounterSection(section: SectionId): section is ExportCounterSection {
+  return (exportCounterSections as readonly SectionId[]).includes(section);
+}
+
+export function hasExportButton(section: SectionId): boolean {
+  return sectionEntry(section).export !== 'none';
+}
+
+/** The section's screen is part of this build. */
+export function hasScreen(section: SectionId): boolean {
+  return sectionEntry(section).screen !== undefined;
+}

@@ -1,0 +1,107 @@
+// The Spanish texts of the sidebar, the header (titles, subtitles, creation buttons) and the
+// labels the frame shares with every screen.
+// The profile texts `proName` and `proRole` are the English ones.
+
+import type { ar } from './ar';
+import { en } from './en';
+
+const spanishEntries: Omit<typeof ar, 'proName' | 'proRole'> = {
+  /** The label of each section in the sidebar. */
+  sidebar: {
+    home: 'Inicio',
+    repairs: 'Reparaciones',
+    customers: 'Clientes',
+    orders: 'Mercancías',
+    parts: 'Repuestos',
+    suppliers: 'Proveedores',
+    purchaseOrders: 'Órdenes de compra',
+    inventoryReceipts: 'Recepciones',
+    cash: 'Caja',
+    employees: 'Empleados',
+    sales: 'Facturas',
+    proforma: 'Facturas proforma',
+    deliveryNotes: 'Albaranes',
+    salesRegister: 'Registro de ventas',
+    debts: 'Deudas',
+    settings: 'Ajustes',
+  },
+  /** The header title of the visible section. */
+  sectionTitle: {
+    home: 'Inicio',
+    repairs: 'Gestión de reparaciones',
+    customers: 'Gestión de clientes',
+    orders: 'Gestión de mercancías',
+    parts: 'Repuestos',
+    suppliers: 'Gestión de proveedores',
+    purchaseOrders: 'Órdenes de compra a proveedores',
+    inventoryReceipts: 'Recepciones de proveedores',
+    cash: 'Gestión de caja',
+    employees: 'Gestión del personal',
+    sales: 'Gestión de facturas',
+    proforma: 'Gestión de facturas proforma',
+    deliveryNotes: 'Gestión de albaranes',
+    salesRegister: 'Registro de ventas',
+    debts: 'Gestión de deudas',
+    settings: 'Ajustes',
+    strategy: 'Informe del taller',
+  },
+  /** The line under the header title. */
+  sectionSubtitle: {
+    home: 'Indicadores globales, cobros de 7 días y actividad por módulo',
+    repairs: 'Vista rápida de la actividad del taller',
+    customers: 'Clientes, trabajos y última visita en una sola tabla',
+    orders: 'Stock, compras y precios de venta',
+    parts: 'Tipo, ubicación y cantidades',
+    suppliers: 'Directorio de proveedores: datos de contacto y notas',
+    purchaseOrders: 'Crear órdenes de compra: proveedor, líneas y precios',
+    inventoryReceipts: 'Recibir productos y piezas y darlos de alta en el stock al validar',
+    cash: 'Saldo, entradas, salidas y medios de pago',
+    employees: 'Salarios y vínculo con las reparaciones',
+    sales: 'Facturas con búsqueda y estado',
+    proforma: 'Facturas proforma con el mismo diseño que las definitivas',
+    deliveryNotes: 'Albaranes: cantidades, transporte y firmas',
+    salesRegister: 'Ventas filtradas y acciones rápidas',
+    debts: 'Deudas con filtros y registro rápido',
+    settings: 'Apariencia e idioma (guardados en este equipo)',
+    strategy: 'Síntesis, clasificaciones y pistas de acción a partir de sus datos',
+  },
+
+  // Frame and shared labels
+  brandSubtitle: 'Panel de control',
+  export: 'Excelle',
+  exportSuccessTitle: 'Excelle',
+  exportSuccessMessage: (fileName: string) =>
+    `Exportación realizada.\n\nArchivo: ${fileName}`,
+  filterAll: 'Todos',
+  paginationAria: 'Paginación',
+  paginationPrev: 'Anterior',
+  paginationNext: 'Siguiente',
+  cantDeleteEmployee:
+    'No se puede eliminar este empleado porque tiene reparaciones asignadas. Reasigne primero esas reparaciones.',
+  infoModalTitle: 'Información',
+  exportFailedMessage: 'No se pudo exportar el archivo Excel. Inténtelo de nuevo.',
+  infoModalOk: 'Aceptar',
+  dialogContinue: 'Continuar',
+  closeAria: 'Cerrar',
+  cancel: 'Cancelar',
+  accountLogout: 'Cerrar sesion',
+  sectionNotAvailableYet: 'Esta sección aún no está disponible.',
+
+  // The header’s add button of each section
+  btnNewRepair: '+ Nueva reparación',
+  btnAddGood: '+ Añadir artículo',
+  btnAddPart: '+ Añadir pieza',
+  btnAddSupplier: '+ Nuevo proveedor',
+  btnNewEmployee: '+ Nuevo empleado',
+  btnNewCashOp: '+ Nueva operación',
+  btnNewDebt: '+ Nueva deuda',
+  btnNewInvoice: '+ Nueva factura',
+  btnNewProforma: '+ Nueva proforma',
+  btnNewDeliveryNote: '+ Nuevo albarán',
+  btnNewPurchaseOrder: '+ Nueva orden de compra',
+  btnNewInventoryReceipt: '+ Nueva recepción',
+  btnNewSale: '+ Nueva venta',
+  btnNewCustomer: '+ Nuevo cliente',
+};
+
+export const es: typeof ar = { ...en, ...spanishEntries };
