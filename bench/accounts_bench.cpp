@@ -7,16 +7,14 @@
 #include <crypt.h>
 #include <stdlib.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "bench_folder.h"
+#include "bench_ratio.h"
 #include "db/connection.h"
 #include "workspace/accounts/accounts.h"
 #include "workspace/session/session.h"
@@ -25,7 +23,6 @@ namespace tolvane::workspace {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // A private data folder (mkdtemp: unique name, mode 0700) holding a new
 // workspace with its seeded administrator and one operator whose PIN is
@@ -103,32 +100,13 @@ void BM_BareCryptRn(benchmark::State& state) {
 }
 BENCHMARK(BM_BareCryptRn)->Unit(benchmark::kMillisecond);
 
-double median_ms(std::vector<Clock::duration>& samples) {
-    if (samples.empty()) return 0;
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-    return std::chrono::duration<double, std::milli>(samples[samples.size() / 2]).count();
-}
-
 // Login and bare crypt_rn interleaved in one run; medians and their ratio
 // as counters.
 void BM_LoginOverBareCryptRatio(benchmark::State& state) {
     const std::string hash = workspace().admin_hash();
-    std::vector<Clock::duration> login;
-    std::vector<Clock::duration> bare;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        login_once("admin", "0000");
-        const auto t1 = Clock::now();
-        bare_crypt_once(hash);
-        const auto t2 = Clock::now();
-        login.push_back(t1 - t0);
-        bare.push_back(t2 - t1);
-    }
-    const double login_ms = median_ms(login);
-    const double bare_ms = median_ms(bare);
-    state.counters["login_median_ms"] = login_ms;
-    state.counters["crypt_rn_median_ms"] = bare_ms;
-    state.counters["login_over_crypt_rn"] = bare_ms > 0 ? login_ms / bare_ms : 0;
+    bench::run_median_ratio(
+        state, {.path = "login", .bare = "crypt_rn", .unit = bench::TimeUnit::Milli},
+        [] { login_once("admin", "0000"); }, [&] { bare_crypt_once(hash); });
 }
 BENCHMARK(BM_LoginOverBareCryptRatio)->Unit(benchmark::kMillisecond)->Iterations(20);
 

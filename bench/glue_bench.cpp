@@ -62,7 +62,7 @@ class NullReply : public shell::ReplySink {
 using bench::NoShell;
 
 const CommandRow kRow =
-    command<&list_page>("repair_list_page", "app filters page pageSize", kStationBound);
+    command<&list_page>("repair_list_page", "app filters page pageSize", kStationBound, kAnyPage);
 
 void glue_once(NoShell& app, const std::shared_ptr<NullReply>& sink) {
     shell::CommandCall call{"repair_list_page", *json::parse(kArgs), "dashboard",

@@ -5,11 +5,12 @@
 // (an off-screen window that loads and prints, for instance).
 //
 //   background<&pdf_export_run, kPdfTaskTexts>("export_print_html_to_pdf",
-//                                              "app html fileName", kStationBound)
+//                                              "app html fileName", kStationBound,
+//                                              kAnyPage)
 //
 // The glue moves the call into a detached background task at once, nothing
-// read before. The task reads the arguments as a plain row does (first
-// failure replied), posts the body to the UI thread with them, and waits for
+// read before. The task reads the arguments with the plain row's reader
+// (first failure replied), posts the body to the UI thread with them, and waits for
 // its result on the blocking pool, where it writes the one reply. A call
 // that is dropped unanswered (a task or job that never runs, an exception)
 // is rejected with the row's cancellation text; the resolver keeps only the
@@ -111,21 +112,11 @@ void background_task(const CommandRow& row, shell::AppHandle& app, const shell::
     static_assert((!ReadLate<std::tuple_element_t<I, Params>>::value && ...),
                   "a background body opens what it needs on the UI thread itself");
 
-    std::tuple<std::optional<typename Arg<std::tuple_element_t<I, Params>>::Storage>...> read;
-    std::optional<std::string> failure;
-    (
-        [&] {
-            if (failure) return;
-            using P = std::tuple_element_t<I, Params>;
-            auto value = Arg<P>::read(app, call, row.name, key_at(row.keys, I));
-            if (!value) {
-                failure = std::move(value).error().message;
-                return;
-            }
-            std::get<I>(read).emplace(std::move(value).value());
-        }(),
-        ...);
-    if (failure) return guard->resolver().reject(std::move(*failure));
+    ArgumentSlots<Body> read;
+    if (std::optional<std::string> failure =
+            read_arguments<Body>(row, app, call, read, std::index_sequence<I...>{})) {
+        return guard->resolver().reject(std::move(*failure));
+    }
 
     auto channel = std::make_shared<OneShot<R>>();
     auto sender = std::make_shared<OneShotSender<R>>(channel);
@@ -171,15 +162,16 @@ void run_background(const CommandRow& row, shell::AppHandle& app, shell::Command
 // A background row: `Body` runs on the UI thread with the arguments that the
 // task read, its result written by the wait on the blocking pool.
 template <auto Body, const BackgroundTexts& Texts>
-constexpr CommandRow background(std::string_view name, std::string_view keys,
-                                CommandTraits traits) {
+constexpr CommandRow background(std::string_view name, std::string_view keys, CommandTraits traits,
+                                Right right) {
     return CommandRow{name,
                       keys,
                       glue_detail::Signature<decltype(Body)>::arity,
                       &glue_detail::run_background<Body, Texts>,
                       traits,
                       glue_detail::argument_mask_of<Body>(),
-                      RunsOn::background};
+                      RunsOn::background,
+                      right};
 }
 
 }  // namespace tolvane::app

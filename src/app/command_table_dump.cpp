@@ -56,6 +56,7 @@ json::Value row_json(const CommandRow& row) {
         {"route", json::Value(std::string(route_word(row.traits.route)))},
         {"lan", json::Value(std::string(lan_word(row.traits.lan)))},
         {"runsOn", json::Value(std::string(runs_on_word(row.runs_on)))},
+        {"right", json::Value(right_word(row.right))},
     });
 }
 

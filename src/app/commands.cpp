@@ -14,9 +14,11 @@ namespace tolvane::app {
 
 std::span<const CommandRow> app_commands() {
     static constexpr std::array rows{
-        command<&exit_app>("exit_app", "app", kStationBound),
-        command<&open_dashboard_window>("open_dashboard_window", "app window", kStationBound),
-        command<&samplefill_arabic_locale>("samplefill_arabic_locale", "app", kStationBound),
+        command<&exit_app>("exit_app", "app", kStationBound, kAnyPage),
+        command<&open_dashboard_window>("open_dashboard_window", "app window", kStationBound,
+                                        kAnyPage),
+        command<&samplefill_arabic_locale>("samplefill_arabic_locale", "app", kStationBound,
+                                           kAnyPage),
     };
     return rows;
 }

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "common/process_flags.h"
+#include "common/try.h"
 
 namespace tolvane::app {
 
@@ -40,15 +41,12 @@ Result<std::shared_ptr<shell::Window>> dashboard_window_build(shell::AppHandle& 
     options.on_event = [&app](shell::Window&, shell::WindowEvent event) {
         if (event == shell::WindowEvent::CloseRequested) dashboard_close_requested(app);
     };
-    auto window = app.create_window(options);
-    if (!window) return Failure{"Unable to open dashboard window: " + window.error().message};
-    return std::move(window).value();
+    return with_context<Failure>("Unable to open dashboard window: ", app.create_window(options));
 }
 
 Status<> dashboard_window_ensure(shell::AppHandle& app) {
     if (app.get_window(kDashboardLabel)) return ok_status();
-    auto built = dashboard_window_build(app);
-    if (!built) return std::move(built).error();
+    TV_CHECK(dashboard_window_build(app));
     return ok_status();
 }
 
@@ -56,9 +54,8 @@ Status<CommandError> open_dashboard_window(shell::AppHandle& app, CallingWindow 
     auto dashboard = app.get_window(kDashboardLabel);
     const bool existed = dashboard != nullptr;
     if (!existed) {
-        auto built = dashboard_window_build(app);
-        if (!built) return CommandError{built.error().message};
-        dashboard = std::move(built).value();
+        TV_TRY(built, lift(dashboard_window_build(app)));
+        dashboard = std::move(built);
     }
     // A page that has not reported ready is reloaded only once it is no
     // longer coming up (it loaded and painted without reporting, or it

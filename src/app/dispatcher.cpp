@@ -27,6 +27,16 @@ Result<CommandTable> CommandTable::build(const std::vector<std::span<const Comma
                 return Failure{"command " + std::string(row.name) +
                                " runs on this station only but names a class for the LAN server"};
             }
+            const bool changes_state = row.traits.lan == LanClass::state_changing ||
+                                       row.traits.lan == LanClass::remote_delete;
+            if (changes_state && row.right.kind == Right::Kind::section &&
+                row.right.access == Access::view) {
+                return Failure{"command " + std::string(row.name) +
+                               " changes state but requires only the right to view its section"};
+            }
+            if (static_cast<std::size_t>(row.right.section) >= kSectionCount) {
+                return Failure{"command " + std::string(row.name) + " names no known section"};
+            }
             table.by_length_[length].push_back(&row);
             table.rows_.push_back(&row);
         }

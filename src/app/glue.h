@@ -5,7 +5,8 @@
 // by its key with the reader of the parameter's type, stops at the first
 // one that fails, calls the body and turns its result into the one reply.
 //
-//   command<&repair_delete>("repair_delete", "app id", kForwardedDeleteRefused)
+//   command<&repair_delete>("repair_delete", "app id", kForwardedDeleteRefused,
+//                           edit_right(Section::repairs))
 //
 // Parameter types and what the glue gives them:
 //   shell::AppHandle&   the running application (key "app", reads nothing)
@@ -70,6 +71,56 @@ inline constexpr CommandTraits kForwardedRead{Route::forwarded, LanClass::read};
 inline constexpr CommandTraits kForwardedWrite{Route::forwarded, LanClass::state_changing};
 inline constexpr CommandTraits kForwardedDeleteRefused{Route::forwarded, LanClass::remote_delete};
 
+// The sections of the dashboard, in sidebar order; their words are the
+// section ids of the pages.
+enum class Section : std::uint8_t {
+    home,
+    repairs,
+    customers,
+    sales,
+    proforma,
+    delivery_notes,
+    sales_register,
+    cash,
+    orders,
+    parts,
+    purchase_orders,
+    inventory_receipts,
+    suppliers,
+    employees,
+    debts,
+    settings,
+};
+inline constexpr std::size_t kSectionCount = 16;
+
+enum class Access : std::uint8_t { view, edit };
+
+// The right that the screen calling a command requires of its operator:
+// none (pages open before or without a login: the start page, the session,
+// the frame, printing), an active administrator (the account
+// administration), or a right on one section, to view it (reads) or to edit
+// it (writes). The rows state it for the pages; no command checks it.
+struct Right {
+    enum class Kind : std::uint8_t { none, admin, section };
+    Kind kind = Kind::none;
+    Section section = Section::home;
+    Access access = Access::view;
+
+    friend constexpr bool operator==(const Right&, const Right&) = default;
+};
+
+inline constexpr Right kAnyPage{Right::Kind::none, Section::home, Access::view};
+inline constexpr Right kAdministrator{Right::Kind::admin, Section::home, Access::view};
+constexpr Right view_right(Section section) {
+    return Right{Right::Kind::section, section, Access::view};
+}
+constexpr Right edit_right(Section section) {
+    return Right{Right::Kind::section, section, Access::edit};
+}
+
+// "none", "admin", or "<section id>:view" / "<section id>:edit".
+std::string right_word(const Right& right);
+
 // Where the body runs: on the UI thread inside the call, or as a background
 // task that answers the call later (background_command.h).
 enum class RunsOn : std::uint8_t { ui_thread, background };
@@ -85,6 +136,7 @@ struct CommandRow {
     // others are handed to the body by the glue: "app", "window", "db").
     std::uint32_t argument_mask = 0;
     RunsOn runs_on = RunsOn::ui_thread;
+    Right right;
 };
 
 namespace glue_detail {
@@ -198,16 +250,30 @@ struct Reply<Result<T, CommandError>> {
     }
 };
 
+template <class Params, class Indices>
+struct SlotsOf;
+template <class Params, std::size_t... I>
+struct SlotsOf<Params, std::index_sequence<I...>> {
+    using type =
+        std::tuple<std::optional<typename Arg<std::tuple_element_t<I, Params>>::Storage>...>;
+};
+
+// What the glue reads for `Body`: one slot per parameter, empty until read.
+template <auto Body>
+using ArgumentSlots =
+    typename SlotsOf<typename Signature<decltype(Body)>::Params,
+                     std::make_index_sequence<Signature<decltype(Body)>::arity>>::type;
+
+// Fills the slots of `Body`'s parameters from the call: the arguments from
+// the call first, in parameter order, then what is opened for the body (the
+// workspace connection), so a bad argument is reported before the workspace
+// is touched. Stops at the first failure and gives its text.
 template <auto Body, std::size_t... I>
-void run(const CommandRow& row, shell::AppHandle& app, shell::CommandCall& call,
-         std::index_sequence<I...>) {
-    using Sig = Signature<decltype(Body)>;
-    using Params = typename Sig::Params;
-    std::tuple<std::optional<typename Arg<std::tuple_element_t<I, Params>>::Storage>...> slots;
+std::optional<std::string> read_arguments(const CommandRow& row, shell::AppHandle& app,
+                                          const shell::CommandCall& call,
+                                          ArgumentSlots<Body>& slots, std::index_sequence<I...>) {
+    using Params = typename Signature<decltype(Body)>::Params;
     std::optional<std::string> failure;
-    // The arguments from the call first, in parameter order, then what is
-    // opened for the body (the workspace connection): a bad argument is
-    // reported before the workspace is touched.
     const auto read_slot = [&](auto index, bool late_pass) {
         constexpr std::size_t J = decltype(index)::value;
         using P = std::tuple_element_t<J, Params>;
@@ -222,7 +288,16 @@ void run(const CommandRow& row, shell::AppHandle& app, shell::CommandCall& call,
     (void)read_slot;
     (read_slot(std::integral_constant<std::size_t, I>{}, false), ...);
     (read_slot(std::integral_constant<std::size_t, I>{}, true), ...);
-    if (failure) {
+    return failure;
+}
+
+template <auto Body, std::size_t... I>
+void run(const CommandRow& row, shell::AppHandle& app, shell::CommandCall& call,
+         std::index_sequence<I...> indices) {
+    using Sig = Signature<decltype(Body)>;
+    using Params = typename Sig::Params;
+    ArgumentSlots<Body> slots;
+    if (std::optional<std::string> failure = read_arguments<Body>(row, app, call, slots, indices)) {
         call.resolver->reject(std::move(*failure));
         return;
     }
@@ -263,16 +338,19 @@ constexpr std::uint32_t argument_mask_of() {
 
 // One row of the command table. `keys` names the body's parameters in
 // order ("app", "window" included); the table checks the count at start.
-// `traits` says where the pages and the LAN server run the command.
+// `traits` says where the pages and the LAN server run the command, `right`
+// what the calling screen requires of its operator.
 template <auto Body>
-constexpr CommandRow command(std::string_view name, std::string_view keys, CommandTraits traits) {
+constexpr CommandRow command(std::string_view name, std::string_view keys, CommandTraits traits,
+                             Right right) {
     return CommandRow{name,
                       keys,
                       glue_detail::Signature<decltype(Body)>::arity,
                       &run_glue<Body>,
                       traits,
                       glue_detail::argument_mask_of<Body>(),
-                      RunsOn::ui_thread};
+                      RunsOn::ui_thread,
+                      right};
 }
 
 }  // namespace tolvane::app

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/background_command.h"
+#include "common/try.h"
 #include "common/utf8.h"
 #include "platform/file_names.h"
 #include "platform/paths.h"
@@ -76,7 +77,9 @@ bool entry_exists(const fs::path& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string os_error(const std::error_code& ec) { return platform::os_error_text(ec.value()); }
+Failure os_failure(const std::error_code& ec) {
+    return Failure{platform::os_error_text(ec.value())};
+}
 
 std::int64_t unix_millis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -128,17 +131,12 @@ std::optional<std::string> file_url(const fs::path& path) {
 
 using ExportResult = Result<PdfExportResultDto, CommandError>;
 
-CommandError error_with(std::string_view context, const std::string& detail) {
-    return CommandError{std::string(context) + ": " + detail};
-}
-
 Result<fs::path, CommandError> ensure_downloads_dir() {
-    auto downloads = platform::downloads_dir();
-    if (!downloads) return error_with("dossier Téléchargements", downloads.error().message);
+    TV_TRY(downloads, with_context("dossier Téléchargements: ", platform::downloads_dir()));
     std::error_code ec;
-    fs::create_directories(*downloads, ec);
-    if (ec) return error_with("création Téléchargements", os_error(ec));
-    return std::move(downloads).value();
+    fs::create_directories(downloads, ec);
+    if (ec) return with_context("création Téléchargements: ", os_failure(ec));
+    return downloads;
 }
 
 // Steps 6 to 14 of the export, in a window that exists; the caller cleans up.
@@ -152,10 +150,8 @@ ExportResult fill_and_print(shell::AppHandle& app, shell::Window& window, const 
         // The script could not reach the page: load the HTML from a file.
         const fs::path html_path =
             temp_folder / ("qx-pdf-" + std::to_string(unix_millis()) + ".html");
-        if (Status<> written = write_file(html_path, html.data(), html.size(), O_EXCL, 0600);
-            !written) {
-            return error_with("écriture HTML", written.error().message);
-        }
+        TV_CHECK(with_context("écriture HTML: ",
+                              write_file(html_path, html.data(), html.size(), O_EXCL, 0600)));
         std::optional<std::string> url = file_url(fs::absolute(html_path));
         if (!url) {
             std::error_code ignored;
@@ -165,7 +161,7 @@ ExportResult fill_and_print(shell::AppHandle& app, shell::Window& window, const 
         if (Status<> navigated = window.navigate(*url); !navigated) {
             std::error_code ignored;
             fs::remove(html_path, ignored);
-            return error_with("navigation HTML", navigated.error().message);
+            return with_context("navigation HTML: ", std::move(navigated).error());
         }
         app.pump_events_for(kAfterNavigation);
         std::error_code ignored;
@@ -179,24 +175,21 @@ ExportResult fill_and_print(shell::AppHandle& app, shell::Window& window, const 
     if (entry_exists(output)) fs::remove(output, ec);
     ec.clear();
     fs::create_directories(output.parent_path(), ec);
-    if (ec) return error_with("dossier PDF", os_error(ec));
+    if (ec) return with_context("dossier PDF: ", os_failure(ec));
 
     (void)window.show();
     (void)window.set_focus();
     (void)window.eval(std::string(kBackgroundScript));
 
     const std::string output_text = path_text(output);
-    if (Status<> printed = window.print_to_pdf(output_text); !printed) {
-        return CommandError{printed.error().message};
-    }
+    TV_CHECK(lift(window.print_to_pdf(output_text)));
     if (!fs::is_regular_file(output, ec)) {
         return CommandError{"PDF non créé après PrintToPdf (" + output_text + ")"};
     }
-    auto downloads = ensure_downloads_dir();
-    if (!downloads) return std::move(downloads).error();
-    const fs::path dest = platform::pdf_unique_download_path(*downloads, name);
+    TV_TRY(downloads, ensure_downloads_dir());
+    const fs::path dest = platform::pdf_unique_download_path(downloads, name);
     fs::copy_file(output, dest, fs::copy_options::overwrite_existing, ec);
-    if (ec) return error_with("copie PDF", os_error(ec));
+    if (ec) return with_context("copie PDF: ", os_failure(ec));
     return PdfExportResultDto{path_text(dest), name};
 }
 
@@ -209,20 +202,13 @@ constexpr BackgroundTexts kPdfTaskTexts{
 
 }  // namespace
 
-json::Value to_json(const PdfExportResultDto& dto) {
-    return json::Value(json::Object{{"pdfPath", json::Value(dto.pdf_path)},
-                                    {"fileName", json::Value(dto.file_name)}});
-}
-
 Result<PdfExportResultDto, CommandError> save_pdf_bytes_to_downloads(
     shell::AppHandle&, std::vector<std::uint8_t> bytes, std::string file_name) {
     const std::string name = platform::pdf_file_name_sanitize(file_name);
-    auto downloads = ensure_downloads_dir();
-    if (!downloads) return std::move(downloads).error();
-    const fs::path dest = platform::pdf_unique_download_path(*downloads, name);
-    if (Status<> written = write_file(dest, bytes.data(), bytes.size(), O_TRUNC, 0666); !written) {
-        return error_with("écriture PDF", written.error().message);
-    }
+    TV_TRY(downloads, ensure_downloads_dir());
+    const fs::path dest = platform::pdf_unique_download_path(downloads, name);
+    TV_CHECK(with_context("écriture PDF: ",
+                          write_file(dest, bytes.data(), bytes.size(), O_TRUNC, 0666)));
     return PdfExportResultDto{path_text(dest), name};
 }
 
@@ -238,9 +224,8 @@ Result<PdfExportResultDto, CommandError> pdf_export_run(shell::AppHandle& app,
     const std::string label = "pdf-export-" + std::to_string(unix_millis());
 
     // Never a shared temporary folder: the program's own, closed to others.
-    auto temp_folder = platform::private_temp_dir();
-    if (!temp_folder) return error_with("temp PDF", temp_folder.error().message);
-    const fs::path temp_pdf = *temp_folder / (label + ".pdf");
+    TV_TRY(temp_folder, with_context("temp PDF: ", platform::private_temp_dir()));
+    const fs::path temp_pdf = temp_folder / (label + ".pdf");
 
     shell::WindowOptions options;
     options.label = label;
@@ -251,13 +236,11 @@ Result<PdfExportResultDto, CommandError> pdf_export_run(shell::AppHandle& app,
     options.position = kWindowPosition;
     options.center = false;
     options.visible = false;
-    auto created = app.create_window(options);
-    if (!created) return error_with("fenêtre PDF", created.error().message);
-    std::shared_ptr<shell::Window> window = std::move(created).value();
+    TV_TRY(window, with_context("fenêtre PDF: ", app.create_window(options)));
 
     (void)window->show();
     app.pump_events_for(kAfterShow);
-    ExportResult result = fill_and_print(app, *window, html, *temp_folder, temp_pdf, name);
+    ExportResult result = fill_and_print(app, *window, html, temp_folder, temp_pdf, name);
 
     (void)window->hide();
     std::error_code ignored;
@@ -268,12 +251,12 @@ Result<PdfExportResultDto, CommandError> pdf_export_run(shell::AppHandle& app,
 
 std::span<const app::CommandRow> pdf_export_commands() {
     static constexpr std::array rows{
-        app::command<&save_pdf_bytes_to_downloads>("save_pdf_bytes_to_downloads",
-                                                   "app bytes fileName", app::kStationBound),
+        app::command<&save_pdf_bytes_to_downloads>(
+            "save_pdf_bytes_to_downloads", "app bytes fileName", app::kStationBound, app::kAnyPage),
         // The body runs on the UI thread; the glue reads its arguments in a
         // background task and waits for its result on the blocking pool.
-        app::background<&pdf_export_run, kPdfTaskTexts>("export_print_html_to_pdf",
-                                                        "app html fileName", app::kStationBound),
+        app::background<&pdf_export_run, kPdfTaskTexts>(
+            "export_print_html_to_pdf", "app html fileName", app::kStationBound, app::kAnyPage),
     };
     return rows;
 }

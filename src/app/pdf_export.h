@@ -18,9 +18,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "app/glue.h"
+#include "common/decode.h"
 #include "common/json.h"
 #include "common/result.h"
 #include "shell/app_handle.h"
@@ -34,7 +36,6 @@ struct PdfExportResultDto {
     std::string pdf_path;
     std::string file_name;
 };
-json::Value to_json(const PdfExportResultDto& dto);
 
 // Writes the bytes under the first free sanitised name in the Downloads
 // folder (created when missing).
@@ -58,3 +59,15 @@ Result<PdfExportResultDto, CommandError> pdf_export_run(shell::AppHandle& app,
 std::span<const app::CommandRow> pdf_export_commands();
 
 }  // namespace tolvane::app
+
+namespace tolvane::decode {
+
+template <>
+struct Record<app::PdfExportResultDto> {
+    using R = app::PdfExportResultDto;
+    static constexpr std::string_view name = "PdfExportResultDto";
+    static constexpr auto fields =
+        std::make_tuple(field("pdfPath", &R::pdf_path), field("fileName", &R::file_name));
+};
+
+}  // namespace tolvane::decode

@@ -1,7 +1,7 @@
 #pragma once
 
-// Text helpers shared by every layer: the trim of Unicode white space and
-// the Unicode lower case. Invalid UTF-8 sequences count as U+FFFD.
+// Text helpers shared by every layer: the trim of Unicode white space or of
+// a few given bytes, and the Unicode lower case. Invalid UTF-8 sequences count as U+FFFD.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,15 @@ namespace tolvane {
 // The text without Unicode white space (White_Space property) at either end.
 // Invalid UTF-8 is never trimmed.
 std::string_view trim_white_space(std::string_view text);
+
+// The text without any of the bytes of `set` at either end, for the trims
+// that a format defines by its own few ASCII characters (SQLite's trim()
+// of blanks, a header's spaces and tabs).
+constexpr std::string_view trim_bytes(std::string_view text, std::string_view set) {
+    const std::size_t begin = text.find_first_not_of(set);
+    if (begin == std::string_view::npos) return text.substr(0, 0);
+    return text.substr(begin, text.find_last_not_of(set) - begin + 1);
+}
 
 // The full Unicode lower-case mapping of each character alone (no context
 // rules: capital sigma always gives σ, U+0130 gives 'i' U+0307).

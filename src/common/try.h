@@ -47,10 +47,11 @@ inline CommandError to_command_error(Failure failure) {
     return CommandError{std::move(failure.message)};
 }
 
-// A Result of any layer as a command's Result, its error text unchanged.
-template <class T, class E>
-Result<T, CommandError> lift(Result<T, E> result) {
-    if (!result) return to_command_error(std::move(result).error());
+// A Result of any layer as a command's Result, its error text unchanged;
+// `lift<Failure>` gives an internal step's Result the same way.
+template <class Error = CommandError, class T, class E>
+Result<T, Error> lift(Result<T, E> result) {
+    if (!result) return Error{to_command_error(std::move(result).error()).message};
     return std::move(result).value();
 }
 

@@ -15,10 +15,13 @@
 #include "common/log.h"
 #include "common/pin_hash.h"
 #include "common/settings.h"
+#include "common/text.h"
+#include "common/try.h"
 #include "db/amounts.h"
 #include "db/audit.h"
 #include "db/list_page.h"
 #include "db/migration.h"
+#include "db/rows.h"
 
 namespace tolvane::db {
 namespace {
@@ -59,17 +62,10 @@ Status<> run_step(Connection& connection, std::string_view context, std::string_
     return ok_status();
 }
 
-// A failure whose text is the database error alone.
-Failure bare(DbError error) { return Failure{sql_error_text(std::move(error))}; }
-
 // ---- text helpers ----
 
 // SQLite's trim(): blanks (U+0020) only.
-std::string_view trim_blanks(std::string_view text) {
-    std::size_t begin = text.find_first_not_of(' ');
-    if (begin == std::string_view::npos) return {};
-    return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
+std::string_view trim_blanks(std::string_view text) { return trim_bytes(text, " "); }
 
 bool all_ascii_digits(std::string_view text) {
     return !text.empty() &&
@@ -101,7 +97,7 @@ constexpr std::string_view kCashOut = "خروج";
 // ---- helpers shared by the steps ----
 
 Failure step_failure(std::string_view context, DbError error) {
-    return Failure{fmt::format("{}: {}", context, sql_error_text(std::move(error)))};
+    return with_context<Failure>(fmt::format("{}: ", context), std::move(error));
 }
 
 Status<> exec_batch(Connection& connection, std::string_view sql, std::string_view context) {
@@ -203,32 +199,29 @@ struct DrawerRow {
     double opening_balance = 0;
 };
 
+}  // namespace
+
+template <>
+struct Row<DrawerRow> {
+    static constexpr auto columns =
+        std::make_tuple(column("is_session_open", &DrawerRow::is_session_open),
+                        column("COALESCE(session_opening_net_dzd, 0)", &DrawerRow::opening_net),
+                        column("session_opened_at", &DrawerRow::opened_at),
+                        column("opening_balance_dzd", &DrawerRow::opening_balance));
+};
+
+namespace {
+
 Result<DrawerRow> read_drawer_row(Connection& connection) {
-    auto stmt = connection.prepare(
-        "SELECT is_session_open, COALESCE(session_opening_net_dzd, 0), session_opened_at, "
-        "opening_balance_dzd FROM cash_register_settings WHERE id = 1");
-    if (!stmt) return bare(std::move(stmt).error());
-    auto row = stmt->step();
-    if (!row) return bare(std::move(row).error());
-    if (!*row) return Failure{"Query returned no rows"};
-    auto open = stmt->column_int64(0);
-    if (!open) return bare(std::move(open).error());
-    auto net = stmt->column_double(1);
-    if (!net) return bare(std::move(net).error());
-    auto opened_at = stmt->column_text(2);
-    if (!opened_at) return bare(std::move(opened_at).error());
-    auto balance = stmt->column_double(3);
-    if (!balance) return bare(std::move(balance).error());
-    return DrawerRow{*open, *net, std::move(*opened_at), *balance};
+    static const std::string sql =
+        "SELECT " + select_list<DrawerRow>() + " FROM cash_register_settings WHERE id = 1";
+    return lift<Failure>(query_row<DrawerRow>(connection, sql));
 }
 
 Result<double> sum_of(Connection& connection, const std::string& sql,
                       std::span<const SqlValue> params = {}) {
-    auto stmt = connection.prepare(sql);
-    if (!stmt) return bare(std::move(stmt).error());
-    auto sum = query_double(*stmt, params);
-    if (!sum) return bare(std::move(sum).error());
-    return *sum;
+    TV_TRY(stmt, lift<Failure>(connection.prepare(sql)));
+    return lift<Failure>(query_double(stmt, params));
 }
 
 // The live-row condition of `table`. A file older than the soft-delete
@@ -500,14 +493,12 @@ Result<std::map<std::int64_t, std::int64_t>> highest_sequences(Connection& conne
     }
     std::map<std::int64_t, std::int64_t> highest;
     for (;;) {
-        auto more = stmt->step();
-        if (!more) return bare(std::move(more).error());
-        if (!*more) break;
+        TV_TRY(more, lift<Failure>(stmt->step()));
+        if (!more) break;
         // A number not stored as text cannot be read as one; it seeds nothing.
         if (stmt->column_type(0) != ColumnType::Text) continue;
-        auto numero = stmt->column_text(0);
-        if (!numero) return bare(std::move(numero).error());
-        if (auto parsed = number_year_and_sequence(*numero)) {
+        TV_TRY(numero, lift<Failure>(stmt->column_text(0)));
+        if (auto parsed = number_year_and_sequence(numero)) {
             auto [it, inserted] = highest.emplace(parsed->first, parsed->second);
             if (!inserted) it->second = std::max(it->second, parsed->second);
         }
@@ -594,12 +585,7 @@ bool is_decimal_literal(std::string_view text, bool& integral_form) {
     return i == text.size();
 }
 
-std::string_view trim_ascii_space(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\n\r\f\v";
-    std::size_t begin = text.find_first_not_of(kSpace);
-    if (begin == std::string_view::npos) return {};
-    return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
-}
+std::string_view trim_ascii_space(std::string_view text) { return trim_bytes(text, " \t\n\r\f\v"); }
 
 // The number a well-formed text stands for, in the column's type; nothing
 // for a text that is not one (or, for an INTEGER column, not a whole number

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "common/local_time.h"
+#include "common/try.h"
 #include "db/list_page.h"
 
 namespace tolvane::db {
@@ -65,24 +66,17 @@ std::string format_document_number(std::string_view prefix, std::int64_t year,
 Result<std::string, CommandError> allocate_document_number(Connection& connection,
                                                            DocumentType type, std::int64_t year) {
     const DocumentTypeInfo& info = document_type_info(type);
-    auto fail = [&](DbError error) {
-        return CommandError{"allocate " + std::string(info.stored) +
-                            " numero: " + sql_error_text(std::move(error))};
-    };
-    auto stmt = connection.prepare_cached(kAllocateSql);
-    if (!stmt) return fail(std::move(stmt).error());
+    const std::string context = "allocate " + std::string(info.stored) + " numero: ";
+    TV_TRY(stmt, with_context(context, connection.prepare_cached(kAllocateSql)));
     const SqlValue params[] = {info.stored, year};
-    if (auto bound = stmt->bind_all(params); !bound) return fail(std::move(bound).error());
-    auto row = stmt->step();
-    if (!row) return fail(std::move(row).error());
-    if (!*row) return fail(DbError{"Query returned no rows"});
-    auto sequence = stmt->column_int64(0);
-    if (!sequence) return fail(std::move(sequence).error());
+    TV_CHECK(with_context(context, stmt.bind_all(params)));
+    TV_TRY(row, with_context(context, stmt.step()));
+    if (!row) return with_context(context, no_rows_error());
+    TV_TRY(sequence, with_context(context, stmt.column_int64(0)));
     // Run the statement to its end: outside a transaction that is where
     // SQLite commits the increment, and a failure there must not be lost.
-    auto done = stmt->step();
-    if (!done) return fail(std::move(done).error());
-    return format_document_number(info.prefix, year, *sequence);
+    TV_CHECK(with_context(context, stmt.step()));
+    return format_document_number(info.prefix, year, sequence);
 }
 
 }  // namespace tolvane::db

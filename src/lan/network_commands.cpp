@@ -40,9 +40,12 @@ Result<std::optional<std::string>, CommandError> network_get_local_ip() {
 
 std::span<const app::CommandRow> network_commands() {
     static constexpr std::array rows{
-        app::command<&network_settings_get>("network_settings_get", "", app::kStationBound),
-        app::command<&network_setup_required>("network_setup_required", "", app::kStationBound),
-        app::command<&network_get_local_ip>("network_get_local_ip", "", app::kStationBound),
+        app::command<&network_settings_get>("network_settings_get", "", app::kStationBound,
+                                            app::kAnyPage),
+        app::command<&network_setup_required>("network_setup_required", "", app::kStationBound,
+                                              app::kAnyPage),
+        app::command<&network_get_local_ip>("network_get_local_ip", "", app::kStationBound,
+                                            app::kAnyPage),
     };
     return rows;
 }

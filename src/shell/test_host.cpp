@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "common/json.h"
+#include "common/text.h"
 #include "shell/bridge.h"
 #include "shell/core_plugins.h"
 #include "shell/task_pool.h"
@@ -745,12 +746,7 @@ bool iequals(std::string_view a, std::string_view b) {
     });
 }
 
-std::string_view trimmed(std::string_view s) {
-    const auto space = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
+std::string_view trimmed(std::string_view s) { return trim_bytes(s, " \t"); }
 
 // The part of `rest` before the first `separator`, trimmed; `rest` keeps what
 // follows it.

@@ -45,9 +45,9 @@ constexpr BackgroundTexts kTexts{
 };
 
 constexpr CommandRow kTotal =
-    background<&total_on_ui, kTexts>("repair_stats", "app first second", kForwardedRead);
+    background<&total_on_ui, kTexts>("repair_stats", "app first second", kForwardedRead, kAnyPage);
 constexpr CommandRow kMark =
-    background<&mark_on_ui, kTexts>("ui_suggestions_set", "label", kForwardedWrite);
+    background<&mark_on_ui, kTexts>("ui_suggestions_set", "label", kForwardedWrite, kAnyPage);
 
 std::string call_row(const CommandRow& row, FakeAppHandle& app, std::string_view args) {
     TestCall call(std::string(row.name), testing::json_of(args));

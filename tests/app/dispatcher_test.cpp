@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "shell/app_context.h"
 #include "support/fake_app_handle.h"
@@ -16,10 +17,10 @@ Status<CommandError> nothing(shell::AppHandle&) { return Unit{}; }
 Status<CommandError> by_id(shell::AppHandle&, std::int64_t) { return Unit{}; }
 
 const std::array kRows{
-    command<&by_id>("repair_delete", "app id", kStationBound),
-    command<&by_id>("repair_payment_delete", "app id", kStationBound),
-    command<&nothing>("exit_app", "app", kStationBound),
-    command<&nothing>("inventory_supplier_receipt_save_bytes", "app", kStationBound),
+    command<&by_id>("repair_delete", "app id", kStationBound, kAnyPage),
+    command<&by_id>("repair_payment_delete", "app id", kStationBound, kAnyPage),
+    command<&nothing>("exit_app", "app", kStationBound, kAnyPage),
+    command<&nothing>("inventory_supplier_receipt_save_bytes", "app", kStationBound, kAnyPage),
 };
 
 TEST(Dispatcher, MatchesTheWholeNameExactly) {
@@ -61,26 +62,78 @@ TEST(Dispatcher, AnUnknownNameLeavesTheCallUnanswered) {
 }
 
 TEST(Dispatcher, RefusesABrokenTable) {
-    static const std::array twice{command<&nothing>("exit_app", "app", kStationBound),
-                                  command<&nothing>("exit_app", "app", kStationBound)};
+    static const std::array twice{command<&nothing>("exit_app", "app", kStationBound, kAnyPage),
+                                  command<&nothing>("exit_app", "app", kStationBound, kAnyPage)};
     EXPECT_EQ(CommandTable::build({twice}).error().message, "command registered twice: exit_app");
-    static const std::array short_name{command<&nothing>("exit", "app", kStationBound)};
+    static const std::array short_name{command<&nothing>("exit", "app", kStationBound, kAnyPage)};
     EXPECT_FALSE(CommandTable::build({short_name}));
-    static const std::array wrong_keys{command<&by_id>("repair_delete", "app", kStationBound)};
+    static const std::array wrong_keys{
+        command<&by_id>("repair_delete", "app", kStationBound, kAnyPage)};
     EXPECT_FALSE(CommandTable::build({wrong_keys}));
     // A command that the pages never send on cannot be one the server runs.
-    static const std::array local_but_served{
-        command<&nothing>("exit_app", "app", CommandTraits{Route::local, LanClass::read})};
+    static const std::array local_but_served{command<&nothing>(
+        "exit_app", "app", CommandTraits{Route::local, LanClass::read}, kAnyPage)};
     EXPECT_EQ(CommandTable::build({local_but_served}).error().message,
               "command exit_app runs on this station only but names a class for the LAN server");
 }
 
+// A row that changes state cannot ask the calling screen only for the
+// right to view its section; every other pairing of right and LAN class is
+// taken as stated.
+TEST(Dispatcher, RefusesAWriteThatRequiresOnlyTheRightToViewItsSection) {
+    struct Case {
+        CommandTraits traits;
+        Right right;
+        std::string_view refusal;  // empty: the table is built
+    };
+    constexpr std::string_view kViewOnly =
+        "command repair_delete changes state but requires only the right to view its section";
+    const Case cases[] = {
+        {kForwardedWrite, view_right(Section::repairs), kViewOnly},
+        {kForwardedDeleteRefused, view_right(Section::repairs), kViewOnly},
+        {kForwardedWrite, edit_right(Section::repairs), ""},
+        {kForwardedDeleteRefused, edit_right(Section::repairs), ""},
+        {kForwardedWrite, kAdministrator, ""},
+        {kForwardedWrite, kAnyPage, ""},
+        {kForwardedRead, view_right(Section::repairs), ""},
+        {kForwardedUnserved, view_right(Section::settings), ""},
+        {kStationBound, view_right(Section::settings), ""},
+        {kForwardedRead,
+         Right{Right::Kind::section, static_cast<Section>(kSectionCount), Access::view},
+         "command repair_delete names no known section"},
+    };
+    for (const Case& c : cases) {
+        const std::array rows{command<&by_id>("repair_delete", "app id", c.traits, c.right)};
+        auto table = CommandTable::build({rows});
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(table) << right_word(c.right) << ": " << table.error().message;
+        } else {
+            ASSERT_FALSE(table) << right_word(c.right);
+            EXPECT_EQ(table.error().message, c.refusal);
+        }
+    }
+}
+
+TEST(Dispatcher, WritesEachRightAsTheDumpNamesIt) {
+    const std::pair<Right, std::string_view> cases[] = {
+        {kAnyPage, "none"},
+        {kAdministrator, "admin"},
+        {view_right(Section::home), "home:view"},
+        {view_right(Section::settings), "settings:view"},
+        {edit_right(Section::delivery_notes), "deliveryNotes:edit"},
+        {edit_right(Section::inventory_receipts), "inventoryReceipts:edit"},
+        {view_right(Section::sales_register), "salesRegister:view"},
+        {edit_right(Section::purchase_orders), "purchaseOrders:edit"},
+    };
+    for (const auto& [right, word] : cases) EXPECT_EQ(right_word(right), word);
+}
+
 TEST(Dispatcher, KeepsTheRowsInTheOrderOfTheSlices) {
-    static const std::array first{
-        command<&nothing>("inventory_supplier_receipt_save_bytes", "app", kForwardedWrite),
-        command<&nothing>("exit_app", "app", kStationBound)};
+    static const std::array first{command<&nothing>("inventory_supplier_receipt_save_bytes", "app",
+                                                    kForwardedWrite, kAnyPage),
+                                  command<&nothing>("exit_app", "app", kStationBound, kAnyPage)};
     static const std::array second{
-        command<&by_id>("repair_delete", "app id", kForwardedDeleteRefused)};
+        command<&by_id>("repair_delete", "app id", kForwardedDeleteRefused, kAnyPage)};
     auto table = CommandTable::build({first, second});
     ASSERT_TRUE(table) << table.error().message;
     std::vector<std::string_view> order;

@@ -85,20 +85,24 @@ Result<std::string, CommandError> window_label(shell::AppHandle&, CallingWindow 
 }
 
 const std::array kRows{
-    command<&directory_search>("customers_directory_search", "app query limit", kStationBound),
-    command<&external_dir_set>("backup_external_dir_set", "app dirPath", kStationBound),
-    command<&status_only>("workspace_backup_status", "app", kStationBound),
-    command<&update_check>("app_update_check", "force", kStationBound),
-    command<&test_connection>("network_test_connection", "serverHost serverPort", kStationBound),
+    command<&directory_search>("customers_directory_search", "app query limit", kStationBound,
+                               kAnyPage),
+    command<&external_dir_set>("backup_external_dir_set", "app dirPath", kStationBound, kAnyPage),
+    command<&status_only>("workspace_backup_status", "app", kStationBound, kAnyPage),
+    command<&update_check>("app_update_check", "force", kStationBound, kAnyPage),
+    command<&test_connection>("network_test_connection", "serverHost serverPort", kStationBound,
+                              kAnyPage),
     command<&pay>("dashboard_account_save", "app operatorAccountId operatorPin payload",
-                  kStationBound),
-    command<&save_bytes>("save_pdf_bytes_to_downloads", "app bytes fileName", kStationBound),
-    command<&forward>("lan_client_invoke", "cmd args session", kStationBound),
-    command<&pdf_remove>("inventory_receipt_doc_pdf_remove", "app kind id", kStationBound),
-    command<&validate>("inventory_receipt_validate", "app payment", kStationBound),
-    command<&remove>("debt_delete", "app id", kStationBound),
-    command<&not_finite>("repair_stats", "app", kStationBound),
-    command<&window_label>("open_dashboard_window", "app window", kStationBound),
+                  kStationBound, kAnyPage),
+    command<&save_bytes>("save_pdf_bytes_to_downloads", "app bytes fileName", kStationBound,
+                         kAnyPage),
+    command<&forward>("lan_client_invoke", "cmd args session", kStationBound, kAnyPage),
+    command<&pdf_remove>("inventory_receipt_doc_pdf_remove", "app kind id", kStationBound,
+                         kAnyPage),
+    command<&validate>("inventory_receipt_validate", "app payment", kStationBound, kAnyPage),
+    command<&remove>("debt_delete", "app id", kStationBound, kAnyPage),
+    command<&not_finite>("repair_stats", "app", kStationBound, kAnyPage),
+    command<&window_label>("open_dashboard_window", "app window", kStationBound, kAnyPage),
 };
 
 struct Reply {
@@ -142,15 +146,16 @@ TEST(Glue, RowMarksTheKeysReadFromTheArgumentObject) {
         std::uint32_t mask;
     };
     const Case cases[] = {
-        {command<&directory_search>("customers_directory_search", "app query limit",
-                                    kForwardedRead),
+        {command<&directory_search>("customers_directory_search", "app query limit", kForwardedRead,
+                                    kAnyPage),
          0b110u},
-        {command<&update_check>("app_update_check", "force", kStationBound), 0b1u},
-        {command<&status_only>("workspace_backup_status", "app", kForwardedRead), 0u},
-        {command<&window_label>("open_dashboard_window", "app window", kStationBound), 0u},
-        {command<&count_on>("audit_log_list_page", "db page", kForwardedUnserved), 0b10u},
+        {command<&update_check>("app_update_check", "force", kStationBound, kAnyPage), 0b1u},
+        {command<&status_only>("workspace_backup_status", "app", kForwardedRead, kAnyPage), 0u},
+        {command<&window_label>("open_dashboard_window", "app window", kStationBound, kAnyPage),
+         0u},
+        {command<&count_on>("audit_log_list_page", "db page", kForwardedUnserved, kAnyPage), 0b10u},
         {command<&pay>("dashboard_account_save", "app operatorAccountId operatorPin payload",
-                       kForwardedWrite),
+                       kForwardedWrite, kAnyPage),
          0b1110u},
     };
     for (const Case& c : cases) {

@@ -17,8 +17,7 @@
 #include "db/connection.h"
 #include "support/fake_app_handle.h"
 #include "support/log_capture.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
+#include "support/workspace_fixture.h"
 
 namespace tolvane::app {
 namespace {
@@ -293,9 +292,8 @@ TEST_F(Lifecycle, ClosingAWindowEndsTheProgramOnlyWhenTheOtherIsNotShown) {
 }
 
 TEST_F(Lifecycle, StationDatabaseIsCreatedWhenAbsentWithAWarning) {
-    testing::TempDir tmp;
-    testing::ScopedEnv env({{"XDG_DATA_HOME", tmp.path().string()}});
-    const auto auth = tmp.path() / "com.tolvane.app" / "auth.db";
+    testing::DataFolder folder;
+    const auto auth = folder.data_dir() / "auth.db";
     {
         testing::LogCapture log("app_lib");
         ensure_station_database();

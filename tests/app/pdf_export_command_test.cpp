@@ -13,15 +13,16 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 
 #include "app/dispatcher.h"
 #include "shell/app_context.h"
 #include "shell/test_host.h"
 #include "support/fake_app_handle.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
+#include "support/workspace_fixture.h"
 
 namespace tolvane::app {
 namespace {
@@ -32,8 +33,6 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using testing::FakeAppHandle;
 using ::testing::HasSubstr;
-using testing::ScopedEnv;
-using testing::TempDir;
 using testing::TestCall;
 
 constexpr std::string_view kCommand = "export_print_html_to_pdf";
@@ -41,15 +40,13 @@ constexpr std::string_view kCommand = "export_print_html_to_pdf";
 class ExportCommand : public ::testing::Test {
   protected:
     void SetUp() override {
-        fs::create_directories(tmp_ / "home");
-        fs::create_directories(tmp_ / "run");
         app_.print_to_pdf_action = [](const std::string& path) -> Status<> {
             std::ofstream(path, std::ios::binary) << "%PDF-1.7";
             return ok_status();
         };
     }
     std::string downloads_file(const std::string& name) const {
-        return (tmp_ / "home" / "Downloads" / name).string();
+        return (folder_.downloads() / name).string();
     }
     std::string dispatch(shell::Payload payload) {
         TestCall call(std::string(kCommand), std::move(payload));
@@ -57,10 +54,7 @@ class ExportCommand : public ::testing::Test {
         return call.reply();
     }
 
-    TempDir tmp_;
-    ScopedEnv env_{{"HOME", (tmp_ / "home").string()},
-                   {"XDG_CONFIG_HOME", (tmp_ / "config").string()},
-                   {"XDG_RUNTIME_DIR", (tmp_ / "run").string()}};
+    testing::PrivateHome folder_;
     FakeAppHandle app_;
 };
 
@@ -162,22 +156,35 @@ TEST_F(ExportCommand, ANameThatWouldBeHiddenGetsAVisibleStem) {
                   "\",\"fileName\":\"document.bashrc.pdf\"}");
 }
 
-// With the host's own threads: the command goes to the background pool, the
-// export to the host's UI thread, the wait to the blocking pool. The host's
-// windows have no web engine, so the print fails after the clean-up.
-TEST(ExportCommandOnTestHost, FailsHonestlyAfterCleaningUpTheWindow) {
-    TempDir tmp;
-    fs::create_directories(tmp / "home");
-    fs::create_directories(tmp / "run");
-    ScopedEnv env{{"HOME", (tmp / "home").string()},
-                  {"XDG_CONFIG_HOME", (tmp / "config").string()},
-                  {"XDG_RUNTIME_DIR", (tmp / "run").string()}};
-
-    shell::TestHostBuilder builder(0);
+// Runs `builder` on `host` with every command dispatched through the
+// program's table; the port it listens on, or 0 when it did not start.
+int start_dispatching(shell::TestHostBuilder& builder, std::thread& host) {
     builder.handle_signals(false);
     builder.register_command_handler([](shell::AppHandle& app, shell::CommandCall& call) {
         return invoke_dispatch(command_table(), app, call);
     });
+    auto context = shell::app_context_build();
+    if (!context) {
+        ADD_FAILURE() << context.error().message;
+        return 0;
+    }
+    auto listening = std::make_shared<std::promise<int>>();
+    auto port = listening->get_future();
+    builder.on_listening([listening](int p) { listening->set_value(p); });
+    auto built =
+        std::make_shared<std::decay_t<decltype(context.value())>>(std::move(context).value());
+    host = std::thread([&builder, built] { builder.run(std::move(*built), nullptr); });
+    if (port.wait_for(10s) != std::future_status::ready) return 0;
+    return port.get();
+}
+
+// With the host's own threads: the command goes to the background pool, the
+// export to the host's UI thread, the wait to the blocking pool. The host's
+// windows have no web engine, so the print fails after the clean-up.
+TEST(ExportCommandOnTestHost, FailsHonestlyAfterCleaningUpTheWindow) {
+    testing::PrivateHome folder;
+
+    shell::TestHostBuilder builder(0);
     builder.register_setup([](shell::AppHandle& app) -> Status<> {
         shell::WindowOptions dashboard;
         dashboard.label = "dashboard";
@@ -185,15 +192,11 @@ TEST(ExportCommandOnTestHost, FailsHonestlyAfterCleaningUpTheWindow) {
         if (auto w = app.create_window(dashboard); !w) return std::move(w).error();
         return ok_status();
     });
-    auto context = shell::app_context_build();
-    ASSERT_TRUE(context) << context.error().message;
-    std::promise<int> listening;
-    auto port = listening.get_future();
-    builder.on_listening([&listening](int p) { listening.set_value(p); });
-    std::thread host([&] { builder.run(std::move(context).value(), nullptr); });
-    ASSERT_EQ(port.wait_for(10s), std::future_status::ready);
+    std::thread host;
+    const int port = start_dispatching(builder, host);
+    ASSERT_NE(port, 0);
 
-    httplib::Client client("127.0.0.1", port.get());
+    httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(30, 0);
     auto res = client.Post("/ipc/export_print_html_to_pdf",
                            R"({"html":"<main class=\"page\">x</main>","fileName":"bon"})",
@@ -223,32 +226,19 @@ TEST(ExportCommandOnTestHost, FailsHonestlyAfterCleaningUpTheWindow) {
     EXPECT_THAT(builder.journal(), Contains("window.print_to_pdf " + label));
     EXPECT_THAT(builder.journal(), Contains("window.hide " + label));
     EXPECT_THAT(builder.journal(), Contains("window.destroyed " + label));
-    EXPECT_TRUE(fs::is_empty(tmp / "run" / "tolvane"));
-    EXPECT_FALSE(fs::exists(tmp / "home" / "Downloads" / "bon.pdf"));
+    EXPECT_TRUE(fs::is_empty(folder.runtime_dir() / "tolvane"));
+    EXPECT_FALSE(fs::exists(folder.downloads() / "bon.pdf"));
 }
 
 // save_pdf_bytes_to_downloads over HTTP, as the page's fallback sends it:
 // the argument object as JSON text, its bytes an array of numbers.
 TEST(SavePdfBytesOnTestHost, WritesTheBytesOfAJsonBodyAndRefusesABadElement) {
-    TempDir tmp;
-    fs::create_directories(tmp / "home");
-    fs::create_directories(tmp / "run");
-    ScopedEnv env{{"HOME", (tmp / "home").string()},
-                  {"XDG_CONFIG_HOME", (tmp / "config").string()},
-                  {"XDG_RUNTIME_DIR", (tmp / "run").string()}};
+    testing::PrivateHome folder;
 
     shell::TestHostBuilder builder(0);
-    builder.handle_signals(false);
-    builder.register_command_handler([](shell::AppHandle& app, shell::CommandCall& call) {
-        return invoke_dispatch(command_table(), app, call);
-    });
-    auto context = shell::app_context_build();
-    ASSERT_TRUE(context) << context.error().message;
-    std::promise<int> listening;
-    auto port = listening.get_future();
-    builder.on_listening([&listening](int p) { listening.set_value(p); });
-    std::thread host([&] { builder.run(std::move(context).value(), nullptr); });
-    ASSERT_EQ(port.wait_for(10s), std::future_status::ready);
+    std::thread host;
+    const int port = start_dispatching(builder, host);
+    ASSERT_NE(port, 0);
 
     std::string pdf;
     std::string body = R"({"bytes":[)";
@@ -260,14 +250,14 @@ TEST(SavePdfBytesOnTestHost, WritesTheBytesOfAJsonBodyAndRefusesABadElement) {
     const std::string refused = body + R"(,256],"fileName":"b"})";
     body += R"(],"fileName":"Devis 9"})";
 
-    httplib::Client client("127.0.0.1", port.get());
+    httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(30, 0);
     auto saved = client.Post("/ipc/save_pdf_bytes_to_downloads", body, "application/json");
     auto bad = client.Post("/ipc/save_pdf_bytes_to_downloads", refused, "application/json");
     builder.request_stop();
     host.join();
 
-    const fs::path file = tmp / "home" / "Downloads" / "Devis_9.pdf";
+    const fs::path file = folder.downloads() / "Devis_9.pdf";
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->status, 200) << saved->body;
     EXPECT_EQ(saved->body, "{\"pdfPath\":\"" + file.string() + "\",\"fileName\":\"Devis_9.pdf\"}");
@@ -278,7 +268,7 @@ TEST(SavePdfBytesOnTestHost, WritesTheBytesOfAJsonBodyAndRefusesABadElement) {
     EXPECT_EQ(bad->body,
               "\"invalid args `bytes` for command `save_pdf_bytes_to_downloads`: invalid value: "
               "integer `256`, expected u8\"");
-    EXPECT_FALSE(fs::exists(tmp / "home" / "Downloads" / "b.pdf"));
+    EXPECT_FALSE(fs::exists(folder.downloads() / "b.pdf"));
 }
 
 }  // namespace

@@ -80,6 +80,10 @@ TEST(Try, movesTheValueOutAndKeepsACommandErrorAsItIs) {
     EXPECT_EQ(unbox(true).error().message, "no box");
     EXPECT_EQ(with_context("a: ", CommandError{"b"}).message, "a: b");
     EXPECT_EQ(lift(Result<int, Failure>(Failure{"plain"})).error().message, "plain");
+    // An internal step lifts a command's error, or any layer's, into a Failure.
+    const Result<int, Failure> lifted = lift<Failure>(Result<int, CommandError>(CommandError{"c"}));
+    EXPECT_EQ(lifted.error().message, "c");
+    EXPECT_EQ(lift<Failure>(Result<int, CommandError>(7)).value(), 7);
 }
 
 TEST(Clock, aScopedClockPinsNowAndPutsTheFormerStateBack) {

@@ -264,8 +264,8 @@ Result<json::Value, CommandError> echo_payload(NetworkSettingsSavePayload payloa
 }
 
 std::string call_save(std::string_view arguments) {
-    static constexpr app::CommandRow row =
-        app::command<&echo_payload>("network_settings_save", "payload", app::kStationBound);
+    static constexpr app::CommandRow row = app::command<&echo_payload>(
+        "network_settings_save", "payload", app::kStationBound, app::kAnyPage);
     testing::FakeAppHandle app;
     testing::TestCall t("network_settings_save", testing::json_of(arguments));
     row.run(row, app, t.call);

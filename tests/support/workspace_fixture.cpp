@@ -39,6 +39,20 @@ DataFolder::DataFolder(std::initializer_list<ScopedEnv::Entry> extra_env)
 
 std::filesystem::path DataFolder::data_dir() const { return root() / "com.tolvane.app"; }
 
+namespace {
+
+ScopedEnv user_folders_in(const std::filesystem::path& root) {
+    std::filesystem::create_directories(root / "home");
+    std::filesystem::create_directories(root / "run");
+    return ScopedEnv({{"HOME", (root / "home").string()},
+                      {"XDG_CONFIG_HOME", (root / "config").string()},
+                      {"XDG_RUNTIME_DIR", (root / "run").string()}});
+}
+
+}  // namespace
+
+PrivateHome::PrivateHome() : folders_(user_folders_in(root())) {}
+
 Workspace::Workspace(std::initializer_list<ScopedEnv::Entry> extra_env)
     : DataFolder(extra_env), connection_(migrated_workspace()) {}
 

@@ -46,6 +46,22 @@ class DataFolder {
     ScopedEnv extra_;
 };
 
+// A data folder that holds the user's folders too: HOME is <root>/home and
+// XDG_RUNTIME_DIR <root>/run (both created), XDG_CONFIG_HOME <root>/config
+// (not created), so that Downloads and the private temporary folder are
+// the test's own.
+class PrivateHome : public DataFolder {
+  public:
+    PrivateHome();
+
+    std::filesystem::path home() const { return root() / "home"; }
+    std::filesystem::path runtime_dir() const { return root() / "run"; }
+    std::filesystem::path downloads() const { return home() / "Downloads"; }
+
+  private:
+    ScopedEnv folders_;
+};
+
 // A data folder holding a migrated `workspace.db`, and a connection to it
 // made as every command's (settings, tv_norm, schema check).
 class Workspace : public DataFolder {

@@ -14,7 +14,8 @@ function permittedCommands(): string[] {
 }
 
 // The back end's joined command table as its own program dumps it (tools/command_table.cpp):
-// per row the name, the keys that a page sends, the route and the LAN class. A CTest of the
+// per row the name, the keys that a page sends, the route and the LAN class (and where it runs
+// and the right its screen requires, which this check leaves out). A CTest of the
 // back end fails when this copy differs from the real table.
 interface BackendRow {
   name: string;
@@ -101,7 +102,7 @@ describe('the command map', () => {
   it("holds the keys, route and LAN class of every row of the back end's table", () => {
     const rows = parseBackendTable(backendTableText);
     const byName = new Map(rows.map((row) => [row.name, row]));
-    expect(byName.get('exit_app')).toEqual({ name: 'exit_app', keys: [], route: 'local', lan: 'none', runsOn: 'uiThread' });
+    expect(byName.get('exit_app')).toEqual({ name: 'exit_app', keys: [], route: 'local', lan: 'none', runsOn: 'uiThread', right: 'none' });
     expect(byName.get('audit_log_list_page')?.keys).toEqual(['page', 'pageSize']);
     expect(byName.get('dashboard_account_save')?.lan).toBe('stateChanging');
 

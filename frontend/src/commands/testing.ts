@@ -71,6 +71,22 @@ export function malformed<C extends CommandName>(_cmd: C, value: unknown): Comma
   return value as CommandResult<C>;
 }
 
+/**
+ * Replies given in turn to the calls of one command: the first call gets the first reply, and
+ * so on; the last reply answers every later call.
+ */
+export function inTurn<C extends CommandName>(
+  _cmd: C,
+  ...replies: [Reply<C>, ...Reply<C>[]]
+): (args: CommandArgs<C>) => Promise<CommandResult<C>> {
+  let next = 0;
+  return async (args) => {
+    const reply = replies[Math.min(next, replies.length - 1)];
+    next += 1;
+    return (await answerWith(reply, args as CallArgs)) as CommandResult<C>;
+  };
+}
+
 export interface BackendOptions {
   /** The reply of `network_settings_get`; a refusal makes every read fail. */
   settings?: Reply<'network_settings_get'>;

@@ -3,14 +3,17 @@ import { useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { UiLanguage } from '../i18n/languages';
 
-const callCommand = vi.hoisted(() => vi.fn(async () => null));
-vi.mock('../commands/callCommand', () => ({ callCommand }));
+const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
+vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-import { PaymentMethodPicker } from './PaymentMethodPicker';
-import { paymentSuggestionKeys } from './paymentMethods';
+const { argsOf, fakeBackend } = await import('../commands/testing');
+const { PaymentMethodPicker } = await import('./PaymentMethodPicker');
+const { paymentSuggestionKeys } = await import('./paymentMethods');
 
 beforeEach(() => {
   window.localStorage.clear();
+  bridge.invoke.mockReset();
+  fakeBackend(bridge.invoke, { replies: { ui_suggestions_set: null }, refuseUnknown: true });
 });
 afterEach(cleanup);
 
@@ -73,16 +76,15 @@ describe('PaymentMethodPicker', () => {
     expect(screen.getByTestId('saved').textContent).toBe('Virement|BNA 0012');
   });
 
-  it('adds an own method to the remembered list and offers it at once', () => {
+  it('adds an own method to the remembered list and offers it at once', async () => {
     render(<Form lang="fr" />);
     fireEvent.focus(fields()[0]!);
     fireEvent.change(fields()[0]!, { target: { value: 'Edahabia' } });
     fireEvent.click(screen.getByText('Ajouter à la liste'));
     expect(JSON.parse(window.localStorage.getItem(paymentSuggestionKeys.methods) ?? '[]')).toEqual(['Edahabia']);
-    expect(callCommand).toHaveBeenCalledWith('ui_suggestions_set', {
-      key: paymentSuggestionKeys.methods,
-      items: ['Edahabia'],
-    });
+    await vi.waitFor(() =>
+      expect(argsOf(bridge.invoke, 'ui_suggestions_set')).toContainEqual({ key: paymentSuggestionKeys.methods, items: ['Edahabia'] }),
+    );
     expect(fields()[0]!.value).toBe('Edahabia');
     openAll(fields()[0]!);
     expect(optionTexts()).toContain('Edahabia');

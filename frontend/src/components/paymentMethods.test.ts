@@ -1,11 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-const callCommand = vi.hoisted(() => vi.fn(async () => {
-  throw new Error('Command ui_suggestions_set not found');
-}));
-vi.mock('../commands/callCommand', () => ({ callCommand }));
+const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
+vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-import {
+const { argsOf, fakeBackend } = await import('../commands/testing');
+const {
   defaultPaymentMethod,
   fitsInterfaceScript,
   forgetPaymentAccount,
@@ -24,14 +23,16 @@ import {
   renamePaymentMethod,
   splitPaymentLabel,
   translatePaymentMethod,
-} from './paymentMethods';
-import { loadSuggestionList, saveSuggestionList } from './suggestionStore';
+} = await import('./paymentMethods');
+const { loadSuggestionList, saveSuggestionList } = await import('./suggestionStore');
 
 const stored = (key: string): unknown => JSON.parse(window.localStorage.getItem(key) ?? 'null');
 
 beforeEach(() => {
   window.localStorage.clear();
-  callCommand.mockClear();
+  bridge.invoke.mockReset();
+  // The back end of these cases has no suggestion lists: every mirrored write is refused.
+  fakeBackend(bridge.invoke, { refuseUnknown: true });
   vi.spyOn(console, 'warn').mockImplementation(() => {});
 });
 afterEach(() => {
@@ -174,17 +175,16 @@ describe('remembered payment suggestions', () => {
     expect(fitsInterfaceScript(text, lang)).toBe(fits);
   });
 
-  it('remembers a new method once and nothing that is already offered', () => {
+  it('remembers a new method once and nothing that is already offered', async () => {
     rememberPaymentMethod(' Edahabia ', [], 'fr');
     rememberPaymentMethod('EDAHABIA', [], 'fr');
     rememberPaymentMethod('banque', [], 'fr');
     rememberPaymentMethod('Western', ['western'], 'fr');
     rememberPaymentMethod('   ', [], 'fr');
     expect(stored(paymentSuggestionKeys.methods)).toEqual(['Edahabia']);
-    expect(callCommand).toHaveBeenCalledWith('ui_suggestions_set', {
-      key: paymentSuggestionKeys.methods,
-      items: ['Edahabia'],
-    });
+    await vi.waitFor(() =>
+      expect(argsOf(bridge.invoke, 'ui_suggestions_set')).toEqual([{ key: paymentSuggestionKeys.methods, items: ['Edahabia'] }]),
+    );
   });
 
   it('hides a deleted method until a shown record uses it, and never deletes a built-in one', () => {
@@ -233,9 +233,9 @@ describe('suggestion store', () => {
     expect(loadSuggestionList('k')).toEqual(expected);
   });
 
-  it('trims, drops blanks and duplicates, stores and mirrors the list', () => {
+  it('trims, drops blanks and duplicates, stores and mirrors the list', async () => {
     expect(saveSuggestionList('k', [' a ', '', 'b', 'a', 'A'])).toEqual(['a', 'b', 'A']);
     expect(stored('k')).toEqual(['a', 'b', 'A']);
-    expect(callCommand).toHaveBeenCalledWith('ui_suggestions_set', { key: 'k', items: ['a', 'b', 'A'] });
+    await vi.waitFor(() => expect(argsOf(bridge.invoke, 'ui_suggestions_set')).toEqual([{ key: 'k', items: ['a', 'b', 'A'] }]));
   });
 });

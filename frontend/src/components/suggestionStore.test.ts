@@ -1,16 +1,17 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
-const callCommand = vi.hoisted(() => vi.fn<(cmd: string, args?: unknown) => Promise<unknown>>());
-vi.mock('../commands/callCommand', () => ({ callCommand }));
+const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
+vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-import { hydrateSuggestionLists, saveSuggestionList, suggestionListKeys } from './suggestionStore';
+const { argsOf, fakeBackend } = await import('../commands/testing');
+const { hydrateSuggestionLists, saveSuggestionList, suggestionListKeys } = await import('./suggestionStore');
 
 const stored = (key: string): unknown => JSON.parse(window.localStorage.getItem(key) ?? 'null');
-const pushes = () => callCommand.mock.calls.filter(([cmd]) => cmd === 'ui_suggestions_set').map(([, args]) => args);
+const pushes = () => argsOf(bridge.invoke, 'ui_suggestions_set');
 
 beforeEach(() => {
   window.localStorage.clear();
-  callCommand.mockReset();
+  bridge.invoke.mockReset();
 });
 
 describe('hydrateSuggestionLists', () => {
@@ -19,11 +20,13 @@ describe('hydrateSuggestionLists', () => {
     window.localStorage.setItem('tolvane_paymentAccountsBankV1', JSON.stringify(['BNA 1']));
     window.localStorage.setItem('tolvane_colorSuggestionsV1', JSON.stringify([]));
     window.localStorage.setItem('tolvane_issueSuggestionsV1', JSON.stringify(['Écran']));
-    callCommand.mockImplementation(async (cmd) =>
-      cmd === 'ui_suggestions_get'
-        ? { lists: { tolvane_brandSuggestionsV1: ['Server brand'], tolvane_paymentMethodSuggestionsV1: [] } }
-        : null,
-    );
+    fakeBackend(bridge.invoke, {
+      replies: {
+        ui_suggestions_get: { lists: { tolvane_brandSuggestionsV1: ['Server brand'], tolvane_paymentMethodSuggestionsV1: [] } },
+        ui_suggestions_set: null,
+      },
+      refuseUnknown: true,
+    });
     const info = vi.spyOn(console, 'info').mockImplementation(() => {});
     await expect(hydrateSuggestionLists()).resolves.toBe(2);
     expect(stored('tolvane_brandSuggestionsV1')).toEqual(['Server brand']);
@@ -37,7 +40,7 @@ describe('hydrateSuggestionLists', () => {
 
   it('keeps the local lists when the back end cannot answer', async () => {
     window.localStorage.setItem('tolvane_brandSuggestionsV1', JSON.stringify(['Local brand']));
-    callCommand.mockRejectedValue('Command ui_suggestions_get not found');
+    fakeBackend(bridge.invoke, { refuseUnknown: true });
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     await expect(hydrateSuggestionLists()).resolves.toBe(0);
     expect(stored('tolvane_brandSuggestionsV1')).toEqual(['Local brand']);
@@ -55,7 +58,7 @@ describe('hydrateSuggestionLists', () => {
 
 describe('saveSuggestionList', () => {
   it('keeps the stored list and warns when the back end refuses it', async () => {
-    callCommand.mockRejectedValue('Command ui_suggestions_set not found');
+    fakeBackend(bridge.invoke, { refuseUnknown: true });
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     saveSuggestionList('tolvane_colorSuggestionsV1', ['Bleu nuit']);
     await vi.waitFor(() =>

@@ -3,7 +3,15 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
 vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
-const { fakeBackend, sentCalls } = await import('../commands/testing');
+const { calledNames, fakeBackend, sentCalls } = await import('../commands/testing');
+
+/** Resolves once the page's frame has mounted and, in the dashboard window, created its point-of-sale window. */
+async function posWindowPrewarmed(): Promise<void> {
+  if (document.getElementById('root') === null) return;
+  await waitFor(() => expect(document.querySelector('.dash-main, .sales-window-shell')).not.toBeNull(), { timeout: 5000 });
+  if (document.querySelector('.sales-window-shell') !== null) return;
+  await waitFor(() => expect(calledNames(bridge.invoke)).toContain('plugin:webview|create_webview_window'));
+}
 
 async function loadPage(): Promise<void> {
   vi.resetModules();
@@ -21,8 +29,9 @@ beforeEach(() => {
 });
 
 afterEach(async () => {
-  // The frame creates the point-of-sale window 350 ms after it mounted; let that happen here.
-  await new Promise((resolve) => setTimeout(resolve, 400));
+  // The dashboard window's frame creates the point-of-sale window shortly after it mounted;
+  // let that happen here, before the next test's back end takes the calls.
+  await posWindowPrewarmed();
   cleanup();
   document.body.innerHTML = '';
   window.history.replaceState(null, '', '/');

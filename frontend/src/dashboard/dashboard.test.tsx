@@ -3,9 +3,17 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
 vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
-const { fakeBackend } = await import('../commands/testing');
+const { calledNames, fakeBackend, settle } = await import('../commands/testing');
 
 const LOADER = '<div id="root"><div class="dash-boot-loader" role="status"><p>Chargement…</p></div></div>';
+
+/** Resolves once the page's frame has mounted and, in the dashboard window, created its point-of-sale window. */
+async function posWindowPrewarmed(): Promise<void> {
+  if (document.getElementById('root') === null) return;
+  await waitFor(() => expect(document.querySelector('.dash-main, .sales-window-shell')).not.toBeNull(), { timeout: 5000 });
+  if (document.querySelector('.sales-window-shell') !== null) return;
+  await waitFor(() => expect(calledNames(bridge.invoke)).toContain('plugin:webview|create_webview_window'));
+}
 
 /** Loads the page's entry as a fresh page load does. */
 async function loadPage(): Promise<void> {
@@ -28,8 +36,9 @@ afterEach(async () => {
   if (document.getElementById('root') !== null) {
     await waitFor(() => expect(document.querySelector('.dash-shell')).not.toBeNull(), { timeout: 5000 });
   }
-  // The frame creates the point-of-sale window 350 ms after it mounted; let that happen here.
-  await new Promise((resolve) => setTimeout(resolve, 400));
+  // The dashboard window's frame creates the point-of-sale window shortly after it mounted;
+  // let that happen here, before the next test's back end takes the calls.
+  await posWindowPrewarmed();
   cleanup();
   document.body.innerHTML = '';
 });
@@ -101,7 +110,8 @@ describe('dashboard page entry', () => {
     document.body.innerHTML = '';
     await loadPage();
 
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    // Everything the page does at load starts at once; let what it started run out.
+    await settle();
     expect(document.body.childElementCount).toBe(0);
     expect(window.__TOLVANE_DASH_READY).toBeUndefined();
     expect(bridge.emit).not.toHaveBeenCalled();

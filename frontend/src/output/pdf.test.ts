@@ -1,7 +1,15 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import type { PdfExportResultDto } from '../commands';
-import { exportHtmlToPdf, pdfDownloadName, type PdfExportDeps, PDF_OVERRIDES_ID, renderPdfInPage } from './pdf';
+import type { PdfExportDeps } from './pdf';
+
+const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
+vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
+
+const { fakeBackend } = await import('../commands/testing');
+type Replies = import('../commands/testing').Replies;
+const { exportPrintHtmlToPdf, savePdfBytesToDownloads } = await import('../commands');
+const { exportHtmlToPdf, pdfDownloadName, PDF_OVERRIDES_ID, renderPdfInPage } = await import('./pdf');
 
 const TINY_JPEG = 'data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgMCAgMDAwMEAwMEBQgFBQQEBQoHBwYIDAoMDAsKCwsNDhIQDQ4RDgsLEBYQERMUFRUVDA8XGBYUGBIUFRT/wAALCAAEAAQBAREA/8QAFAABAAAAAAAAAAAAAAAAAAAACf/EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AVN//2Q==';
 
@@ -19,24 +27,37 @@ describe('pdfDownloadName', () => {
   });
 });
 
-function deps(overrides: Partial<PdfExportDeps>): PdfExportDeps & { calls: string[] } {
-  const calls: string[] = [];
-  const saved = (fileName: string): PdfExportResultDto => ({ pdfPath: `/home/shop/Downloads/${fileName}`, fileName });
+let calls: string[] = [];
+const saved = (fileName: string): PdfExportResultDto => ({ pdfPath: `/home/shop/Downloads/${fileName}`, fileName });
+
+/** A back end that prints and saves into the Downloads folder, or answers as `replies` say. */
+function backEnd(replies: Replies = {}): void {
+  fakeBackend(bridge.invoke, {
+    replies: {
+      export_print_html_to_pdf: ({ html, fileName }) => {
+        calls.push(`print ${html.includes(PDF_OVERRIDES_ID) ? 'prepared' : 'raw'} ${fileName}`);
+        return saved(fileName);
+      },
+      save_pdf_bytes_to_downloads: ({ bytes, fileName }) => {
+        calls.push(`save ${bytes.length} ${fileName}`);
+        return saved(fileName);
+      },
+      ...replies,
+    },
+    refuseUnknown: true,
+  });
+}
+
+/** The page's own steps, around the back end's commands as they are. */
+function deps(overrides: Partial<PdfExportDeps> = {}): PdfExportDeps {
   return {
-    calls,
     inShell: () => true,
     render: async (html) => {
       calls.push(`render ${html.includes('qx-pdf-export') ? 'prepared' : 'raw'}`);
       return new Uint8Array([37, 80, 68, 70]);
     },
-    printHtml: async (html, fileName) => {
-      calls.push(`print ${html.includes(PDF_OVERRIDES_ID) ? 'prepared' : 'raw'} ${fileName}`);
-      return saved(fileName);
-    },
-    saveBytes: async (bytes, fileName) => {
-      calls.push(`save ${bytes.length} ${fileName}`);
-      return saved(fileName);
-    },
+    printHtml: exportPrintHtmlToPdf,
+    saveBytes: savePdfBytesToDownloads,
     download: (bytes, fileName) => {
       calls.push(`download ${bytes.length} ${fileName}`);
     },
@@ -44,33 +65,38 @@ function deps(overrides: Partial<PdfExportDeps>): PdfExportDeps & { calls: strin
   };
 }
 
+beforeEach(() => {
+  calls = [];
+  bridge.invoke.mockReset();
+  backEnd();
+});
+
 describe('exportHtmlToPdf', () => {
   const page = '<html dir="rtl"><head></head><body><main class="page">F</main></body></html>';
 
   it('lets the back end print the prepared page in the desktop shell', async () => {
-    const d = deps({});
-    await expect(exportHtmlToPdf(page, 'Facture-1.pdf', d)).resolves.toEqual({ pdfPath: '/home/shop/Downloads/Facture-1.pdf', fileName: 'Facture-1.pdf' });
-    expect(d.calls).toEqual(['print prepared Facture-1.pdf']);
+    await expect(exportHtmlToPdf(page, 'Facture-1.pdf', deps())).resolves.toEqual({ pdfPath: '/home/shop/Downloads/Facture-1.pdf', fileName: 'Facture-1.pdf' });
+    expect(calls).toEqual(['print prepared Facture-1.pdf']);
   });
 
   it('renders in the page and saves the bytes when the back end cannot print', async () => {
-    const d = deps({ printHtml: async () => Promise.reject('Command export_print_html_to_pdf not found') });
-    await expect(exportHtmlToPdf(page, 'Facture-1.pdf', d)).resolves.toMatchObject({ pdfPath: '/home/shop/Downloads/Facture-1.pdf' });
-    expect(d.calls).toEqual(['render prepared', 'save 4 Facture-1.pdf']);
+    backEnd({ export_print_html_to_pdf: { reject: 'Command export_print_html_to_pdf not found' } });
+    await expect(exportHtmlToPdf(page, 'Facture-1.pdf', deps())).resolves.toMatchObject({ pdfPath: '/home/shop/Downloads/Facture-1.pdf' });
+    expect(calls).toEqual(['render prepared', 'save 4 Facture-1.pdf']);
   });
 
-  it.each<[string, Partial<PdfExportDeps>, string]>([
-    ['the save', { saveBytes: async () => Promise.reject(new Error('écriture PDF: disque plein')) }, 'écriture PDF: disque plein'],
-    ['the rendering', { render: async () => Promise.reject(new Error('PDF_RENDER_EMPTY')) }, 'PDF_RENDER_EMPTY'],
-  ])('throws a failure of %s after a failed back-end print', async (_label, overrides, message) => {
-    const d = deps({ printHtml: async () => Promise.reject('no printer'), ...overrides });
-    await expect(exportHtmlToPdf(page, 'x.pdf', d)).rejects.toThrow(message);
+  it.each<[string, Replies, Partial<PdfExportDeps>, unknown]>([
+    ['the save', { save_pdf_bytes_to_downloads: { reject: 'écriture PDF: disque plein' } }, {}, 'écriture PDF: disque plein'],
+    ['the rendering', {}, { render: async () => Promise.reject(new Error('PDF_RENDER_EMPTY')) }, new Error('PDF_RENDER_EMPTY')],
+  ])('throws a failure of %s after a failed back-end print', async (_label, replies, overrides, failure) => {
+    backEnd({ export_print_html_to_pdf: { reject: 'no printer' }, ...replies });
+    await expect(exportHtmlToPdf(page, 'x.pdf', deps(overrides))).rejects.toEqual(failure);
   });
 
   it('downloads the rendered PDF outside the shell, with an empty path', async () => {
-    const d = deps({ inShell: () => false });
-    await expect(exportHtmlToPdf(page, ' Bon-livraison-3 ', d)).resolves.toEqual({ pdfPath: '', fileName: ' Bon-livraison-3 ' });
-    expect(d.calls).toEqual(['render prepared', 'download 4 Bon-livraison-3.pdf']);
+    await expect(exportHtmlToPdf(page, ' Bon-livraison-3 ', deps({ inShell: () => false }))).resolves.toEqual({ pdfPath: '', fileName: ' Bon-livraison-3 ' });
+    expect(calls).toEqual(['render prepared', 'download 4 Bon-livraison-3.pdf']);
+    expect(bridge.invoke).not.toHaveBeenCalled();
   });
 });
 

@@ -2,20 +2,26 @@ import { act, renderHook } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-import { UiLanguageContext, type UiLanguage } from '../i18n';
-import { invoke } from '../ipc';
-import {
-  type EmailDeps,
-  gmailComposeUrl,
-  normalizeWhatsAppPhone,
-  openGmailCompose,
-  openWhatsAppChat,
-  sendPdfByGmail,
-  whatsAppChatUrl,
-} from './sharing';
-import { useGmailSend } from './useGmailSend';
+import type { UiLanguage } from '../i18n';
+import type { EmailDeps } from './sharing';
 
-vi.mock('../ipc', () => ({ invoke: vi.fn(async () => null) }));
+const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
+vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
+
+const { fakeBackend } = await import('../commands/testing');
+const { UiLanguageContext } = await import('../i18n');
+const { gmailComposeUrl, normalizeWhatsAppPhone, openGmailCompose, openWhatsAppChat, sendPdfByGmail, whatsAppChatUrl } =
+  await import('./sharing');
+const { useGmailSend } = await import('./useGmailSend');
+
+/** The shell's opener, refusing with `refusal` when one is given. */
+function opener(refusal?: string): void {
+  const open = () => {
+    if (refusal !== undefined) throw refusal;
+    return null;
+  };
+  fakeBackend(bridge.invoke, { shell: { 'plugin:opener|open_url': open }, refuseUnknown: true });
+}
 
 describe('normalizeWhatsAppPhone', () => {
   it.each<[string, string | null]>([
@@ -68,7 +74,8 @@ describe('opening', () => {
       opened.push(`${String(url)} ${String(target)} ${String(features)}`);
       return null;
     });
-    vi.mocked(invoke).mockClear();
+    bridge.invoke.mockReset();
+    opener();
   });
   afterEach(() => {
     delete window.webkit;
@@ -81,32 +88,32 @@ describe('opening', () => {
   it('opens a valid chat with the shell opener inside the shell', async () => {
     inShell();
     await expect(openWhatsAppChat('0555 12 34 56', 'Prêt')).resolves.toBe(true);
-    expect(vi.mocked(invoke).mock.calls).toEqual([['plugin:opener|open_url', { url: 'https://wa.me/213555123456?text=Pr%C3%AAt' }]]);
+    expect(bridge.invoke.mock.calls).toEqual([['plugin:opener|open_url', { url: 'https://wa.me/213555123456?text=Pr%C3%AAt' }]]);
     expect(opened).toEqual([]);
   });
 
   it('opens nothing for an invalid number', async () => {
     inShell();
     await expect(openWhatsAppChat('12')).resolves.toBe(false);
-    expect(invoke).not.toHaveBeenCalled();
+    expect(bridge.invoke).not.toHaveBeenCalled();
   });
 
   it('still reports true when the shell fails to open a valid chat', async () => {
     inShell();
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    vi.mocked(invoke).mockRejectedValueOnce('refused');
+    opener('refused');
     await expect(openWhatsAppChat('555123456')).resolves.toBe(true);
   });
 
   it('opens a new browsing window outside the shell', async () => {
     await openGmailCompose({ to: 'a@b.dz' });
     expect(opened).toEqual(['https://mail.google.com/mail/?view=cm&fs=1&to=a%40b.dz _blank noopener,noreferrer']);
-    expect(invoke).not.toHaveBeenCalled();
+    expect(bridge.invoke).not.toHaveBeenCalled();
   });
 
   it('throws a failed opening of the draft inside the shell', async () => {
     inShell();
-    vi.mocked(invoke).mockRejectedValueOnce('opener refused');
+    opener('opener refused');
     await expect(openGmailCompose({})).rejects.toBe('opener refused');
   });
 });

@@ -1,30 +1,43 @@
 // @vitest-environment node
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
-vi.mock('../ipc', () => ({ invoke: vi.fn(async () => null), listen: vi.fn(), emit: vi.fn() }));
+const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
+vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-import { invoke } from '../ipc';
-import { openUrlInShell, revealItemsInShell } from './shell';
+const { fakeBackend } = await import('../commands/testing');
+const { openUrlInShell, revealItemsInShell } = await import('./shell');
+
+const opener = {
+  'plugin:opener|open_url': () => null,
+  'plugin:opener|reveal_item_in_dir': () => null,
+};
 
 beforeEach(() => {
-  vi.mocked(invoke).mockReset().mockResolvedValue(null);
+  bridge.invoke.mockReset();
+  fakeBackend(bridge.invoke, { shell: opener, refuseUnknown: true });
 });
 
 describe('the shell opener', () => {
   it('opens an address with its one url key', async () => {
     await openUrlInShell('https://wa.me/213555123456');
-    expect(vi.mocked(invoke).mock.calls).toEqual([['plugin:opener|open_url', { url: 'https://wa.me/213555123456' }]]);
+    expect(bridge.invoke.mock.calls).toEqual([['plugin:opener|open_url', { url: 'https://wa.me/213555123456' }]]);
   });
 
   it('reveals the files in one call under the paths key, in order', async () => {
     await revealItemsInShell(['/home/shop/a.pdf', '/home/shop/b.pdf']);
-    expect(vi.mocked(invoke).mock.calls).toEqual([
+    expect(bridge.invoke.mock.calls).toEqual([
       ['plugin:opener|reveal_item_in_dir', { paths: ['/home/shop/a.pdf', '/home/shop/b.pdf'] }],
     ]);
   });
 
   it('passes a refusal on', async () => {
-    vi.mocked(invoke).mockRejectedValueOnce('Not allowed');
+    fakeBackend(bridge.invoke, {
+      shell: {
+        'plugin:opener|reveal_item_in_dir': () => {
+          throw 'Not allowed';
+        },
+      },
+    });
     await expect(revealItemsInShell(['/home/shop/a.pdf'])).rejects.toBe('Not allowed');
   });
 });

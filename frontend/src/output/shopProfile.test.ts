@@ -1,29 +1,30 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { PrintProfile } from './shopProfile';
 
-import { storeProfileGet } from '../commands';
-import {
-  holdShopProfile,
-  printBrandBlock,
-  printContactBlock,
-  printShopName,
-  type PrintProfile,
-  STORE_PROFILE_STORAGE_KEY,
-} from './shopProfile';
+const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
+vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-vi.mock('../commands', () => ({ storeProfileGet: vi.fn() }));
+const { fakeBackend } = await import('../commands/testing');
+const { holdShopProfile, printBrandBlock, printContactBlock, printShopName, STORE_PROFILE_STORAGE_KEY } = await import(
+  './shopProfile'
+);
 
 const escape = (value: string) => value.replace(/&/g, '&amp;').replace(/</g, '&lt;');
 
+/** The back end's shop profile: the given fields over an empty one, or none at all. */
 function backEndAnswers(profile: PrintProfile | 'fails'): void {
-  vi.mocked(storeProfileGet).mockImplementation(async () => {
-    if (profile === 'fails') throw 'Command store_profile_get not found';
-    return { storeName: '', nif: '', rc: '', ai: '', nis: '', address: '', phone: '', fax: '', email: '', logoDataUrl: '', ...profile };
+  fakeBackend(bridge.invoke, {
+    replies:
+      profile === 'fails'
+        ? {}
+        : { store_profile_get: { storeName: '', nif: '', rc: '', ai: '', nis: '', address: '', phone: '', fax: '', email: '', logoDataUrl: '', ...profile } },
+    refuseUnknown: true,
   });
 }
 
 beforeEach(() => {
   window.webkit = { messageHandlers: { tolvane: { postMessage: async () => '' } } };
-  vi.mocked(storeProfileGet).mockReset();
+  bridge.invoke.mockReset();
 });
 afterEach(() => {
   holdShopProfile(null);
@@ -47,7 +48,7 @@ describe('printShopName', () => {
     delete window.webkit;
     window.localStorage.setItem(STORE_PROFILE_STORAGE_KEY, JSON.stringify({ storeName: ' Boutique ' }));
     await expect(printShopName()).resolves.toBe('Boutique');
-    expect(storeProfileGet).not.toHaveBeenCalled();
+    expect(bridge.invoke).not.toHaveBeenCalled();
   });
 });
 

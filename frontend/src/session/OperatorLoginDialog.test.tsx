@@ -1,25 +1,20 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AccountLoginResult, AccountPickDto } from '../commands';
-import { dashboardStrings } from '../i18n';
-import { dashboardSessionStorageKey, makeDashboardSession, readDashboardSession, writeDashboardSession } from './dashboardSession';
-import { loadAccountPickList, logoutOperator } from './loginFlow';
-import { OperatorLoginDialog } from './OperatorLoginDialog';
 
-const backEnd = vi.hoisted(() => ({
-  pickList: vi.fn<() => Promise<AccountPickDto[]>>(),
-  login: vi.fn<(loginCode: string, pin: string) => Promise<AccountLoginResult>>(),
-  changePin: vi.fn<(accountId: number, currentPin: string, newPin: string) => Promise<null>>(),
-  logout: vi.fn<() => Promise<void>>(),
-}));
+const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
+vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-vi.mock('../commands', async (original) => ({
-  ...(await original<typeof import('../commands')>()),
-  dashboardAccountsPickList: backEnd.pickList,
-  dashboardAccountLogin: backEnd.login,
-  dashboardAccountChangeOwnPin: backEnd.changePin,
-  dashboardAccountLogout: backEnd.logout,
-}));
+const { argsOf, fakeBackend, inTurn, pending, settle: settleReplies } = await import('../commands/testing');
+type Replies = import('../commands/testing').Replies;
+type Reply<C extends import('../commands').CommandName> = import('../commands/testing').Reply<C>;
+const { getLanSessionToken, setLanSessionToken } = await import('../commands');
+const { dashboardStrings } = await import('../i18n');
+const { dashboardSessionStorageKey, makeDashboardSession, readDashboardSession, writeDashboardSession } = await import(
+  './dashboardSession'
+);
+const { loadAccountPickList, logoutOperator } = await import('./loginFlow');
+const { OperatorLoginDialog } = await import('./OperatorLoginDialog');
 
 const fr = dashboardStrings.fr;
 const accounts: AccountPickDto[] = [
@@ -38,18 +33,34 @@ const adminReply = (mustChangePin: boolean): AccountLoginResult => ({
   sessionToken: 'a'.repeat(64),
 });
 
+/** The back end of these cases: the two accounts, and the given replies over them. */
+function backEnd(replies: Replies = {}) {
+  fakeBackend(bridge.invoke, {
+    replies: {
+      dashboard_accounts_pick_list: accounts,
+      dashboard_account_change_own_pin: null,
+      dashboard_account_logout: null,
+      ...replies,
+    },
+    refuseUnknown: true,
+  });
+}
+const pickListCalls = () => argsOf(bridge.invoke, 'dashboard_accounts_pick_list');
+const logins = () => argsOf(bridge.invoke, 'dashboard_account_login');
+const pinChanges = () => argsOf(bridge.invoke, 'dashboard_account_change_own_pin');
+const logouts = () => argsOf(bridge.invoke, 'dashboard_account_logout');
+
 beforeEach(() => {
-  backEnd.pickList.mockReset().mockResolvedValue(accounts);
-  backEnd.login.mockReset();
-  backEnd.changePin.mockReset().mockResolvedValue(null);
-  backEnd.logout.mockReset().mockResolvedValue(undefined);
+  bridge.invoke.mockReset();
+  backEnd();
 });
 afterEach(() => {
   cleanup();
+  setLanSessionToken(null);
   window.sessionStorage.clear();
 });
 
-const settle = () => act(async () => {});
+const settle = () => act(() => settleReplies());
 const onLoggedIn = vi.fn();
 async function openDialog() {
   onLoggedIn.mockReset();
@@ -66,16 +77,18 @@ const errorText = () => screen.queryByRole('alert')?.textContent ?? null;
 
 describe('loadAccountPickList', () => {
   it('waits 350 ms then 700 ms after two failures and returns the third answer', async () => {
-    backEnd.pickList.mockRejectedValueOnce('busy').mockRejectedValueOnce('busy').mockResolvedValueOnce(accounts);
+    backEnd({
+      dashboard_accounts_pick_list: inTurn('dashboard_accounts_pick_list', { reject: 'busy' }, { reject: 'busy' }, accounts),
+    });
     const waits: number[] = [];
     await expect(loadAccountPickList(async (ms) => void waits.push(ms))).resolves.toBe(accounts);
     expect(waits).toEqual([350, 700]);
   });
 
   it('ends with the third failure', async () => {
-    backEnd.pickList.mockRejectedValue('database is locked');
+    backEnd({ dashboard_accounts_pick_list: { reject: 'database is locked' } });
     await expect(loadAccountPickList(async () => {})).rejects.toBe('database is locked');
-    expect(backEnd.pickList).toHaveBeenCalledTimes(3);
+    expect(pickListCalls()).toHaveLength(3);
   });
 });
 
@@ -88,13 +101,13 @@ describe('OperatorLoginDialog', () => {
     expect(errorText()).toBeNull();
   });
 
-  it.each<[string, () => void, string | null]>([
-    ['an empty list', () => backEnd.pickList.mockResolvedValue([]), null],
-    ['a list that cannot be fetched', () => backEnd.pickList.mockRejectedValue('no database'), fr.accountLoginError],
-  ])('offers a free login field after %s', async (_, arrange, shown) => {
+  it.each<[string, Reply<'dashboard_accounts_pick_list'>, string | null]>([
+    ['an empty list', [], null],
+    ['a list that cannot be fetched', { reject: 'no database' }, fr.accountLoginError],
+  ])('offers a free login field after %s', async (_, pickList, shown) => {
     vi.useFakeTimers();
     try {
-      arrange();
+      backEnd({ dashboard_accounts_pick_list: pickList });
       onLoggedIn.mockReset();
       render(<OperatorLoginDialog open strings={fr} textDir="ltr" onLoggedIn={onLoggedIn} />);
       await act(async () => void (await vi.advanceTimersByTimeAsync(1100)));
@@ -110,21 +123,21 @@ describe('OperatorLoginDialog', () => {
     await openDialog();
     type(fr.accountFieldPin, pin);
     await press(fr.accountLoginSubmit);
-    expect(backEnd.login).not.toHaveBeenCalled();
+    expect(logins()).toEqual([]);
     expect(errorText()).toBe('Connexion impossible');
   });
 
-  it.each<[string, () => void, string]>([
-    ['a refusal', () => backEnd.login.mockResolvedValue({ ok: false, code: 'INVALID_PIN', message: 'PIN incorrect.' }), 'PIN incorrect.'],
-    ['a refusal without text', () => backEnd.login.mockResolvedValue({ ok: false, code: 'X', message: '' }), fr.accountLoginError],
-    ['a reply without the account', () => backEnd.login.mockResolvedValue({ ok: true, code: 'OK', message: '', accountId: 1 }), fr.accountLoginError],
-    ['a failed call', () => backEnd.login.mockRejectedValue('server unreachable'), fr.accountLoginError],
-  ])('shows %s and keeps the typed PIN', async (_, arrange, shown) => {
-    arrange();
+  it.each<[string, Reply<'dashboard_account_login'>, string]>([
+    ['a refusal', { ok: false, code: 'INVALID_PIN', message: 'PIN incorrect.' }, 'PIN incorrect.'],
+    ['a refusal without text', { ok: false, code: 'X', message: '' }, fr.accountLoginError],
+    ['a reply without the account', { ok: true, code: 'OK', message: '', accountId: 1 }, fr.accountLoginError],
+    ['a failed call', { reject: 'server unreachable' }, fr.accountLoginError],
+  ])('shows %s and keeps the typed PIN', async (_, login, shown) => {
+    backEnd({ dashboard_account_login: login });
     await openDialog();
     type(fr.accountFieldPin, ' 4821 ');
     await press(fr.accountLoginSubmit);
-    expect(backEnd.login).toHaveBeenCalledWith('samir', '4821');
+    expect(logins()).toEqual([{ loginCode: 'samir', pin: '4821' }]);
     expect(errorText()).toBe(shown);
     expect(field(fr.accountFieldPin).value).toBe(' 4821 ');
     expect(onLoggedIn).not.toHaveBeenCalled();
@@ -132,15 +145,17 @@ describe('OperatorLoginDialog', () => {
   });
 
   it('enters at once when no new PIN is needed', async () => {
-    backEnd.login.mockResolvedValue({
-      ok: true,
-      code: 'OK',
-      message: '',
-      accountId: 7,
-      displayName: 'Samir',
-      isAdmin: false,
-      mustChangePin: false,
-      sessionToken: 'b'.repeat(64),
+    backEnd({
+      dashboard_account_login: {
+        ok: true,
+        code: 'OK',
+        message: '',
+        accountId: 7,
+        displayName: 'Samir',
+        isAdmin: false,
+        mustChangePin: false,
+        sessionToken: 'b'.repeat(64),
+      },
     });
     await openDialog();
     type(fr.accountFieldPin, '4821');
@@ -148,10 +163,14 @@ describe('OperatorLoginDialog', () => {
     const expected = makeDashboardSession(7, 'Samir', false, '{}');
     expect(onLoggedIn).toHaveBeenCalledWith(expected);
     expect(readDashboardSession()).toEqual(expected);
+    expect(getLanSessionToken()).toBe('b'.repeat(64));
   });
 
   it('makes an account with the default PIN choose a new one before entering', async () => {
-    backEnd.login.mockResolvedValue(adminReply(true));
+    backEnd({
+      dashboard_account_login: adminReply(true),
+      dashboard_account_change_own_pin: inTurn('dashboard_account_change_own_pin', { reject: 'PIN actuel incorrect.' }, null),
+    });
     await openDialog();
     fireEvent.change(screen.getByRole('combobox'), { target: { value: 'admin' } });
     type(fr.accountFieldPin, '0000');
@@ -170,23 +189,30 @@ describe('OperatorLoginDialog', () => {
     expect(await attempt(' 123 ', ' 123 ')).toBe(fr.accountPinChangeTooShort);
     expect(await attempt('4821', '4812')).toBe(fr.accountPinChangeMismatch);
     expect(await attempt('0000', '0000')).toBe('Le PIN 0000 n est plus autorise');
-    expect(backEnd.changePin).not.toHaveBeenCalled();
+    expect(pinChanges()).toEqual([]);
 
-    backEnd.changePin.mockRejectedValueOnce('PIN actuel incorrect.');
     expect(await attempt(' 4821', '4821 ')).toBe('PIN actuel incorrect.');
     expect(onLoggedIn).not.toHaveBeenCalled();
 
     expect(await attempt('4821', '4821')).toBeNull();
-    expect(backEnd.changePin).toHaveBeenLastCalledWith(1, '0000', '4821');
+    expect(pinChanges()).toHaveLength(2);
+    expect(pinChanges().at(-1)).toEqual({ accountId: 1, currentPin: '0000', newPin: '4821' });
     const expected = makeDashboardSession(1, 'Administrateur', true, '{}');
     expect(onLoggedIn).toHaveBeenCalledWith(expected);
     expect(readDashboardSession()).toEqual(expected);
   });
 
   it('starts again when the language changes and drops the answer of the earlier opening', async () => {
-    let firstAnswer: (list: AccountPickDto[]) => void = () => {};
-    backEnd.pickList.mockReturnValueOnce(new Promise((resolve) => (firstAnswer = resolve)));
-    backEnd.pickList.mockRejectedValueOnce('busy').mockRejectedValueOnce('busy').mockResolvedValueOnce([accounts[1]!]);
+    const firstAnswer = pending<AccountPickDto[]>();
+    backEnd({
+      dashboard_accounts_pick_list: inTurn(
+        'dashboard_accounts_pick_list',
+        () => firstAnswer.promise,
+        { reject: 'busy' },
+        { reject: 'busy' },
+        [accounts[1]!],
+      ),
+    });
     vi.useFakeTimers();
     try {
       const { rerender } = render(<OperatorLoginDialog open strings={fr} textDir="ltr" onLoggedIn={onLoggedIn} />);
@@ -194,7 +220,7 @@ describe('OperatorLoginDialog', () => {
       const ar = dashboardStrings.ar;
       rerender(<OperatorLoginDialog open strings={ar} textDir="rtl" onLoggedIn={onLoggedIn} />);
       await act(async () => void (await vi.advanceTimersByTimeAsync(1050)));
-      await act(async () => firstAnswer(accounts));
+      await act(async () => firstAnswer.resolve(accounts));
       const select = screen.getByRole<HTMLSelectElement>('combobox');
       expect([...select.options].map((o) => o.text)).toEqual([ar.accountPickerPlaceholder, 'Administrateur (admin)']);
       expect(select.value).toBe('admin');
@@ -206,32 +232,38 @@ describe('OperatorLoginDialog', () => {
   });
 
   it('sends one login while one is under way', async () => {
-    let answer: (reply: AccountLoginResult) => void = () => {};
-    backEnd.login.mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    const answer = pending<AccountLoginResult>();
+    backEnd({ dashboard_account_login: () => answer.promise });
     await openDialog();
     type(fr.accountFieldPin, '4821');
     await press(fr.accountLoginSubmit);
     expect(screen.getByRole<HTMLButtonElement>('button', { name: '…' }).disabled).toBe(true);
     fireEvent.submit(field(fr.accountFieldPin).form!);
     await settle();
-    expect(backEnd.login).toHaveBeenCalledTimes(1);
-    await act(async () => answer({ ok: false, code: 'INVALID_PIN', message: 'PIN incorrect.' }));
+    expect(logins()).toHaveLength(1);
+    await act(async () => answer.resolve({ ok: false, code: 'INVALID_PIN', message: 'PIN incorrect.' }));
+    await settle();
     expect(errorText()).toBe('PIN incorrect.');
   });
 });
 
 describe('logoutOperator', () => {
-  it('drops the record at once, whatever the back end answers', () => {
-    backEnd.logout.mockReturnValue(new Promise(() => {}));
+  it('drops the record and the token at once and sends the token, whatever the back end answers', async () => {
+    backEnd({ dashboard_account_logout: () => new Promise<null>(() => {}) });
+    const token = 'a'.repeat(64);
+    setLanSessionToken(token);
     writeDashboardSession(makeDashboardSession(1, 'Administrateur', true, '{}'));
     logoutOperator();
-    expect(backEnd.logout).toHaveBeenCalledTimes(1);
     expect(window.sessionStorage.getItem(dashboardSessionStorageKey)).toBeNull();
+    expect(getLanSessionToken()).toBe('');
+    await vi.waitFor(() => expect(logouts()).toEqual([{ sessionToken: token }]));
   });
 
   it('ignores a refused logout', async () => {
-    backEnd.logout.mockRejectedValue('Commande non autorisée');
+    backEnd({ dashboard_account_logout: { reject: 'Commande non autorisée' } });
+    setLanSessionToken('a'.repeat(64));
     expect(() => logoutOperator()).not.toThrow();
+    await vi.waitFor(() => expect(logouts()).toHaveLength(1));
     await settle();
   });
 });

@@ -1,19 +1,27 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { dashboardSessionStorageKey, makeDashboardSession, readDashboardSession, writeDashboardSession } from './dashboardSession';
-import { useDashboardSession } from './useDashboardSession';
 
-const logout = vi.hoisted(() => vi.fn<() => Promise<void>>());
-vi.mock('../commands', async (original) => ({
-  ...(await original<typeof import('../commands')>()),
-  dashboardAccountLogout: logout,
-}));
+const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
+vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-afterEach(() => window.sessionStorage.clear());
+const { argsOf, fakeBackend } = await import('../commands/testing');
+const { getLanSessionToken, setLanSessionToken } = await import('../commands');
+const { dashboardSessionStorageKey, makeDashboardSession, readDashboardSession, writeDashboardSession } = await import(
+  './dashboardSession'
+);
+const { useDashboardSession } = await import('./useDashboardSession');
+
+afterEach(() => {
+  setLanSessionToken(null);
+  window.sessionStorage.clear();
+  bridge.invoke.mockReset();
+});
 
 describe('useDashboardSession', () => {
-  it('starts from the stored record, stores a new one and forgets it at logout', () => {
-    logout.mockReset().mockRejectedValue('refused');
+  it('starts from the stored record, stores a new one and forgets it at logout', async () => {
+    fakeBackend(bridge.invoke, { replies: { dashboard_account_logout: { reject: 'refused' } }, refuseUnknown: true });
+    const token = 'c'.repeat(64);
+    setLanSessionToken(token);
     const stored = makeDashboardSession(1, 'Administrateur', true, '{}');
     writeDashboardSession(stored);
     const { result } = renderHook(() => useDashboardSession());
@@ -27,7 +35,8 @@ describe('useDashboardSession', () => {
     act(() => result.current.logout());
     expect(result.current.session).toBeNull();
     expect(window.sessionStorage.getItem(dashboardSessionStorageKey)).toBeNull();
-    expect(logout).toHaveBeenCalledTimes(1);
+    expect(getLanSessionToken()).toBe('');
+    await vi.waitFor(() => expect(argsOf(bridge.invoke, 'dashboard_account_logout')).toEqual([{ sessionToken: token }]));
   });
 
   it('starts logged out without a stored record', () => {

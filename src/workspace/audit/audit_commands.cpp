@@ -9,7 +9,8 @@ namespace tolvane::workspace {
 std::span<const app::CommandRow> audit_commands() {
     static constexpr std::array rows{
         app::command<&db::audit_log_list_page>("audit_log_list_page", "db page pageSize",
-                                               app::kForwardedUnserved),
+                                               app::kForwardedUnserved,
+                                               app::view_right(app::Section::settings)),
     };
     return rows;
 }

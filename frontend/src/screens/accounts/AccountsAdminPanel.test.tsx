@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AccountRowDto } from '../../commands';
 import { dashboardStrings, UiLanguageContext } from '../../i18n';
@@ -52,7 +52,8 @@ beforeEach(() => {
 afterEach(cleanup);
 
 const settle = () => act(async () => {});
-const afterBusy = () => act(() => new Promise((resolve) => setTimeout(resolve, 480)));
+/** Waits for a save to have gone through: after it the panel reads its list again. */
+const afterSave = () => waitFor(() => expect(listed()).toHaveLength(2));
 const onSessionRefresh = vi.fn();
 const operator = makeDashboardSession(1, 'Administrateur', true, '{}');
 
@@ -127,7 +128,6 @@ describe('AccountsAdminPanel', () => {
     renderPanel();
     await press(fr.accountsAddBtn);
     await press(fr.accountsSaveBtn, dialog());
-    await afterBusy();
     const alert = screen.getByRole('alertdialog');
     expect(within(alert).getByText(/Complétez/).textContent).toBe(
       "Complétez ce qui suit avant d'enregistrer :\n\n• Code PIN\n• PIN (4 caracteres minimum)",
@@ -144,7 +144,7 @@ describe('AccountsAdminPanel', () => {
     fireEvent.change(d.getByPlaceholderText(fr.accountsPhLogin), { target: { value: ' Nadia.Shop ' } });
     fireEvent.change(d.getByPlaceholderText(fr.accountsPhPinNew), { target: { value: ' 2468 ' } });
     await press(fr.accountsSaveBtn, d);
-    await afterBusy();
+    await afterSave();
     expect(argsOf(bridge.invoke, 'dashboard_account_save')).toEqual([
       {
         operatorAccountId: 1,
@@ -175,7 +175,7 @@ describe('AccountsAdminPanel', () => {
     fireEvent.click(box(fr.permView));
     expect([box(fr.permEdit).checked, box(fr.permEdit).disabled]).toEqual([false, true]);
     await press(fr.accountsSaveBtn, d);
-    await afterBusy();
+    await afterSave();
     const payload = lastPayload();
     expect('pin' in payload).toBe(false);
     expect(JSON.parse(payload.permissionsJson).cash).toEqual({ view: false, edit: false });
@@ -196,7 +196,7 @@ describe('AccountsAdminPanel', () => {
     fireEvent.click(d.getByLabelText(`${fr.sidebar.home} — ${fr.permView}`));
     fireEvent.click(adminSwitch);
     await press(fr.accountsSaveBtn, d);
-    await afterBusy();
+    await afterSave();
     expect(lastPayload().permissionsJson).toBe('{}');
     expect(onSessionRefresh).toHaveBeenCalledWith(operator);
   });
@@ -207,7 +207,7 @@ describe('AccountsAdminPanel', () => {
     await press(fr.accountsEditBtn, within(bodyRows()[1]!));
     fireEvent.click(dialog().getByRole('switch', { name: fr.accountsAdminToggle }));
     await press(fr.accountsSaveBtn, dialog());
-    await afterBusy();
+    await afterSave();
     const refreshed = onSessionRefresh.mock.lastCall![0];
     expect(refreshed.isAdmin).toBe(false);
     expect(refreshed.permissions.settings).toEqual({ view: true, edit: true });
@@ -219,9 +219,8 @@ describe('AccountsAdminPanel', () => {
     await unlock();
     await press(fr.accountsEditBtn, within(bodyRows()[0]!));
     await press(fr.accountsSaveBtn, dialog());
-    await afterBusy();
     // The refusal is the panel's error text and is shown in the dialog that covers the panel.
-    expect(dialog().getByRole('alert').textContent).toBe('Cet identifiant de connexion est deja utilise.');
+    await waitFor(() => expect(dialog().getByRole('alert').textContent).toBe('Cet identifiant de connexion est deja utilise.'));
     expect(screen.getAllByRole('alert').map((line) => line.textContent)).toEqual([
       'Cet identifiant de connexion est deja utilise.',
       'Cet identifiant de connexion est deja utilise.',
