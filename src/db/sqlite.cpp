@@ -11,6 +11,22 @@ namespace tolvane::db {
 
 namespace {
 
+// The type of a value from the engine's fundamental type code.
+ColumnType column_type_of(int code) {
+    switch (code) {
+        case SQLITE_INTEGER:
+            return ColumnType::Integer;
+        case SQLITE_FLOAT:
+            return ColumnType::Real;
+        case SQLITE_TEXT:
+            return ColumnType::Text;
+        case SQLITE_BLOB:
+            return ColumnType::Blob;
+        default:
+            return ColumnType::Null;
+    }
+}
+
 constexpr std::size_t kStatementCacheCapacity = 16;
 
 // The engine's failure: its message for the connection and the extended code.
@@ -203,18 +219,7 @@ std::string Statement::column_name(int index) const {
 }
 
 ColumnType Statement::column_type(int index) const {
-    switch (sqlite3_column_type(stmt_, index)) {
-        case SQLITE_INTEGER:
-            return ColumnType::Integer;
-        case SQLITE_FLOAT:
-            return ColumnType::Real;
-        case SQLITE_TEXT:
-            return ColumnType::Text;
-        case SQLITE_BLOB:
-            return ColumnType::Blob;
-        default:
-            return ColumnType::Null;
-    }
+    return column_type_of(sqlite3_column_type(stmt_, index));
 }
 
 DbError Statement::column_type_error(int index) const {
@@ -390,18 +395,7 @@ std::filesystem::path Connection::path() const {
 // ------------------------------------------------------------ SQL functions
 
 ColumnType SqlFunctionArgs::type(int index) const {
-    switch (sqlite3_value_type(values_[index])) {
-        case SQLITE_INTEGER:
-            return ColumnType::Integer;
-        case SQLITE_FLOAT:
-            return ColumnType::Real;
-        case SQLITE_TEXT:
-            return ColumnType::Text;
-        case SQLITE_BLOB:
-            return ColumnType::Blob;
-        default:
-            return ColumnType::Null;
-    }
+    return column_type_of(sqlite3_value_type(values_[index]));
 }
 
 std::optional<std::string_view> SqlFunctionArgs::text(int index) const {

@@ -1,6 +1,14 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { call, screenshotPath, type Session, startSession, waitInPage } from './harness';
+import {
+  call,
+  type DashboardSetup,
+  openDashboard as openDashboardIn,
+  screenshotPath,
+  type Session,
+  startSession,
+  waitInPage,
+} from './harness';
 
 let session: Session;
 
@@ -12,35 +20,7 @@ afterAll(async () => {
   await session?.close();
 });
 
-interface Setup {
-  language: string;
-  night: boolean;
-  /** An administrator already logged in on the window, as after a reload of the page. */
-  admin: boolean;
-}
-
-/** Opens the dashboard with the station's stored language and night mode. */
-async function openDashboard({ language, night, admin }: Setup): Promise<{ page: Page; errors: string[] }> {
-  const page = await session.browser.newPage({ viewport: { width: 1280, height: 760 } });
-  const errors: string[] = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.addInitScript(
-    ([lang, nightText, withAdmin]) => {
-      localStorage.setItem('tolvane-language', lang);
-      localStorage.setItem('tolvane-night-mode', nightText);
-      if (withAdmin) {
-        sessionStorage.setItem(
-          'tolvaneDashboardSession',
-          JSON.stringify({ accountId: 1, displayName: 'admin', isAdmin: true, permissionsJson: '{}' }),
-        );
-      }
-    },
-    [language, night ? '1' : '0', admin] as const,
-  );
-  await page.goto(new URL('/dashboard.html', session.host.origin).href);
-  await page.locator('.dash-sidebar').waitFor();
-  return { page, errors };
-}
+const openDashboard = (setup: DashboardSetup) => openDashboardIn(session, setup);
 
 const box = async (page: Page, selector: string) => {
   const found = await page.locator(selector).boundingBox();

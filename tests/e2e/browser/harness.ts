@@ -231,3 +231,38 @@ export async function collectEvents(page: Page, event: string): Promise<EventLog
     unlisten: () => page.evaluate((name) => window.__e2eEvents?.[name]?.unlisten(), event),
   };
 }
+
+export interface DashboardSetup {
+  language: string;
+  night: boolean;
+  /** An administrator already logged in on the window, as after a reload of the page. */
+  admin: boolean;
+  width?: number;
+  height?: number;
+}
+
+/** Opens the dashboard with the station's stored language and night mode; resolves once the frame shows. */
+export async function openDashboard(
+  session: Session,
+  { language, night, admin, width = 1280, height = 760 }: DashboardSetup,
+): Promise<{ page: Page; errors: string[] }> {
+  const page = await session.browser.newPage({ viewport: { width, height } });
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.addInitScript(
+    ([lang, nightText, withAdmin]) => {
+      localStorage.setItem('tolvane-language', lang);
+      localStorage.setItem('tolvane-night-mode', nightText);
+      if (withAdmin) {
+        sessionStorage.setItem(
+          'tolvaneDashboardSession',
+          JSON.stringify({ accountId: 1, displayName: 'admin', isAdmin: true, permissionsJson: '{}' }),
+        );
+      }
+    },
+    [language, night ? '1' : '0', admin] as const,
+  );
+  await page.goto(new URL('/dashboard.html', session.host.origin).href);
+  await page.locator('.dash-sidebar').waitFor();
+  return { page, errors };
+}

@@ -6,7 +6,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { screenshotPath, type Session, startSession } from './harness';
+import { openDashboard as openDashboardIn, screenshotPath, type Session, startSession } from './harness';
 
 let session: Session;
 
@@ -21,26 +21,8 @@ afterAll(async () => {
 type Language = 'ar' | 'fr';
 
 /** Opens the dashboard at a window width, with an administrator on the window unless asked otherwise. */
-async function openDashboard(language: Language, night: boolean, width: number, admin = true) {
-  const page = await session.browser.newPage({ viewport: { width, height: 768 } });
-  const errors: string[] = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.addInitScript(
-    ([lang, nightText, withAdmin]) => {
-      localStorage.setItem('tolvane-language', lang);
-      localStorage.setItem('tolvane-night-mode', nightText);
-      if (withAdmin) {
-        sessionStorage.setItem(
-          'tolvaneDashboardSession',
-          JSON.stringify({ accountId: 1, displayName: 'admin', isAdmin: true, permissionsJson: '{}' }),
-        );
-      }
-    },
-    [language, night ? '1' : '0', admin] as const,
-  );
-  await page.goto(new URL('/dashboard.html', session.host.origin).href);
-  await page.locator('.dash-sidebar').waitFor();
-  return { page, errors };
+function openDashboard(language: Language, night: boolean, width: number, admin = true) {
+  return openDashboardIn(session, { language, night, admin, width, height: 768 });
 }
 
 /** Opens the home section's figures (the section opens on its report). */
