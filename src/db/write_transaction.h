@@ -1,6 +1,6 @@
 #pragma once
 
-// One write transaction around a piece of a body's work:
+// One write transaction around the writing steps of a body:
 //
 //   return db::in_write_transaction(connection, [&]() -> Result<AccountRowDto, CommandError> {
 //       TV_CHECK(guards(connection));

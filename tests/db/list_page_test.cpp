@@ -522,7 +522,7 @@ TEST(ListQuery, foldedSearchFindsEveryLiveGoodsRowOfTheName) {
     // and every 50th id is deleted.
     auto live_with_name = [&](std::size_t name) {
         std::int64_t rows = 0;
-        for (int i = 0; i < shop.spec().size.goods; ++i) {
+        for (int i = 0; i < shop.plan().size.goods; ++i) {
             if (static_cast<std::size_t>(i) % kNames == name && (i + 1) % 50 != 0) ++rows;
         }
         return rows;

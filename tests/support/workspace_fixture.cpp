@@ -56,9 +56,9 @@ PrivateHome::PrivateHome() : folders_(user_folders_in(root())) {}
 Workspace::Workspace(std::initializer_list<ScopedEnv::Entry> extra_env)
     : DataFolder(extra_env), connection_(migrated_workspace()) {}
 
-ShopWorkspace::ShopWorkspace(shop::ShopSpec spec, std::initializer_list<ScopedEnv::Entry> extra_env)
-    : Workspace(extra_env), spec_(spec) {
-    if (auto filled = shop::fill_shop(db(), spec_); !filled) {
+ShopWorkspace::ShopWorkspace(shop::ShopPlan plan, std::initializer_list<ScopedEnv::Entry> extra_env)
+    : Workspace(extra_env), plan_(plan) {
+    if (auto filled = shop::fill_shop(db(), plan_); !filled) {
         throw std::runtime_error("shop: " + filled.error().message);
     }
 }

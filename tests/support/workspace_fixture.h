@@ -88,12 +88,12 @@ class Workspace : public DataFolder {
 // small size unless told otherwise.
 class ShopWorkspace : public Workspace {
   public:
-    explicit ShopWorkspace(shop::ShopSpec spec = {},
+    explicit ShopWorkspace(shop::ShopPlan plan = {},
                            std::initializer_list<ScopedEnv::Entry> extra_env = {});
-    const shop::ShopSpec& spec() const { return spec_; }
+    const shop::ShopPlan& plan() const { return plan_; }
 
   private:
-    shop::ShopSpec spec_;
+    shop::ShopPlan plan_;
 };
 
 // The same, on any connection.

@@ -233,10 +233,10 @@ bool parse(int argc, char** argv, Options& options) {
         } else if (arg == "--watch") {
             options.watch.push_back(value());
         } else if (arg == "--ink") {
-            std::string spec = value();
-            auto eq = spec.rfind('=');
+            std::string pair = value();
+            auto eq = pair.rfind('=');
             if (eq == std::string::npos) return false;
-            options.ink[spec.substr(0, eq)] = std::atol(spec.c_str() + eq + 1);
+            options.ink[pair.substr(0, eq)] = std::atol(pair.c_str() + eq + 1);
         } else if (arg == "--until") {
             options.until = value();
         } else if (arg == "--settle") {

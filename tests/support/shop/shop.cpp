@@ -58,15 +58,15 @@ const char* const kCategories[] = {"Téléphone", "Accessoire", "Pièce", "حا�
 const char* const kColors[] = {"Noir", "أزرق", "Blanc", "ذهبي", ""};
 const char* const kStorages[] = {"64 Go", "128 Go", "٢٥٦ جيجا", "512 Go", ""};
 
-Status<> fill_goods(db::Connection& db, const ShopSpec& spec) {
-    const std::uint32_t seed = spec.seed;
+Status<> fill_goods(db::Connection& db, const ShopPlan& plan) {
+    const std::uint32_t seed = plan.seed;
     auto filled = insert_rows<17>(
         db, "goods",
         "INSERT INTO goods (product_name, brand, model, category, quantity, buy_price, "
         "sell_price, barcode, imei, status, color, ram, storage, cpu, gpu, date, "
         "supplier_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
         "?15, ?16, ?17)",
-        spec.size.goods, [seed](int i, Row<17>& row) {
+        plan.size.goods, [seed](int i, Row<17>& row) {
             const std::size_t k = static_cast<std::size_t>(i) + seed;
             row.texts[0] = "M" + std::to_string(1000 + (i * 37) % 9000);
             row.texts[1] = i % 3 == 0 ? "" : "613" + std::to_string(100000 + i);
@@ -106,17 +106,17 @@ Result<std::string> shop_pin_hash() {
     return hash;
 }
 
-Status<> fill_accounts(db::Connection& db, const ShopSpec& spec) {
-    if (spec.size.accounts == 0) return ok_status();
+Status<> fill_accounts(db::Connection& db, const ShopPlan& plan) {
+    if (plan.size.accounts == 0) return ok_status();
     auto hash = shop_pin_hash();
     if (!hash) return Failure{"accounts: " + hash.error().message};
     const std::string& pin_hash = *hash;
-    const std::uint32_t seed = spec.seed;
+    const std::uint32_t seed = plan.seed;
     return insert_rows<5>(
         db, "accounts",
         "INSERT INTO dashboard_accounts (display_name, login_code, pin_hash, is_admin, active) "
         "VALUES (?1, ?2, ?3, ?4, ?5)",
-        spec.size.accounts, [&pin_hash, seed](int i, Row<5>& row) {
+        plan.size.accounts, [&pin_hash, seed](int i, Row<5>& row) {
             const AccountRole& role =
                 kAccountRoles[(static_cast<std::size_t>(i) + seed) % std::size(kAccountRoles)];
             row.texts[0] = std::string(role.name) + " " + std::to_string(i + 1);
@@ -129,12 +129,12 @@ Status<> fill_accounts(db::Connection& db, const ShopSpec& spec) {
         });
 }
 
-Status<> fill_invoices(db::Connection& db, const ShopSpec& spec) {
-    const std::uint32_t seed = spec.seed;
+Status<> fill_invoices(db::Connection& db, const ShopPlan& plan) {
+    const std::uint32_t seed = plan.seed;
     auto filled = insert_rows<5>(
         db, "invoices",
         "INSERT INTO factures (numero, client, date, total, status) VALUES (?1, ?2, ?3, ?4, ?5)",
-        spec.size.invoices, [seed](int i, Row<5>& row) {
+        plan.size.invoices, [seed](int i, Row<5>& row) {
             char numero[32];
             std::snprintf(numero, sizeof numero, "FAC-2025-%03d", i + 1);
             char date[16];
@@ -152,10 +152,10 @@ Status<> fill_invoices(db::Connection& db, const ShopSpec& spec) {
                 "UPDATE factures SET deleted_at = '2025-06-01T10:00:00+01:00' WHERE id % 25 = 0");
 }
 
-Status<> fill_employees(db::Connection& db, const ShopSpec& spec) {
-    const std::uint32_t seed = spec.seed;
+Status<> fill_employees(db::Connection& db, const ShopPlan& plan) {
+    const std::uint32_t seed = plan.seed;
     return insert_rows<2>(db, "employees", "INSERT INTO employees (name, pay_type) VALUES (?1, ?2)",
-                          spec.size.employees, [seed](int i, Row<2>& row) {
+                          plan.size.employees, [seed](int i, Row<2>& row) {
                               row.texts[0] = std::string(pick(kEmployeeNames, i, seed)) + " " +
                                              std::to_string(i + 1);
                               row.values[0] = std::string_view(row.texts[0]);
@@ -165,12 +165,12 @@ Status<> fill_employees(db::Connection& db, const ShopSpec& spec) {
 
 }  // namespace
 
-Status<> fill_shop(db::Connection& connection, const ShopSpec& spec) {
+Status<> fill_shop(db::Connection& connection, const ShopPlan& plan) {
     auto tx = db::Transaction::begin_immediate(connection);
     if (!tx) return failed("transaction", std::move(tx).error());
-    for (auto step : {+[](db::Connection&db, const ShopSpec&) { return fill_suppliers(db); },
+    for (auto step : {+[](db::Connection&db, const ShopPlan&) { return fill_suppliers(db); },
                       &fill_goods, &fill_accounts, &fill_invoices, &fill_employees}) {
-        if (auto done = step(connection, spec); !done) return done;
+        if (auto done = step(connection, plan); !done) return done;
     }
     if (auto committed = tx->commit(); !committed) {
         return failed("commit", std::move(committed).error());

@@ -68,7 +68,7 @@ inline constexpr std::string_view kEmployeeNames[] = {"Samir", "Yasmine", "Omar"
 // The PIN of every generated account.
 inline constexpr std::string_view kShopPin = "2580";
 
-struct ShopSpec {
+struct ShopPlan {
     std::uint32_t seed = 0;
     ShopSize size = kSmallShop;
 };
@@ -76,6 +76,6 @@ struct ShopSpec {
 // Writes the shop into `connection` (a migrated workspace holding no
 // business rows yet) in one write transaction: all or nothing. A failure
 // is the engine's text, naming the kind of row.
-Status<> fill_shop(db::Connection& connection, const ShopSpec& spec);
+Status<> fill_shop(db::Connection& connection, const ShopPlan& plan);
 
 }  // namespace tolvane::shop

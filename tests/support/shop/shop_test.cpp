@@ -107,7 +107,7 @@ TEST(Shop, aFailedFillLeavesNothingOfItself) {
     const std::string before = contents(ws);
     // The same accounts again break the unique login codes, after the
     // suppliers and goods of the second pass were written.
-    auto again = fill_shop(ws.db(), ws.spec());
+    auto again = fill_shop(ws.db(), ws.plan());
     ASSERT_FALSE(again.ok());
     EXPECT_EQ(again.error().message,
               "accounts: UNIQUE constraint failed: dashboard_accounts.login_code");
