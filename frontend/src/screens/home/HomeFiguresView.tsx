@@ -17,34 +17,28 @@ export interface HomeFiguresViewProps {
   periodFilterActive: boolean;
 }
 
+/** One labelled end of the period filter. */
+function DateField({ label, value, onChange }: { label: string; value: string; onChange: (value: string) => void }) {
+  return (
+    <label className="home-date-field">
+      <span className="home-date-label">{label}</span>
+      <input type="date" className="home-date-input" value={value} onChange={(e) => onChange(e.target.value)} />
+    </label>
+  );
+}
+
 /** The home figures: the period filter and the five KPI tiles. */
 export function HomeFiguresView(props: HomeFiguresViewProps) {
   const { strings } = props;
   return (
     <div className="home-figures" dir={props.dir}>
       <div className="home-date-filter" role="group" aria-label={strings.homeDateFilterAria}>
-        <label className="home-date-field">
-          <span className="home-date-label">{strings.homeDateFromLabel}</span>
-          <input
-            type="date"
-            className="home-date-input"
-            value={props.dateFrom}
-            onChange={(e) => props.onDateFromChange(e.target.value)}
-          />
-        </label>
+        <DateField label={strings.homeDateFromLabel} value={props.dateFrom} onChange={props.onDateFromChange} />
         {/* From the first field to the second in reading order: leftwards in right-to-left text. */}
         <span className="home-date-arrow" aria-hidden="true">
           {props.dir === 'rtl' ? '←' : '→'}
         </span>
-        <label className="home-date-field">
-          <span className="home-date-label">{strings.homeDateToLabel}</span>
-          <input
-            type="date"
-            className="home-date-input"
-            value={props.dateTo}
-            onChange={(e) => props.onDateToChange(e.target.value)}
-          />
-        </label>
+        <DateField label={strings.homeDateToLabel} value={props.dateTo} onChange={props.onDateToChange} />
         <button type="button" className="btn btn-secondary" onClick={props.onDateReset} disabled={!props.periodFilterActive}>
           {strings.homeDateReset}
         </button>
