@@ -1,9 +1,12 @@
 #include "app/commands.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/dashboard_window.h"
 #include "app/demo_data.h"
+#include "app/dispatcher.h"
 #include "app/pdf_export.h"
 #include "app/shutdown.h"
 #include "lan/network_commands.h"
@@ -26,6 +29,19 @@ std::span<const CommandRow> app_commands() {
 std::vector<std::span<const CommandRow>> all_command_slices() {
     return {app_commands(), workspace::audit_commands(), workspace::accounts_commands(),
             lan::network_commands(), pdf_export_commands()};
+}
+
+const CommandTable& command_table() {
+    static const CommandTable table = [] {
+        auto built = CommandTable::build(all_command_slices());
+        if (!built) {
+            // A broken table is a build fault: stop before any window opens.
+            std::fprintf(stderr, "%s\n", built.error().message.c_str());
+            std::abort();
+        }
+        return std::move(built).value();
+    }();
+    return table;
 }
 
 }  // namespace tolvane::app

@@ -1,10 +1,6 @@
 #include "app/dispatcher.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-
-#include "app/commands.h"
 
 namespace tolvane::app {
 
@@ -66,19 +62,6 @@ bool invoke_dispatch(const CommandTable& table, shell::AppHandle& app, shell::Co
     if (row == nullptr) return false;
     row->run(*row, app, call);
     return true;
-}
-
-const CommandTable& command_table() {
-    static const CommandTable table = [] {
-        auto built = CommandTable::build(all_command_slices());
-        if (!built) {
-            // A broken table is a build fault: stop before any window opens.
-            std::fprintf(stderr, "%s\n", built.error().message.c_str());
-            std::abort();
-        }
-        return std::move(built).value();
-    }();
-    return table;
 }
 
 }  // namespace tolvane::app

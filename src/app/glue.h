@@ -243,9 +243,9 @@ struct Reply<Result<T, CommandError>> {
             return;
         }
         if constexpr (std::is_same_v<T, Unit>) {
-            resolver.resolve("null");
+            resolver.resolve_value(json::Value());
         } else {
-            resolver.resolve(json::write(encode::to_value(result.value())));
+            resolver.resolve_value(encode::to_value(result.value()));
         }
     }
 };
