@@ -15,6 +15,7 @@
 
 #include "bench_folder.h"
 #include "bench_ratio.h"
+#include "common/pin_hash.h"
 #include "db/connection.h"
 #include "workspace/accounts/accounts.h"
 #include "workspace/session/session.h"
@@ -35,10 +36,15 @@ class BenchWorkspace {
             bench::fail(ensured.error().message);
         auto connection = db::open_workspace_connection();
         if (!connection) bench::fail(connection.error().message);
-        auto saved = dashboard_account_save(
-            *connection, 1, "0000",
-            AccountUpsertPayload{0, "Caisse", "caisse", "4821", false, "{}", true});
-        if (!saved) bench::fail(saved.error().message);
+        // Added by hand: the administration refuses an administrator who
+        // still has the default PIN, which the default-PIN login needs.
+        auto hash = pin_hash::hash_pin("4821");
+        if (!hash) bench::fail(hash.error().message);
+        auto insert = connection->prepare(
+            "INSERT INTO dashboard_accounts (display_name, login_code, pin_hash, is_admin, "
+            "permissions_json, active) VALUES ('Caisse', 'caisse', ?1, 0, '{}', 1)");
+        const db::SqlValue params[] = {std::string_view(*hash)};
+        if (!insert || !insert->bind_all(params) || !insert->execute()) bench::fail("caisse");
         admin_hash_ = read_hash(1);
     }
     const std::string& admin_hash() const { return admin_hash_; }

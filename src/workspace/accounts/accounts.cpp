@@ -30,6 +30,7 @@ constexpr std::string_view kAccountInactive = "Compte inactif.";
 constexpr std::string_view kPinRequired = "Code PIN requis.";
 constexpr std::string_view kAdminOnly = "Action reservee aux administrateurs.";
 constexpr std::string_view kPinWrong = "PIN incorrect.";
+constexpr std::string_view kDefaultPinFirst = "Changez d'abord le PIN par defaut.";
 constexpr std::string_view kOwnPinsRequired = "PIN actuel et nouveau PIN requis.";
 constexpr std::string_view kNewPinTooShort = "Le nouveau PIN doit contenir au moins 4 caracteres.";
 constexpr std::string_view kCurrentPinWrong = "PIN actuel incorrect.";
@@ -194,6 +195,9 @@ Status<CommandError> require_admin_operator(Connection& connection,
     if (!c.is_admin) return refusal(kAdminOnly);
     TV_TRY(matched, verify(pin, c.pin_hash));
     if (!matched) return refusal(kPinWrong);
+    // The hash verified against the typed PIN: the stored PIN is the
+    // default one exactly when the typed PIN is (see the login).
+    if (same_text(pin, default_pin())) return refusal(kDefaultPinFirst);
     return Unit{};
 }
 
@@ -228,7 +232,8 @@ Result<AccountLoginResult, CommandError> dashboard_account_login(const std::stri
     const bool must_change_pin = same_text(typed_pin, default_pin());
 
     std::string rights = account.is_admin ? "{}" : account.permissions_json;
-    TV_TRY(token, lift(operator_session_create(account.id, account.is_admin, rights)));
+    TV_TRY(token,
+           lift(operator_session_create(account.id, account.is_admin, rights, must_change_pin)));
     set_local_operator(account.display_name);
 
     return AccountLoginResult{
@@ -268,6 +273,7 @@ Status<CommandError> dashboard_account_change_own_pin(std::int64_t account_id,
     const SqlValue params[] = {std::string_view(new_hash), account_id};
     TV_CHECK(lift(db::execute(connection, kOwnPinSql, params)));
     if (connection.changes() == 0) return refusal(kAccountNotFound);
+    operator_session_pin_changed(account_id);
     return Unit{};
 }
 
@@ -386,6 +392,7 @@ Result<AccountRowDto, CommandError> dashboard_account_save(Connection& connectio
     if (payload.id <= 0) return insert_account(connection, fields, pin.value_or(""));
 
     TV_TRY(saved, update_account(connection, payload.id, fields, pin));
+    if (pin) operator_session_pin_changed(saved.id, same_text(*pin, default_pin()));
     if (!saved.active) operator_session_remove_account(saved.id);
     return saved;
 }

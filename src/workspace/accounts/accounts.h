@@ -62,9 +62,10 @@ db::DbResult<std::int64_t> login_code_taken(db::Connection& connection, std::str
                                             std::int64_t id);
 
 // Proves that the caller is a live, active administrator by his account
-// id and PIN: "Code PIN requis.", "Compte introuvable.", "Compte inactif.",
-// "Action reservee aux administrateurs.", "PIN incorrect." or
-// "verify pin: {}", in this order.
+// id and PIN, a PIN other than the default one: "Code PIN requis.",
+// "Compte introuvable.", "Compte inactif.", "Action reservee aux
+// administrateurs.", "PIN incorrect." or "verify pin: {}", then "Changez
+// d'abord le PIN par defaut.", in this order.
 Status<CommandError> require_admin_operator(db::Connection& connection,
                                             std::int64_t operator_account_id,
                                             std::string_view operator_pin);
@@ -79,7 +80,8 @@ Result<std::vector<AccountPickDto>, CommandError> dashboard_accounts_pick_list(
 
 // Command `dashboard_account_login` {loginCode, pin}: checks the trimmed
 // code (exactly, as stored) and PIN against the live accounts; on success
-// opens an operator session and makes the account this station's local
+// opens an operator session (which must change its PIN when the PIN is the
+// default one) and makes the account this station's local
 // operator (not when the login is forwarded by another station). A blank
 // code or PIN is refused before the workspace is opened. Fails
 // only when the workspace cannot be read, a stored hash cannot be verified
@@ -92,8 +94,9 @@ Result<AccountLoginResult, CommandError> dashboard_account_login(const std::stri
 Status<CommandError> dashboard_account_logout(const std::string& session_token);
 
 // Command `dashboard_account_change_own_pin` {accountId, currentPin,
-// newPin}: the current PIN is the proof; the account's sessions stay. The
-// PINs are checked before the workspace is opened.
+// newPin}: the current PIN is the proof; the account's sessions stay, and
+// no longer have to change the PIN. The PINs are checked before the
+// workspace is opened.
 Status<CommandError> dashboard_account_change_own_pin(std::int64_t account_id,
                                                       const std::string& current_pin,
                                                       const std::string& new_pin);
@@ -109,8 +112,9 @@ Result<std::vector<AccountRowDto>, CommandError> dashboard_accounts_admin_list(
 // Command `dashboard_account_save` {operatorAccountId, operatorPin,
 // payload}: creates or changes an account and returns it as stored. At
 // least one active administrator always remains; login codes are unique
-// over all accounts, deleted ones included. An account saved inactive
-// loses its sessions.
+// over all accounts, deleted ones included. A new PIN given to an account
+// decides whether its sessions must change the PIN (only when it is the
+// default one); an account saved inactive loses its sessions.
 Result<AccountRowDto, CommandError> dashboard_account_save(db::Connection& connection,
                                                            std::int64_t operator_account_id,
                                                            const std::string& operator_pin,

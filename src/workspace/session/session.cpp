@@ -55,14 +55,15 @@ bool OperatorSessionStore::expired(const OperatorSession& session,
 }
 
 Result<std::string> OperatorSessionStore::create(std::int64_t account_id, bool is_admin,
-                                                 std::string permissions_json) {
+                                                 std::string permissions_json,
+                                                 bool must_change_pin) {
     auto token = token_(kTokenBytes);
     if (!token) return std::move(token).error();
     std::lock_guard lock(mutex_);
     const SessionClock::time_point now = now_();
     std::erase_if(sessions_, [&](const auto& entry) { return expired(entry.second, now); });
-    sessions_.insert_or_assign(
-        *token, OperatorSession{std::move(permissions_json), account_id, now, is_admin});
+    sessions_.insert_or_assign(*token, OperatorSession{std::move(permissions_json), account_id, now,
+                                                       is_admin, must_change_pin});
     return token;
 }
 
@@ -92,6 +93,13 @@ void OperatorSessionStore::remove_account(std::int64_t account_id) {
                   [&](const auto& entry) { return entry.second.account_id == account_id; });
 }
 
+void OperatorSessionStore::pin_changed(std::int64_t account_id, bool pin_is_default) {
+    std::lock_guard lock(mutex_);
+    for (auto& [token, session] : sessions_) {
+        if (session.account_id == account_id) session.must_change_pin = pin_is_default;
+    }
+}
+
 std::size_t OperatorSessionStore::size() const {
     std::lock_guard lock(mutex_);
     return sessions_.size();
@@ -103,8 +111,9 @@ OperatorSessionStore& operator_session_store() {
 }
 
 Result<std::string> operator_session_create(std::int64_t account_id, bool is_admin,
-                                            std::string permissions_json) {
-    return operator_session_store().create(account_id, is_admin, std::move(permissions_json));
+                                            std::string permissions_json, bool must_change_pin) {
+    return operator_session_store().create(account_id, is_admin, std::move(permissions_json),
+                                           must_change_pin);
 }
 
 std::optional<OperatorSession> operator_session_validate(std::string_view token) {
@@ -115,6 +124,10 @@ void operator_session_remove(std::string_view token) { operator_session_store().
 
 void operator_session_remove_account(std::int64_t account_id) {
     operator_session_store().remove_account(account_id);
+}
+
+void operator_session_pin_changed(std::int64_t account_id, bool pin_is_default) {
+    operator_session_store().pin_changed(account_id, pin_is_default);
 }
 
 // ---------------------------------------------------------------------------

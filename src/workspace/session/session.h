@@ -46,6 +46,10 @@ struct OperatorSession {
     SessionClock::time_point created_at{};
     // The account's administrator flag at login.
     bool is_admin = false;
+    // The login was made with the default PIN and the account's PIN has not
+    // been changed since: over the network such a session may only change
+    // its own PIN.
+    bool must_change_pin = false;
 };
 
 // Tokens map to sessions behind one lock, held for the whole of each
@@ -65,13 +69,17 @@ class OperatorSessionStore {
     // Removes every expired session, then opens a new one created now and
     // returns its token. A failure of the random source is returned as it
     // is and opens nothing: there is never a weaker token.
-    Result<std::string> create(std::int64_t account_id, bool is_admin,
-                               std::string permissions_json);
+    Result<std::string> create(std::int64_t account_id, bool is_admin, std::string permissions_json,
+                               bool must_change_pin = false);
     // A copy of the session the token names while it is valid; an expired
     // one is removed and gives nothing.
     std::optional<OperatorSession> validate(std::string_view token);
     void remove(std::string_view token);
     void remove_account(std::int64_t account_id);
+    // The account's PIN was changed: every session of the account, expired
+    // ones included, now must change its PIN exactly when the new PIN is
+    // the default one.
+    void pin_changed(std::int64_t account_id, bool pin_is_default);
     // Sessions held, expired ones not yet removed included.
     std::size_t size() const;
 
@@ -90,10 +98,15 @@ OperatorSessionStore& operator_session_store();
 // The operations on the process's store, as the login, the logout, the
 // account administration and the LAN server call them.
 Result<std::string> operator_session_create(std::int64_t account_id, bool is_admin,
-                                            std::string permissions_json);
+                                            std::string permissions_json,
+                                            bool must_change_pin = false);
 std::optional<OperatorSession> operator_session_validate(std::string_view token);
 void operator_session_remove(std::string_view token);
 void operator_session_remove_account(std::int64_t account_id);
+// After a change of the account's PIN (its own, or an administrator's save
+// that gives it a new one): its sessions no longer have to change the PIN,
+// unless the new PIN is the default one.
+void operator_session_pin_changed(std::int64_t account_id, bool pin_is_default = false);
 
 // ---------------------------------------------------------------------------
 // Actors.

@@ -74,6 +74,9 @@ TEST(AccountsCommands, sliceNamesEachCommandWithItsArgumentKeys) {
 }
 
 TEST_F(AccountsCommandsTest, rowsReadTheirArgumentsAndReply) {
+    // The administrator has left the default PIN (kAdminPin), as the login
+    // dialog makes him do before any administration.
+    give_seeded_admin_own_pin();
     const std::int64_t karim = add_account("Karim", "karim", "4321", false);
     const std::string k = std::to_string(karim);
     struct Case {
@@ -92,8 +95,8 @@ TEST_F(AccountsCommandsTest, rowsReadTheirArgumentsAndReply) {
          "dashboard_account_login missing required key pin"},
         {"dashboard_account_login", R"({"loginCode":"nobody","pin":"1234"})",
          R"(ok {"ok":false,"code":"UNKNOWN_LOGIN","message":"Identifiant inconnu."})"},
-        {"dashboard_account_login", R"({"loginCode":"admin","pin":"0000"})",
-         R"(ok {"ok":true,"code":"OK","message":"OK","accountId":1,"displayName":"Administrateur","isAdmin":true,"permissionsJson":"{}","mustChangePin":true,"sessionToken":"...)"},
+        {"dashboard_account_login", R"({"loginCode":"admin","pin":"2580"})",
+         R"(ok {"ok":true,"code":"OK","message":"OK","accountId":1,"displayName":"Administrateur","isAdmin":true,"permissionsJson":"{}","mustChangePin":false,"sessionToken":"...)"},
         {"dashboard_account_logout", R"({})",
          "err invalid args `sessionToken` for command `dashboard_account_logout`: command "
          "dashboard_account_logout missing required key sessionToken"},
@@ -109,49 +112,49 @@ TEST_F(AccountsCommandsTest, rowsReadTheirArgumentsAndReply) {
          "err Le nouveau PIN doit contenir au moins 4 caracteres."},
         {"dashboard_account_change_own_pin",
          R"({"accountId":)" + k + R"(,"currentPin":"4321","newPin":"8765"})", "ok null"},
-        {"dashboard_accounts_admin_list", R"({"operatorAccountId":"1","operatorPin":"0000"})",
+        {"dashboard_accounts_admin_list", R"({"operatorAccountId":"1","operatorPin":"2580"})",
          "err invalid args `operatorAccountId` for command `dashboard_accounts_admin_list`: "
          "invalid type: string \"1\", expected i64"},
-        {"dashboard_accounts_admin_list", R"({"operatorAccountId":1,"operatorPin":"0000"})",
+        {"dashboard_accounts_admin_list", R"({"operatorAccountId":1,"operatorPin":"2580"})",
          "ok [{\"id\":" + k + "..."},
         // Only the first bad argument is reported.
-        {"dashboard_account_save", R"({"operatorAccountId":"1","operatorPin":"0000"})",
+        {"dashboard_account_save", R"({"operatorAccountId":"1","operatorPin":"2580"})",
          "err invalid args `operatorAccountId` for command `dashboard_account_save`: invalid "
          "type: string \"1\", expected i64"},
-        {"dashboard_account_save", R"({"operatorAccountId":1,"operatorPin":"0000"})",
+        {"dashboard_account_save", R"({"operatorAccountId":1,"operatorPin":"2580"})",
          "err invalid args `payload` for command `dashboard_account_save`: command "
          "dashboard_account_save missing required key payload"},
         {"dashboard_account_save",
-         R"({"operatorAccountId":1,"operatorPin":"0000","payload":{"id":0,"displayName":"N","loginCode":"n","loginCode":"m","isAdmin":false,"permissionsJson":"{}","active":true}})",
+         R"({"operatorAccountId":1,"operatorPin":"2580","payload":{"id":0,"displayName":"N","loginCode":"n","loginCode":"m","isAdmin":false,"permissionsJson":"{}","active":true}})",
          save_prefix + "duplicate field `loginCode`"},
         {"dashboard_account_save",
-         R"({"operatorAccountId":1,"operatorPin":"0000","payload":{"id":0,"displayName":"N","loginCode":"n","isAdmin":false,"permissionsJson":"{}"}})",
+         R"({"operatorAccountId":1,"operatorPin":"2580","payload":{"id":0,"displayName":"N","loginCode":"n","isAdmin":false,"permissionsJson":"{}"}})",
          save_prefix + "missing field `active`"},
         {"dashboard_account_save",
-         R"({"operatorAccountId":1,"operatorPin":"0000","payload":{"id":0,"displayName":"N","loginCode":"n","pin":1234,"isAdmin":false,"permissionsJson":"{}","active":true}})",
+         R"({"operatorAccountId":1,"operatorPin":"2580","payload":{"id":0,"displayName":"N","loginCode":"n","pin":1234,"isAdmin":false,"permissionsJson":"{}","active":true}})",
          save_prefix + "invalid type: integer `1234`, expected a string"},
         {"dashboard_account_save",
-         R"({"operatorAccountId":1,"operatorPin":"0000","payload":{"id":0,"displayName":"N","loginCode":"n","isAdmin":0,"permissionsJson":"{}","active":true}})",
+         R"({"operatorAccountId":1,"operatorPin":"2580","payload":{"id":0,"displayName":"N","loginCode":"n","isAdmin":0,"permissionsJson":"{}","active":true}})",
          save_prefix + "invalid type: integer `0`, expected a boolean"},
         {"dashboard_account_save",
-         R"({"operatorAccountId":1,"operatorPin":"0000","payload":[0,"N","n"]})",
+         R"({"operatorAccountId":1,"operatorPin":"2580","payload":[0,"N","n"]})",
          save_prefix + "invalid length 3, expected struct AccountUpsertPayload with 7 elements"},
         {"dashboard_account_save",
-         R"({"operatorAccountId":1,"operatorPin":"0000","payload":[0,"N","n",null,false,"{}",true,1]})",
+         R"({"operatorAccountId":1,"operatorPin":"2580","payload":[0,"N","n",null,false,"{}",true,1]})",
          save_prefix + "invalid length 8, expected fewer elements in array"},
         {"dashboard_account_save",
-         R"({"operatorAccountId":1,"operatorPin":"0000","payload":"compte"})",
+         R"({"operatorAccountId":1,"operatorPin":"2580","payload":"compte"})",
          save_prefix + "invalid type: string \"compte\", expected struct AccountUpsertPayload"},
         {"dashboard_account_save",
-         R"({"operatorAccountId":1,"operatorPin":"0000","payload":[0," Nadia ","NADIA"," 4321 ",false,"{}",true]})",
+         R"({"operatorAccountId":1,"operatorPin":"2580","payload":[0," Nadia ","NADIA"," 4321 ",false,"{}",true]})",
          "ok {\"id\":" + std::to_string(karim + 1) +
              R"(,"displayName":"Nadia","loginCode":"nadia","isAdmin":false,"active":true,"permissionsJson":"{}"})"},
         {"dashboard_account_save",
-         R"({"operatorAccountId":1,"operatorPin":"0000","extra":1,"payload":{"id":0,"displayName":"Sara","loginCode":"sara","pin":null,"isAdmin":false,"permissionsJson":"{}","active":true,"colour":"red"}})",
+         R"({"operatorAccountId":1,"operatorPin":"2580","extra":1,"payload":{"id":0,"displayName":"Sara","loginCode":"sara","pin":null,"isAdmin":false,"permissionsJson":"{}","active":true,"colour":"red"}})",
          "err PIN requis pour un nouveau compte."},
         {"dashboard_account_delete",
-         R"({"operatorAccountId":1,"operatorPin":"0000","targetAccountId":)" + k + "}", "ok null"},
-        {"dashboard_account_delete", R"({"operatorAccountId":1,"operatorPin":"0000"})",
+         R"({"operatorAccountId":1,"operatorPin":"2580","targetAccountId":)" + k + "}", "ok null"},
+        {"dashboard_account_delete", R"({"operatorAccountId":1,"operatorPin":"2580"})",
          "err invalid args `targetAccountId` for command `dashboard_account_delete`: command "
          "dashboard_account_delete missing required key targetAccountId"},
     };

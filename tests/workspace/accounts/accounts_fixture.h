@@ -66,6 +66,19 @@ inline std::int64_t add_account(std::string_view name, std::string_view code,
 }
 
 constexpr std::int64_t kSeededAdmin = 1;
+
+// The PIN the seeded administrator chose in place of the default one: the
+// login dialog makes him change it before anything else, and no account
+// administration runs with the default PIN.
+inline const std::string kAdminPin = "2580";
+
+inline void give_seeded_admin_own_pin() {
+    db::Connection db = open_db();
+    auto stmt = db.prepare("UPDATE dashboard_accounts SET pin_hash = ?1 WHERE id = ?2");
+    if (!stmt) throw std::runtime_error(stmt.error().message);
+    const db::SqlValue params[] = {std::string_view(hash_of(kAdminPin)), kSeededAdmin};
+    if (!stmt->bind_all(params) || !stmt->execute()) throw std::runtime_error("admin pin");
+}
 constexpr std::string_view kRepairsViewOnly = R"({"repairs":{"view":true,"edit":false}})";
 
 // A fresh workspace in a private data folder, with the built-in default PIN

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <latch>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "common/clock.h"
@@ -176,9 +178,10 @@ TEST_F(AccountsTest, pinIsDefaultVerifiesTheDefaultPinAgainstTheHash) {
 // ---- login ----
 
 TEST_F(AccountsTest, refusedLoginRepliesItsCodeAndOpensNothing) {
+    give_seeded_admin_own_pin();
     add_account("Samir", "samir", "5555", false, /*active=*/false);
     const std::int64_t old = add_account("Ancien", "ancien", "6666", false);
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", old)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, old)), "ok");
     const std::string deleted_code = account_state(old).substr(7, 30);
     ASSERT_EQ(deleted_code.substr(0, 17), "ancien-supprime-2");
 
@@ -268,6 +271,7 @@ TEST_F(AccountsTest, loginOpensASessionAndMakesTheAccountTheLocalOperator) {
         EXPECT_EQ(session->account_id, c.id);
         EXPECT_EQ(session->is_admin, c.is_admin);
         EXPECT_EQ(session->permissions_json, c.rights);
+        EXPECT_EQ(session->must_change_pin, c.must_change_pin) << c.code;
 
         // The reply's flag is what `pin_is_default` says of the stored hash.
         auto is_default = pin_is_default(stored_hash(c.id));
@@ -318,10 +322,11 @@ TEST_F(AccountsTest, aConfiguredDefaultPinIsSeededAskedToChangeAndRefused) {
 // ---- own PIN change ----
 
 TEST_F(AccountsTest, ownPinChangeChecksInOrderAndNeverWritesOnAFailure) {
+    give_seeded_admin_own_pin();
     const std::int64_t karim = add_account("Karim", "karim", "4321", false);
     const std::int64_t samir = add_account("Samir", "samir", "5555", false, /*active=*/false);
     const std::int64_t gone = add_account("Parti", "parti", "7777", false);
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", gone)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, gone)), "ok");
     // Re-activated behind the program's back: still deleted, still absent.
     run_sql("UPDATE dashboard_accounts SET active = 1 WHERE login_code LIKE 'parti-supprime-%'");
 
@@ -378,11 +383,12 @@ TEST_F(AccountsTest, ownPinChangeEndsTheDefaultPinAndKeepsTheSessions) {
 // ---- the administrator check ----
 
 TEST_F(AccountsTest, administrationNeedsALiveActiveAdministratorAndHisPin) {
+    give_seeded_admin_own_pin();
     const std::int64_t karim = add_account("Karim", "karim", "4321", false);
     const std::int64_t off = add_account("Eteint", "eteint", "1111", true, /*active=*/false);
     const std::int64_t gone = add_account("Parti", "parti", "7777", true);
     const std::int64_t broken = add_account("Casse", "casse", "2222", true);
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", gone)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, gone)), "ok");
     // A deleted administrator made active again by hand stays absent.
     run_sql("UPDATE dashboard_accounts SET active = 1 WHERE login_code LIKE 'parti-supprime-%'");
     run_sql("UPDATE dashboard_accounts SET pin_hash = 'x' WHERE login_code = 'casse'");
@@ -401,7 +407,7 @@ TEST_F(AccountsTest, administrationNeedsALiveActiveAdministratorAndHisPin) {
         {karim, "0000", "Action reservee aux administrateurs."},
         {kSeededAdmin, "4321", "PIN incorrect."},
         {broken, "2222", "verify pin: not a bcrypt hash"},
-        {kSeededAdmin, " 0000 ", ""},
+        {kSeededAdmin, " " + kAdminPin + " ", ""},
     };
     for (const Case& c : cases) {
         auto listed = on_workspace(dashboard_accounts_admin_list, c.id, c.pin);
@@ -413,17 +419,65 @@ TEST_F(AccountsTest, administrationNeedsALiveActiveAdministratorAndHisPin) {
     }
 }
 
+// The dialog makes an administrator change the default PIN before anything
+// else; the check refuses the default PIN itself, once it verified.
+TEST_F(AccountsTest, administrationRefusesAnAdministratorStillOnTheDefaultPin) {
+    const std::int64_t karim = add_account("Karim", "karim", "4321", false);
+    const std::string first_fault = "err Changez d'abord le PIN par defaut.";
+    const std::int64_t rows = count_rows("SELECT COUNT(*) FROM dashboard_accounts");
+    struct Case {
+        std::string what;
+        std::string pin;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"the default PIN", "0000", first_fault},
+        {"the default PIN with blanks", " 0000\t", first_fault},
+        {"a wrong PIN is told first", "1111", "err PIN incorrect."},
+        {"no PIN", "", "err Code PIN requis."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcome(on_workspace(dashboard_accounts_admin_list, kSeededAdmin, c.pin)),
+                  c.outcome)
+            << "list: " << c.what;
+        EXPECT_EQ(outcome(on_workspace(dashboard_account_save, kSeededAdmin, c.pin,
+                                       payload(0, "Nadia", "nadia", "1234", true, true))),
+                  c.outcome)
+            << "save: " << c.what;
+        EXPECT_EQ(outcome(dashboard_account_delete(kSeededAdmin, c.pin, karim)), c.outcome)
+            << "delete: " << c.what;
+    }
+    EXPECT_EQ(count_rows("SELECT COUNT(*) FROM dashboard_accounts"), rows);
+    EXPECT_EQ(account_state(karim), "Karim|karim|0|1|{}|");
+    EXPECT_TRUE(audit_entries().empty());
+
+    ASSERT_EQ(outcome(dashboard_account_change_own_pin(kSeededAdmin, "0000", "9753")), "ok");
+    EXPECT_TRUE(on_workspace(dashboard_accounts_admin_list, kSeededAdmin, "9753").ok());
+}
+
+TEST_F(AccountsTest, theRefusedDefaultPinIsTheConfiguredOne) {
+    TempDir other;
+    ScopedEnv env(
+        {{"XDG_DATA_HOME", other.path().string()}, {"TOLVANE_DEFAULT_OPERATOR_PIN", "4242"}});
+    ASSERT_TRUE(db::ensure_workspace_database().ok());
+    const std::int64_t chef = add_account("Chef", "chef", "0000", true);
+    EXPECT_EQ(outcome(on_workspace(dashboard_accounts_admin_list, kSeededAdmin, "4242")),
+              "err Changez d'abord le PIN par defaut.");
+    EXPECT_TRUE(on_workspace(dashboard_accounts_admin_list, chef, "0000").ok());
+}
+
 TEST_F(AccountsTest, listsHoldLiveAccountsNewestFirst) {
+    give_seeded_admin_own_pin();
     const std::int64_t karim = add_account("Karim", "karim", "4321", false, true, "[1,2]");
     const std::int64_t samir = add_account("Samir", "samir", "5555", false, /*active=*/false);
     const std::int64_t gone = add_account("Parti", "parti", "7777", false);
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", gone)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, gone)), "ok");
 
     EXPECT_EQ(outcome(on_workspace(dashboard_accounts_pick_list)),
               "ok [{\"id\":" + std::to_string(karim) +
                   R"(,"displayName":"Karim","loginCode":"karim"},)"
                   R"({"id":1,"displayName":"Administrateur","loginCode":"admin"}])");
-    EXPECT_EQ(outcome(on_workspace(dashboard_accounts_admin_list, kSeededAdmin, "0000")),
+    EXPECT_EQ(outcome(on_workspace(dashboard_accounts_admin_list, kSeededAdmin, kAdminPin)),
               "ok [{\"id\":" + std::to_string(samir) +
                   R"(,"displayName":"Samir","loginCode":"samir","isAdmin":false,"active":false,)"
                   R"("permissionsJson":"{}"},)"
@@ -438,6 +492,7 @@ TEST_F(AccountsTest, listsHoldLiveAccountsNewestFirst) {
 // ---- saving ----
 
 TEST_F(AccountsTest, newAccountIsStoredTrimmedWithItsCodeInLowerCase) {
+    give_seeded_admin_own_pin();
     struct Case {
         AccountUpsertPayload account;
         std::string pin;     // the PIN that must verify
@@ -453,7 +508,7 @@ TEST_F(AccountsTest, newAccountIsStoredTrimmedWithItsCodeInLowerCase) {
          "Chiffre|c2|0|1|7|"},
     };
     for (const Case& c : cases) {
-        auto saved = on_workspace(dashboard_account_save, kSeededAdmin, "0000", c.account);
+        auto saved = on_workspace(dashboard_account_save, kSeededAdmin, kAdminPin, c.account);
         ASSERT_TRUE(saved.ok()) << saved.error().message;
         EXPECT_EQ(account_state(saved->id), c.stored);
         db::Connection db = open_db();
@@ -467,9 +522,10 @@ TEST_F(AccountsTest, newAccountIsStoredTrimmedWithItsCodeInLowerCase) {
 }
 
 TEST_F(AccountsTest, refusedSaveNamesTheFirstFaultAndWritesNothing) {
+    give_seeded_admin_own_pin();
     const std::int64_t karim = add_account("Karim", "karim", "4321", false);
     const std::int64_t gone = add_account("Parti", "parti", "7777", false);
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", gone)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, gone)), "ok");
     const std::string gone_code = account_state(gone).substr(6, 29);
     ASSERT_EQ(gone_code.substr(0, 15), "parti-supprime-");
 
@@ -478,7 +534,7 @@ TEST_F(AccountsTest, refusedSaveNamesTheFirstFaultAndWritesNothing) {
         AccountUpsertPayload account;
         std::string failure;
         std::int64_t operator_id = kSeededAdmin;
-        std::string operator_pin = "0000";
+        std::string operator_pin = kAdminPin;
     };
     const std::string taken = "Cet identifiant de connexion est deja utilise.";
     const std::string short_pin = "Le PIN doit contenir au moins 4 caracteres.";
@@ -540,6 +596,7 @@ TEST_F(AccountsTest, refusedSaveNamesTheFirstFaultAndWritesNothing) {
 }
 
 TEST_F(AccountsTest, editKeepsThePinUnlessANewOneIsGivenAndDeactivationEndsSessions) {
+    give_seeded_admin_own_pin();
     const std::int64_t karim = add_account("Karim", "karim", "4321", false);
     auto login = dashboard_account_login("karim", "4321");
     ASSERT_TRUE(login.ok() && login->ok());
@@ -562,7 +619,7 @@ TEST_F(AccountsTest, editKeepsThePinUnlessANewOneIsGivenAndDeactivationEndsSessi
     };
     for (const Step& s : steps) {
         auto saved =
-            on_workspace(dashboard_account_save, kSeededAdmin, "0000",
+            on_workspace(dashboard_account_save, kSeededAdmin, kAdminPin,
                          payload(karim, " Karim B ", " KARIM-2 ", s.pin, false, s.active, "[]"));
         ASSERT_TRUE(saved.ok()) << saved.error().message;
         EXPECT_EQ(saved->id, karim);
@@ -573,8 +630,71 @@ TEST_F(AccountsTest, editKeepsThePinUnlessANewOneIsGivenAndDeactivationEndsSessi
     EXPECT_NE(stored_hash(karim), original);
 }
 
+// A session opened with the default PIN must change it until the account's
+// PIN changes: by its own change, or by an administrator's save that gives
+// it a new PIN (the default one asks again).
+TEST_F(AccountsTest, sessionsMustChangeThePinUntilTheAccountsPinChanges) {
+    const std::int64_t chef = add_account("Chef", "chef", "2468", true);
+    const std::int64_t karim = add_account("Karim", "karim", "0000", false);
+    std::vector<std::string> tokens;
+    for (const auto& [code, pin] : {std::pair{"admin", "0000"}, std::pair{"admin", " 0000 "},
+                                    std::pair{"karim", "0000"}, std::pair{"chef", "2468"}}) {
+        auto login = dashboard_account_login(code, pin);
+        ASSERT_TRUE(login.ok() && login->ok()) << code;
+        tokens.push_back(login->success->session_token);
+    }
+    // 'Y' must change the PIN, 'n' need not, '-' no session; in login order.
+    const auto flags = [&] {
+        std::string out;
+        for (const std::string& token : tokens) {
+            auto session = operator_session_validate(token);
+            out += !session ? '-' : session->must_change_pin ? 'Y' : 'n';
+        }
+        return out;
+    };
+    ASSERT_EQ(flags(), "YYYn");
+
+    const auto save_karim = [&](std::optional<std::string> pin, std::string code = "karim") {
+        return outcome(on_workspace(dashboard_account_save, chef, "2468",
+                                    payload(karim, "Karim", code, std::move(pin), false, true)));
+    };
+    struct Step {
+        std::string what;
+        std::function<std::string()> run;
+        std::string outcome;
+        std::string flags;
+    };
+    const Step steps[] = {
+        {"own change refused",
+         [&] { return outcome(dashboard_account_change_own_pin(kSeededAdmin, "1111", "9753")); },
+         "err PIN actuel incorrect.", "YYYn"},
+        {"own change",
+         [&] { return outcome(dashboard_account_change_own_pin(kSeededAdmin, "0000", "9753")); },
+         "ok", "nnYn"},
+        {"saved without a PIN", [&] { return save_karim(std::nullopt); }, "", "nnYn"},
+        {"saved with a blank PIN", [&] { return save_karim(" "); }, "", "nnYn"},
+        {"save refused", [&] { return save_karim("4321", "chef"); },
+         "err Cet identifiant de connexion est deja utilise.", "nnYn"},
+        {"given a new PIN", [&] { return save_karim(" 4321 "); }, "", "nnnn"},
+        {"given the default PIN", [&] { return save_karim("\t0000"); }, "", "nnYn"},
+        {"own change from the default",
+         [&] { return outcome(dashboard_account_change_own_pin(karim, "0000", "8642")); }, "ok",
+         "nnnn"},
+    };
+    for (const Step& s : steps) {
+        const std::string got = s.run();
+        if (s.outcome.empty()) {
+            EXPECT_EQ(got.substr(0, 2), "ok") << s.what << ": " << got;
+        } else {
+            EXPECT_EQ(got, s.outcome) << s.what;
+        }
+        EXPECT_EQ(flags(), s.flags) << s.what;
+    }
+}
+
 // The guards that keep one active administrator, step after step.
 TEST_F(AccountsTest, lastActiveAdministratorCannotBeDemotedDeactivatedOrDeleted) {
+    give_seeded_admin_own_pin();
     const std::int64_t bachir = add_account("Bachir", "bachir", "2222", true);
     struct Step {
         std::string what;
@@ -590,21 +710,21 @@ TEST_F(AccountsTest, lastActiveAdministratorCannotBeDemotedDeactivatedOrDeleted)
     const std::string last = "err Impossible de supprimer le dernier administrateur.";
     const std::int64_t a = kSeededAdmin;
     const Step steps[] = {
-        {"two admins: deactivate the other", a, "0000", bachir, false, true, false, "ok"},
-        {"demote oneself, the last one", a, "0000", a, false, false, true, keep},
-        {"deactivate oneself, the last one", a, "0000", a, false, true, false, keep},
-        {"keep oneself an active admin", a, "0000", a, false, true, true, "ok"},
-        {"delete oneself", a, "0000", a, true, false, false,
+        {"two admins: deactivate the other", a, kAdminPin, bachir, false, true, false, "ok"},
+        {"demote oneself, the last one", a, kAdminPin, a, false, false, true, keep},
+        {"deactivate oneself, the last one", a, kAdminPin, a, false, true, false, keep},
+        {"keep oneself an active admin", a, kAdminPin, a, false, true, true, "ok"},
+        {"delete oneself", a, kAdminPin, a, true, false, false,
          "err Vous ne pouvez pas supprimer votre propre compte."},
-        {"delete the inactive admin", a, "0000", bachir, true, false, false, last},
-        {"save the inactive admin as he is", a, "0000", bachir, false, true, false, keep},
-        {"demote the inactive admin", a, "0000", bachir, false, false, false, keep},
-        {"make him an active admin again", a, "0000", bachir, false, true, true, "ok"},
+        {"delete the inactive admin", a, kAdminPin, bachir, true, false, false, last},
+        {"save the inactive admin as he is", a, kAdminPin, bachir, false, true, false, keep},
+        {"demote the inactive admin", a, kAdminPin, bachir, false, false, false, keep},
+        {"make him an active admin again", a, kAdminPin, bachir, false, true, true, "ok"},
         {"two admins: demote oneself", bachir, "2222", bachir, false, false, true, "ok"},
-        {"the other is now the last", a, "0000", a, false, false, true, keep},
+        {"the other is now the last", a, kAdminPin, a, false, false, true, keep},
         {"no longer an administrator", bachir, "2222", a, true, false, false,
          "err Action reservee aux administrateurs."},
-        {"delete a demoted account", a, "0000", bachir, true, false, false, "ok"},
+        {"delete a demoted account", a, kAdminPin, bachir, true, false, false, "ok"},
     };
     for (const Step& s : steps) {
         std::string got;
@@ -626,17 +746,18 @@ TEST_F(AccountsTest, lastActiveAdministratorCannotBeDemotedDeactivatedOrDeleted)
 // ---- deleting ----
 
 TEST_F(AccountsTest, deleteMarksTheRowFreesTheCodeAuditsAndEndsTheSessions) {
+    give_seeded_admin_own_pin();
     ScopedTimeZone utc("UTC0");
     const auto at = std::chrono::system_clock::from_time_t(1741944413);  // 2025-03-14 09:26:53Z
     clock::ScopedClock pinned(at);
     const std::int64_t karim = add_account("Karim", "karim", "4321", false, true, "[]");
     auto first = dashboard_account_login("karim", "4321");
     auto second = dashboard_account_login("karim", "4321");
-    auto admin = dashboard_account_login("admin", "0000");
+    auto admin = dashboard_account_login("admin", kAdminPin);
     ASSERT_TRUE(first.ok() && second.ok() && admin.ok());
     set_local_operator("Nadia");
 
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, " 0000 ", karim)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, " " + kAdminPin + " ", karim)), "ok");
     const std::string deleted =
         "Karim|karim-supprime-20250314092653|0|0|[]|2025-03-14T09:26:53+00:00";
     EXPECT_EQ(account_state(karim), deleted);
@@ -653,26 +774,27 @@ TEST_F(AccountsTest, deleteMarksTheRowFreesTheCodeAuditsAndEndsTheSessions) {
     EXPECT_EQ(entries[0].details, "by_operator=1");
 
     // The code is free again.
-    auto again = on_workspace(dashboard_account_save, kSeededAdmin, "0000",
+    auto again = on_workspace(dashboard_account_save, kSeededAdmin, kAdminPin,
                               payload(0, "Karim", "karim", "4321", false, true));
     ASSERT_TRUE(again.ok()) << again.error().message;
     const std::string again_state = account_state(again->id);
 
     // Deleting the deleted account changes nothing and is still recorded.
     pinned.set(at + std::chrono::hours(1));
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", karim)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, karim)), "ok");
     EXPECT_EQ(account_state(karim), deleted);
     EXPECT_EQ(audit_entries().size(), 2u);
 
     // A second delete of the same code within the same second collides.
     pinned.set(at + std::chrono::milliseconds(400));
-    EXPECT_EQ(outcome(dashboard_account_delete(kSeededAdmin, "0000", again->id)),
+    EXPECT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, again->id)),
               "err UNIQUE constraint failed: dashboard_accounts.login_code");
     EXPECT_EQ(account_state(again->id), again_state);
     EXPECT_EQ(audit_entries().size(), 2u);
 }
 
 TEST_F(AccountsTest, deleteRefusalsComeInTheirOrder) {
+    give_seeded_admin_own_pin();
     const std::int64_t karim = add_account("Karim", "karim", "4321", false);
     struct Case {
         std::int64_t by;
@@ -687,7 +809,7 @@ TEST_F(AccountsTest, deleteRefusalsComeInTheirOrder) {
         {kSeededAdmin, " ", karim, "Code PIN requis."},
         {karim, "4321", kSeededAdmin, "Action reservee aux administrateurs."},
         {kSeededAdmin, "1111", karim, "PIN incorrect."},
-        {kSeededAdmin, "0000", 999, "Compte introuvable."},
+        {kSeededAdmin, kAdminPin, 999, "Compte introuvable."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(outcome(dashboard_account_delete(c.by, c.pin, c.target)), "err " + c.failure)
@@ -717,10 +839,11 @@ TEST_F(AccountsTest, forwardedLoginAndLogoutLeaveTheLocalOperatorAlone) {
 // A delete forwarded by a client station on the LAN thread and a local one
 // on the UI thread at the same moment: each audit entry names its own actor.
 TEST_F(AccountsTest, concurrentLocalAndForwardedDeletesAuditTheirOwnActors) {
+    give_seeded_admin_own_pin();
     const std::int64_t bachir = add_account("Bachir", "bachir", "2222", true);
     const std::int64_t c = add_account("C", "c", "3333", false);
     const std::int64_t d = add_account("D", "d", "4444", false);
-    auto local = dashboard_account_login("admin", "0000");
+    auto local = dashboard_account_login("admin", kAdminPin);
     auto forwarded =
         run_remote_command(std::nullopt, [] { return dashboard_account_login("bachir", "2222"); });
     ASSERT_TRUE(local.ok() && local->ok() && forwarded.ok() && forwarded->ok());
@@ -736,7 +859,7 @@ TEST_F(AccountsTest, concurrentLocalAndForwardedDeletesAuditTheirOwnActors) {
     });
     std::thread ui([&] {
         start.arrive_and_wait();
-        local_outcome = outcome(dashboard_account_delete(kSeededAdmin, "0000", d));
+        local_outcome = outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, d));
     });
     lan.join();
     ui.join();

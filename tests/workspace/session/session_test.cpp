@@ -260,6 +260,52 @@ TEST(OperatorSessions, removingOneSessionOrAnAccountLeavesTheOthers) {
     EXPECT_EQ(store.size(), 1u);
 }
 
+TEST(OperatorSessions, aChangedPinDecidesWhetherTheAccountsSessionsMustChangeIt) {
+    OperatorSessionStore store;
+    const std::string first = *store.create(1, true, "{}", /*must_change_pin=*/true);
+    const std::string second = *store.create(1, true, "{}", /*must_change_pin=*/true);
+    const std::string other = *store.create(2, false, "{}", /*must_change_pin=*/true);
+    const std::string plain = *store.create(3, false, "{}");
+    const auto flags = [&] {
+        std::string out;
+        for (const std::string* token : {&first, &second, &other, &plain}) {
+            auto session = store.validate(*token);
+            out += !session ? '-' : session->must_change_pin ? 'Y' : 'n';
+        }
+        return out;
+    };
+    EXPECT_EQ(flags(), "YYYn");
+    struct Step {
+        std::int64_t account;
+        bool pin_is_default;
+        std::string flags;
+    };
+    const Step steps[] = {
+        {1, false, "nnYn"},                      // both sessions of the account
+        {1, false, "nnYn"}, {7, false, "nnYn"},  // an account without sessions
+        {3, true, "nnYY"},                       // given the default PIN again
+        {2, false, "nnnY"}, {1, true, "YYnY"},
+    };
+    for (const Step& s : steps) {
+        store.pin_changed(s.account, s.pin_is_default);
+        EXPECT_EQ(flags(), s.flags) << s.account << (s.pin_is_default ? " default" : "");
+    }
+    EXPECT_EQ(store.size(), 4u);
+}
+
+TEST(OperatorSessions, theProcessStoreKeepsTheFlagOfTheLogin) {
+    const std::string asked = *operator_session_create(61, false, "{}", true);
+    const std::string done = *operator_session_create(62, false, "{}", false);
+    EXPECT_TRUE(operator_session_validate(asked)->must_change_pin);
+    EXPECT_FALSE(operator_session_validate(done)->must_change_pin);
+    operator_session_pin_changed(61);
+    EXPECT_FALSE(operator_session_validate(asked)->must_change_pin);
+    operator_session_pin_changed(62, /*pin_is_default=*/true);
+    EXPECT_TRUE(operator_session_validate(done)->must_change_pin);
+    operator_session_remove_account(61);
+    operator_session_remove_account(62);
+}
+
 TEST(OperatorSessions, aFailingRandomSourceOpensNoSession) {
     OperatorSessionStore store(&SessionClock::now, [](std::size_t) -> Result<std::string> {
         return Failure{"getrandom: Function not implemented (os error 38)"};
