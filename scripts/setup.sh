@@ -31,6 +31,8 @@ debian_packages=(
     libgtk-3-dev libwebkit2gtk-4.1-dev
     # headless desktop and browser tests
     xvfb xauth x11-utils imagemagick chromium fonts-dejavu-core dbus-x11 xdotool
+    # the LAN test holds a database's write lock from a process of its own
+    sqlite3
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "app/dispatcher.h"
 #include "app/setup.h"
 #include "app/shutdown.h"
+#include "lan/lan_server.h"
 #include "shell/app_context.h"
 #include "shell/core_plugins.h"
 
@@ -83,6 +84,8 @@ int app_run(shell::ShellBuilder& builder) {
     builder.register_plugin(builder.dialog_plugin());
     builder.register_plugin(builder.opener_plugin());
     const CommandTable& table = command_table();
+    // Forwarded commands run through the same table as the local ones.
+    lan::lan_server_use_table(&table);
     builder.register_command_handler([&table](shell::AppHandle& app, shell::CommandCall& call) {
         return invoke_dispatch(table, app, call);
     });

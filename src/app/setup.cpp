@@ -8,6 +8,7 @@
 #include "common/process_flags.h"
 #include "db/connection.h"
 #include "db/data_dir.h"
+#include "lan/lan_server.h"
 #include "lan/network_settings.h"
 #include "safety/instance_lock.h"
 
@@ -16,14 +17,15 @@ namespace tolvane::app {
 SetupServices SetupServices::program() {
     SetupServices services;
     services.data_dir = [] { return db::workspace_data_dir(); };
-    services.instance_lock =
-        [](const std::filesystem::path& dir) -> Result<std::shared_ptr<void>> {
+    services.instance_lock = [](const std::filesystem::path& dir) -> Result<std::shared_ptr<void>> {
         auto lock = safety::app_lock_acquire(dir);
         if (!lock) return std::move(lock).error();
-        return std::shared_ptr<void>(std::make_shared<safety::InstanceLock>(std::move(lock).value()));
+        return std::shared_ptr<void>(
+            std::make_shared<safety::InstanceLock>(std::move(lock).value()));
     };
     services.ensure_workspace = [] { return db::ensure_workspace_database(); };
     services.ensure_station_database = [] { app::ensure_station_database(); };
+    services.lan_autostart = [](shell::AppHandle& app) { lan::lan_server_autostart(app); };
     services.dashboard_ensure = [](shell::AppHandle& app) { return dashboard_window_ensure(app); };
     return services;
 }
@@ -46,6 +48,9 @@ Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
 
     // 6. The station database; nothing of it stops the start.
     services.ensure_station_database();
+
+    // 7. The LAN server, on a station saved as server.
+    if (services.lan_autostart) services.lan_autostart(app);
 
     // 8, 9. The dashboard page's readiness.
     auto& flags = process_flags();

@@ -26,6 +26,9 @@ struct SetupServices {
     std::function<Status<>()> ensure_workspace;
     // Step 6: the station database `auth.db` (failures ignored).
     std::function<void()> ensure_station_database;
+    // Step 7: the LAN server of a station saved as server (a failure is
+    // logged and the start goes on).
+    std::function<void(shell::AppHandle&)> lan_autostart;
     // Step 10: the hidden dashboard window (failure ignored).
     std::function<Status<>(shell::AppHandle&)> dashboard_ensure;
 

@@ -2,12 +2,15 @@
 
 #include "common/log.h"
 #include "common/process_flags.h"
+#include "lan/lan_server.h"
 
 namespace tolvane::app {
 
 ShutdownServices ShutdownServices::program() {
-    // The LAN server and the closing backup join here once they exist.
-    return ShutdownServices{};
+    // The closing backup joins here once it exists.
+    ShutdownServices services;
+    services.stop_lan_server = [] { lan::lan_server_stop(); };
+    return services;
 }
 
 void graceful_shutdown(shell::AppHandle& app, const ShutdownServices& services) {

@@ -60,15 +60,34 @@ struct NetworkSettingsDto {
 // configured.
 NetworkSettingsDto default_network_settings();
 
-// The `payload` of the save command. Every key is required, others are
-// ignored, a key given twice is refused; also read from an array of the
-// five values in this order. There is no `configured`: saving sets it.
+// The shop-wide LAN values a save may change beside the settings; each
+// absent key (or null) leaves its value as it is.
+struct StationValuesChange {
+    // The typed shared token (normalised by the save; an empty text leaves
+    // the token as it is).
+    std::optional<std::string> shared_token;
+    // True: the save draws a fresh token.
+    std::optional<bool> new_shared_token;
+    // 1 to 255.
+    std::optional<std::uint8_t> station_count;
+    // Trimmed by the save; empty unsets it.
+    std::optional<std::string> shop_name;
+
+    bool operator==(const StationValuesChange&) const = default;
+};
+
+// The `payload` of the save command. Every key of the five is required,
+// others are ignored, a key given twice is refused; also read from an array
+// of the five values in this order. There is no `configured`: saving sets
+// it. An object may also carry the optional keys of StationValuesChange
+// (sharedToken, newSharedToken, stationCount, shopName), read as strictly.
 struct NetworkSettingsSavePayload {
     std::string mode;
     std::string server_host;
     std::uint16_t server_port = 0;
     std::uint8_t post_number = 0;
     std::string post_label;
+    StationValuesChange station;
 };
 
 // CREATE TABLE IF NOT EXISTS network_settings on an open `auth.db`;
@@ -148,6 +167,31 @@ struct Record<lan::NetworkSettingsSavePayload> {
         std::make_tuple(field("mode", &R::mode), field("serverHost", &R::server_host),
                         field("serverPort", &R::server_port), field("postNumber", &R::post_number),
                         field("postLabel", &R::post_label));
+};
+
+// The optional keys of the payload object; all optional, none repeated.
+template <>
+struct Record<lan::StationValuesChange> {
+    using R = lan::StationValuesChange;
+    static constexpr std::string_view name = "NetworkSettingsSavePayload";
+    static constexpr Repeated repeated = Repeated::Refuse;
+    static constexpr auto fields = std::make_tuple(
+        field("sharedToken", &R::shared_token), field("newSharedToken", &R::new_shared_token),
+        field("stationCount", &R::station_count), field("shopName", &R::shop_name));
+};
+
+// The five values by their record (object or array), then, from an object,
+// the optional keys.
+template <>
+struct Decoder<lan::NetworkSettingsSavePayload> {
+    static Decoded<lan::NetworkSettingsSavePayload> read(const json::Value& v) {
+        auto payload = read_record<lan::NetworkSettingsSavePayload>(v);
+        if (!payload || !v.is_object()) return payload;
+        auto station = read_record<lan::StationValuesChange>(v);
+        if (!station) return std::move(station).error();
+        payload->station = std::move(station).value();
+        return payload;
+    }
 };
 
 // {mode, serverHost, serverPort, postNumber, postLabel, configured}, in

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <sstream>
@@ -15,12 +20,30 @@
 #include "common/log.h"
 #include "common/process_flags.h"
 #include "db/connection.h"
+#include "lan/lan_server.h"
+#include "lan/network_settings.h"
 #include "support/fake_app_handle.h"
 #include "support/log_capture.h"
 #include "support/workspace_fixture.h"
 
 namespace tolvane::app {
 namespace {
+
+// A loopback port free at the time of the call.
+std::uint16_t free_port() {
+    const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    std::uint16_t port = 0;
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+        ::getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(sock);
+    return port;
+}
 
 class Lifecycle : public ::testing::Test {
   protected:
@@ -64,6 +87,9 @@ class Lifecycle : public ::testing::Test {
             return ok_status();
         };
         s.ensure_station_database = [this] { steps.push_back("station"); };
+        s.lan_autostart = [this](shell::AppHandle& a) {
+            steps.push_back(&a == &app ? "lan" : "lan on another handle");
+        };
         s.dashboard_ensure = [this](shell::AppHandle& a) -> Status<> {
             steps.push_back("dashboard");
             if (fail_dashboard) return Failure{"Unable to open dashboard window: no display"};
@@ -81,7 +107,7 @@ TEST_F(Lifecycle, SetupRunsItsStepsInOrder) {
     auto main = open_main();
     ASSERT_TRUE(app_setup(app, recording()));
     EXPECT_EQ(steps, (std::vector<std::string>{"data_dir", "lock /data/com.tolvane.app",
-                                               "workspace", "station", "dashboard"}));
+                                               "workspace", "station", "lan", "dashboard"}));
     ASSERT_EQ(app.managed.size(), 1u);
     EXPECT_EQ(*static_cast<int*>(app.managed[0].get()), 7);
 
@@ -158,6 +184,51 @@ TEST_F(Lifecycle, ShutdownRunsOnceInOrderAndLogsABackupFailure) {
     EXPECT_EQ(order, (std::vector<std::string>{"lan", "backup"}));
     EXPECT_TRUE(process_flags().shutdown_started.load());
     EXPECT_EQ(log.text(), "error Fermeture sûre incomplète: disque plein\n");
+}
+
+// A station database in a private data folder holding `settings` and a
+// shared token, as a saved station has them.
+void save_station(const lan::NetworkSettingsDto& settings) {
+    ensure_station_database();
+    auto path = lan::auth_db_path();
+    ASSERT_TRUE(path) << path.error().message;
+    auto connection = db::open_auth_db(*path);
+    ASSERT_TRUE(connection) << connection.error().message;
+    ASSERT_TRUE(lan::save_network_settings(*connection, settings));
+    ASSERT_TRUE(lan::lan_station_setting_set(
+        *connection, lan::StationSetting::SharedToken,
+        "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"));
+}
+
+// The program's own set-up step and shutdown step reach the real LAN
+// server: a station saved as server listens after the set-up (one saved
+// as client or not configured does not), and the shutdown stops it.
+TEST_F(Lifecycle, ProgramSetupStartsTheLanServerOfAServerStationAndShutdownStopsIt) {
+    struct Case {
+        lan::NetworkSettingsDto settings;
+        bool runs;
+    };
+    const Case cases[] = {
+        {{"server", "", 0, 1, "", true}, true},
+        {{"server", "", 0, 1, "", false}, false},
+        {{"Server", "", 0, 1, "", true}, false},
+        {{"client", "127.0.0.1", 0, 1, "", true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.mode + (c.settings.configured ? " configured" : " not configured"));
+        testing::DataFolder folder;
+        reset_flags();
+        // On a free port that the test picks.
+        lan::NetworkSettingsDto settings = c.settings;
+        settings.server_port = free_port();
+        save_station(settings);
+        testing::FakeAppHandle a;
+        SetupServices::program().lan_autostart(a);
+        EXPECT_EQ(lan::lan_server_running(), c.runs);
+        graceful_shutdown(a);
+        EXPECT_FALSE(lan::lan_server_running());
+        EXPECT_EQ(lan::lan_server_port(), 0);
+    }
 }
 
 TEST_F(Lifecycle, ExitAppShutsDownThenEndsTheLoopWithCodeZero) {

@@ -252,15 +252,20 @@ TEST(NetworkSettingsJson, keysInOrderWithNumbersAndABoolean) {
 
 // ---- the save payload, read by the glue ----
 
-// Answers with what the glue decoded, so the test sees every field.
+// Answers with what the glue decoded, so the test sees every field; the
+// optional station values under "station" when any was given.
 Result<json::Value, CommandError> echo_payload(NetworkSettingsSavePayload payload) {
-    return json::Value(json::Object{
+    json::Object echoed{
         {"mode", encode::to_value(payload.mode)},
         {"serverHost", encode::to_value(payload.server_host)},
         {"serverPort", encode::to_value(payload.server_port)},
         {"postNumber", encode::to_value(payload.post_number)},
         {"postLabel", encode::to_value(payload.post_label)},
-    });
+    };
+    if (payload.station != StationValuesChange{}) {
+        echoed.emplace_back("station", encode::to_value(payload.station));
+    }
+    return json::Value(std::move(echoed));
 }
 
 std::string call_save(std::string_view arguments) {
@@ -319,6 +324,30 @@ TEST(NetworkSettingsSavePayloadReader, objectAndArrayFormsWithTheReaderMessages)
         {R"({"payload":"client"})",
          refused + "invalid type: string \"client\", expected struct NetworkSettingsSavePayload"},
         {R"({})", refused + "command network_settings_save missing required key payload"},
+        // The optional station values, read as strictly; null is absent.
+        {R"({"payload":{"mode":"client","serverHost":"192.168.1.10","serverPort":9842,)"
+         R"("postNumber":2,"postLabel":"Caisse","sharedToken":"AB CD","newSharedToken":true,)"
+         R"("stationCount":255,"shopName":" Nord "}})",
+         echoed.substr(0, echoed.size() - 1) +
+             R"(,"station":{"sharedToken":"AB CD","newSharedToken":true,"stationCount":255,)"
+             R"("shopName":" Nord "}})"},
+        {R"({"payload":{"mode":"client","serverHost":"192.168.1.10","serverPort":9842,)"
+         R"("postNumber":2,"postLabel":"Caisse","sharedToken":null,"stationCount":null}})",
+         echoed},
+        {R"({"payload":{"mode":"client","serverHost":"h","serverPort":1,"postNumber":1,)"
+         R"("postLabel":"","stationCount":300}})",
+         refused + "invalid value: integer `300`, expected u8"},
+        {R"({"payload":{"mode":"client","serverHost":"h","serverPort":1,"postNumber":1,)"
+         R"("postLabel":"","newSharedToken":1}})",
+         refused + "invalid type: integer `1`, expected a boolean"},
+        {R"({"payload":{"mode":"client","serverHost":"h","serverPort":1,"postNumber":1,)"
+         R"("postLabel":"","sharedToken":"a","sharedToken":"b"}})",
+         refused + "duplicate field `sharedToken`"},
+        // The five values come first: a missing one is named before a
+        // mistyped optional key.
+        {R"({"payload":{"mode":"client","serverHost":"h","serverPort":1,"postNumber":1,)"
+         R"("stationCount":"x"}})",
+         refused + "missing field `postLabel`"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(call_save(c.arguments), c.reply) << c.arguments;

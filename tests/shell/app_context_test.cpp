@@ -71,7 +71,7 @@ TEST(AppContext, declaresOnlyTheFramelessMainWindow) {
 TEST(AppContext, pointsAtTheBuiltInFilesAndTable) {
     EXPECT_EQ(context().assets, &EmbeddedAssets::builtin());
     ASSERT_NE(context().permissions, nullptr);
-    EXPECT_EQ(context().permissions->granted.size(), 233u);
+    EXPECT_EQ(context().permissions->granted.size(), 235u);
     EXPECT_EQ(context().permissions->denied.size(), 1u);
 }
 
@@ -84,7 +84,7 @@ TEST(AppContext, grantsExactlyTheListedApplicationCommands) {
     const json::Value* permission = app->find_last("permissions")->find_last("allow-app-commands");
     ASSERT_NE(permission, nullptr);
     std::vector<std::string> listed = texts(permission->find_last("commands")->find_last("allow"));
-    EXPECT_EQ(listed.size(), 127u);
+    EXPECT_EQ(listed.size(), 129u);
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(std::adjacent_find(listed.begin(), listed.end()), listed.end()) << "a name twice";
 

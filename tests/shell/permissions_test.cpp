@@ -121,8 +121,8 @@ TEST(CommandPermissionTable, admitsTheWindowOperationsPagesUse) {
 
 TEST(CommandPermissionTable, holdsTheResolvedCounts) {
     const CommandPermissionTable& t = program_table();
-    EXPECT_EQ(t.granted.size(), 233u);
-    EXPECT_EQ(t.granted_app_commands().size(), 127u);
+    EXPECT_EQ(t.granted.size(), 235u);
+    EXPECT_EQ(t.granted_app_commands().size(), 129u);
     std::map<std::string, int> per_group;
     for (const auto& [key, entries] : t.granted) {
         EXPECT_EQ(entries.size(), 1u) << key;
