@@ -70,6 +70,8 @@ const STATION_BOUND = [
   'network_setup_required',
   'network_get_local_ip',
   'network_test_connection',
+  'network_station_info_get',
+  'network_shared_token_get',
   'read_file_base64',
   'open_pdf_bytes',
   'app_update_check',
@@ -83,11 +85,11 @@ const STATION_BOUND = [
 ];
 
 describe('the command map', () => {
-  it('holds exactly the 127 commands that the pages may call', () => {
+  it('holds exactly the 129 commands that the pages may call', () => {
     const permitted = permittedCommands();
 
-    expect(permitted).toHaveLength(127);
-    expect(new Set(permitted).size).toBe(127);
+    expect(permitted).toHaveLength(129);
+    expect(new Set(permitted).size).toBe(129);
     expect(Object.keys(COMMANDS).sort()).toEqual([...permitted].sort());
   });
 

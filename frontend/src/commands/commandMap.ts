@@ -218,11 +218,15 @@ export interface CommandMap {
   network_settings_save: { args: { payload: R.NetworkSettingsSavePayload }; result: R.NetworkSettingsDto };
   /** Null when the station has no address on the local network. */
   network_get_local_ip: { args: NoArgs; result: string | null };
+  /** `sharedToken`, when given, is used in place of the stored one (typed, not yet saved). */
   network_test_connection: {
-    args: { serverHost: string; serverPort: number };
+    args: { serverHost: string; serverPort: number; sharedToken?: string };
     result: R.NetworkHealthResponse;
   };
   network_setup_required: { args: NoArgs; result: boolean };
+  network_station_info_get: { args: NoArgs; result: R.NetworkStationInfoDto };
+  /** The station's token for an administrator's session; null when it has none. */
+  network_shared_token_get: { args: { sessionToken: string }; result: string | null };
   /** Runs `cmd` on the LAN server station; the reply is that command's own result. */
   lan_client_invoke: { args: { cmd: string; args: Record<string, unknown>; session: string }; result: unknown };
 
@@ -424,8 +428,10 @@ export const COMMANDS = {
   network_settings_get: { route: L, lan: N, keys: {} },
   network_settings_save: { route: L, lan: N, keys: { payload: true } },
   network_get_local_ip: { route: L, lan: N, keys: {} },
-  network_test_connection: { route: L, lan: N, keys: { serverHost: true, serverPort: true } },
+  network_test_connection: { route: L, lan: N, keys: { serverHost: true, serverPort: true, sharedToken: true } },
   network_setup_required: { route: L, lan: N, keys: {} },
+  network_station_info_get: { route: L, lan: N, keys: {} },
+  network_shared_token_get: { route: L, lan: N, keys: { sessionToken: true } },
   lan_client_invoke: { route: L, lan: N, keys: { cmd: true, args: true, session: true } },
 
   workspace_db_export: { route: F, lan: N, keys: { destPath: true } },

@@ -27,6 +27,7 @@ function renderFrame({ tab, isAdmin, canEditSettings, night = false, language = 
       night={night}
       language={language}
       accountsPanel={<div data-testid="accounts-panel" />}
+      networkPanel={<div data-testid="network-panel" />}
       {...calls}
     />,
   );
@@ -58,13 +59,13 @@ describe('SettingsFrame', () => {
       'an operator who may only view the settings',
       { tab: 'general', isAdmin: false, canEditSettings: false },
       [fr.settingsTabGeneral],
-      ['settings-row settings-row--night', 'settings-row settings-row--lang'],
+      ['lan', 'settings-row settings-row--night', 'settings-row settings-row--lang'],
     ],
     [
       'an operator who lost the administrator flag on the accounts tab',
       { tab: 'accounts', isAdmin: false, canEditSettings: false },
       [fr.settingsTabGeneral],
-      ['settings-row settings-row--night', 'settings-row settings-row--lang'],
+      ['lan', 'settings-row settings-row--night', 'settings-row settings-row--lang'],
     ],
   ])('offers %s the right tabs and rows', (_, shown, tabNames, rows) => {
     const { container } = renderFrame(shown);
@@ -75,6 +76,7 @@ describe('SettingsFrame', () => {
     expect(screen.getByRole('heading', { name: fr.settingsGeneralTitle })).toBeTruthy();
     expect(generalRows(container)).toEqual(rows);
     expect(screen.queryByTestId('accounts-panel')).toBeNull();
+    expect(container.querySelector('[data-slot="lan"] [data-testid="network-panel"]')).not.toBeNull();
   });
 
   it('shows the account administration on the accounts tab, and the tabs report their choice', () => {

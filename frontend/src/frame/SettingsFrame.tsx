@@ -10,7 +10,7 @@ export interface SettingsFrameProps {
   dir: TextDirection;
   tab: SettingsTab;
   isAdmin: boolean;
-  /** The operator may edit `settings`: the shop, LAN and updater panels are offered. */
+  /** The operator may edit `settings`: the shop and updater panels are offered. */
   canEditSettings: boolean;
   night: boolean;
   language: UiLanguage;
@@ -19,6 +19,8 @@ export interface SettingsFrameProps {
   onLanguage: (language: UiLanguage) => void;
   /** The account administration, shown on the accounts tab. */
   accountsPanel: ReactNode;
+  /** The station's network panel, shown on the general tab to every operator. */
+  networkPanel?: ReactNode;
 }
 
 const chips = [
@@ -64,13 +66,11 @@ export function SettingsFrame(props: SettingsFrameProps) {
             <h2>{strings.settingsGeneralTitle}</h2>
           </div>
           <div className="settings-list">
-            {props.canEditSettings && (
-              <>
-                <div className="settings-slot" data-slot="shop-profile" />
-                <div className="settings-slot" data-slot="lan" />
-                <div className="settings-slot" data-slot="updater" />
-              </>
-            )}
+            {props.canEditSettings && <div className="settings-slot" data-slot="shop-profile" />}
+            <div className="settings-slot" data-slot="lan">
+              {props.networkPanel}
+            </div>
+            {props.canEditSettings && <div className="settings-slot" data-slot="updater" />}
             <article className="settings-row settings-row--night">
               <span className="settings-row-icon">
                 <Moon size={16} strokeWidth={2.3} aria-hidden="true" />

@@ -1,7 +1,8 @@
 // The settings section as a screen: it keeps its own tab, which goes back to the general
-// tab whenever the section is left, and hosts the account administration.
+// tab whenever the section is left, and hosts the network panel and the account administration.
 import { useEffect, useState } from 'react';
 import { AccountsAdminPanel } from '../screens/accounts';
+import { NetworkPanel } from '../screens/network';
 import type { ScreenProps } from './screenProps';
 import { SettingsFrame, type SettingsTab } from './SettingsFrame';
 
@@ -23,6 +24,14 @@ export function SettingsScreen(props: ScreenProps) {
       onTab={setTab}
       onNight={props.display.onNight}
       onLanguage={props.display.onLanguage}
+      networkPanel={
+        <NetworkPanel
+          strings={props.strings}
+          textDir={props.dir}
+          active={pageActive && tab === 'general'}
+          isAdmin={session?.isAdmin ?? false}
+        />
+      }
       accountsPanel={
         session?.isAdmin ? (
           <AccountsAdminPanel

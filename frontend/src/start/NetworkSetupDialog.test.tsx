@@ -38,9 +38,19 @@ const freshStation: Answers = {
     postLabel: '',
     configured: false,
   }),
-  network_settings_save: ({ payload }) => ({ ...payload, configured: true }),
+  network_station_info_get: () => ({ stationCount: 1, shopName: null, hasSharedToken: false }),
+  network_settings_save: ({ payload }) => ({
+    mode: payload.mode,
+    serverHost: payload.serverHost,
+    serverPort: payload.serverPort,
+    postNumber: payload.postNumber,
+    postLabel: payload.postLabel,
+    configured: true,
+  }),
   open_dashboard_window: () => null,
+  'plugin:window|close': () => null,
 };
+const healthy = (postCount: number, shopName: string | null = null) => () => ({ ok: true, shopName, postCount, serverIp: null });
 
 async function openSetup(answers: Answers = {}) {
   answer({ ...freshStation, ...answers });
@@ -63,7 +73,7 @@ describe('opening the network set-up', () => {
     expect(inDialog().queryByLabelText(/IP du poste serveur/)).toBeNull();
     expect(inDialog().queryByRole('button', { name: 'Tester la connexion' })).toBeNull();
     expect(lines()).toEqual([null, null]);
-    expect(calledKeys().slice(1).sort()).toEqual(['network_get_local_ip', 'network_settings_get']);
+    expect(calledKeys().slice(1).sort()).toEqual(['network_get_local_ip', 'network_settings_get', 'network_station_info_get']);
   });
 
   it('takes over stored settings that were configured', async () => {
@@ -87,15 +97,30 @@ describe('opening the network set-up', () => {
     expect(field(/Nom du poste/).value).toBe('Caisse');
   });
 
-  it('keeps its first values, silently, when both requests fail', async () => {
+  it('keeps its first values, silently, when the requests fail', async () => {
     await openSetup({
       network_get_local_ip: () => Promise.reject('no network'),
       network_settings_get: () => Promise.reject('load network_settings: locked'),
+      network_station_info_get: () => Promise.reject('Unable to open auth DB'),
     });
 
     expect(field(/Port réseau/).value).toBe('9842');
+    expect(inDialog().getByText('Numéro de poste (1–2)')).toBeTruthy();
     expect(inDialog().queryByText(/Les autres postes/)).toBeNull();
     expect(lines()).toEqual([null, null]);
+  });
+
+  it.each([
+    [1, '2'],
+    [2, '2'],
+    [4, '4'],
+    [255, '255'],
+  ])("offers stations 1 to max(2, the station's count %i)", async (stationCount, limit) => {
+    await openSetup({ network_station_info_get: () => ({ stationCount, shopName: null, hasSharedToken: true }) });
+
+    expect(inDialog().getByText(/Choisissez le rôle de ce PC/).querySelector('strong')?.textContent).toBe(limit);
+    expect(field(/Numéro de poste/).getAttribute('max')).toBe(limit);
+    expect(inDialog().getByText(`Numéro de poste (1–${limit})`)).toBeTruthy();
   });
 });
 
@@ -120,6 +145,12 @@ describe('the fields', () => {
     await openSetup();
     type(/Numéro de poste/, typed);
     expect(field(/Numéro de poste/).value).toBe(number);
+  });
+
+  it('clamps to the station count: 9 under a count of 4 gives 4', async () => {
+    await openSetup({ network_station_info_get: () => ({ stationCount: 4, shopName: null, hasSharedToken: false }) });
+    type(/Numéro de poste/, '9');
+    expect(field(/Numéro de poste/).value).toBe('4');
   });
 
   it('shows the port it will announce as the port changes', async () => {
@@ -162,6 +193,116 @@ describe('the connection test', () => {
   );
 });
 
+describe("a client's token", () => {
+  const asClient = async (answers: Answers = {}) => {
+    await openSetup({ network_test_connection: healthy(3, 'Atelier Nour'), ...answers });
+    await press('Poste client');
+    type(/IP du poste serveur/, '192.168.1.10');
+  };
+
+  it('is a left-to-right field with a grouped 64-digit placeholder, for a client only', async () => {
+    await openSetup();
+    expect(inDialog().queryByLabelText(/Jeton réseau/)).toBeNull();
+    await press('Poste client');
+
+    const token = field(/Jeton réseau du poste serveur/);
+    expect(token.getAttribute('dir')).toBe('ltr');
+    const groups = (token.getAttribute('placeholder') ?? '').split(' ');
+    expect(groups.map((g) => /^[0-9a-f]{8}$/.test(g))).toEqual(Array(8).fill(true));
+  });
+
+  it.each([
+    ['typed with blanks and capitals', ' 3F9A 1C7E ', { sharedToken: ' 3F9A 1C7E ' }],
+    ['left empty', '', {}],
+    ['made of blanks', '   ', {}],
+  ])('%s: the test and the save send %j', async (_, typed, sent) => {
+    await asClient();
+    type(/Jeton réseau/, typed);
+    await press('Tester la connexion');
+    await press('Valider et continuer');
+
+    expect(argsOf('network_test_connection')).toEqual([
+      { serverHost: '192.168.1.10', serverPort: 9842, ...sent },
+      { serverHost: '192.168.1.10', serverPort: 9842, ...sent },
+    ]);
+    expect(argsOf('network_settings_save')).toEqual([
+      {
+        payload: {
+          mode: 'client',
+          serverHost: '192.168.1.10',
+          serverPort: 9842,
+          postNumber: 1,
+          postLabel: '',
+          ...sent,
+          stationCount: 3,
+          shopName: 'Atelier Nour',
+        },
+      },
+    ]);
+  });
+
+  it("takes the station count but no shop name from a server that has none", async () => {
+    await asClient({ network_test_connection: healthy(6) });
+    await press('Valider et continuer');
+    const [saved] = argsOf('network_settings_save');
+    expect(saved?.payload.stationCount).toBe(6);
+    expect(saved?.payload).not.toHaveProperty('shopName');
+  });
+
+  it("offers the server's station count once the server answered", async () => {
+    await asClient({ network_test_connection: healthy(5) });
+    type(/Numéro de poste/, '5');
+    expect(field(/Numéro de poste/).value).toBe('2');
+    await press('Tester la connexion');
+
+    expect(inDialog().getByText('Numéro de poste (1–5)')).toBeTruthy();
+    type(/Numéro de poste/, '5');
+    expect(field(/Numéro de poste/).value).toBe('5');
+  });
+
+  it('is not sent by a server, even when one was typed before switching', async () => {
+    await openSetup();
+    await press('Poste client');
+    type(/Jeton réseau/, 'ab'.repeat(32));
+    await press('Poste serveur (base de données)');
+    await press('Valider et continuer');
+
+    expect(argsOf('network_settings_save')).toEqual([
+      { payload: { mode: 'server', serverHost: '10.0.0.7', serverPort: 9842, postNumber: 1, postLabel: '' } },
+    ]);
+    expect(calledKeys()).not.toContain('network_test_connection');
+  });
+
+  it("shows the back end's refusal of a token unchanged and saves nothing", async () => {
+    await asClient({
+      network_test_connection: () => Promise.reject('Jeton réseau invalide : 64 caractères hexadécimaux attendus.'),
+    });
+    type(/Jeton réseau/, 'xyz');
+    await press('Valider et continuer');
+
+    expect(lines()).toEqual(['Jeton réseau invalide : 64 caractères hexadécimaux attendus.', null]);
+    expect(calledKeys()).not.toContain('network_settings_save');
+  });
+});
+
+describe('the title bar while the dialog is open', () => {
+  it('closes the window, switches the language and the theme', async () => {
+    await openSetup();
+    const bar = screen.getByRole('banner');
+    expect(dialog().contains(bar)).toBe(false);
+
+    fireEvent.change(within(bar).getByRole('combobox', { name: 'Language' }), { target: { value: 'fr' } });
+    fireEvent.click(within(bar).getByRole('button', { name: 'Activer le mode clair' }));
+    fireEvent.click(within(bar).getByRole('button', { name: 'Fermer' }));
+    await settle();
+
+    expect(document.documentElement.lang).toBe('fr');
+    expect(document.querySelector('.start-page')?.classList.contains('start-page--light')).toBe(true);
+    expect(calledKeys().at(-1)).toBe('plugin:window|close');
+    expect(dialog()).toBeTruthy();
+  });
+});
+
 describe('validation', () => {
   it('saves a server with its own address, closes and opens the dashboard', async () => {
     await openSetup();
@@ -190,9 +331,9 @@ describe('validation', () => {
     type(/Numéro de poste/, '2');
     await press('Valider et continuer');
 
-    expect(calledKeys().slice(3)).toEqual(['network_test_connection', 'network_settings_save', 'open_dashboard_window']);
+    expect(calledKeys().slice(4)).toEqual(['network_test_connection', 'network_settings_save', 'open_dashboard_window']);
     expect(argsOf('network_settings_save')).toEqual([
-      { payload: { mode: 'client', serverHost: '127.0.0.1', serverPort: 9842, postNumber: 2, postLabel: '' } },
+      { payload: { mode: 'client', serverHost: '127.0.0.1', serverPort: 9842, postNumber: 2, postLabel: '', stationCount: 2 } },
     ]);
   });
 

@@ -6,20 +6,22 @@ import { networkSetupTexts as texts } from './networkSetupTexts';
 import { type NetworkSetup, useNetworkSetup } from './useNetworkSetup';
 
 export interface NetworkSetupDialogProps {
-  /** The highest station number offered. */
-  stationLimit: number;
   /** Runs once the settings are stored. */
   onSaved: () => void;
 }
 
-/** The station's choice of its role on the shop's network, over the start page. */
-export function NetworkSetupDialog({ stationLimit, onSaved }: NetworkSetupDialogProps) {
-  const setup = useNetworkSetup(stationLimit, onSaved);
-  return <NetworkSetupView setup={setup} stationLimit={stationLimit} />;
+/**
+ * The station's choice of its role on the shop's network, over the start page's body. The
+ * overlay leaves the window's own title bar uncovered: the window has no system frame, so
+ * the bar is the only way to move or close it.
+ */
+export function NetworkSetupDialog({ onSaved }: NetworkSetupDialogProps) {
+  const setup = useNetworkSetup(onSaved);
+  return <NetworkSetupView setup={setup} />;
 }
 
-export function NetworkSetupView({ setup, stationLimit }: { setup: NetworkSetup; stationLimit: number }) {
-  const { form, localIp, busy, error, success } = setup;
+export function NetworkSetupView({ setup }: { setup: NetworkSetup }) {
+  const { form, localIp, limit: stationLimit, busy, error, success } = setup;
   const titleId = useId();
   const fieldId = useId();
   const firstButton = useRef<HTMLButtonElement>(null);
@@ -81,6 +83,28 @@ export function NetworkSetupView({ setup, stationLimit }: { setup: NetworkSetup;
               onChange={(event) => setup.setServerHost(event.target.value)}
             />
           </label>
+        )}
+
+        {client && (
+          <div className="setup-field">
+            <label htmlFor={`${fieldId}-token`}>{texts.sharedToken}</label>
+            <textarea
+              id={`${fieldId}-token`}
+              className="setup-field__token"
+              rows={2}
+              dir="ltr"
+              spellCheck={false}
+              autoComplete="off"
+              autoCapitalize="off"
+              value={form.sharedToken}
+              placeholder={texts.sharedTokenPlaceholder}
+              aria-describedby={`${fieldId}-token-hint`}
+              onChange={(event) => setup.setSharedToken(event.target.value)}
+            />
+            <span id={`${fieldId}-token-hint`} className="setup-field__hint">
+              {texts.sharedTokenHint}
+            </span>
+          </div>
         )}
 
         <div className="setup-row">

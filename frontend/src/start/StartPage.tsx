@@ -18,7 +18,7 @@ const logFailure = (what: string) => (failure: unknown) => console.error(`[start
 export function StartPage() {
   const [language, setLanguage] = useState<UiLanguage>(readUiLanguage);
   const [theme, setTheme] = useState<StartTheme>(INITIAL_START_THEME);
-  const [setupLimit, setSetupLimit] = useState<number | null>(null);
+  const [setupOpen, setSetupOpen] = useState(false);
   const [failure, setFailure] = useState<Failure>({ failed: false });
   const started = useRef(false);
   const strings = getStartStrings(language);
@@ -35,7 +35,7 @@ export function StartPage() {
     started.current = true;
     continueToDashboard().then(
       (outcome) => {
-        if (outcome.kind === 'setup') setSetupLimit(outcome.stationLimit);
+        if (outcome.kind === 'setup') setSetupOpen(true);
       },
       (reason: unknown) => setFailure({ failed: true, reason }),
     );
@@ -45,13 +45,13 @@ export function StartPage() {
   // the set-up dialog, or the failure of the way into the dashboard. A station that goes
   // straight to the dashboard has this window hidden before it was ever shown. Reported as
   // soon as that content has rendered: the shell takes the frame that paints it.
-  const staysShown = setupLimit !== null || failure.failed;
+  const staysShown = setupOpen || failure.failed;
   useLayoutEffect(() => {
     if (staysShown) reportFirstPaint();
   }, [staysShown]);
 
   const onSaved = () => {
-    setSetupLimit(null);
+    setSetupOpen(false);
     openDashboardWindow().catch(logFailure('the dashboard did not open'));
   };
 
@@ -71,7 +71,8 @@ export function StartPage() {
       <main className="start-page__body">
         <StartCard strings={strings} error={error} />
       </main>
-      {setupLimit !== null && <NetworkSetupDialog stationLimit={setupLimit} onSaved={onSaved} />}
+      {/* After the title bar, and drawn below it: the bar stays in reach while the dialog is open. */}
+      {setupOpen && <NetworkSetupDialog onSaved={onSaved} />}
     </div>
   );
 }

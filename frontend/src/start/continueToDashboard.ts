@@ -1,13 +1,12 @@
 import { networkSetupRequired } from '../commands';
 import { withTimeout } from '../shared/withTimeout';
-import { stationLimit } from './networkSetup';
 import { openDashboardWindow } from './startCommands';
 
 export const DASHBOARD_OPEN_TIMEOUT_MS = 20_000;
 export const DASHBOARD_OPEN_TIMEOUT_TEXT = 'dashboard_open_timeout';
 
 export type ContinueOutcome =
-  | { readonly kind: 'setup'; readonly stationLimit: number }
+  | { readonly kind: 'setup' }
   | { readonly kind: 'opened' };
 
 /**
@@ -17,7 +16,7 @@ export type ContinueOutcome =
  */
 export async function continueToDashboard(): Promise<ContinueOutcome> {
   if ((await networkSetupRequired()) === true) {
-    return { kind: 'setup', stationLimit: stationLimit() };
+    return { kind: 'setup' };
   }
   await withTimeout(openDashboardWindow(), DASHBOARD_OPEN_TIMEOUT_MS, DASHBOARD_OPEN_TIMEOUT_TEXT);
   return { kind: 'opened' };

@@ -9,6 +9,7 @@ import {
   stationFromField,
   stationLimit,
 } from './networkSetup';
+import type { NetworkHealthResponse } from '../commands';
 
 describe('the station limit', () => {
   it.each([
@@ -57,11 +58,11 @@ describe('stored settings taken over by the form', () => {
   it.each([
     [
       { mode: 'client', serverHost: '192.168.1.10', serverPort: 0, postNumber: 0, postLabel: 'Caisse', configured: true },
-      { mode: 'client', serverHost: '192.168.1.10', port: 9842, postNumber: 1, postLabel: 'Caisse' },
+      { mode: 'client', serverHost: '192.168.1.10', port: 9842, postNumber: 1, postLabel: 'Caisse', sharedToken: '' },
     ],
     [
       { mode: 'standalone', serverHost: '', serverPort: 9000, postNumber: 2, postLabel: '', configured: true },
-      { mode: 'server', serverHost: '', port: 9000, postNumber: 2, postLabel: '' },
+      { mode: 'server', serverHost: '', port: 9000, postNumber: 2, postLabel: '', sharedToken: '' },
     ],
   ])('%j fills %j', (settings, form) => {
     expect(formFromSettings(settings)).toEqual(form);
@@ -88,8 +89,36 @@ describe('the save payload', () => {
       null,
       { mode: 'server', serverHost: '', serverPort: 9842, postNumber: 1, postLabel: '' },
     ],
-  ])('%s', (_, change, localIp, payload) => {
-    expect(savePayload({ ...initialSetupForm, ...change }, localIp)).toEqual(payload);
+    [
+      'a client sends its token as typed, and what its server announced',
+      { mode: 'client' as const, serverHost: '10.0.0.2', sharedToken: ' AB12 cd ' },
+      null,
+      { mode: 'client', serverHost: '10.0.0.2', serverPort: 9842, postNumber: 1, postLabel: '', sharedToken: ' AB12 cd ', stationCount: 4, shopName: 'Nour' },
+      { ok: true, shopName: 'Nour', postCount: 4, serverIp: null },
+    ],
+    [
+      'a client keeps its stored token and shop name when none is typed or announced',
+      { mode: 'client' as const, serverHost: '10.0.0.2', sharedToken: '  ' },
+      null,
+      { mode: 'client', serverHost: '10.0.0.2', serverPort: 9842, postNumber: 1, postLabel: '', stationCount: 3 },
+      { ok: true, shopName: null, postCount: 3, serverIp: null },
+    ],
+    [
+      'a client takes nothing from a server that said no',
+      { mode: 'client' as const, serverHost: '10.0.0.2' },
+      null,
+      { mode: 'client', serverHost: '10.0.0.2', serverPort: 9842, postNumber: 1, postLabel: '' },
+      { ok: false, shopName: 'Nour', postCount: 3, serverIp: null },
+    ],
+    [
+      'a server sends neither token nor station values',
+      { sharedToken: 'ab'.repeat(32) },
+      '10.0.0.7',
+      { mode: 'server', serverHost: '10.0.0.7', serverPort: 9842, postNumber: 1, postLabel: '' },
+      { ok: true, shopName: 'Nour', postCount: 3, serverIp: null },
+    ],
+  ] as const)('%s', (_, change, localIp, payload, health?: NetworkHealthResponse) => {
+    expect(savePayload({ ...initialSetupForm, ...change }, localIp, health)).toEqual(payload);
   });
 });
 

@@ -16,6 +16,8 @@ export interface SetupForm {
   port: number;
   postNumber: number;
   postLabel: string;
+  /** The server station's token as typed (a client only); the back end tidies it. */
+  sharedToken: string;
 }
 
 export const initialSetupForm: SetupForm = {
@@ -24,6 +26,7 @@ export const initialSetupForm: SetupForm = {
   port: DEFAULT_PORT,
   postNumber: 1,
   postLabel: '',
+  sharedToken: '',
 };
 
 /** The highest station number offered: the shop's count, but never below 2. */
@@ -57,18 +60,40 @@ export function formFromSettings(settings: NetworkSettingsDto): SetupForm {
     port: settings.serverPort === 0 ? DEFAULT_PORT : settings.serverPort,
     postNumber: settings.postNumber === 0 ? 1 : settings.postNumber,
     postLabel: settings.postLabel,
+    sharedToken: '',
   };
 }
 
-/** What `network_settings_save` receives: a server announces its own address, if known. */
-export function savePayload(form: SetupForm, localIp: string | null): NetworkSettingsSavePayload {
-  return {
+/** The typed token to send, as typed; none when the field holds nothing but blanks. */
+export function typedToken(text: string): string | undefined {
+  return text.trim() === '' ? undefined : text;
+}
+
+/**
+ * What `network_settings_save` receives: a server announces its own address, if known, and
+ * sends no token (its back end draws one); a client sends the typed address and token, and
+ * the station count and shop name that its server's health reply gave.
+ */
+export function savePayload(
+  form: SetupForm,
+  localIp: string | null,
+  health?: NetworkHealthResponse | null,
+): NetworkSettingsSavePayload {
+  const payload: NetworkSettingsSavePayload = {
     mode: form.mode,
     serverHost: form.mode === 'client' ? form.serverHost.trim() : (localIp ?? ''),
     serverPort: form.port,
     postNumber: form.postNumber,
     postLabel: form.postLabel.trim(),
   };
+  if (form.mode !== 'client') return payload;
+  const token = typedToken(form.sharedToken);
+  if (token !== undefined) payload.sharedToken = token;
+  if (health?.ok === true) {
+    payload.stationCount = health.postCount;
+    if (typeof health.shopName === 'string') payload.shopName = health.shopName;
+  }
+  return payload;
 }
 
 /** The success line of a server that answered its health check. */

@@ -8,6 +8,11 @@ export const networkSetupTexts = {
   serverHint: 'Les autres postes se connecteront à : ',
   serverHost: 'IP du poste serveur',
   serverHostPlaceholder: 'Ex. 192.168.1.10',
+  sharedToken: 'Jeton réseau du poste serveur',
+  // 64 hexadecimal digits in eight groups, the way the server's settings show its token.
+  sharedTokenPlaceholder: '3f9a1c7e 05b24d68 e1c03a97 5d7f2b40 9ac6e815 b37d04f2 6e8a1c59 d02f7b3e',
+  sharedTokenHint:
+    'Un administrateur le lit sur le poste serveur : Paramètres, onglet Général, Réseau multi-postes.',
   port: 'Port réseau',
   stationNumber: (limit: number) => `Numéro de poste (1–${limit})`,
   stationLabel: 'Nom du poste (optionnel)',

@@ -19,6 +19,22 @@ export interface NetworkSettingsSavePayload {
   serverPort: number;
   postNumber: number;
   postLabel: string;
+  // The station values beside the settings; each left as stored when absent.
+  /** The server station's token as typed (blanks and upper case allowed); "" keeps the stored one. */
+  sharedToken?: string;
+  /** True draws a fresh token: every client station must then be given it. */
+  newSharedToken?: boolean;
+  /** How many stations the shop runs, 1 to 255; also the limit of `postNumber` in this save. */
+  stationCount?: number;
+  /** The shop's name that a server station announces; "" removes it. */
+  shopName?: string;
+}
+
+/** The station values that anyone may read: never the token itself. */
+export interface NetworkStationInfoDto {
+  stationCount: number;
+  shopName: string | null;
+  hasSharedToken: boolean;
 }
 
 /** The health reply of a LAN server station. */

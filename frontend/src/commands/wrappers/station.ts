@@ -18,8 +18,19 @@ export const networkSetupRequired = () => invokeLocal('network_setup_required');
 
 export const networkGetLocalIp = () => invokeLocal('network_get_local_ip');
 
-export const networkTestConnection = (serverHost: string, serverPort: number) =>
-  invokeLocal('network_test_connection', { serverHost, serverPort });
+/** Asks a server station's health route; `sharedToken` (as typed) stands in for the stored token. */
+export const networkTestConnection = (serverHost: string, serverPort: number, sharedToken?: string) =>
+  invokeLocal(
+    'network_test_connection',
+    sharedToken === undefined ? { serverHost, serverPort } : { serverHost, serverPort, sharedToken },
+  );
+
+/** The station count, the shop name and whether a token is stored; never the token. */
+export const networkStationInfoGet = () => invokeLocal('network_station_info_get');
+
+/** The station's token, for the administrator whose LAN session token this is. */
+export const networkSharedTokenGet = (sessionToken: string) =>
+  invokeLocal('network_shared_token_get', { sessionToken });
 
 export const workspaceBackupStatus = () => callCommand('workspace_backup_status');
 

@@ -96,6 +96,26 @@ export const ar = {
   networkTest: 'اختبار',
   networkSave: 'حفظ',
 
+  // The station values beside the network settings: the shop's station count and name, and
+  // the token that the server station's administrator reads and the clients enter.
+  networkStationsLine: (count: number) =>
+    `عدد محطات المحل: ${formatInteger(count)}`,
+  networkStationCount: 'عدد المحطات',
+  networkShopName: 'اسم المحل',
+  networkTokenTitle: 'رمز الشبكة',
+  networkTokenHint: 'يُدخَل في كل محطة عميل.',
+  networkTokenNone: 'لا يوجد رمز بعد: يُنشأ عند أول حفظ كخادم.',
+  networkTokenCopy: 'نسخ',
+  networkTokenCopied: 'تم نسخ الرمز.',
+  networkTokenCopyFailed: 'تعذّر النسخ: حدّد الرمز وانسخه يدويًا.',
+  networkTokenNew: 'رمز جديد',
+  networkTokenNewTitle: 'إنشاء رمز جديد؟',
+  networkTokenNewMessage: 'ستنقطع محطات العملاء عن الخادم إلى أن يُدخَل فيها الرمز الجديد.',
+  networkTokenNewConfirm: 'إنشاء',
+  networkTokenNewDone: 'تم حفظ الرمز الجديد: أدخله في كل محطة عميل.',
+  networkTokenInput: 'رمز محطة الخادم',
+  networkTokenInputHint: 'اتركه فارغًا للإبقاء على الرمز المحفوظ.',
+
   // Store profile panel of the settings section
   storeProfileTitle: 'معلومات المتجر',
   storeProfileDesc:

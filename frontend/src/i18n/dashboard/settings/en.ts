@@ -99,6 +99,26 @@ export const en: typeof ar = {
   networkTest: 'Test',
   networkSave: 'Save',
 
+  // The station values beside the network settings: the shop's station count and name, and
+  // the token that the server station's administrator reads and the clients enter.
+  networkStationsLine: (count: number) =>
+    `Stations in this shop: ${formatInteger(count)}`,
+  networkStationCount: 'Number of stations',
+  networkShopName: 'Shop name',
+  networkTokenTitle: 'Network token',
+  networkTokenHint: 'Enter it on every client station.',
+  networkTokenNone: 'No token yet: one is created at the first save as server.',
+  networkTokenCopy: 'Copy',
+  networkTokenCopied: 'Token copied.',
+  networkTokenCopyFailed: 'Could not copy: select the token and copy it by hand.',
+  networkTokenNew: 'New token',
+  networkTokenNewTitle: 'Draw a new token?',
+  networkTokenNewMessage: 'Client stations lose their connection until the new token is entered on each of them.',
+  networkTokenNewConfirm: 'Draw',
+  networkTokenNewDone: 'New token saved: enter it on every client station.',
+  networkTokenInput: 'Server station token',
+  networkTokenInputHint: 'Leave empty to keep the stored token.',
+
   // Store profile panel of the settings section
   storeProfileTitle: 'Shop information',
   storeProfileDesc:

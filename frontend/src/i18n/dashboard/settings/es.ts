@@ -101,6 +101,26 @@ export const es: typeof ar = {
   networkTest: 'Probar',
   networkSave: 'Guardar',
 
+  // The station values beside the network settings: the shop's station count and name, and
+  // the token that the server station's administrator reads and the clients enter.
+  networkStationsLine: (count: number) =>
+    `Puestos de la tienda: ${formatInteger(count)}`,
+  networkStationCount: 'Número de puestos',
+  networkShopName: 'Nombre de la tienda',
+  networkTokenTitle: 'Token de red',
+  networkTokenHint: 'Introdúzcalo en cada puesto cliente.',
+  networkTokenNone: 'Aún no hay token: se crea al guardar por primera vez como servidor.',
+  networkTokenCopy: 'Copiar',
+  networkTokenCopied: 'Token copiado.',
+  networkTokenCopyFailed: 'No se pudo copiar: seleccione el token y cópielo a mano.',
+  networkTokenNew: 'Nuevo token',
+  networkTokenNewTitle: '¿Generar un nuevo token?',
+  networkTokenNewMessage: 'Los puestos cliente perderán la conexión hasta que se introduzca en ellos el nuevo token.',
+  networkTokenNewConfirm: 'Generar',
+  networkTokenNewDone: 'Nuevo token guardado: introdúzcalo en cada puesto cliente.',
+  networkTokenInput: 'Token del puesto servidor',
+  networkTokenInputHint: 'Déjelo vacío para conservar el token guardado.',
+
   // Store profile panel of the settings section
   storeProfileTitle: 'Datos de la tienda',
   storeProfileDesc:

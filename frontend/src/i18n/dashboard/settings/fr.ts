@@ -103,6 +103,26 @@ export const fr: typeof ar = {
   networkTest: 'Tester',
   networkSave: 'Enregistrer',
 
+  // The station values beside the network settings: the shop's station count and name, and
+  // the token that the server station's administrator reads and the clients enter.
+  networkStationsLine: (count: number) =>
+    `Postes du magasin : ${formatInteger(count)}`,
+  networkStationCount: 'Nombre de postes',
+  networkShopName: 'Nom du magasin',
+  networkTokenTitle: 'Jeton réseau',
+  networkTokenHint: 'À saisir sur chaque poste client.',
+  networkTokenNone: 'Pas encore de jeton : il est créé au premier enregistrement en serveur.',
+  networkTokenCopy: 'Copier',
+  networkTokenCopied: 'Jeton copié.',
+  networkTokenCopyFailed: 'Copie impossible : sélectionnez le jeton et copiez-le à la main.',
+  networkTokenNew: 'Nouveau jeton',
+  networkTokenNewTitle: 'Générer un nouveau jeton ?',
+  networkTokenNewMessage: 'Les postes clients perdront la connexion jusqu’à ce que le nouveau jeton y soit saisi.',
+  networkTokenNewConfirm: 'Générer',
+  networkTokenNewDone: 'Nouveau jeton enregistré : saisissez-le sur chaque poste client.',
+  networkTokenInput: 'Jeton du poste serveur',
+  networkTokenInputHint: 'Laissez vide pour garder le jeton enregistré.',
+
   // Store profile panel of the settings section
   storeProfileTitle: 'Informations magasin',
   storeProfileDesc:
