@@ -1,19 +1,31 @@
-// The start page in Chromium against the real back end. Commands whose real effect would
-// reach outside this machine or end the host (a connection test, saving the station's
-// network role, closing the window) are answered by the test through request routing.
+// The start page in Chromium against the real back end. The network set-up runs its real
+// commands: a second test host on a data folder of its own is the LAN server that a client
+// station tests and joins, a third one is the fresh station saved as server. A command whose
+// real effect would end the host (closing the window) or a state the test only needs to
+// stand for (a station that has chosen its role) is answered through request routing.
 import type { Page, Request } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startStrings } from '../../../frontend/src/i18n/start/startStrings';
 import { call, screenshotPath, type Session, startSession, waitInPage } from './harness';
+import { commandValue, freePort, lanRoute, makeServerStation, typedToken } from './stations';
+import { httpExchange, startTestHost, stopHostChecked, type TestHost } from './testHost';
 
 let session: Session;
+// The LAN server of the client's set-up, and the fresh station that the dialog saves as server.
+let serverHost: TestHost;
+let freshHost: TestHost;
 
 beforeAll(async () => {
-  session = await startSession();
+  [session, serverHost, freshHost] = await Promise.all([startSession(), startTestHost(), startTestHost()]);
 });
 
 afterAll(async () => {
-  await session?.close();
+  const closes = await Promise.allSettled([
+    session?.close(),
+    ...[serverHost, freshHost].filter(Boolean).map(stopHostChecked),
+  ]);
+  const faults = closes.flatMap((close) => (close.status === 'rejected' ? [(close.reason as Error).message] : []));
+  if (faults.length > 0) throw new Error(faults.join('\n'));
 });
 
 type Routed = Record<string, unknown>;
@@ -31,8 +43,11 @@ interface StartPage {
 
 const commandOf = (request: Request) => decodeURIComponent(new URL(request.url()).pathname.slice('/ipc/'.length));
 
-/** Opens the start page in a fresh context (empty storage), the given commands answered here. */
-async function openStart(routed: Routed = {}): Promise<StartPage> {
+/**
+ * Opens the start page of `host` (the session's own by default) in a fresh context (empty
+ * storage), the given commands answered here.
+ */
+async function openStart(routed: Routed = {}, host: TestHost = session.host): Promise<StartPage> {
   const context = await session.browser.newContext({ viewport: { width: 1080, height: 660 } });
   const page = await context.newPage();
   const requests: Request[] = [];
@@ -56,7 +71,7 @@ async function openStart(routed: Routed = {}): Promise<StartPage> {
       await route.fallback();
     }
   });
-  await page.goto(new URL('/', session.host.origin).href);
+  await page.goto(new URL('/', host.origin).href);
   await page.getByRole('heading', { level: 1 }).waitFor();
   return {
     page,
@@ -171,48 +186,112 @@ describe('start page', () => {
     await start.page.context().close();
   });
 
-  it('sets a client station up through the network dialog, then opens the dashboard', async () => {
-    const stored = { mode: 'client', serverHost: '127.0.0.1', serverPort: 9900, postNumber: 2, postLabel: 'Caisse', configured: true };
-    const start = await openStart({
-      network_setup_required: true,
-      network_get_local_ip: '192.0.2.10',
-      network_settings_get: { ...stored, mode: 'standalone', serverHost: '', serverPort: 9842, postNumber: 1, postLabel: '', configured: false },
-      network_test_connection: { ok: true, shopName: null, postCount: 3, serverIp: '127.0.0.1' },
-      network_settings_save: stored,
-    });
+  it('sets a client station up through the network dialog with a second test host as its server, then opens the dashboard', async () => {
+    const server = await makeServerStation(serverHost, { port: await freePort(), stationCount: 3, shopName: 'Atelier Nord' });
+    const start = await openStart();
     const { page } = start;
     const dialog = page.getByRole('dialog', { name: 'Configuration multi-postes' });
     await dialog.waitFor();
-    await expect
-      .poll(() => dialog.getByText('Les autres postes se connecteront à').textContent(), { message: "the dialog shows the station's address" })
-      .toBe(
-      'Les autres postes se connecteront à : 192.0.2.10:9842',
-    );
+    // A fresh station knows no shop yet: two stations at least.
+    await dialog.getByLabel('Numéro de poste (1–2)').waitFor();
     await shoot(page, 'start-network-setup-server');
 
+    const token = typedToken(server.token);
     await dialog.getByRole('button', { name: 'Poste client' }).click();
     await dialog.getByLabel('IP du poste serveur').fill(' 127.0.0.1 ');
-    await dialog.getByLabel('Port réseau').fill('9900');
-    await dialog.getByLabel('Numéro de poste (1–2)').fill('2');
+    await dialog.getByLabel('Port réseau').fill(String(server.port));
+    await dialog.getByLabel('Jeton réseau du poste serveur').fill(token);
     await dialog.getByLabel('Nom du poste (optionnel)').fill('Caisse ');
     await dialog.getByRole('button', { name: 'Tester la connexion' }).click();
     await expect
-      .poll(() => dialog.getByRole('status').textContent(), { message: 'the dialog reports the connection test' })
-      .toBe('Connexion OK — magasin (3 postes max)');
+      .poll(() => dialog.getByRole('status').textContent(), { message: "the dialog reports the server's health reply" })
+      .toBe('Connexion OK — Atelier Nord (3 postes max)');
+    // The server's station count bounds the station number now.
+    await dialog.getByLabel('Numéro de poste (1–3)').fill('3');
     await shoot(page, 'start-network-setup-client');
 
     await dialog.getByRole('button', { name: 'Valider et continuer' }).click();
     await dialog.waitFor({ state: 'detached' });
-    await expect.poll(() => start.sent.at(-1), { message: 'the page asks for the dashboard last' }).toBe('open_dashboard_window');
-    expect(start.bodies('network_test_connection')).toEqual([
-      { serverHost: '127.0.0.1', serverPort: 9900 },
-      { serverHost: '127.0.0.1', serverPort: 9900 },
-    ]);
+    await expect
+      .poll(() => start.statuses('open_dashboard_window'), { message: 'the page asks for the dashboard, answered with 200' })
+      .toEqual([200]);
+    expect(start.statuses('network_test_connection')).toEqual([200, 200]);
+    expect(start.statuses('network_settings_save')).toEqual([200]);
+    const tested = { serverHost: '127.0.0.1', serverPort: server.port, sharedToken: token };
+    expect(start.bodies('network_test_connection')).toEqual([tested, tested]);
     expect(start.bodies('network_settings_save')).toEqual([
-      { payload: { mode: 'client', serverHost: '127.0.0.1', serverPort: 9900, postNumber: 2, postLabel: 'Caisse' } },
+      {
+        payload: {
+          mode: 'client',
+          serverHost: '127.0.0.1',
+          serverPort: server.port,
+          postNumber: 3,
+          postLabel: 'Caisse',
+          sharedToken: token,
+          stationCount: 3,
+          shopName: 'Atelier Nord',
+        },
+      },
     ]);
     expect(start.problems).toEqual([]);
+
+    // The station is the server's client now: its pages' commands reach the server.
+    expect(await commandValue(session.host, 'network_settings_get')).toMatchObject({
+      mode: 'client',
+      serverHost: '127.0.0.1',
+      serverPort: server.port,
+      postNumber: 3,
+      postLabel: 'Caisse',
+      configured: true,
+    });
+    const served = await commandValue(serverHost, 'dashboard_accounts_pick_list');
+    expect(await call(page, 'lan_client_invoke', { cmd: 'dashboard_accounts_pick_list', args: {} })).toEqual({ ok: true, value: served });
     await page.context().close();
+  });
+
+  it('saves a fresh station as server through the dialog and opens the dashboard; the next start goes straight to it', async () => {
+    const port = await freePort();
+    const localIp = await commandValue(freshHost, 'network_get_local_ip');
+    const start = await openStart({}, freshHost);
+    const { page } = start;
+    const dialog = page.getByRole('dialog', { name: 'Configuration multi-postes' });
+    await dialog.waitFor();
+    expect(await dialog.getByRole('button', { name: 'Poste serveur (base de données)' }).getAttribute('aria-pressed')).toBe('true');
+    await dialog.getByLabel('Port réseau').fill(String(port));
+    if (typeof localIp === 'string') {
+      await expect
+        .poll(() => dialog.getByText('Les autres postes se connecteront à').textContent(), { message: "the dialog shows the station's address" })
+        .toBe(`Les autres postes se connecteront à : ${localIp}:${port}`);
+    } else {
+      expect(await dialog.getByText('Les autres postes se connecteront à').count()).toBe(0);
+    }
+    await dialog.getByRole('button', { name: 'Valider et continuer' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await expect
+      .poll(() => start.statuses('open_dashboard_window'), { message: 'the page asks for the dashboard, answered with 200' })
+      .toEqual([200]);
+    expect(start.statuses('network_settings_save')).toEqual([200]);
+    expect(start.bodies('network_settings_save')).toEqual([
+      { payload: { mode: 'server', serverHost: typeof localIp === 'string' ? localIp : '', serverPort: port, postNumber: 1, postLabel: '' } },
+    ]);
+    expect(start.sent).not.toContain('network_test_connection');
+    expect(start.problems).toEqual([]);
+    await page.context().close();
+
+    // Its LAN server listens on the chosen port with a token of its own.
+    expect(await commandValue(freshHost, 'network_station_info_get')).toMatchObject({ hasSharedToken: true });
+    const health = await httpExchange(lanRoute(port, '/v1/health'));
+    expect([health.status, health.text]).toEqual([401, '{"ok":false,"message":"Non autorisé"}']);
+
+    // The next start asks once and opens the dashboard, without the dialog.
+    const next = await openStart({}, freshHost);
+    await expect
+      .poll(() => next.statuses('open_dashboard_window'), { message: 'the next start asks for the dashboard, answered with 200' })
+      .toEqual([200]);
+    expect(next.sent).toEqual(['network_setup_required', 'open_dashboard_window']);
+    expect(await next.page.getByRole('dialog').count()).toBe(0);
+    expect(next.problems).toEqual([]);
+    await next.page.context().close();
   });
 
   it('draws its own title bar: a drag region whose close button asks the shell to close the window', async () => {

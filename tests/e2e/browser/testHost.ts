@@ -3,6 +3,7 @@
 import { type ChildProcess, spawn } from 'node:child_process';
 import { existsSync, rmSync } from 'node:fs';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -36,6 +37,8 @@ export interface TestHost {
   readonly origin: string;
   /** The run's own folder, holding the host's home, data, config, cache and runtime folders. */
   readonly runDir: string;
+  /** The program's data folder in the run's data home (workspace.db, auth.db). */
+  readonly dataDir: string;
   /** Everything the host wrote on stderr so far, for failure messages. */
   log(): string;
   /** Whether the host is still running, or how it ended, for failure messages. */
@@ -80,6 +83,9 @@ function exited(child: ChildProcess): Promise<ExitStatus> {
 }
 
 const STDERR_DRAIN_MS = 1_000;
+
+// The program's folder under the XDG data home.
+const DATA_FOLDER = 'com.tolvane.app';
 
 // The hosts of this worker not stopped yet: killed, and their folders removed, if the worker
 // leaves before it stopped them (a file whose hooks timed out). An exit handler can only act
@@ -197,6 +203,7 @@ export async function startTestHost(): Promise<TestHost> {
   return {
     origin,
     runDir,
+    dataDir: join(folders.XDG_DATA_HOME, DATA_FOLDER),
     log: () => stderr,
     state: () => (ended === undefined ? `the test host (pid ${child.pid}) is running` : `the test host has ended with ${describeExit(ended)}`),
     stop: () => (stopping ??= stop()),
@@ -212,4 +219,95 @@ async function within<T>(promise: Promise<T>, ms: number): Promise<T | undefined
   } finally {
     waited.abort();
   }
+}
+
+/** A reply as it came over the wire. */
+export interface HttpReply {
+  status: number;
+  headers: Record<string, string | string[] | undefined>;
+  text: string;
+}
+
+export interface HttpExchange {
+  method?: string;
+  headers?: Record<string, string>;
+  body?: string;
+  /** Told the local port of the connection once it is open. */
+  connected?: (localPort: number) => void;
+  /** Told once the whole request has been handed to the system. */
+  written?: () => void;
+}
+
+/**
+ * One request on a connection of its own (closed after the reply), nothing added to it: no
+ * Origin, no Accept-Encoding. Fails only when no reply arrives.
+ */
+export function httpExchange(url: string, { method = 'GET', headers = {}, body, connected, written }: HttpExchange = {}): Promise<HttpReply> {
+  return new Promise((resolveReply, reject) => {
+    const target = new URL(url);
+    const sent = httpRequest(
+      {
+        host: target.hostname,
+        port: target.port,
+        path: `${target.pathname}${target.search}`,
+        method,
+        agent: false,
+        headers: {
+          Connection: 'close',
+          ...(body === undefined ? {} : { 'Content-Length': String(Buffer.byteLength(body)) }),
+          ...headers,
+        },
+      },
+      (reply) => {
+        let text = '';
+        reply.setEncoding('utf8');
+        reply.on('data', (chunk: string) => (text += chunk));
+        reply.on('end', () => resolveReply({ status: reply.statusCode ?? 0, headers: reply.headers, text }));
+        reply.on('error', reject);
+      },
+    );
+    sent.on('error', (error) => reject(new Error(`${method} ${url}: ${error.message}`, { cause: error })));
+    if (connected !== undefined) {
+      sent.on('socket', (socket) => {
+        if (socket.localPort !== undefined) connected(socket.localPort);
+        else socket.once('connect', () => connected(socket.localPort!));
+      });
+    }
+    if (written !== undefined) sent.once('finish', written);
+    sent.end(body);
+  });
+}
+
+export type CommandOutcome = { ok: true; value: unknown } | { ok: false; error: unknown; status: number };
+
+/**
+ * Calls a command of the host from node, as a page of the window `window` does through its
+ * bridge (POST /ipc/<cmd> with the JSON argument object): the host answers 200 with the
+ * result, 400 with the failure, both as JSON.
+ */
+export async function invokeCommand(
+  host: TestHost,
+  cmd: string,
+  args: Record<string, unknown> = {},
+  window = 'dashboard',
+): Promise<CommandOutcome> {
+  const reply = await httpExchange(`${host.origin}/ipc/${encodeURIComponent(cmd)}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', 'X-Tolvane-Window': window },
+    body: JSON.stringify(args),
+  });
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(reply.text);
+  } catch {
+    throw new Error(`${cmd}: the host answered ${reply.status} with a body that is not JSON: ${JSON.stringify(reply.text)}`);
+  }
+  if (reply.status === 200) return { ok: true, value: parsed };
+  return { ok: false, error: parsed, status: reply.status };
+}
+
+/** Stops the host and fails, with its stderr, when it did not end in order. */
+export async function stopHostChecked(host: TestHost): Promise<void> {
+  const fault = stopFault(await host.stop(), host);
+  if (fault !== undefined) throw new Error(fault);
 }

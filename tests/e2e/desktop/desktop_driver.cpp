@@ -34,8 +34,23 @@
 //                                  view as downloads (see kDownloadScript),
 //                                  writes "DOWNLOAD <name> <detail>" lines
 //                                  and sends `exit_app`
+//   tolvane-desktop-driver first-start
+//                                  on a fresh data folder: the page types a
+//                                  free port into the network set-up (the
+//                                  server role stays chosen), writes
+//                                  "SETUP button <x> <y> port <port>" with
+//                                  the centre of "Valider et continuer" once
+//                                  the dialog stands still, for a real click
+//                                  by the test, then "SETUP saved" when the
+//                                  dialog has gone or "SETUP alert <text>";
+//                                  the program runs on until it is stopped
 //
 // Console lines reach the output when TOLVANE_WEBVIEW_CONSOLE is set.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -344,6 +359,73 @@ constexpr std::string_view kDownloadScript = R"JS(
 })();
 )JS";
 
+// The first start's network set-up. Every wait is a condition looked at
+// again every 50 ms: the dialog and its fields are there, the port field
+// holds the typed port, and the dialog stands still (its entrance animations
+// have finished and the button is where it was at the last look).
+constexpr std::string_view kFirstStartScript = R"JS(
+(function () {
+  const port = "@PORT@";
+  const report = (name, detail) => console.log("SETUP " + name + " " + detail);
+  const until = (look) => new Promise((resolve) => {
+    const tick = () => {
+      const found = look();
+      if (found) resolve(found); else setTimeout(tick, 50);
+    };
+    tick();
+  });
+  const labelled = (text) => {
+    const label = [...document.querySelectorAll("label")].find((l) => l.textContent.trim() === text);
+    return label ? document.getElementById(label.htmlFor) : null;
+  };
+  const button = (text) => [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === text);
+  const dialog = () => document.querySelector('[role="dialog"]');
+  (async function () {
+    const field = await until(() => dialog() && labelled("Port réseau"));
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+    setValue.call(field, port);
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+    await until(() => field.value === port);
+    let last = "";
+    const submit = await until(() => {
+      const b = button("Valider et continuer");
+      if (!b || b.disabled) return null;
+      const still = document.getAnimations().every((a) => a.playState === "finished");
+      const r = b.getBoundingClientRect();
+      const at = Math.round(r.left + r.width / 2) + " " + Math.round(r.top + r.height / 2);
+      const ready = still && at === last;
+      last = at;
+      return ready ? at : null;
+    });
+    report("button", submit + " port " + port);
+    const [name, detail] = await until(() => {
+      const alert = document.querySelector('[role="alert"]');
+      if (alert) return ["alert", alert.textContent];
+      return dialog() ? null : ["saved", "port " + port];
+    });
+    report(name, detail);
+  })();
+})();
+)JS";
+
+// A TCP port that nothing listens on right now (on every IPv4 interface, as
+// the LAN server binds), or 0.
+int free_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -363,10 +445,20 @@ int main(int argc, char** argv) {
             "main", std::string(kPrintDocuments) + std::string(kPrintDialogScript));
     } else if (scenario == "download") {
         builder.set_test_script_after_load("main", std::string(kDownloadScript));
+    } else if (scenario == "first-start") {
+        const int port = free_port();
+        if (port == 0) {
+            std::fprintf(stderr, "no free TCP port\n");
+            return 1;
+        }
+        std::string script(kFirstStartScript);
+        const std::string_view mark = "@PORT@";
+        script.replace(script.find(mark), mark.size(), std::to_string(port));
+        builder.set_test_script_after_load("main", script);
     } else {
         std::fprintf(stderr,
                      "usage: tolvane-desktop-driver "
-                     "[exit|probe|open-dashboard|print|print-dialog|download]\n");
+                     "[exit|probe|open-dashboard|print|print-dialog|download|first-start]\n");
         return 2;
     }
     return tolvane::app::app_run(builder);

@@ -744,5 +744,97 @@ else
     fail "the paint probe and the station set-up exist" "$probe $station_setup"
 fi
 
+# ------------------------- 8. a first start set up as server, then the next ---
+# The window of that title on the screen (mapped and viewable).
+viewable() {
+    local id
+    id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F "\"$1\": (" | awk '{print $1}' | head -n 1)
+    [ -n "$id" ] && DISPLAY=$display xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+# The reply of a LAN server on this machine to GET /v1/health without a token.
+lan_health() {
+    timeout 10 bash -c 'exec 5<>"/dev/tcp/127.0.0.1/$1" || exit 1
+        printf "GET /v1/health HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n" >&5
+        cat <&5' _ "$1" 2>/dev/null | tr -d '\r'
+}
+if [ -x "$driver" ] && [ -x "$probe" ] && command -v xdotool >/dev/null; then
+    root=$(new_env first-setup)
+    log=$work/first-setup.err
+    start_in "$root" "$work/first-setup.out" "$log" env TOLVANE_LOG=info TOLVANE_WEBVIEW_CONSOLE=1 \
+        "$driver" first-start
+    setup_pid=$started_pid
+    setup_line() { grep -o "SETUP $1 .*" "$log" | head -n 1; }
+    button_or_end() { [ -n "$(setup_line button)" ] || ! kill -0 "$setup_pid" 2>/dev/null; }
+    wait_for 900 button_or_end
+    wait_for 300 viewable Tolvane
+    # "SETUP button <x> <y> port <port>": the page's own coordinates, the
+    # window's content being its page (no system frame).
+    read -r _ _ bx by _ lan_port <<<"$(setup_line button)"
+    main_id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F '"Tolvane": (' | awk '{print $1}' | head -n 1)
+    wx=$(DISPLAY=$display xwininfo -id "${main_id:-0}" 2>/dev/null | awk '/Absolute upper-left X/ {print $4}')
+    wy=$(DISPLAY=$display xwininfo -id "${main_id:-0}" 2>/dev/null | awk '/Absolute upper-left Y/ {print $4}')
+    if [ -n "$lan_port" ] && [ -n "$wx" ] && [ -n "$wy" ]; then
+        pass "first start: the set-up dialog shows, port $lan_port typed in"
+        DISPLAY=$display import -window root "$work/first-setup-full.png" 2>/dev/null &&
+            convert "$work/first-setup-full.png" -crop "1080x660+$wx+$wy" +repage "$work/first-setup.png" 2>/dev/null
+        DISPLAY=$display xdotool mousemove --sync $((wx + bx)) $((wy + by)) click 1
+        dashboard_shown() { viewable "Tolvane - Dashboard" || ! kill -0 "$setup_pid" 2>/dev/null; }
+        wait_for 600 dashboard_shown
+        # The page's own report of the closed dialog may come after the dashboard shows.
+        setup_outcome() { [ -n "$(setup_line saved)$(setup_line alert)" ] || ! kill -0 "$setup_pid" 2>/dev/null; }
+        wait_for 300 setup_outcome
+        check "first start: \"Valider et continuer\" saves the station and closes the dialog" \
+            [ "$(setup_line saved)" = "SETUP saved port $lan_port" ]
+        [ -n "$(setup_line alert)" ] && echo "  the dialog said: $(setup_line alert)"
+        check "first start: the dashboard opens" viewable "Tolvane - Dashboard"
+        check "first start: \"main\" is hidden once the dashboard is open" bash -c \
+            "DISPLAY=$display xwininfo -id $main_id | grep -q 'Map State: IsUnMapped'"
+        check "first start: the LAN server listens on port $lan_port" \
+            grep -qF "LAN server listening on 0.0.0.0:$lan_port" "$log"
+        health=$(lan_health "$lan_port")
+        if [[ $health == "HTTP/1.1 401 "* ]] && [ "${health##*$'\n'}" = '{"ok":false,"message":"Non autorisé"}' ]; then
+            pass "first start: the LAN server answers a request without the token with 401 \"Non autorisé\""
+        else
+            fail "first start: the LAN server answers a request without the token with 401 \"Non autorisé\"" \
+                "$(echo "$health" | tr '\n' '|')"
+        fi
+    else
+        fail "first start: the set-up dialog shows" "$(grep -E 'SETUP|rror' "$log" | head -n 5 | tr '\n' '|')"
+    fi
+    kill -TERM "$setup_pid" 2>/dev/null
+    if wait_exit "$setup_pid" 30; then
+        check "first start: the program ends on SIGTERM with code 0" [ "$waited_rc" -eq 0 ]
+        check "first start: the LAN server stops at the exit" grep -qF "LAN server stopped" "$log"
+    else
+        kill -KILL "$setup_pid" 2>/dev/null
+        fail "first start: the program ends on SIGTERM with code 0" "still running after 30 s"
+    fi
+
+    # The next start on the same data folder: straight to the dashboard, its
+    # LAN server started again on the saved port.
+    watch_start "$root" next-start "Tolvane - Dashboard"
+    out=$work/next-start.out
+    if [ "$(probe_field "$out" "Tolvane - Dashboard" content)" -ge 0 ] 2>/dev/null; then
+        pass "next start: the dashboard shows its frame ($(probe_field "$out" "Tolvane - Dashboard" content) ms after launch)"
+    else
+        fail "next start: the dashboard shows its frame" "$(cat "$out")"
+    fi
+    check "next start: \"main\" is never mapped" [ "$(probe_field "$out" Tolvane maps)" = 0 ]
+    check "next start: the LAN server starts again on port ${lan_port:-?}" \
+        grep -qF "LAN server listening on 0.0.0.0:${lan_port:-none}" "$work/next-start.err"
+    check "next start: the program ends with code 0" grep -q '^END .* exit=0$' "$out"
+    [ -f "$work/next-start-Tolvane---Dashboard.ppm" ] &&
+        convert "$work/next-start-Tolvane---Dashboard.ppm" "$work/next-start.png" 2>/dev/null
+    if [ -n "${TOLVANE_E2E_OUT:-}" ]; then
+        mkdir -p "$TOLVANE_E2E_OUT"
+        for shot in first-setup next-start; do
+            [ -f "$work/$shot.png" ] && cp "$work/$shot.png" "$TOLVANE_E2E_OUT/$shot.png" &&
+                echo "screenshot: $TOLVANE_E2E_OUT/$shot.png"
+        done
+    fi
+else
+    fail "the desktop driver, the paint probe and xdotool exist (first start)" "$driver $probe"
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
