@@ -29,6 +29,55 @@ export function NetworkSetupView({ setup }: { setup: NetworkSetup }) {
 
   useEffect(() => firstButton.current?.focus(), []);
 
+  const hostField = (
+    <label className="setup-field" htmlFor={`${fieldId}-host`}>
+      <span>{texts.serverHost}</span>
+      <input
+        id={`${fieldId}-host`}
+        type="text"
+        value={form.serverHost}
+        placeholder={texts.serverHostPlaceholder}
+        onChange={(event) => setup.setServerHost(event.target.value)}
+      />
+    </label>
+  );
+  const portField = (
+    <label className="setup-field" htmlFor={`${fieldId}-port`}>
+      <span>{texts.port}</span>
+      <NumberField
+        id={`${fieldId}-port`}
+        min={PORT_MIN}
+        max={PORT_MAX}
+        value={form.port}
+        onChange={(event) => setup.setPortText(event.target.value)}
+      />
+    </label>
+  );
+  const stationField = (
+    <label className="setup-field" htmlFor={`${fieldId}-station`}>
+      <span>{texts.stationNumber(stationLimit)}</span>
+      <NumberField
+        id={`${fieldId}-station`}
+        min={1}
+        max={stationLimit}
+        value={form.postNumber}
+        onChange={(event) => setup.setStationText(event.target.value)}
+      />
+    </label>
+  );
+  const labelField = (
+    <label className="setup-field" htmlFor={`${fieldId}-label`}>
+      <span>{texts.stationLabel}</span>
+      <input
+        id={`${fieldId}-label`}
+        type="text"
+        value={form.postLabel}
+        placeholder={texts.stationLabelPlaceholder}
+        onChange={(event) => setup.setPostLabel(event.target.value)}
+      />
+    </label>
+  );
+
   return (
     <div className="setup-overlay">
       <section className="setup-card" role="dialog" aria-modal="true" aria-labelledby={titleId} dir="ltr" lang="fr">
@@ -73,16 +122,10 @@ export function NetworkSetupView({ setup }: { setup: NetworkSetup }) {
         )}
 
         {client && (
-          <label className="setup-field" htmlFor={`${fieldId}-host`}>
-            <span>{texts.serverHost}</span>
-            <input
-              id={`${fieldId}-host`}
-              type="text"
-              value={form.serverHost}
-              placeholder={texts.serverHostPlaceholder}
-              onChange={(event) => setup.setServerHost(event.target.value)}
-            />
-          </label>
+          <div className="setup-row setup-row--host">
+            {hostField}
+            {portField}
+          </div>
         )}
 
         {client && (
@@ -107,39 +150,20 @@ export function NetworkSetupView({ setup }: { setup: NetworkSetup }) {
           </div>
         )}
 
-        <div className="setup-row">
-          <label className="setup-field" htmlFor={`${fieldId}-port`}>
-            <span>{texts.port}</span>
-            <NumberField
-              id={`${fieldId}-port`}
-              min={PORT_MIN}
-              max={PORT_MAX}
-              value={form.port}
-              onChange={(event) => setup.setPortText(event.target.value)}
-            />
-          </label>
-          <label className="setup-field" htmlFor={`${fieldId}-station`}>
-            <span>{texts.stationNumber(stationLimit)}</span>
-            <NumberField
-              id={`${fieldId}-station`}
-              min={1}
-              max={stationLimit}
-              value={form.postNumber}
-              onChange={(event) => setup.setStationText(event.target.value)}
-            />
-          </label>
-        </div>
-
-        <label className="setup-field" htmlFor={`${fieldId}-label`}>
-          <span>{texts.stationLabel}</span>
-          <input
-            id={`${fieldId}-label`}
-            type="text"
-            value={form.postLabel}
-            placeholder={texts.stationLabelPlaceholder}
-            onChange={(event) => setup.setPostLabel(event.target.value)}
-          />
-        </label>
+        {client ? (
+          <div className="setup-row">
+            {stationField}
+            {labelField}
+          </div>
+        ) : (
+          <>
+            <div className="setup-row">
+              {portField}
+              {stationField}
+            </div>
+            {labelField}
+          </>
+        )}
 
         {error !== '' && (
           <p className="setup-card__error" role="alert">
