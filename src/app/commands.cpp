@@ -12,6 +12,10 @@
 #include "lan/network_commands.h"
 #include "workspace/accounts/accounts_commands.h"
 #include "workspace/audit/audit_commands.h"
+#include "workspace/cash/cash_commands.h"
+#include "workspace/goods/goods_commands.h"
+#include "workspace/parts/parts_commands.h"
+#include "workspace/suppliers/suppliers_commands.h"
 
 namespace tolvane::app {
 
@@ -27,8 +31,15 @@ std::span<const CommandRow> app_commands() {
 }
 
 std::vector<std::span<const CommandRow>> all_command_slices() {
-    return {app_commands(), workspace::audit_commands(), workspace::accounts_commands(),
-            lan::network_commands(), pdf_export_commands()};
+    return {app_commands(),
+            workspace::audit_commands(),
+            workspace::accounts_commands(),
+            workspace::suppliers_commands(),
+            workspace::cash_commands(),
+            workspace::goods_commands(),
+            workspace::parts_commands(),
+            lan::network_commands(),
+            pdf_export_commands()};
 }
 
 const CommandTable& command_table() {

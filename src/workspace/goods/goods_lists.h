@@ -1,0 +1,78 @@
+#pragma once
+
+// Goods reads of more than one item: the paged, filtered list of the goods
+// screen, the quick search of the pickers, the stock figures with their
+// 30-day trends, and the count, newest and full reads of the workspace
+// snapshot. Every item comes from the joined goods select list (with the
+// live supplier's name); the bodies only read and open no transaction.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "common/result.h"
+#include "db/list_page.h"
+#include "db/sqlite.h"
+#include "workspace/goods/goods_records.h"
+
+namespace tolvane::workspace {
+
+// The folded text a goods search looks in: name, brand, model, category,
+// IMEI, colour, memory, storage, processor, graphics, the code (the trimmed
+// barcode, or "gd-" and the id without one) and the supplier's name whether
+// or not the supplier is live, joined by single blanks.
+inline constexpr std::string_view kGoodsSearchText =
+    "COALESCE(g.product_name,'')||' '||COALESCE(g.brand,'')||' '||COALESCE(g.model,'')||' '||"
+    "COALESCE(g.category,'')||' '||COALESCE(g.imei,'')||' '||COALESCE(g.color,'')||' '||"
+    "COALESCE(g.ram,'')||' '||COALESCE(g.storage,'')||' '||COALESCE(g.cpu,'')||' '||"
+    "COALESCE(g.gpu,'')||' '||COALESCE(NULLIF(trim(g.barcode), ''), 'gd-' || CAST(g.id AS "
+    "TEXT))||' '||COALESCE((SELECT s2.name FROM suppliers s2 WHERE s2.id = g.supplier_id),'')";
+
+// A WHERE condition over `goods g` and its bound values in order.
+struct GoodsCondition {
+    using Param = std::variant<std::int64_t, double, std::string>;
+    std::string sql;
+    std::vector<Param> params;
+
+    // The values to bind; they view the texts of this condition.
+    std::vector<db::SqlValue> values() const;
+};
+
+// The live goods that match the filters: the search tokens over the search
+// text, the trimmed category and status unless empty or "الكل", a part of
+// the lower-cased brand, the four price bounds that read as numbers, and a
+// supplier id above 0. Never empty (the live-row test comes first).
+GoodsCondition goods_filter_where(const GoodsListFiltersDto& filters);
+
+// Command `goods_list_page` {filters, page, pageSize}: newest first; the
+// size held to 1..100, a page below 1 read as 1; a page past the end is
+// empty with the full count.
+Result<db::ListPage<GoodsItemDto>, CommandError> goods_list_page(db::Connection& connection,
+                                                                 GoodsListFiltersDto filters,
+                                                                 std::int64_t page,
+                                                                 std::int64_t page_size);
+
+// Command `goods_search` {query, limit}: the live goods whose search text
+// holds every token, newest first, the limit held to 1..200; a query
+// without tokens gives an empty list and runs nothing.
+Result<std::vector<GoodsItemDto>, CommandError> goods_search(db::Connection& connection,
+                                                             std::string query, std::int64_t limit);
+
+// The figures over a set of goods dated against a cutoff "%Y-%m-%d" day:
+// goods dated on or before it also count in the comparison sums.
+GoodsStats goods_stats_of(const std::vector<GoodsItemDto>& goods, std::string_view cutoff_day);
+
+// Command `goods_stats` {filters}: the figures of the matching goods, the
+// cutoff being the local day of 30 days (2 592 000 s) before now.
+Result<GoodsStats, CommandError> goods_stats(db::Connection& connection,
+                                             GoodsListFiltersDto filters);
+
+// Snapshot reads on the snapshot's connection.
+db::DbResult<std::int64_t> goods_count(db::Connection& connection);
+// At most `limit` (raised to 1, no upper bound) newest live goods.
+db::DbResult<std::vector<GoodsItemDto>> goods_recent(db::Connection& connection,
+                                                     std::int64_t limit);
+db::DbResult<std::vector<GoodsItemDto>> goods_all(db::Connection& connection);
+
+}  // namespace tolvane::workspace

@@ -1,0 +1,111 @@
+#pragma once
+
+// The supplier record: its wire description (`decode::Record`, which also
+// writes it) and its row description over `suppliers`.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+#include "common/decode.h"
+#include "common/encode.h"
+#include "common/json.h"
+#include "db/rows.h"
+
+namespace tolvane::workspace {
+
+// One supplier as exchanged with the pages and over the LAN. `outstanding`
+// (the supplier's open supplier debt, in dinars) is filled only by the rows
+// of the supplier list page; every other reply carries 0, and no operation
+// reads an incoming value.
+struct SupplierDto {
+    std::int64_t id = 0;
+    std::string name;
+    std::string phone;
+    std::string phone_fix;
+    std::string email;
+    std::string address;
+    std::string rc;
+    std::string nif;
+    std::string ai;
+    std::string nis;
+    std::string bank;
+    std::string rib;
+    std::string notes;
+    std::int64_t row_version = 0;
+    double outstanding = 0.0;
+};
+
+// A text column where NULL reads as the empty text; any other stored type
+// fails as a strict text read.
+db::DbResult<std::string> supplier_text_or_empty(const db::Statement& row, int index);
+
+}  // namespace tolvane::workspace
+
+namespace tolvane::decode {
+
+// Only `id` and `name` are required; null is refused everywhere; a key
+// given twice is refused. Also read from an array of 2 to 15 values.
+template <>
+struct Record<workspace::SupplierDto> {
+    using R = workspace::SupplierDto;
+    static constexpr std::string_view name = "SupplierDto";
+    static constexpr Repeated repeated = Repeated::Refuse;
+    static constexpr auto fields = std::make_tuple(
+        field("id", &R::id), field("name", &R::name), field("phone", &R::phone, Default{}),
+        field("phoneFix", &R::phone_fix, Default{}), field("email", &R::email, Default{}),
+        field("address", &R::address, Default{}), field("rc", &R::rc, Default{}),
+        field("nif", &R::nif, Default{}), field("ai", &R::ai, Default{}),
+        field("nis", &R::nis, Default{}), field("bank", &R::bank, Default{}),
+        field("rib", &R::rib, Default{}), field("notes", &R::notes, Default{}),
+        field("rowVersion", &R::row_version, Default{}),
+        field("outstanding", &R::outstanding, Default{}));
+};
+
+// The members of an object are read in the byte order of their keys, not
+// in the order written, so that of two bad members the one whose key sorts
+// first is reported, whatever order the sender used.
+template <>
+struct Decoder<workspace::SupplierDto> {
+    static Decoded<workspace::SupplierDto> read(const json::Value& v) {
+        if (!v.is_object()) return read_record<workspace::SupplierDto>(v);
+        json::Object members = v.as_object();
+        std::stable_sort(
+            members.begin(), members.end(),
+            [](const json::Member& a, const json::Member& b) { return a.first < b.first; });
+        return read_record<workspace::SupplierDto>(json::Value(std::move(members)));
+    }
+};
+
+}  // namespace tolvane::decode
+
+namespace tolvane::db {
+
+// The fourteen columns every supplier statement selects; `outstanding` is
+// not among them (the list page adds it as a fifteenth).
+template <>
+struct Row<workspace::SupplierDto> {
+    using R = workspace::SupplierDto;
+    static constexpr ColumnReader<std::string> text = &workspace::supplier_text_or_empty;
+    static constexpr auto columns = std::make_tuple(
+        column("id", &R::id), column("name", &R::name), column("phone", &R::phone, text),
+        column("phone_fix", &R::phone_fix, text), column("email", &R::email, text),
+        column("address", &R::address, text), column("rc", &R::rc, text),
+        column("nif", &R::nif, text), column("ai", &R::ai, text), column("nis", &R::nis, text),
+        column("bank", &R::bank, text), column("rib", &R::rib, text),
+        column("notes", &R::notes, text), column("COALESCE(row_version, 0)", &R::row_version));
+};
+
+}  // namespace tolvane::db
+
+namespace tolvane::workspace {
+
+// The record as the LAN replies carry it: the fifteen keys in field order.
+inline json::Value supplier_dto_to_json(const SupplierDto& supplier) {
+    return encode::to_value(supplier);
+}
+
+}  // namespace tolvane::workspace
