@@ -8,6 +8,12 @@ DbResult<bool> flag_is_one(const Statement& row, int index) {
     return *value == 1;
 }
 
+DbResult<std::string> text_or_empty(const Statement& row, int index) {
+    auto text = row.column_optional_text(index);
+    if (!text) return std::move(text).error();
+    return std::move(*text).value_or(std::string());
+}
+
 DbResult<bool> flag_non_zero(const Statement& row, int index) {
     auto value = row.column_int64(index);
     if (!value) return std::move(value).error();

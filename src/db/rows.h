@@ -83,6 +83,10 @@ struct DefaultColumnReader<std::optional<double>> {
 DbResult<bool> flag_is_one(const Statement& row, int index);
 
 // A flag stored as an integer: true when the stored integer is not 0.
+// A text column where NULL reads as the empty text; any other storage
+// class fails as a strict text read.
+DbResult<std::string> text_or_empty(const Statement& row, int index);
+
 DbResult<bool> flag_non_zero(const Statement& row, int index);
 
 // An integer kept to its low bits in a narrower unsigned type (in 16 bits

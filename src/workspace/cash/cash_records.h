@@ -32,10 +32,6 @@ struct ManualCashDto {
     std::string payment_account;
 };
 
-// A text column where NULL reads as the empty text; any other stored type
-// fails as a strict text read.
-db::DbResult<std::string> cash_text_or_empty(const db::Statement& row, int index);
-
 }  // namespace tolvane::workspace
 
 namespace tolvane::decode {
@@ -65,7 +61,7 @@ namespace tolvane::db {
 template <>
 struct Row<workspace::ManualCashDto> {
     using R = workspace::ManualCashDto;
-    static constexpr ColumnReader<std::string> text = &workspace::cash_text_or_empty;
+    static constexpr ColumnReader<std::string> text = &text_or_empty;
     static constexpr auto columns = std::make_tuple(
         column("id", &R::id), column("entry_type", &R::type), column("label", &R::label),
         column("amount", &R::amount), column("date", &R::date),

@@ -79,12 +79,6 @@ Status<CommandError> refuse_linked(Connection& connection, std::int64_t id) {
 
 }  // namespace
 
-db::DbResult<std::string> cash_text_or_empty(const db::Statement& row, int index) {
-    auto text = row.column_optional_text(index);
-    if (!text) return std::move(text).error();
-    return std::move(*text).value_or(std::string());
-}
-
 Result<ManualCashDto, CommandError> manual_cash_insert(Connection& connection,
                                                        ManualCashDto entry) {
     TV_CHECK(manual_cash_check(entry.amount, entry.type));

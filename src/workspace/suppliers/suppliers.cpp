@@ -97,12 +97,6 @@ TrimmedTexts trimmed_texts(const SupplierDto& s) {
 
 }  // namespace
 
-DbResult<std::string> supplier_text_or_empty(const db::Statement& row, int index) {
-    auto text = row.column_optional_text(index);
-    if (!text) return std::move(text).error();
-    return std::move(*text).value_or(std::string());
-}
-
 DbResult<SupplierDto> supplier_dto_from_row(const db::Statement& row, bool with_outstanding) {
     auto supplier = db::read_row<SupplierDto>(row);
     if (!supplier || !with_outstanding) return supplier;

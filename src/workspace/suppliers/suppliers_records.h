@@ -39,10 +39,6 @@ struct SupplierDto {
     double outstanding = 0.0;
 };
 
-// A text column where NULL reads as the empty text; any other stored type
-// fails as a strict text read.
-db::DbResult<std::string> supplier_text_or_empty(const db::Statement& row, int index);
-
 }  // namespace tolvane::workspace
 
 namespace tolvane::decode {
@@ -89,7 +85,7 @@ namespace tolvane::db {
 template <>
 struct Row<workspace::SupplierDto> {
     using R = workspace::SupplierDto;
-    static constexpr ColumnReader<std::string> text = &workspace::supplier_text_or_empty;
+    static constexpr ColumnReader<std::string> text = &text_or_empty;
     static constexpr auto columns = std::make_tuple(
         column("id", &R::id), column("name", &R::name), column("phone", &R::phone, text),
         column("phone_fix", &R::phone_fix, text), column("email", &R::email, text),

@@ -10,42 +10,22 @@
 #include <string_view>
 
 #include "db/connection.h"
-#include "support/fake_app_handle.h"
+#include "support/slice_rows.h"
 #include "support/workspace_fixture.h"
 
 namespace tolvane::workspace {
 namespace {
 
 std::string call(std::string_view name, std::string_view args) {
-    for (const app::CommandRow& row : cash_commands()) {
-        if (row.name != name) continue;
-        testing::FakeAppHandle app;
-        testing::TestCall c(std::string(name), shell::Payload(testing::json_of(args)));
-        row.run(row, app, c.call);
-        return c.reply();
-    }
-    return "<no row " + std::string(name) + ">";
+    return testing::call_slice_row(cash_commands(), name, args);
 }
 
 TEST(CashCommands, rowsStateTheirKeysClassAndRight) {
-    struct Row {
-        std::string_view name;
-        std::string_view keys;
-        app::CommandTraits traits;
+    const testing::ExpectedRow expected[] = {
+        {"manual_cash_insert", "db entry", app::kForwardedWrite, "cash:edit"},
+        {"manual_cash_delete", "db id", app::kForwardedDeleteRefused, "cash:edit"},
     };
-    const Row expected[] = {
-        {"manual_cash_insert", "db entry", app::kForwardedWrite},
-        {"manual_cash_delete", "db id", app::kForwardedDeleteRefused},
-    };
-    const auto rows = cash_commands();
-    ASSERT_EQ(rows.size(), std::size(expected));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].name, expected[i].name);
-        EXPECT_EQ(rows[i].keys, expected[i].keys) << expected[i].name;
-        EXPECT_EQ(rows[i].traits.route, expected[i].traits.route) << expected[i].name;
-        EXPECT_EQ(rows[i].traits.lan, expected[i].traits.lan) << expected[i].name;
-        EXPECT_EQ(app::right_word(rows[i].right), "cash:edit") << expected[i].name;
-    }
+    testing::expect_slice_rows(cash_commands(), expected);
 }
 
 TEST(CashCommands, repliesThroughTheGlue) {

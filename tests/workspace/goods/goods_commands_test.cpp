@@ -11,68 +11,27 @@
 #include <string_view>
 
 #include "common/clock.h"
-#include "lan/command_classes.h"
-#include "support/fake_app_handle.h"
 #include "support/scoped_time_zone.h"
+#include "support/slice_rows.h"
 #include "support/workspace_fixture.h"
 
 namespace tolvane::workspace {
 namespace {
 
-const app::CommandRow* find_row(std::string_view name) {
-    for (const app::CommandRow& row : goods_commands()) {
-        if (row.name == name) return &row;
-    }
-    return nullptr;
-}
-
 std::string call_json(std::string_view name, std::string_view args) {
-    const app::CommandRow* row = find_row(name);
-    if (row == nullptr) return "<no row " + std::string(name) + ">";
-    testing::FakeAppHandle app;
-    testing::TestCall c(std::string(name), shell::Payload(testing::json_of(args)));
-    row->run(*row, app, c.call);
-    return c.reply();
+    return testing::call_slice_row(goods_commands(), name, args);
 }
 
 TEST(GoodsCommands, sliceNamesEachCommandWithKeysClassAndRight) {
-    using app::Section;
-    struct Row {
-        std::string_view name;
-        std::string_view keys;
-        app::LanClass lan;
-        app::Right right;
+    const testing::ExpectedRow expected[] = {
+        {"good_get", "db id", app::kForwardedRead, "orders:view"},
+        {"good_upsert", "db good", app::kForwardedWrite, "orders:edit"},
+        {"good_delete", "db id", app::kForwardedDeleteRefused, "orders:edit"},
+        {"goods_list_page", "db filters page pageSize", app::kForwardedRead, "orders:view"},
+        {"goods_stats", "db filters", app::kForwardedRead, "orders:view"},
+        {"goods_search", "db query limit", app::kForwardedRead, "none"},
     };
-    const Row expected[] = {
-        {"good_get", "db id", app::LanClass::read, app::view_right(Section::orders)},
-        {"good_upsert", "db good", app::LanClass::state_changing, app::edit_right(Section::orders)},
-        {"good_delete", "db id", app::LanClass::remote_delete, app::edit_right(Section::orders)},
-        {"goods_list_page", "db filters page pageSize", app::LanClass::read,
-         app::view_right(Section::orders)},
-        {"goods_stats", "db filters", app::LanClass::read, app::view_right(Section::orders)},
-        {"goods_search", "db query limit", app::LanClass::read, app::kAnyPage},
-    };
-    const auto rows = goods_commands();
-    ASSERT_EQ(rows.size(), std::size(expected));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const app::CommandRow& row = rows[i];
-        EXPECT_EQ(row.name, expected[i].name);
-        EXPECT_EQ(row.keys, expected[i].keys) << row.name;
-        EXPECT_EQ(row.traits.route, app::Route::forwarded) << row.name;
-        EXPECT_EQ(row.traits.lan, expected[i].lan) << row.name;
-        EXPECT_EQ(row.right, expected[i].right) << row.name;
-        // The fixed lists agree with the row.
-        EXPECT_EQ(row.traits.lan == app::LanClass::state_changing,
-                  lan::lan_command_is_state_changing(row.name))
-            << row.name;
-        EXPECT_EQ(row.traits.lan == app::LanClass::remote_delete,
-                  lan::lan_command_is_remote_delete(row.name))
-            << row.name;
-        EXPECT_EQ(
-            row.traits.lan == app::LanClass::read,
-            lan::lan_command_is_allowed(row.name) && !lan::lan_command_is_state_changing(row.name))
-            << row.name;
-    }
+    testing::expect_slice_rows(goods_commands(), expected);
 }
 
 class GoodsCommandsTest : public tolvane::testing::WorkspaceTest {};

@@ -9,50 +9,24 @@
 #include <string>
 #include <string_view>
 
-#include "support/fake_app_handle.h"
+#include "support/slice_rows.h"
 #include "support/workspace_fixture.h"
 
 namespace tolvane::workspace {
 namespace {
 
-const app::CommandRow* find_row(std::string_view name) {
-    for (const app::CommandRow& row : parts_commands()) {
-        if (row.name == name) return &row;
-    }
-    return nullptr;
-}
-
 std::string call_json(std::string_view name, std::string_view args) {
-    const app::CommandRow* row = find_row(name);
-    if (row == nullptr) return "<no row " + std::string(name) + ">";
-    testing::FakeAppHandle app;
-    testing::TestCall c(std::string(name), shell::Payload(testing::json_of(args)));
-    row->run(*row, app, c.call);
-    return c.reply();
+    return testing::call_slice_row(parts_commands(), name, args);
 }
 
 TEST(PartsCommands, sliceNamesEachCommandWithItsKeysClassAndRight) {
-    struct Row {
-        std::string_view name;
-        std::string_view keys;
-        app::CommandTraits traits;
-        std::string_view right;
-    };
-    const Row expected[] = {
+    const testing::ExpectedRow expected[] = {
         {"part_upsert", "db part", app::kForwardedWrite, "parts:edit"},
         {"part_delete", "db id", app::kForwardedDeleteRefused, "parts:edit"},
         {"parts_list_page", "db filters page pageSize", app::kForwardedRead, "parts:view"},
         {"parts_search", "db query limit", app::kForwardedRead, "none"},
     };
-    const auto rows = parts_commands();
-    ASSERT_EQ(rows.size(), std::size(expected));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].name, expected[i].name);
-        EXPECT_EQ(rows[i].keys, expected[i].keys) << expected[i].name;
-        EXPECT_EQ(rows[i].traits.route, expected[i].traits.route) << expected[i].name;
-        EXPECT_EQ(rows[i].traits.lan, expected[i].traits.lan) << expected[i].name;
-        EXPECT_EQ(app::right_word(rows[i].right), expected[i].right) << expected[i].name;
-    }
+    testing::expect_slice_rows(parts_commands(), expected);
 }
 
 class PartsCommandsTest : public testing::WorkspaceTest {};
