@@ -11,10 +11,10 @@ const {
   defaultRepairListFilters,
   employeeSheetRows,
   exportActiveSection,
-  exportFileName,
   exportRepairList,
   payTypeWord,
 } = await import('./sectionExport');
+const { exportFileName } = await import('../output');
 type SectionExportState = import('./sectionExport').SectionExportState;
 type RepairExportInput = import('./sectionExport').RepairExportInput;
 type RepairDto = import('../commands/records').RepairDto;

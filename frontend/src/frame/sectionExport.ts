@@ -3,9 +3,8 @@
 // list's export, which the repairs screen runs with its own filters.
 import { repairListPage } from '../commands';
 import type { DashboardRollupsDto, ListPage, RepairDto, RepairListFiltersDto } from '../commands/records';
-import { todayText } from '../format/numberFormat';
 import { allChoiceWord, type DashboardStrings, repairStatusLabel, type UiLanguage } from '../i18n';
-import { exportSheetsToXlsx, type SheetRequest, type SheetRow } from '../output';
+import { exportFileName, exportSheetsToXlsx, type SheetRequest, type SheetRow } from '../output';
 import { type ExportCounterSection, isExportCounterSection, type SectionId, sectionEntry } from './sectionRegistry';
 import type { HeldEmployee } from './workspace';
 
@@ -117,11 +116,6 @@ export function employeeSheetRows(
       'Repair value (DZD)': entry?.totalRepairPrice ?? 0,
     };
   });
-}
-
-/** "tolvane-<list>-<YYYY-MM-DD>", the local date of the click. */
-export function exportFileName(list: string, at: Date): string {
-  return `tolvane-${list}-${todayText(at)}`;
 }
 
 /** What the repairs screen holds when it writes its list: the list's filter record among it. */

@@ -21,6 +21,8 @@ import {
 } from 'lucide-react';
 import type { ComponentType } from 'react';
 import type { DashboardStrings } from '../i18n';
+import { GoodsScreen } from '../screens/goods';
+import { PartsScreen } from '../screens/parts';
 import { HomeScreen } from './HomeScreen';
 import type { ScreenProps } from './screenProps';
 import { type SectionId, sectionIds } from './sectionIds';
@@ -75,8 +77,8 @@ export const sectionRegistry = {
     export: 'screen',
   },
   cash: { id: 'cash', icon: Wallet, create: screenCreate('btnNewCashOp'), export: 'screen' },
-  orders: { id: 'orders', icon: ClipboardList, create: screenCreate('btnAddGood'), export: 'screen' },
-  parts: { id: 'parts', icon: PackageSearch, create: screenCreate('btnAddPart'), export: 'screen' },
+  orders: { id: 'orders', icon: ClipboardList, screen: GoodsScreen, create: screenCreate('btnAddGood'), export: 'screen' },
+  parts: { id: 'parts', icon: PackageSearch, screen: PartsScreen, create: screenCreate('btnAddPart'), export: 'screen' },
   purchaseOrders: {
     id: 'purchaseOrders',
     icon: ShoppingBag,

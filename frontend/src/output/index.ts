@@ -29,6 +29,7 @@ export {
 export {
   EXPORT_SUCCESS_EVENT,
   type ExportSuccessDetail,
+  exportFileName,
   exportSheetsToXlsx,
   type SheetCell,
   type SheetRequest,

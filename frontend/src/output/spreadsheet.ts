@@ -5,6 +5,7 @@ import type * as ExcelJS from 'exceljs';
 import { downloadBlob } from './download';
 import { loadExcelJS } from './lazyLibraries';
 import { EXPORT_SUCCESS_EVENT, type ExportSuccessDetail } from '../shared/pageEvents';
+import { todayText } from '../format/numberFormat';
 
 export type SheetCell = string | number | null | undefined;
 /** One row: column header → cell value. The first row's keys fix the columns and their order. */
@@ -155,4 +156,9 @@ export async function exportSheetsToXlsx(fileName: string, sheets: readonly Shee
   const filename = xlsxFileName(fileName);
   downloadBlob(new Blob([bytes], { type: XLSX_MIME }), filename);
   window.dispatchEvent(new CustomEvent<ExportSuccessDetail>(EXPORT_SUCCESS_EVENT, { detail: { filename } }));
+}
+
+/** "tolvane-<list>-<YYYY-MM-DD>", the local date of the click. */
+export function exportFileName(list: string, at: Date): string {
+  return `tolvane-${list}-${todayText(at)}`;
 }

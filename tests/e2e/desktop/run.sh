@@ -175,13 +175,14 @@ if [ -x "$bin" ]; then
     else
         fail "screenshot is not blank" "standard deviation $deviation"
     fi
-    # The start page's context-menu blocker: a right click opens no menu
-    # (a menu would be one more top-level window).
+    # The start page's context-menu blocker: a right click on the page (beside
+    # the set-up dialog, on no control) opens no menu (a menu would be one
+    # more top-level window).
     if command -v xdotool >/dev/null && [ -n "$geometry" ]; then
         before=$(toplevels)
         x=$(echo "$geometry" | cut -d+ -f2)
         y=$(echo "$geometry" | cut -d+ -f3)
-        DISPLAY=$display xdotool mousemove --sync $((x + 300)) $((y + 400)) click 3
+        DISPLAY=$display xdotool mousemove --sync $((x + 80)) $((y + 400)) click 3
         sleep 1
         after=$(toplevels)
         DISPLAY=$display xdotool key Escape

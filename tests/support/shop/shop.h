@@ -1,17 +1,18 @@
 #pragma once
 
 // The one generated shop of the tests and the benchmarks: suppliers, goods,
-// operator accounts, invoices and employees, written into a migrated
-// workspace. The same seed and size always give the same rows; the seed
-// shifts which name, brand, category, client... each row takes, so two
-// seeds give two different shops of the same size. Benchmarks fill it at
-// a large size, tests at kSmallShop.
+// spare parts, operator accounts, invoices and employees, written into a
+// migrated workspace. The same seed and size always give the same rows; the
+// seed shifts which name, brand, client... each row takes, so two seeds give
+// two different shops of the same size. Benchmarks fill it at a large size,
+// tests at kSmallShop.
 //
 // Every row follows from its index (the n-th row of a kind, from 0) by the
 // rules written beside each kind below, so a test can tell what a query
 // over the shop must find.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/result.h"
@@ -20,10 +21,32 @@
 namespace tolvane::shop {
 
 struct ShopSize {
-    // Goods row i: product_name kGoodsNames[(i + seed) % 12], brand
-    // kGoodsBrands[(i + seed) % 7], quantity i % 9, supplier i % 4 (0: none);
-    // every 50th id deleted.
+    // Goods row i (id i + 1), with n = (i + seed) % 12 the row's goods kind:
+    // product_name kGoodsNames[n], brand kGoodsBrands[(i + seed) % 7],
+    // model kGoodsModels[n], category kGoodsCategories[n] as stored, except
+    // that every row with i % 10 == 7 of a kind that has an older spelling
+    // stores that spelling instead (legacy_goods_category); quantity i % 9
+    // and the stock status word of that quantity (goods_status_word);
+    // buy price kGoodsBuyPrices[n] + 50 * (i % 5), plus 0.5 when i % 11 == 3,
+    // and the sale price a quarter above it, to 50 dinars (sale_price);
+    // barcode empty when i % 3 == 0, else goods_barcode(i); IMEI (phones
+    // only) goods_imei(i); colour, memory, storage, processor, graphics
+    // chip and battery health as a shop writes them for the row's kind;
+    // supplier i % 4 (0: none), and the receipt "BR-<id>.pdf" when it has
+    // one and i % 7 == 1; row version i % 3; date stock_date(i); every 50th
+    // id deleted.
     int goods = 0;
+    // Spare part row i (id i + 1), with n = (i + seed) % 16 the row's part
+    // kind: name kPartNames[n], part type kPartTypes[n], compatibility
+    // kPartFits[n] ("-" for a generic part), location kPartLocations
+    // [(i + seed) % 9] (the last one empty); quantity i % 7, or 40 when
+    // i % 13 == 5; buy price kPartBuyPrices[n] + 25 * (i % 4) and the sale
+    // price 60 % above it, to 50 dinars (sale_price); barcode "-"
+    // when i % 4 == 0, empty when i % 4 == 1, else part_barcode(i); supplier
+    // i % 5 (0: none, 4: the closed supplier), and the receipt "BR-P<id>.pdf"
+    // when it has one and i % 6 == 1; row version i % 2; every 40th id
+    // deleted.
+    int parts = 0;
     // Besides the seeded administrator: account i is "<name> <i + 1>",
     // login code "<code><i + 1>" with the names and codes of kAccountRoles
     // [(i + seed) % 3], PIN kShopPin; every third (i % 3 == 2) inactive.
@@ -38,22 +61,93 @@ struct ShopSize {
 };
 
 // A few rows of each kind, for tests.
-inline constexpr ShopSize kSmallShop{.goods = 100, .accounts = 3, .invoices = 30, .employees = 5};
+inline constexpr ShopSize kSmallShop{
+    .goods = 100, .parts = 80, .accounts = 3, .invoices = 30, .employees = 5};
 // A shop of some years, for benchmarks and volume tests.
 inline constexpr ShopSize kLargeShop{
-    .goods = 20000, .accounts = 12, .invoices = 5000, .employees = 40};
+    .goods = 20000, .parts = 20000, .accounts = 12, .invoices = 5000, .employees = 40};
 
-// The three suppliers every shop has (ids 1 to 3).
+// The three live suppliers every shop has (ids 1 to 3), and a fourth one
+// (id 4) that the shop has since deleted; spare parts still point at it.
 inline constexpr std::string_view kSupplierNames[] = {"Sonelgaz Mobile", "مؤسسة النور للهواتف",
                                                       "Électro Bab Ezzouar"};
+inline constexpr std::string_view kClosedSupplierName = "Atlas Pièces Détachées";
+inline constexpr std::int64_t kClosedSupplierId = 4;
+
+// The goods kinds: name, model, stored category and base purchase price in
+// dinars, one index for the four.
 inline constexpr std::string_view kGoodsNames[] = {
-    "Écran LCD iPhone 13 Pro Max", "شاشة سامسونج أصلية",        "Batterie Xiaomi Redmi Note 11",
-    "كابل شحن تايب سي ١ متر",      "Coque silicone Galaxy S21", "سماعة بلوتوث لاسلكية",
-    "Chargeur rapide 25W USB-C",   "Vitre arrière Huawei P30",  "iPhone 12 reconditionné",
-    "Samsung Galaxy A52",          "هاتف أوبو رينو ٨",          "PC portable HP EliteBook",
+    "Écran LCD iPhone 13 Pro Max",
+    "شاشة سامسونج أصلية",
+    "Batterie Xiaomi Redmi Note 11",
+    "كرت شاشة AMD Radeon RX 6600",
+    "Coque silicone Galaxy S21",
+    "سماعة بلوتوث لاسلكية",
+    "Carte graphique RTX 3060 12 Go",
+    "Vitre arrière Huawei P30",
+    "iPhone 12 reconditionné",
+    "Samsung Galaxy A52",
+    "هاتف أوبو رينو ٨",
+    "PC portable HP EliteBook",
 };
+inline constexpr std::string_view kGoodsModels[] = {
+    "A2643",    "SM-A536 OLED", "BN5D",  "RX6600 8G", "SM-G991", "TWS i12",
+    "GV-N3060", "ELE-L29",      "A2403", "SM-A525F",  "CPH2359", "840 G6",
+};
+// The four stored category words: phone, laptop, graphics card, accessories.
+inline constexpr std::string_view kCategoryPhone = "هاتف";
+inline constexpr std::string_view kCategoryLaptop = "لابتوب";
+inline constexpr std::string_view kCategoryGraphicsCard = "كرت شاشة";
+inline constexpr std::string_view kCategoryAccessories = "ملحقات";
+inline constexpr std::string_view kGoodsCategories[] = {
+    kCategoryAccessories, kCategoryAccessories, kCategoryAccessories,  kCategoryGraphicsCard,
+    kCategoryAccessories, kCategoryAccessories, kCategoryGraphicsCard, kCategoryAccessories,
+    kCategoryPhone,       kCategoryPhone,       kCategoryPhone,        kCategoryLaptop,
+};
+inline constexpr double kGoodsBuyPrices[] = {14500, 9800, 2600,  52000, 600,   1200,
+                                             68000, 1500, 72000, 48000, 61000, 89000};
 inline constexpr std::string_view kGoodsBrands[] = {"Apple",   "سامسونج", "Xiaomi", "هواوي",
                                                     "Samsung", "Oppo",    "HP"};
+
+// The spare-part kinds: name, part type, the devices it fits ("-": any)
+// and base purchase price in dinars, one index for the four.
+inline constexpr std::string_view kPartNames[] = {
+    "Écran OLED iPhone 11",      "شاشة سامسونج A12 مع الإطار",  "Batterie iPhone XR",
+    "بطارية هواوي Y9 2019",      "Connecteur de charge Type-C", "مقبس شحن سامسونج A30",
+    "Nappe power Redmi Note 9",  "كاميرا خلفية iPhone 8",       "Haut-parleur Galaxy A51",
+    "ميكروفون أوبو A15",         "Vitre caméra iPhone 12",      "زر الصوت شاومي",
+    "Carte mère Redmi 9A 32 Go", "Écouteur interne Huawei P20", "Clavier HP ProBook 450 G5",
+    "ذاكرة RAM DDR4 8 جيجا",
+};
+inline constexpr std::string_view kPartTypes[] = {
+    "Écran",        "شاشة",     "Batterie", "بطارية", "Connecteur", "موصل",     "Nappe",   "كاميرا",
+    "Haut-parleur", "ميكروفون", "Vitre",    "أزرار",  "Carte mère", "Écouteur", "Clavier", "ذاكرة",
+};
+inline constexpr std::string_view kPartFits[] = {
+    "iPhone 11",
+    "Galaxy A12 / A12s",
+    "iPhone XR",
+    "Huawei Y9 2019",
+    "-",
+    "Galaxy A30 / A50",
+    "Redmi Note 9",
+    "iPhone 8",
+    "Galaxy A51",
+    "Oppo A15 / A16",
+    "iPhone 12 / 12 Mini",
+    "-",
+    "Redmi 9A",
+    "Huawei P20",
+    "HP ProBook 450 G5 / 455 G5",
+    "PC portable",
+};
+inline constexpr double kPartBuyPrices[] = {11000, 4200, 2300, 1800, 250,  400, 350,  1600,
+                                            500,   300,  200,  150,  6500, 450, 3200, 4800};
+inline constexpr std::string_view kPartLocations[] = {
+    "Tiroir A1", "Tiroir A2", "Tiroir B1",    "Tiroir B3", "رف 1",
+    "رف 2",      "Vitrine",   "خزانة المخزن", "",
+};
+
 struct AccountRole {
     std::string_view name;
     std::string_view code;
@@ -67,6 +161,30 @@ inline constexpr std::string_view kEmployeeNames[] = {"Samir", "Yasmine", "Omar"
 
 // The PIN of every generated account.
 inline constexpr std::string_view kShopPin = "2580";
+
+// The rules that the rows above refer to, for the tests that compute what a
+// query must find.
+
+// The stored stock status word of a quantity: "نفد" at 0 or less,
+// "كمية منخفضة" at 1 or 2, "متوفر" at 3 or more.
+std::string_view goods_status_word(std::int64_t quantity);
+// The older spelling that goods row `i` of `category` stores in place of the
+// category word (when i % 10 == 7): " هواتف " for phones, "لاب" U+200C "توب"
+// when i % 20 == 7 and "لاب توب" otherwise for laptops, "كرت الشاشة" for graphics
+// cards; the word itself otherwise, and for accessories.
+std::string_view legacy_goods_category(int i, std::string_view category);
+// EAN-13 barcodes (Algerian prefix 613, a valid check digit): goods row i is
+// "6131" and i in 8 digits, spare part row i "6132" and i in 8 digits,
+// then the check digit.
+std::string goods_barcode(int i);
+std::string part_barcode(int i);
+// A 15-digit IMEI with its Luhn check digit, "35" and 12 digits from i.
+std::string goods_imei(int i);
+// `buy` raised by `margin` (0.25: a quarter), to the nearest 50 dinars.
+double sale_price(double buy, double margin);
+// The business date of goods row i, "%Y-%m-%d": 2024-01-01 plus i / 30
+// days (a shop enters some thirty goods a day).
+std::string stock_date(int i);
 
 struct ShopPlan {
     std::uint32_t seed = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/pin_hash.h"
@@ -20,6 +21,10 @@ std::string contents(testing::Workspace& ws) {
         "'|' || quantity || '|' || sell_price || '|' || barcode || '|' || color || '|' || "
         "COALESCE(supplier_id, '-') || '|' || COALESCE(deleted_at, ''), ';') "
         "FROM (SELECT * FROM goods ORDER BY id)",
+        "SELECT group_concat(name || '|' || compatible_with || '|' || part_type || '|' || "
+        "location || '|' || quantity || '|' || sell_price || '|' || barcode || '|' || "
+        "supplier_id || '|' || COALESCE(deleted_at, ''), ';') FROM (SELECT * FROM parts ORDER BY "
+        "id)",
         "SELECT group_concat(display_name || '|' || login_code || '|' || is_admin || '|' || "
         "active, ';') FROM (SELECT * FROM dashboard_accounts ORDER BY id)",
         "SELECT group_concat(numero || '|' || client || '|' || date || '|' || total || '|' || "
@@ -40,10 +45,19 @@ TEST(Shop, smallShopHoldsTheRowsItsSizeSays) {
         std::int64_t rows;
     };
     const Case cases[] = {
-        {"suppliers", "", 3},
+        {"suppliers", "", 4},
+        {"suppliers", "deleted_at <> '' AND id = 4", 1},
         {"goods", "", kSmallShop.goods},
         {"goods", "deleted_at <> ''", 2},  // ids 50 and 100
         {"goods", "supplier_id = 0", 25},
+        {"goods", "barcode = ''", 34},  // i % 3 == 0
+        {"goods", "supplier_receipt_pdf <> ''", 11},
+        {"parts", "", kSmallShop.parts},
+        {"parts", "deleted_at <> ''", 2},  // ids 40 and 80
+        {"parts", "barcode = '-'", 20},
+        {"parts", "barcode = ''", 20},
+        {"parts", "supplier_id = 4", 16},  // the closed supplier
+        {"parts", "quantity = 40", 6},
         {"dashboard_accounts", "", 1 + kSmallShop.accounts},
         {"dashboard_accounts", "active = 0", 1},
         {"dashboard_accounts", "is_admin = 1", 2},  // the seeded one and the manager
@@ -62,17 +76,25 @@ TEST(Shop, rowsFollowTheirIndexAndTheSeed) {
     struct Case {
         std::uint32_t seed;
         std::string first_goods;
+        std::string first_part;
         std::string first_account;
         std::string first_client;
     };
     const Case cases[] = {
-        {0, "Écran LCD iPhone 13 Pro Max|Apple", "Caisse 1|caisse1", "Karim Benali"},
-        {1, "شاشة سامسونج أصلية|سامسونج", "Technicien 1|tech1", "NADIA"},
-        {5, "سماعة بلوتوث لاسلكية|Oppo", "Gérante 1|gerante1", "NADIA"},
+        {0, "Écran LCD iPhone 13 Pro Max|Apple", "Écran OLED iPhone 11|Écran|Tiroir A1",
+         "Caisse 1|caisse1", "Karim Benali"},
+        {1, "شاشة سامسونج أصلية|سامسونج", "شاشة سامسونج A12 مع الإطار|شاشة|Tiroir A2",
+         "Technicien 1|tech1", "NADIA"},
+        {5, "سماعة بلوتوث لاسلكية|Oppo", "مقبس شحن سامسونج A30|موصل|رف 2", "Gérante 1|gerante1",
+         "NADIA"},
     };
     for (const Case& c : cases) {
-        ShopWorkspace ws({.seed = c.seed, .size = {.goods = 1, .accounts = 1, .invoices = 1}});
+        ShopWorkspace ws(
+            {.seed = c.seed, .size = {.goods = 1, .parts = 1, .accounts = 1, .invoices = 1}});
         EXPECT_EQ(ws.query_text("SELECT product_name || '|' || brand FROM goods"), c.first_goods)
+            << c.seed;
+        EXPECT_EQ(ws.query_text("SELECT name || '|' || part_type || '|' || location FROM parts"),
+                  c.first_part)
             << c.seed;
         EXPECT_EQ(ws.query_text("SELECT display_name || '|' || login_code FROM dashboard_accounts "
                                 "WHERE id > 1"),
@@ -80,6 +102,119 @@ TEST(Shop, rowsFollowTheirIndexAndTheSeed) {
             << c.seed;
         EXPECT_EQ(ws.query_text("SELECT client FROM factures"), c.first_client) << c.seed;
     }
+}
+
+// The stored words that the stock screens filter on: every status is the
+// word of its quantity, every category one of the four words or, on the
+// rows the rules name, an older spelling of one.
+TEST(Shop, goodsStoreTheStatusOfTheirQuantityAndTheCategoryWords) {
+    ShopWorkspace ws;
+    struct Case {
+        const char* where;
+        std::int64_t rows;
+    };
+    const Case cases[] = {
+        {"status = 'نفد' AND quantity <= 0", 12},
+        {"status = 'كمية منخفضة' AND quantity IN (1, 2)", 22},
+        {"status = 'متوفر' AND quantity >= 3", 66},
+        // Of the rows with i % 10 == 7, i = 57 is a phone, 47 a laptop, 27
+        // and 87 graphics cards (kind i % 12 at seed 0); the rest accessories.
+        {"category IN ('هاتف', 'لابتوب', 'كرت شاشة', 'ملحقات')", 96},
+        {"category = ' هواتف '", 1},
+        {"category = 'لاب' || char(8204) || 'توب'", 1},
+        {"category = 'لاب توب'", 0},
+        {"category = 'كرت الشاشة'", 2},
+        {"imei <> '' AND category NOT IN ('هاتف', ' هواتف ')", 0},
+        {"battery_health <> '' AND category IN ('ملحقات', 'كرت شاشة')", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ws.row_count("goods", c.where), c.rows) << c.where;
+    }
+    EXPECT_EQ(ws.query_text("SELECT date FROM goods WHERE id = 1"), "2024-01-01");
+    EXPECT_EQ(stock_date(29), "2024-01-01");
+    EXPECT_EQ(stock_date(30), "2024-01-02");
+    EXPECT_EQ(stock_date(60 * 30), "2024-03-01");  // 2024 is a leap year
+    EXPECT_EQ(stock_date(366 * 30), "2025-01-01");
+}
+
+// A scanner reads what the shop prints: every barcode is a valid EAN-13 of
+// the Algerian prefix and every IMEI passes the Luhn check.
+TEST(Shop, barcodesAndImeisCarryValidCheckDigits) {
+    ShopWorkspace ws;
+    auto digits_only = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    auto ean13_valid = [&](const std::string& code) {
+        if (code.size() != 13 || !digits_only(code) || code.rfind("613", 0) != 0) return false;
+        int sum = 0;
+        for (std::size_t d = 0; d < 13; ++d) sum += (code[d] - '0') * (d % 2 == 0 ? 1 : 3);
+        return sum % 10 == 0;
+    };
+    auto luhn_valid = [&](const std::string& imei) {
+        if (imei.size() != 15 || !digits_only(imei)) return false;
+        int sum = 0;
+        for (std::size_t d = 0; d < 15; ++d) {
+            int v = imei[14 - d] - '0';
+            if (d % 2 == 1) v = v * 2 > 9 ? v * 2 - 9 : v * 2;
+            sum += v;
+        }
+        return sum % 10 == 0;
+    };
+    const char* const columns[] = {
+        "SELECT group_concat(barcode, ' ') FROM goods WHERE barcode <> ''",
+        "SELECT group_concat(barcode, ' ') FROM parts WHERE barcode NOT IN ('', '-')",
+    };
+    std::int64_t barcodes = 0;
+    for (const char* sql : columns) {
+        std::string all = ws.query_text(sql);
+        for (std::size_t at = 0; at < all.size();) {
+            const std::size_t end = std::min(all.find(' ', at), all.size());
+            const std::string code = all.substr(at, end - at);
+            EXPECT_TRUE(ean13_valid(code)) << code;
+            ++barcodes;
+            at = end + 1;
+        }
+    }
+    EXPECT_EQ(barcodes, 66 + 40);
+    EXPECT_EQ(ws.row_count("goods", "barcode <> ''"),
+              ws.query_int("SELECT COUNT(DISTINCT barcode) FROM goods WHERE barcode <> ''"));
+    const std::string imeis =
+        ws.query_text("SELECT group_concat(imei, ' ') FROM goods WHERE imei <> ''");
+    ASSERT_FALSE(imeis.empty());
+    for (std::size_t at = 0; at < imeis.size();) {
+        const std::size_t end = std::min(imeis.find(' ', at), imeis.size());
+        EXPECT_TRUE(luhn_valid(imeis.substr(at, end - at))) << imeis.substr(at, end - at);
+        at = end + 1;
+    }
+    // One wrong digit is caught by both checks.
+    EXPECT_FALSE(ean13_valid("6131000000010"));
+    EXPECT_TRUE(ean13_valid(goods_barcode(1)));
+    EXPECT_FALSE(luhn_valid("352093110000011"));
+    EXPECT_TRUE(luhn_valid(goods_imei(1)));
+}
+
+// Spare parts point at the live suppliers and at the closed one; the
+// supplier join of the lists finds a name for the live ones only.
+TEST(Shop, partsLinkLiveAndClosedSuppliers) {
+    ShopWorkspace ws;
+    EXPECT_EQ(ws.query_text("SELECT name FROM suppliers WHERE id = 4"), kClosedSupplierName);
+    struct Case {
+        const char* where;
+        std::int64_t rows;
+    };
+    const Case cases[] = {
+        {"supplier_id = 0", 16},
+        {"supplier_id IN (SELECT id FROM suppliers WHERE deleted_at = '')", 48},
+        {"supplier_id IN (SELECT id FROM suppliers WHERE deleted_at <> '')", 16},
+        {"supplier_receipt_pdf <> '' AND supplier_id = 0", 0},
+        {"compatible_with = '-'", 10},  // kinds 4 and 11
+        {"location = ''", 8},
+        {"sell_price <= buy_price", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ws.row_count("parts", c.where), c.rows) << c.where;
+    }
+    EXPECT_EQ(ws.row_count("goods", "sell_price <= buy_price"), 0);
 }
 
 TEST(Shop, sameSeedGivesTheSameShopAndAnotherSeedAnotherOne) {

@@ -8,5 +8,7 @@ import { ar as repairs } from './repairs/ar';
 import { ar as settings } from './settings/ar';
 import { ar as session } from './session/ar';
 import { ar as accounts } from './accounts/ar';
+import { ar as goods } from './goods/ar';
+import { ar as parts } from './parts/ar';
 
-export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts };
+export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts };

@@ -7,6 +7,8 @@ import { en as repairs } from './repairs/en';
 import { en as settings } from './settings/en';
 import { en as session } from './session/en';
 import { en as accounts } from './accounts/en';
+import { en as goods } from './goods/en';
+import { en as parts } from './parts/en';
 import type { DashboardStrings } from './types';
 
-export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts };
+export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts };

@@ -7,6 +7,8 @@ import { es as repairs } from './repairs/es';
 import { es as settings } from './settings/es';
 import { es as session } from './session/es';
 import { es as accounts } from './accounts/es';
+import { es as goods } from './goods/es';
+import { es as parts } from './parts/es';
 import type { DashboardStrings } from './types';
 
-export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts };
+export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts };

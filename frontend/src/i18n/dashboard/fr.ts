@@ -8,6 +8,8 @@ import { fr as repairs } from './repairs/fr';
 import { fr as settings } from './settings/fr';
 import { fr as session } from './session/fr';
 import { fr as accounts } from './accounts/fr';
+import { fr as goods } from './goods/fr';
+import { fr as parts } from './parts/fr';
 import type { DashboardStrings } from './types';
 
-export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts };
+export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts };

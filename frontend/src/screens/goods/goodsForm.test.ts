@@ -1,0 +1,83 @@
+import { describe, expect, it } from 'vitest';
+import { partCode } from '../parts/partForm';
+import { fetchAllPages } from './fetchAllPages';
+import { goodsCategoryChoices, goodsCode, goodsStatusForQuantity, goodsStatusLevel, typedNumber } from './goodsForm';
+import { withSeenSuppliers } from './seenSuppliers';
+
+describe('the stock model', () => {
+  it.each([
+    [-2, 'نفد'],
+    [0, 'نفد'],
+    [1, 'كمية منخفضة'],
+    [2, 'كمية منخفضة'],
+    [3, 'متوفر'],
+    [1000, 'متوفر'],
+  ])('gives the quantity %d the status word %s', (quantity, word) => {
+    expect(goodsStatusForQuantity(quantity)).toBe(word);
+    expect(goodsStatusLevel(` ${word} `)).not.toBeNull();
+  });
+
+  it.each([
+    ['', 0],
+    ['  ', 0],
+    ['12', 12],
+    ['1500,5', 1500.5],
+    ['-3', -3],
+    ['.5', 0.5],
+    ['1e3', 1000],
+    ['1 500', Number.NaN],
+    ['abc', Number.NaN],
+    ['12abc', Number.NaN],
+  ])('reads the typed number %j as %d', (text, value) => {
+    expect(typedNumber(text)).toBe(value);
+  });
+
+  it.each<[string, string, number, string]>([
+    ['a good without barcode', 'good', 12, 'gd-12'],
+    ['a good with a barcode in blanks', 'good:  611 ', 12, '611'],
+    ['a good whose barcode is a dash', 'good:-', 3, '-'],
+    ['a part without barcode', 'part', 7, 'pt-7'],
+    ['a part with the stored dash', 'part:-', 7, 'pt-7'],
+    ['a part with a barcode', 'part: 2000 ', 7, '2000'],
+  ])('finds %s by its code', (_, kind, id, code) => {
+    const [what, barcode = ''] = kind.split(':');
+    expect(what === 'good' ? goodsCode({ id, barcode }) : partCode({ id, barcode })).toBe(code);
+  });
+
+  it('offers the four stored categories first, then the shop’s own in canonical form, once each', () => {
+    expect(goodsCategoryChoices(['  ساعة ذكية ', 'هواتف', 'لاب توب', '', 'الكل', 'ساعة  ذكية'])).toEqual([
+      'هاتف',
+      'لابتوب',
+      'كرت شاشة',
+      'ملحقات',
+      'ساعة ذكية',
+    ]);
+    expect(goodsCategoryChoices(null)).toEqual(['هاتف', 'لابتوب', 'كرت شاشة', 'ملحقات']);
+  });
+
+  it('keeps the suppliers the rows name, and the same map when nothing is new', () => {
+    const first = withSeenSuppliers(new Map(), [
+      { supplierId: 4, supplierName: ' Atlas ' },
+      { supplierId: 0, supplierName: 'none' },
+      { supplierId: 5, supplierName: '' },
+    ]);
+    expect([...first]).toEqual([[4, 'Atlas']]);
+    expect(withSeenSuppliers(first, [{ supplierId: 4, supplierName: 'Atlas' }])).toBe(first);
+    expect([...withSeenSuppliers(first, [{ supplierId: 4, supplierName: 'Atlas Pieces' }])]).toEqual([[4, 'Atlas Pieces']]);
+  });
+
+  it.each<[string, number[], number, number]>([
+    ['until the total is reached', [200, 200, 10], 410, 410],
+    ['until a page brings nothing', [200, 0], 900, 200],
+    ['from one short page', [3], 3, 3],
+  ])('gathers a whole list %s', async (_, sizes, totalCount, gathered) => {
+    const asked: number[] = [];
+    const rows = await fetchAllPages(async (_filters: null, page, pageSize) => {
+      asked.push(page);
+      expect(pageSize).toBe(200);
+      return { items: Array.from({ length: sizes[page - 1] ?? 0 }, (_x, i) => page * 1000 + i), totalCount };
+    }, null);
+    expect(rows).toHaveLength(gathered);
+    expect(asked).toEqual(sizes.map((_size, i) => i + 1));
+  });
+});
