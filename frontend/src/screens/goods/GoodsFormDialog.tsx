@@ -1,7 +1,7 @@
 // The form of a good, new or edited: what it is, its stock and prices, and the device's
 // details. Props in, markup out, no calls.
-import { BusyButton, Field } from '../../components';
-import { NumberField } from '../../format/NumberField';
+import { Field } from '../../components';
+import { StockAmountFields, StockFormDialog } from '../stock/StockFormDialog';
 import { type DashboardStrings, goodsCategoryLabel, type TextDirection, type UiLanguage } from '../../i18n';
 import type { GoodsForm } from './goodsForm';
 
@@ -33,78 +33,54 @@ export function GoodsFormDialog({ strings, language, dir, form, categories, erro
   const shownCategory = goodsCategoryLabel(language, form.category, strings.filterAll);
   const categoryHint = language !== 'ar' && shownCategory !== form.category ? shownCategory : undefined;
   return (
-    <div className="rm-overlay">
-      <div className="rm-modal stock-modal" role="dialog" aria-modal="true" aria-labelledby="goods-form-title" dir={dir}>
-        <div className="rm-header">
-          <h3 id="goods-form-title">{isNew ? strings.goodsFormNewTitle : strings.goodsFormEditTitle}</h3>
-          <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onCancel}>
-            ×
-          </button>
-        </div>
-        <form
-          className="rm-body stock-modal-body"
-          onSubmit={(e) => {
-            e.preventDefault();
-            onSave();
-          }}
-        >
-          {error !== '' ? (
-            <p className="stock-error" role="alert" dir="auto">
-              {error}
-            </p>
-          ) : null}
-          <fieldset className="stock-fieldset">
-            <legend>{strings.goodsSectionItem}</legend>
-            {text('productName', strings.goodsFieldName, true)}
-            {text('brand', strings.goodsFieldBrand)}
-            {text('model', strings.goodsFieldModel)}
-            <Field label={strings.goodsFieldCategory} required hint={categoryHint}>
-              <input type="text" list="goods-form-categories" value={form.category} onChange={(e) => set('category', e.target.value)} />
-            </Field>
-            <datalist id="goods-form-categories">
-              {categories.map((category) => (
-                <option key={category} value={category} label={goodsCategoryLabel(language, category, strings.filterAll)} />
-              ))}
-            </datalist>
-          </fieldset>
-          <fieldset className="stock-fieldset">
-            <legend>{strings.goodsSectionStock}</legend>
-            <Field label={strings.goodsFieldQuantity} required>
-              <NumberField hideZero={false} min={0} step={1} value={form.quantity} onChange={(e) => set('quantity', e.target.value)} />
-            </Field>
-            <Field label={strings.goodsFieldBuy} required>
-              <NumberField hideZero={false} min={0} step="any" value={form.buyPrice} onChange={(e) => set('buyPrice', e.target.value)} />
-            </Field>
-            <Field label={strings.goodsFieldSell} required>
-              <NumberField hideZero={false} min={0} step="any" value={form.sellPrice} onChange={(e) => set('sellPrice', e.target.value)} />
-            </Field>
-            {text('barcode', strings.goodsFieldBarcode)}
-            <Field label={strings.goodsFieldDate}>
-              <input type="date" value={form.date} onChange={(e) => set('date', e.target.value)} />
-            </Field>
-          </fieldset>
-          <fieldset className="stock-fieldset">
-            <legend>{strings.goodsSectionDevice}</legend>
-            {text('imei', strings.goodsFieldImei)}
-            {text('color', strings.goodsFieldColor)}
-            {text('ram', strings.goodsFieldRam)}
-            {text('storage', strings.goodsFieldStorage)}
-            {text('cpu', strings.goodsFieldCpu)}
-            {text('gpu', strings.goodsFieldGpu)}
-            {text('batteryHealth', strings.goodsFieldBattery)}
-          </fieldset>
-          {/* Enter in a field saves, as the save button does. */}
-          <button type="submit" hidden tabIndex={-1} aria-hidden="true" />
-        </form>
-        <div className="rm-footer">
-          <button type="button" className="rm-btn rm-btn-neutral" onClick={onCancel}>
-            {strings.goodsCancel}
-          </button>
-          <BusyButton loading={saving} onClick={onSave}>
-            {strings.goodsSave}
-          </BusyButton>
-        </div>
-      </div>
-    </div>
+    <StockFormDialog
+      dir={dir}
+      titleId="goods-form-title"
+      title={isNew ? strings.goodsFormNewTitle : strings.goodsFormEditTitle}
+      closeAria={strings.closeAria}
+      cancelLabel={strings.goodsCancel}
+      saveLabel={strings.goodsSave}
+      error={error}
+      saving={saving}
+      onCancel={onCancel}
+      onSave={onSave}
+    >
+      <fieldset className="stock-fieldset">
+        <legend>{strings.goodsSectionItem}</legend>
+        {text('productName', strings.goodsFieldName, true)}
+        {text('brand', strings.goodsFieldBrand)}
+        {text('model', strings.goodsFieldModel)}
+        <Field label={strings.goodsFieldCategory} required hint={categoryHint}>
+          <input type="text" list="goods-form-categories" value={form.category} onChange={(e) => set('category', e.target.value)} />
+        </Field>
+        <datalist id="goods-form-categories">
+          {categories.map((category) => (
+            <option key={category} value={category} label={goodsCategoryLabel(language, category, strings.filterAll)} />
+          ))}
+        </datalist>
+      </fieldset>
+      <fieldset className="stock-fieldset">
+        <legend>{strings.goodsSectionStock}</legend>
+        <StockAmountFields
+          labels={{ quantity: strings.goodsFieldQuantity, buy: strings.goodsFieldBuy, sell: strings.goodsFieldSell }}
+          amounts={form}
+          onChange={set}
+        />
+        {text('barcode', strings.goodsFieldBarcode)}
+        <Field label={strings.goodsFieldDate}>
+          <input type="date" value={form.date} onChange={(e) => set('date', e.target.value)} />
+        </Field>
+      </fieldset>
+      <fieldset className="stock-fieldset">
+        <legend>{strings.goodsSectionDevice}</legend>
+        {text('imei', strings.goodsFieldImei)}
+        {text('color', strings.goodsFieldColor)}
+        {text('ram', strings.goodsFieldRam)}
+        {text('storage', strings.goodsFieldStorage)}
+        {text('cpu', strings.goodsFieldCpu)}
+        {text('gpu', strings.goodsFieldGpu)}
+        {text('batteryHealth', strings.goodsFieldBattery)}
+      </fieldset>
+    </StockFormDialog>
   );
 }

@@ -1,11 +1,11 @@
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GoodsItemDto, ListPage } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
 import { dashboardStrings, UiLanguageContext } from '../../i18n';
-import type { SheetRequest } from '../../output';
+import { cells, dialog, exportRecorder, field, press, settle, stockTable, type } from '../stock/stockScreenTesting';
+import { stockScreenProps } from '../stock/stockTestProps';
 import { GoodsScreen } from './GoodsScreen';
-import { stockScreenProps } from './stockTestProps';
 
 const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
 vi.mock('../../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
@@ -69,13 +69,7 @@ function backEnd(replies: Replies = {}) {
 const listed = () => argsOf(bridge.invoke, 'goods_list_page');
 const lastListed = () => listed().at(-1)!;
 
-const written: { fileName: string; sheets: readonly SheetRequest[] }[] = [];
-const services = {
-  writeSheets: async (fileName: string, sheets: readonly SheetRequest[]) => {
-    written.push({ fileName, sheets });
-  },
-  now: () => new Date(2026, 2, 4, 10, 30),
-};
+const { written, services } = exportRecorder();
 const onWorkspaceRefresh = vi.fn(async () => {});
 
 beforeEach(() => {
@@ -85,8 +79,6 @@ beforeEach(() => {
   backEnd();
 });
 afterEach(cleanup);
-
-const settle = () => act(async () => {});
 
 async function mount(change: Partial<ScreenProps> = {}, language: 'fr' | 'ar' = 'fr') {
   const props = (next: Partial<ScreenProps>) =>
@@ -109,16 +101,7 @@ async function mount(change: Partial<ScreenProps> = {}, language: 'fr' | 'ar' = 
   };
 }
 
-const table = () => within(screen.getByRole('table', { name: fr.goodsTableAria }));
-const bodyRows = () => table().getAllByRole('row').slice(1);
-const cells = (row: HTMLElement) => within(row).getAllByRole('cell').map((cell) => cell.textContent);
-const dialog = () => within(screen.getByRole('dialog'));
-const field = (label: string) => dialog().getByLabelText(label, { exact: false });
-const type = (element: HTMLElement, value: string) => fireEvent.change(element, { target: { value } });
-const press = async (name: string, scope: Pick<typeof screen, 'getByRole'> = screen) => {
-  fireEvent.click(scope.getByRole('button', { name }));
-  await settle();
-};
+const { table, bodyRows } = stockTable(fr.goodsTableAria);
 
 /** A keyboard-wedge scanner: the code's keys at once, then Enter, on whatever has the focus. */
 async function scan(code: string) {

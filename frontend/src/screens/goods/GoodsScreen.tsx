@@ -1,16 +1,13 @@
 // The goods stock screen of the orders section: the container that joins the screen's state
 // (useGoodsScreen) to its views (the list, the form, the delete confirmation).
-import { ConfirmModal } from '../../components/ConfirmModal';
-import { InfoModal } from '../../components/InfoModal';
 import type { ScreenProps } from '../../frame/screenProps';
-import { fillTemplate } from '../../i18n';
+import { StockDialogs, stockFigure as figure } from '../stock/StockDialogs';
 import { goodsCategoryChoices } from './goodsForm';
 import { GoodsFormDialog } from './GoodsFormDialog';
 import { type GoodsKpis, GoodsView } from './GoodsView';
+import { stockPageProps } from '../stock/useStockScreen';
 import { type GoodsScreenServices, useGoodsScreen } from './useGoodsScreen';
-import './stock.css';
-
-const figure = (x: unknown) => (typeof x === 'number' && Number.isFinite(x) ? x : 0);
+import '../stock/stock.css';
 
 export function GoodsScreen(props: ScreenProps & { services?: GoodsScreenServices }) {
   const { strings, language, dir, readOnly, workspace } = props;
@@ -26,26 +23,13 @@ export function GoodsScreen(props: ScreenProps & { services?: GoodsScreenService
   return (
     <>
       <GoodsView
-        strings={strings}
+        {...stockPageProps(goods, props)}
         language={language}
-        dir={dir}
         formatDzd={props.formatDzd}
         kpis={kpis}
         filters={goods.filters}
         onFilter={goods.setFilter}
-        onResetFilters={goods.resetFilters}
         categories={categories}
-        suppliers={goods.suppliers}
-        items={goods.list.items}
-        page={goods.list.page}
-        pageSize={goods.list.pageSize}
-        pageCount={goods.list.pageCount}
-        totalCount={goods.list.totalCount}
-        loadError={goods.list.error}
-        readOnly={readOnly}
-        onEdit={goods.openEdit}
-        onDelete={goods.askDelete}
-        onPage={goods.list.setPage}
       />
       {goods.form !== null && !readOnly ? (
         <GoodsFormDialog
@@ -61,24 +45,15 @@ export function GoodsScreen(props: ScreenProps & { services?: GoodsScreenService
           onSave={() => goods.form !== null && goods.save(goods.form)}
         />
       ) : null}
-      <ConfirmModal
-        open={goods.deleting !== null}
-        title={strings.goodsDeleteTitle}
-        message={fillTemplate(strings.goodsDeleteMessage, { name: goods.deleting?.productName ?? '' })}
-        confirmLabel={strings.goodsDeleteConfirm}
-        cancelLabel={strings.goodsCancel}
-        closeLabel={strings.closeAria}
-        onConfirm={goods.confirmDelete}
-        onClose={goods.cancelDelete}
+      <StockDialogs
+        strings={strings}
+        state={goods}
+        deleteTitle={strings.goodsDeleteTitle}
+        deleteMessage={strings.goodsDeleteMessage}
+        deleteConfirm={strings.goodsDeleteConfirm}
+        cancel={strings.goodsCancel}
+        nameOf={(good) => good.productName}
       />
-      <InfoModal
-        open={goods.notice !== null}
-        title={goods.notice?.title ?? ''}
-        message={goods.notice?.message ?? ''}
-        okLabel={strings.infoModalOk}
-        onClose={goods.closeNotice}
-      />
-      <InfoModal {...goods.requiredAlert.validationAlertProps} />
     </>
   );
 }

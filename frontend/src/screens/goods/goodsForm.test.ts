@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { partCode } from '../parts/partForm';
-import { fetchAllPages } from './fetchAllPages';
+import { fetchAllPages } from '../stock/fetchAllPages';
+import { withSeenSuppliers } from '../stock/seenSuppliers';
 import { goodsCategoryChoices, goodsCode, goodsStatusForQuantity, goodsStatusLevel, typedNumber } from './goodsForm';
-import { withSeenSuppliers } from './seenSuppliers';
 
 describe('the stock model', () => {
   it.each([

@@ -5,6 +5,6 @@
 //   GoodsView.tsx,
 //   GoodsFormDialog.tsx   the views: props in, markup out, no calls
 //   goodsForm.ts          the model: filters, the form draft and its payload, the sheet rows
-//   StockFigures.tsx, fetchAllPages.ts, seenSuppliers.ts, useTokenRequests.ts, stock.css
-//                         what the spare-parts screen shares with it
+//   ../stock/             what it shares with the spare-parts screen: the state hook, the
+//                         list and form frames, the dialogs, the figures and the styles
 export { GoodsScreen } from './GoodsScreen';

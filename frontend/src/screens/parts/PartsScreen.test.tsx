@@ -1,10 +1,10 @@
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { PartItemDto } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
 import { dashboardStrings, UiLanguageContext } from '../../i18n';
-import type { SheetRequest } from '../../output';
-import { stockScreenProps } from '../goods/stockTestProps';
+import { cells, dialog, exportRecorder, field, press, settle, stockTable, type } from '../stock/stockScreenTesting';
+import { stockScreenProps } from '../stock/stockTestProps';
 import { PartsScreen } from './PartsScreen';
 
 const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
@@ -50,13 +50,7 @@ function backEnd(replies: Replies = {}) {
 const listed = () => argsOf(bridge.invoke, 'parts_list_page');
 const saved = () => argsOf(bridge.invoke, 'part_upsert').map(({ part: sent }) => sent);
 
-const written: { fileName: string; sheets: readonly SheetRequest[] }[] = [];
-const services = {
-  writeSheets: async (fileName: string, sheets: readonly SheetRequest[]) => {
-    written.push({ fileName, sheets });
-  },
-  now: () => new Date(2026, 2, 4, 10, 30),
-};
+const { written, services } = exportRecorder();
 const onWorkspaceRefresh = vi.fn(async () => {});
 
 beforeEach(() => {
@@ -66,8 +60,6 @@ beforeEach(() => {
   backEnd();
 });
 afterEach(cleanup);
-
-const settle = () => act(async () => {});
 
 async function mount(change: Partial<ScreenProps> = {}) {
   const props = (next: Partial<ScreenProps>) => stockScreenProps('parts', 'fr', { onWorkspaceRefresh, ...change, ...next });
@@ -89,16 +81,7 @@ async function mount(change: Partial<ScreenProps> = {}) {
   };
 }
 
-const table = () => within(screen.getByRole('table', { name: fr.partsTableAria }));
-const bodyRows = () => table().getAllByRole('row').slice(1);
-const cells = (row: HTMLElement) => within(row).getAllByRole('cell').map((cell) => cell.textContent);
-const dialog = () => within(screen.getByRole('dialog'));
-const field = (label: string) => dialog().getByLabelText(label, { exact: false });
-const type = (element: HTMLElement, value: string) => fireEvent.change(element, { target: { value } });
-const press = async (name: string, scope: Pick<typeof screen, 'getByRole'> = screen) => {
-  fireEvent.click(scope.getByRole('button', { name }));
-  await settle();
-};
+const { table, bodyRows } = stockTable(fr.partsTableAria);
 async function scan(code: string) {
   for (const key of code) fireEvent.keyDown(document.body, { key });
   fireEvent.keyDown(document.body, { key: 'Enter' });

@@ -1,15 +1,12 @@
 // The spare-parts screen of the parts section: the container that joins the screen's state
 // (usePartsScreen) to its views (the list, the form, the delete confirmation).
-import { ConfirmModal } from '../../components/ConfirmModal';
-import { InfoModal } from '../../components/InfoModal';
 import type { ScreenProps } from '../../frame/screenProps';
-import { fillTemplate } from '../../i18n';
+import { StockDialogs, stockFigure as figure } from '../stock/StockDialogs';
+import { stockPageProps } from '../stock/useStockScreen';
 import { PartFormDialog } from './PartFormDialog';
 import { type PartsKpis, PartsView } from './PartsView';
 import { type PartsScreenServices, usePartsScreen } from './usePartsScreen';
-import '../goods/stock.css';
-
-const figure = (x: unknown) => (typeof x === 'number' && Number.isFinite(x) ? x : 0);
+import '../stock/stock.css';
 
 export function PartsScreen(props: ScreenProps & { services?: PartsScreenServices }) {
   const { strings, dir, readOnly, workspace } = props;
@@ -22,26 +19,7 @@ export function PartsScreen(props: ScreenProps & { services?: PartsScreenService
   };
   return (
     <>
-      <PartsView
-        strings={strings}
-        dir={dir}
-        formatDzd={props.formatDzd}
-        kpis={kpis}
-        filters={parts.filters}
-        onFilter={parts.setFilter}
-        onResetFilters={parts.resetFilters}
-        suppliers={parts.suppliers}
-        items={parts.list.items}
-        page={parts.list.page}
-        pageSize={parts.list.pageSize}
-        pageCount={parts.list.pageCount}
-        totalCount={parts.list.totalCount}
-        loadError={parts.list.error}
-        readOnly={readOnly}
-        onEdit={parts.openEdit}
-        onDelete={parts.askDelete}
-        onPage={parts.list.setPage}
-      />
+      <PartsView {...stockPageProps(parts, props)} formatDzd={props.formatDzd} kpis={kpis} filters={parts.filters} onFilter={parts.setFilter} />
       {parts.form !== null && !readOnly ? (
         <PartFormDialog
           strings={strings}
@@ -54,24 +32,15 @@ export function PartsScreen(props: ScreenProps & { services?: PartsScreenService
           onSave={() => parts.form !== null && parts.save(parts.form)}
         />
       ) : null}
-      <ConfirmModal
-        open={parts.deleting !== null}
-        title={strings.partsDeleteTitle}
-        message={fillTemplate(strings.partsDeleteMessage, { name: parts.deleting?.name ?? '' })}
-        confirmLabel={strings.partsDeleteConfirm}
-        cancelLabel={strings.partsCancel}
-        closeLabel={strings.closeAria}
-        onConfirm={parts.confirmDelete}
-        onClose={parts.cancelDelete}
+      <StockDialogs
+        strings={strings}
+        state={parts}
+        deleteTitle={strings.partsDeleteTitle}
+        deleteMessage={strings.partsDeleteMessage}
+        deleteConfirm={strings.partsDeleteConfirm}
+        cancel={strings.partsCancel}
+        nameOf={(part) => part.name}
       />
-      <InfoModal
-        open={parts.notice !== null}
-        title={parts.notice?.title ?? ''}
-        message={parts.notice?.message ?? ''}
-        okLabel={strings.infoModalOk}
-        onClose={parts.closeNotice}
-      />
-      <InfoModal {...parts.requiredAlert.validationAlertProps} />
     </>
   );
 }

@@ -1,3 +1,3 @@
 // The spare-parts screen (section parts), laid out as the goods screen is; it shares the
-// goods folder's figures, export fetch, supplier choices and styles.
+// stock folder's state hook, list and form frames, dialogs, figures and styles with it.
 export { PartsScreen } from './PartsScreen';
