@@ -62,9 +62,10 @@ Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
     // 10. The dashboard, created hidden so that its page loads meanwhile.
     (void)services.dashboard_ensure(app);
 
-    // 12. No browser context menu in the windows open now.
+    // 12. No browser context menu in the windows open now, whether their
+    // page has loaded yet or not.
     for (const auto& window : app.windows()) {
-        (void)window->eval(std::string(kContextMenuBlocker));
+        (void)window->add_script(std::string(kContextMenuBlocker));
     }
     return ok_status();
 }

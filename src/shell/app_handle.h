@@ -64,7 +64,7 @@ struct WindowOptions {
 };
 
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     virtual std::string label() const = 0;
     virtual Status<> show() = 0;
@@ -78,6 +78,10 @@ public:
     virtual Result<bool> is_loading() const { return false; }
     virtual Status<> reload() = 0;
     virtual Status<> eval(std::string script) = 0;
+    // Runs the script in the page now and at the start of every later load
+    // of the window, so that a page still coming up gets it too. A shell
+    // without later loads of its own only runs it now.
+    virtual Status<> add_script(std::string script) { return eval(std::move(script)); }
     // A close request, as if the user had clicked the window's close button.
     virtual Status<> close() = 0;
     // Loads another address in the window's web view ("file:///...").
@@ -108,13 +112,13 @@ public:
         return !page_close_listeners_.empty();
     }
 
-protected:
+  protected:
     void drop_page_close_listeners() {
         std::lock_guard lock(page_close_mutex_);
         page_close_listeners_.clear();
     }
 
-private:
+  private:
     mutable std::mutex page_close_mutex_;
     std::set<std::uint64_t> page_close_listeners_;
 };
@@ -149,7 +153,7 @@ inline PdfPrintSettings pdf_print_settings_build(double width, double height) {
 using EventListener = std::function<void(const json::Value& payload)>;
 
 class AppHandle {
-public:
+  public:
     virtual ~AppHandle() = default;
 
     virtual std::shared_ptr<Window> get_window(std::string_view label) = 0;

@@ -218,6 +218,21 @@ Status<> GtkShellWindow::eval(std::string script) {
     });
 }
 
+Status<> GtkShellWindow::add_script(std::string script) {
+    const auto add = [](GtkShellWindow& self, const std::string& source) {
+        if (!self.window_) return;
+        add_user_script(self.content_, source, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+        self.do_eval(source);
+    };
+    if (gtk_ui::on_ui_thread()) {
+        if (!window_) return closed_failure();
+        add(*this, script);
+        return ok_status();
+    }
+    return gtk_ui::post(
+        [self = shared_from_this(), script = std::move(script), add] { add(*self, script); });
+}
+
 Result<bool> GtkShellWindow::is_visible() const {
     std::shared_ptr<const GtkShellWindow> self = shared_from_this();
     return gtk_ui::call<bool>([self]() -> Result<bool> {

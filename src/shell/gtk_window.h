@@ -72,6 +72,7 @@ class GtkShellWindow final : public Window, public std::enable_shared_from_this<
     Status<> reload() override;
     // Before the first page load has finished, the script waits for it.
     Status<> eval(std::string script) override;
+    Status<> add_script(std::string script) override;
     Status<> close() override;
     Status<> navigate(std::string url) override;
     Status<> print_to_pdf(std::string output_path) override;

@@ -262,7 +262,8 @@ describe('two stations over the LAN', () => {
 
   it('keeps a kept-alive connection in step after refusing a request whose body came after its headers', async () => {
     // A reply sent before the body is read must not leave that body to be read as the next
-    // request: every request on the connection gets its own reply, or the server closes it.
+    // request: every request on the connection gets its own reply, or the first reply ends the
+    // connection ("Connection: close"), after which a client sends and reads nothing more on it.
     const body = JSON.stringify({ args: {}, cmd: 'dashboard_accounts_pick_list', requestId: '', session: '' });
     const head = (length: number) =>
       `POST /v1/rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer wrong\r\nContent-Type: application/json\r\nContent-Length: ${length}\r\n\r\n`;
@@ -286,8 +287,8 @@ describe('two stations over the LAN', () => {
     const replies = httpReplies(received);
     const unauthorized = [401, '{"ok":false,"message":"Non autorisé"}'];
     expect(replies.length, received).toBeGreaterThan(0);
-    if (replies.length === 1) {
-      expect([replies[0]!.status, replies[0]!.body, replies[0]!.connection]).toEqual([...unauthorized, 'close']);
+    if (replies[0]!.connection === 'close') {
+      expect([replies[0]!.status, replies[0]!.body]).toEqual(unauthorized);
     } else {
       expect(replies.map((reply) => [reply.status, reply.body])).toEqual([unauthorized, unauthorized]);
     }
