@@ -122,6 +122,23 @@ suite_command() {
     esac
 }
 
+log_dir="$repo_root/build/test-logs"
+rm -rf "$log_dir"
+mkdir -p "$log_dir"
+
+# What a failed suite said about its failures, at most 45 lines: the lines
+# naming a failed test or an error, without colours, else the suite's tail.
+failure_digest() {
+    local log="$log_dir/$1.log" lines
+    lines="$(sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" |
+        grep -E '(×|→|FAIL|Failed|failed|Error|error:|Timeout|timed out|Expected|Received|\[  FAILED  \]|ERROR: AddressSanitizer|runtime error)' |
+        grep -vE '(^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|0 tests failed)' | head -n 45 || true)"
+    if [[ -z $lines ]]; then
+        lines="$(sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" | tail -n 30)"
+    fi
+    printf '%s\n' "$lines"
+}
+
 declare -A result seconds
 passed=0
 failed=0
@@ -141,7 +158,10 @@ for suite in "${suites[@]}"; do
     # Standard input is closed, so that no runner waits in a watch mode or
     # for a key. `timeout` puts the suite in a process group of its own, so
     # an interrupt of this script is passed on to it by hand.
-    timeout --kill-after=30s "$suite_timeout" "${suite_cmd[@]}" </dev/null &
+    # The output is kept in $log_dir too, so that a failure can be shown
+    # again, in short, next to the summary.
+    timeout --kill-after=30s "$suite_timeout" "${suite_cmd[@]}" </dev/null \
+        > >(tee "$log_dir/$suite.log") 2>&1 &
     child=$!
     trap 'kill -TERM "$child" 2>/dev/null; wait "$child"; exit 130' INT TERM
     status=0
@@ -157,6 +177,14 @@ for suite in "${suites[@]}"; do
     else
         result[$suite]="FAILED (exit status $status)"
         failed=$((failed + 1))
+    fi
+done
+
+for suite in "${suites[@]}"; do
+    if [[ ${result[$suite]} != passed && -f $log_dir/$suite.log ]]; then
+        echo
+        echo "== what $suite said of its failures (whole output in build/test-logs/$suite.log)"
+        failure_digest "$suite"
     fi
 done
 
