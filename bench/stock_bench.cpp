@@ -67,6 +67,28 @@ void bare_tv_norm(sqlite3_context* context, int, sqlite3_value** argv) {
     sqlite3_result_text64(context, folded.data(), folded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+// tv_match_keyed on the bare handle: the key, each further argument's
+// text (as SQLite gives it) folded and joined by blanks, then the same
+// token test.
+void bare_tv_match_keyed(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    thread_local std::string folded;
+    folded.clear();
+    const auto text_of = [&](int k) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[k]));
+        const int bytes = sqlite3_value_bytes(argv[k]);
+        return text == nullptr ? std::string_view() : std::string_view(text, bytes);
+    };
+    for (int k = 2; k < argc; ++k) {
+        if (k > 2) folded.push_back(' ');
+        db::tv_norm_append(text_of(k), folded);
+    }
+    std::optional<std::int64_t> key;
+    if (argc > 1 && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        key = sqlite3_value_int64(argv[1]);
+    }
+    sqlite3_result_int(context, argc > 1 && db::tv_match_folded(folded, text_of(0), key) ? 1 : 0);
+}
+
 // The large shop in a private folder, a workspace connection as a command
 // opens it (for our path) and a bare handle to the same file.
 class StockShop {
@@ -93,7 +115,10 @@ class StockShop {
         if (sqlite3_exec(bare_, settings.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_create_function_v2(bare_, "tv_norm", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                        nullptr, &bare_tv_norm, nullptr, nullptr,
-                                       nullptr) != SQLITE_OK) {
+                                       nullptr) != SQLITE_OK ||
+            sqlite3_create_function_v2(
+                bare_, "tv_match_keyed", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                &bare_tv_match_keyed, nullptr, nullptr, nullptr) != SQLITE_OK) {
             die(std::string("bare settings: ") + sqlite3_errmsg(bare_));
         }
     }
@@ -180,11 +205,40 @@ struct BareCondition {
     std::vector<std::string> tokens;
 };
 
-BareCondition bare_condition(std::string_view alias_live, std::string_view search_text,
-                             const std::string& term) {
+// The suppliers' side of a search, read on the bare handle as the bodies
+// read it: each name folded, and the ids whose name holds each token.
+db::KeyedSide bare_supplier_side(std::string_view key_expr,
+                                 const std::vector<std::string>& tokens) {
+    db::KeyedSide side{key_expr, std::vector<std::vector<std::int64_t>>(tokens.size())};
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(stock().bare(), "SELECT id, name FROM suppliers", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        die(std::string("bare suppliers: ") + sqlite3_errmsg(stock().bare()));
+    }
+    std::string folded;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        folded.clear();
+        db::tv_norm_append(name == nullptr ? std::string_view()
+                                           : std::string_view(name, sqlite3_column_bytes(stmt, 1)),
+                           folded);
+        for (std::size_t t = 0; t < tokens.size(); ++t) {
+            if (db::tv_match_folded(folded, tokens[t])) {
+                side.keys[t].push_back(sqlite3_column_int64(stmt, 0));
+            }
+        }
+    }
+    sqlite3_finalize(stmt);
+    return side;
+}
+
+BareCondition bare_condition(std::string_view alias_live, std::string_view search_columns,
+                             std::string_view key_expr, const std::string& term) {
     BareCondition where{std::string(alias_live), {}};
-    if (auto clause =
-            db::build_search_clause(search_text, db::search_tokens(db::tv_norm_text(term)))) {
+    const std::vector<std::string> tokens = db::search_tokens(db::tv_norm_text(term));
+    if (tokens.empty()) return where;
+    const db::KeyedSide side = bare_supplier_side(key_expr, tokens);
+    if (auto clause = db::build_match_clause(search_columns, tokens, &side)) {
         where.sql += " AND " + clause->sql;
         where.tokens = std::move(clause->params);
     }
@@ -194,11 +248,13 @@ BareCondition bare_condition(std::string_view alias_live, std::string_view searc
 // The goods list page bare: the count, then page 1; the count statement's
 // one column is the total.
 BareRows bare_goods_list_page(const std::string& term) {
-    const BareCondition where =
-        bare_condition("COALESCE(g.deleted_at, '') = ''", kGoodsSearchText, term);
+    const BareCondition where = bare_condition("COALESCE(g.deleted_at, '') = ''",
+                                               kGoodsSearchColumns, "g.supplier_id", term);
     const BareRows count =
         run_bare("SELECT COUNT(*) FROM goods g WHERE " + where.sql, where.tokens, {});
     if (count.ids.size() != 1) die("bare count without its row");
+    // As the body does: no page query when nothing matched.
+    if (count.ids[0] == 0) return BareRows{.ids = {}, .count = 0};
     BareRows page = run_bare(
         std::string(kGoodsJoined) + " WHERE " + where.sql + " ORDER BY g.id DESC LIMIT ? OFFSET ?",
         where.tokens, {kPageSize, 0});
@@ -207,8 +263,9 @@ BareRows bare_goods_list_page(const std::string& term) {
 }
 
 BareRows bare_search(std::string_view joined, std::string_view live, std::string_view order,
-                     std::string_view search_text, const std::string& term) {
-    const BareCondition where = bare_condition(live, search_text, term);
+                     std::string_view search_columns, std::string_view key_expr,
+                     const std::string& term) {
+    const BareCondition where = bare_condition(live, search_columns, key_expr, term);
     if (where.tokens.empty()) return {};
     return run_bare(
         std::string(joined) + " WHERE " + where.sql + " " + std::string(order) + " LIMIT ?",
@@ -217,12 +274,12 @@ BareRows bare_search(std::string_view joined, std::string_view live, std::string
 
 BareRows bare_goods_search(const std::string& term) {
     return bare_search(kGoodsJoined, "COALESCE(g.deleted_at, '') = ''", "ORDER BY g.id DESC",
-                       kGoodsSearchText, term);
+                       kGoodsSearchColumns, "g.supplier_id", term);
 }
 
 BareRows bare_parts_search(const std::string& term) {
     return bare_search(kPartsJoined, "COALESCE(p.deleted_at, '') = ''", "ORDER BY p.id DESC",
-                       kPartSearchText, term);
+                       kPartSearchColumns, "p.supplier_id", term);
 }
 
 // ---------------------------------------------------------------------------
@@ -375,7 +432,19 @@ BENCHMARK(BM_PartsSearchCommand)
 //   3  the two-word search that finds nothing, as the search runs it (each
 //      word's condition builds and folds the text again);
 //   4  the same two words in a text folded beforehand and stored beside the
-//      row (a temporary table here): what a stored search column would cost.
+//      row (a temporary table here): what a stored search column would cost;
+//   5  the two words as the search runs them now: one tv_match_keyed a row
+//      over the columns, which folds them once and builds no joined text in
+//      SQL, the suppliers' names tested beforehand (none holds them here).
+//
+// @text is the search text joined by SQL, as the searches once built it.
+constexpr std::string_view kJoinedGoodsText =
+    "COALESCE(g.product_name,'')||' '||COALESCE(g.brand,'')||' '||COALESCE(g.model,'')||' '||"
+    "COALESCE(g.category,'')||' '||COALESCE(g.imei,'')||' '||COALESCE(g.color,'')||' '||"
+    "COALESCE(g.ram,'')||' '||COALESCE(g.storage,'')||' '||COALESCE(g.cpu,'')||' '||"
+    "COALESCE(g.gpu,'')||' '||COALESCE(NULLIF(trim(g.barcode), ''), 'gd-' || CAST(g.id AS "
+    "TEXT))||' '||COALESCE((SELECT s2.name FROM suppliers s2 WHERE s2.id = g.supplier_id),'')";
+
 const char* const kGoodsPieces[] = {
     "SELECT COUNT(*) FROM goods g WHERE COALESCE(g.deleted_at, '') = ''",
     "SELECT COUNT(*) FROM goods g WHERE COALESCE(g.deleted_at, '') = '' AND length(@text) > 0",
@@ -385,12 +454,17 @@ const char* const kGoodsPieces[] = {
     "instr(tv_norm(@text), 'vitre') > 0 AND instr(tv_norm(@text), 'p40') > 0",
     "SELECT COUNT(*) FROM temp.goods_folded WHERE instr(folded, 'vitre') > 0 AND "
     "instr(folded, 'p40') > 0",
+    "SELECT COUNT(*) FROM goods g WHERE COALESCE(g.deleted_at, '') = '' AND "
+    "tv_match_keyed('vitre' || char(10) || 'p40', g.supplier_id, @columns) = 1",
 };
 
 std::string with_search_text(std::string_view sql) {
     std::string out(sql);
     for (std::size_t at; (at = out.find("@text")) != std::string::npos;) {
-        out.replace(at, 5, kGoodsSearchText);
+        out.replace(at, 5, kJoinedGoodsText);
+    }
+    for (std::size_t at; (at = out.find("@columns")) != std::string::npos;) {
+        out.replace(at, 8, kGoodsSearchColumns);
     }
     return out;
 }
@@ -417,7 +491,7 @@ void BM_GoodsSearchPieces(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsSearchPieces)
     ->Setup(build_stock)
-    ->DenseRange(0, 4)
+    ->DenseRange(0, 5)
     ->Iterations(kTurns)
     ->Unit(benchmark::kMillisecond);
 

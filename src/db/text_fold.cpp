@@ -117,8 +117,9 @@ constexpr std::array<char, 128> kAsciiTable = make_ascii_table();
 // is longer than what the input had left.
 class Writer {
   public:
-    Writer(std::string& out, std::size_t expected) : out_(out) {
-        out_.resize(expected < 16 ? 16 : expected);
+    // Writes after what `out` already holds.
+    Writer(std::string& out, std::size_t expected) : out_(out), pos_(out.size()) {
+        out_.resize(pos_ + (expected < 16 ? 16 : expected));
     }
     char* room(std::size_t bytes) {
         if (pos_ + bytes > out_.size()) out_.resize(out_.size() * 2 + bytes);
@@ -137,7 +138,8 @@ class Writer {
     std::size_t pos_ = 0;
 };
 
-void fold_into(std::string_view in, std::string& out) {
+// Appends the fold of `in` to `out`.
+void fold_append(std::string_view in, std::string& out) {
     Writer writer(out, in.size());
     const std::size_t n = in.size();
     const char* src = in.data();
@@ -184,6 +186,11 @@ void fold_into(std::string_view in, std::string& out) {
     writer.finish();
 }
 
+void fold_into(std::string_view in, std::string& out) {
+    out.clear();
+    fold_append(in, out);
+}
+
 std::size_t count_scalars(std::string_view s) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < s.size(); i += decode(s, i).length) ++count;
@@ -195,16 +202,17 @@ std::size_t count_scalars(std::string_view s) {
 // The argument as text: TEXT as is, INTEGER in decimal, REAL as the
 // shortest decimal that reads back the same (never an exponent), NULL and
 // BLOB as ''; nothing when SQLite could not give a TEXT's bytes.
-std::optional<std::string_view> argument_text(const SqlFunctionArgs& args, char (&scratch)[400]) {
-    switch (args.type(0)) {
+std::optional<std::string_view> argument_text(const SqlFunctionArgs& args, int index,
+                                              char (&scratch)[400]) {
+    switch (args.type(index)) {
         case ColumnType::Text:
-            return args.text(0);
+            return args.text(index);
         case ColumnType::Integer: {
-            const auto r = std::to_chars(scratch, scratch + sizeof scratch, args.int64(0));
+            const auto r = std::to_chars(scratch, scratch + sizeof scratch, args.int64(index));
             return std::string_view(scratch, static_cast<std::size_t>(r.ptr - scratch));
         }
         case ColumnType::Real: {
-            const auto r = std::to_chars(scratch, scratch + sizeof scratch, args.real(0),
+            const auto r = std::to_chars(scratch, scratch + sizeof scratch, args.real(index),
                                          std::chars_format::fixed);
             if (r.ec != std::errc()) return std::string_view();
             return std::string_view(scratch, static_cast<std::size_t>(r.ptr - scratch));
@@ -216,7 +224,7 @@ std::optional<std::string_view> argument_text(const SqlFunctionArgs& args, char 
 
 void tv_norm_function(const SqlFunctionArgs& args, SqlFunctionResult& result) {
     char scratch[400];
-    const std::optional<std::string_view> input = argument_text(args, scratch);
+    const std::optional<std::string_view> input = argument_text(args, 0, scratch);
     if (!input) {
         result.set_out_of_memory();
         return;
@@ -229,12 +237,111 @@ void tv_norm_function(const SqlFunctionArgs& args, SqlFunctionResult& result) {
     if (folded.capacity() > (1u << 20)) std::string().swap(folded);
 }
 
+// Whether `token` stands in `text`: anywhere for a token of 3 characters
+// or more, else at the start of a word (at the start or after a blank).
+bool token_found(std::string_view text, std::string_view token) {
+    if (count_scalars(token) >= 3) return text.find(token) != std::string_view::npos;
+    for (std::size_t at = text.find(token); at != std::string_view::npos;
+         at = text.find(token, at + 1)) {
+        if (at == 0 || text[at - 1] == ' ') return true;
+    }
+    return false;
+}
+
+// tv_match(tokens, a, b, ...): 1 when every token of `tokens` (folded
+// tokens, one per line) stands in the fold of the other arguments joined by
+// single blanks, else 0. The same test as the token conditions over
+// tv_norm(a || ' ' || b ...), with each row folded once and no joined text
+// built by SQL.
+void tv_match_function(const SqlFunctionArgs& args, SqlFunctionResult& result) {
+    if (args.count() < 1) {
+        result.set_error("tv_match: the tokens are missing");
+        return;
+    }
+    char token_scratch[400];
+    char scratch[400];
+    const std::optional<std::string_view> tokens = argument_text(args, 0, token_scratch);
+    if (!tokens) {
+        result.set_out_of_memory();
+        return;
+    }
+    thread_local std::string folded;
+    folded.clear();
+    for (int k = 1; k < args.count(); ++k) {
+        if (k > 1) folded.push_back(' ');
+        const std::optional<std::string_view> column = argument_text(args, k, scratch);
+        if (!column) {
+            result.set_out_of_memory();
+            return;
+        }
+        fold_append(*column, folded);
+    }
+    result.set_int64(tv_match_folded(folded, *tokens) ? 1 : 0);
+    if (folded.capacity() > (1u << 20)) std::string().swap(folded);
+}
+
+// Whether `key` is in the comma-separated list of integers `keys`.
+bool key_listed(std::string_view keys, std::int64_t key) {
+    while (!keys.empty()) {
+        const std::size_t end = keys.find(',');
+        const std::string_view piece = keys.substr(0, end);
+        std::int64_t listed = 0;
+        const auto r = std::from_chars(piece.data(), piece.data() + piece.size(), listed);
+        if (r.ec == std::errc() && r.ptr == piece.data() + piece.size() && listed == key) {
+            return true;
+        }
+        keys = end == std::string_view::npos ? std::string_view() : keys.substr(end + 1);
+    }
+    return false;
+}
+
+// tv_match_keyed(tokens, key, a, b, ...): tv_match where a token line may
+// carry, after a tab, the keys of the rows in which it also stands.
+void tv_match_keyed_function(const SqlFunctionArgs& args, SqlFunctionResult& result) {
+    if (args.count() < 2) {
+        result.set_error("tv_match_keyed: the tokens or the key are missing");
+        return;
+    }
+    char token_scratch[400];
+    char scratch[400];
+    const std::optional<std::string_view> tokens = argument_text(args, 0, token_scratch);
+    if (!tokens) {
+        result.set_out_of_memory();
+        return;
+    }
+    const bool has_key = args.type(1) == ColumnType::Integer;
+    const std::int64_t key = has_key ? args.int64(1) : 0;
+    thread_local std::string folded;
+    folded.clear();
+    for (int k = 2; k < args.count(); ++k) {
+        if (k > 2) folded.push_back(' ');
+        const std::optional<std::string_view> column = argument_text(args, k, scratch);
+        if (!column) {
+            result.set_out_of_memory();
+            return;
+        }
+        fold_append(*column, folded);
+    }
+    const bool all =
+        tv_match_folded(folded, *tokens, has_key ? std::optional<std::int64_t>(key) : std::nullopt);
+    result.set_int64(all ? 1 : 0);
+    if (folded.capacity() > (1u << 20)) std::string().swap(folded);
+}
+
 }  // namespace
 
 Status<Failure> register_tv_norm(Connection& connection) {
     auto created =
         connection.create_scalar_function("tv_norm", 1, /*deterministic=*/true, &tv_norm_function);
     if (!created) return Failure{"tv_norm: " + sql_error_text(std::move(created).error())};
+    created = connection.create_scalar_function("tv_match", -1, /*deterministic=*/true,
+                                                &tv_match_function);
+    if (!created) return Failure{"tv_match: " + sql_error_text(std::move(created).error())};
+    created = connection.create_scalar_function("tv_match_keyed", -1, /*deterministic=*/true,
+                                                &tv_match_keyed_function);
+    if (!created) {
+        return Failure{"tv_match_keyed: " + sql_error_text(std::move(created).error())};
+    }
     return Unit{};
 }
 
@@ -242,6 +349,25 @@ std::string tv_norm_text(std::string_view text) {
     std::string out;
     fold_into(text, out);
     return out;
+}
+
+void tv_norm_append(std::string_view text, std::string& out) { fold_append(text, out); }
+
+bool tv_match_folded(std::string_view folded, std::string_view token_lines,
+                     std::optional<std::int64_t> key) {
+    while (!token_lines.empty()) {
+        const std::size_t end = token_lines.find('\n');
+        const std::string_view line = token_lines.substr(0, end);
+        token_lines =
+            end == std::string_view::npos ? std::string_view() : token_lines.substr(end + 1);
+        const std::size_t tab = line.find('\t');
+        const std::string_view token = line.substr(0, tab);
+        if (token.empty() || token_found(folded, token)) continue;
+        if (!key || tab == std::string_view::npos || !key_listed(line.substr(tab + 1), *key)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool is_fold_separator(char32_t c) { return is_separator(c); }
@@ -275,6 +401,33 @@ std::string search_token_condition(std::string_view token, std::string_view colu
         sql.append("instr(tv_norm(").append(column_expr).append("), ?) > 0");
     }
     return sql;
+}
+
+std::optional<SearchClause> build_match_clause(std::string_view columns,
+                                               const std::vector<std::string>& tokens,
+                                               const KeyedSide* side) {
+    if (tokens.empty()) return std::nullopt;
+    SearchClause clause;
+    if (side != nullptr) {
+        clause.sql.append("tv_match_keyed(?, ").append(side->key_expr).append(", ");
+    } else {
+        clause.sql.append("tv_match(?, ");
+    }
+    clause.sql.append(columns).append(") = 1");
+    std::string joined;
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+        if (t > 0) joined.push_back('\n');
+        joined += tokens[t];
+        if (side == nullptr || t >= side->keys.size() || side->keys[t].empty()) continue;
+        char separator = '\t';
+        for (const std::int64_t key : side->keys[t]) {
+            joined.push_back(separator);
+            joined += std::to_string(key);
+            separator = ',';
+        }
+    }
+    clause.params.push_back(std::move(joined));
+    return clause;
 }
 
 std::optional<SearchClause> build_search_clause(std::string_view column_expr,

@@ -7,6 +7,7 @@
 // and tatweel removed, Arabic-Indic digits made ASCII, listed punctuation
 // and every blank turned into one space each (nothing collapsed or trimmed).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,12 +21,24 @@ namespace tolvane::db {
 // Most tokens a search uses; later words of the term are ignored.
 inline constexpr std::size_t kMaxSearchTokens = 8;
 
-// Creates the deterministic UTF-8 scalar function `tv_norm` (one argument)
-// on the connection. Failure: "tv_norm: {}" with the engine's message.
+// Creates the deterministic UTF-8 scalar functions `tv_norm` (one argument),
+// `tv_match` and `tv_match_keyed` (see build_match_clause) on the
+// connection. Failure: the function's name, ": " and the engine's message.
 Status<Failure> register_tv_norm(Connection& connection);
 
 // The fold of a UTF-8 text; invalid sequences count as U+FFFD.
 std::string tv_norm_text(std::string_view text);
+
+// Appends the fold of `text` to `out`.
+void tv_norm_append(std::string_view text, std::string& out);
+
+// Whether every token of `token_lines` (one a line; empty lines skipped)
+// stands in the folded text as a search token must: anywhere for one of 3
+// characters or more, else at the start of a word; or, for a line that
+// lists keys after a tab (see build_match_clause), when `key` is one of
+// them.
+bool tv_match_folded(std::string_view folded, std::string_view token_lines,
+                     std::optional<std::int64_t> key = std::nullopt);
 
 // Blanks, the listed ASCII punctuation and the guillemets.
 bool is_fold_separator(char32_t c);
@@ -49,5 +62,28 @@ struct SearchClause {
 // Nothing when there are no tokens (the list is not narrowed).
 std::optional<SearchClause> build_search_clause(std::string_view column_expr,
                                                 const std::vector<std::string>& tokens);
+
+// A text of another table that a search looks in too, reached from each
+// row by a key (a supplier's name by the row's supplier id): for each
+// token, the keys whose text holds it. Tested beforehand, it spares the
+// search a lookup a row.
+struct KeyedSide {
+    // The row's key, SQL pasted verbatim ("g.supplier_id").
+    std::string_view key_expr;
+    // One list a token, in token order.
+    std::vector<std::vector<std::int64_t>> keys;
+};
+
+// The same test as build_search_clause over the columns joined by single
+// blanks, in one call a row: "tv_match(?, <columns>) = 1" with the tokens
+// bound as one text, a line each. `columns` is a comma-separated list of
+// SQL expressions pasted verbatim; NULL counts as an empty text. With a
+// side, "tv_match_keyed(?, <key_expr>, <columns>) = 1": a token also
+// stands in a row whose key is one of its keys (each line "token", or
+// "token", a tab and the keys joined by commas). Nothing when there are no
+// tokens.
+std::optional<SearchClause> build_match_clause(std::string_view columns,
+                                               const std::vector<std::string>& tokens,
+                                               const KeyedSide* side = nullptr);
 
 }  // namespace tolvane::db

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "db/rows.h"
 #include "support/temp_dir.h"
 
 using tolvane::testing::TempDir;
@@ -222,21 +223,100 @@ TEST_F(TvNormSql, searchClauseFindsFoldedSpellings) {
         std::vector<std::int64_t> ids;
     };
     const Case cases[] = {
-        {"ecran", {1}},          {"13", {1, 2}},        {"iphone 13", {1, 2}}, {"s", {4}},
-        {"اسامة", {6}},          {"12", {6}},           {"شاشه", {6}},         {"ERIE", {7}},
-        {"apple 13 écran", {1}}, {"nokia samsung", {}},
+        {"ecran", {1}},
+        {"13", {1, 2}},
+        {"iphone 13", {1, 2}},
+        {"s", {4}},
+        {"اسامة", {6}},
+        {"12", {6}},
+        {"شاشه", {6}},
+        {"ERIE", {7}},
+        {"apple 13 écran", {1}},
+        {"nokia samsung", {}},
+        // A short word may begin the second column; a long one may not
+        // straddle two columns.
+        {"ap", {1}},
+        {"sa", {4}},
+        {"no", {7}},
+        {"13apple", {}},
+        {"ieno", {}},
     };
-    for (const auto& c : cases) {
-        auto clause = build_search_clause(column, search_tokens(tv_norm_text(c.term)));
-        ASSERT_TRUE(clause.has_value()) << c.term;
-        auto stmt = db_->prepare("SELECT id FROM goods WHERE " + clause->sql + " ORDER BY id");
-        ASSERT_TRUE(stmt.ok()) << stmt.error().message;
-        std::vector<SqlValue> params(clause->params.begin(), clause->params.end());
+    const auto ids_of = [&](const SearchClause& clause) {
+        auto stmt = db_->prepare("SELECT id FROM goods WHERE " + clause.sql + " ORDER BY id");
+        EXPECT_TRUE(stmt.ok()) << stmt.error().message;
+        std::vector<SqlValue> params(clause.params.begin(), clause.params.end());
         auto ids = query_collect<std::int64_t>(*stmt, params,
                                                [](Statement& s) { return s.column_int64(0); });
-        ASSERT_TRUE(ids.ok()) << ids.error().message;
-        EXPECT_EQ(*ids, c.ids) << c.term;
+        EXPECT_TRUE(ids.ok()) << ids.error().message;
+        return ids.ok() ? *ids : std::vector<std::int64_t>{-1};
+    };
+    for (const auto& c : cases) {
+        const auto tokens = search_tokens(tv_norm_text(c.term));
+        // The joined text's token conditions, and tv_match over the columns
+        // themselves, find the same rows.
+        auto clause = build_search_clause(column, tokens);
+        auto match = build_match_clause("name, brand", tokens);
+        ASSERT_TRUE(clause.has_value() && match.has_value()) << c.term;
+        EXPECT_EQ(ids_of(*clause), c.ids) << c.term;
+        EXPECT_EQ(ids_of(*match), c.ids) << "tv_match: " << c.term;
     }
+}
+
+TEST_F(TvNormSql, matchClauseShapeAndArguments) {
+    EXPECT_FALSE(build_match_clause("a, b", {}).has_value());
+    auto clause = build_match_clause("a, b", {"iphone", "13"});
+    ASSERT_TRUE(clause.has_value());
+    EXPECT_EQ(clause->sql, "tv_match(?, a, b) = 1");
+    EXPECT_EQ(clause->params, (std::vector<std::string>{"iphone\n13"}));
+
+    struct Case {
+        const char* sql;
+        std::int64_t expected;
+    };
+    // Numbers count by their decimal text, NULL as an empty text; empty
+    // lines among the tokens are skipped; no column finds nothing.
+    const Case cases[] = {
+        {"SELECT tv_match('12', 'lot', 120)", 1},
+        {"SELECT tv_match('2' || char(10) || '5', 'prix', 2.5)", 1},
+        {"SELECT tv_match('lot' || char(10) || char(10) || 'x', 'lot', NULL, 'x')", 1},
+        {"SELECT tv_match('ot', 'lot')", 0},
+        {"SELECT tv_match('', 'lot')", 1},
+        {"SELECT tv_match('lot')", 0},
+        {"SELECT tv_match('ecran', 'ÉCRAN')", 1},
+    };
+    for (const auto& c : cases) {
+        auto value = query_int64(*db_, c.sql);
+        ASSERT_TRUE(value.ok()) << c.sql << ": " << value.error().message;
+        EXPECT_EQ(*value, c.expected) << c.sql;
+    }
+    // The keyed form: a token also stands in a row whose key it lists.
+    db::KeyedSide side{"k", {{7, 9}, {}}};
+    auto keyed = build_match_clause("a", {"sonelgaz", "galaxy"}, &side);
+    ASSERT_TRUE(keyed.has_value());
+    EXPECT_EQ(keyed->sql, "tv_match_keyed(?, k, a) = 1");
+    EXPECT_EQ(keyed->params, (std::vector<std::string>{"sonelgaz\t7,9\ngalaxy"}));
+    const Case keyed_cases[] = {
+        {"SELECT tv_match_keyed('sonelgaz' || char(9) || '7,9' || char(10) || 'galaxy', 9, "
+         "'Galaxy A5')",
+         1},
+        {"SELECT tv_match_keyed('sonelgaz' || char(9) || '7,9' || char(10) || 'galaxy', 79, "
+         "'Galaxy A5')",
+         0},
+        {"SELECT tv_match_keyed('sonelgaz' || char(9) || '7,9', NULL, 'Galaxy')", 0},
+        {"SELECT tv_match_keyed('sonelgaz' || char(9) || '7,9', NULL, 'Sonelgaz')", 1},
+        {"SELECT tv_match_keyed('galaxy', 7, 'Nokia')", 0},
+    };
+    for (const auto& c : keyed_cases) {
+        auto value = query_int64(*db_, c.sql);
+        ASSERT_TRUE(value.ok()) << c.sql << ": " << value.error().message;
+        EXPECT_EQ(*value, c.expected) << c.sql;
+    }
+
+    auto none = db_->prepare("SELECT tv_match()");
+    ASSERT_TRUE(none.ok()) << none.error().message;
+    auto stepped = query_int64(*none, {});
+    ASSERT_FALSE(stepped.ok());
+    EXPECT_EQ(stepped.error().message, "tv_match: the tokens are missing");
 }
 
 }  // namespace

@@ -104,10 +104,38 @@ std::vector<SqlValue> GoodsCondition::values() const {
     return out;
 }
 
-GoodsCondition goods_filter_where(const GoodsListFiltersDto& filters) {
+db::DbResult<db::KeyedSide> supplier_search_side(Connection& connection, std::string_view key_expr,
+                                                 const std::vector<std::string>& tokens) {
+    db::KeyedSide side{key_expr, std::vector<std::vector<std::int64_t>>(tokens.size())};
+    if (tokens.empty()) return side;
+    auto stmt = connection.prepare_cached("SELECT id, name FROM suppliers");
+    if (!stmt) return std::move(stmt).error();
+    if (auto bound = stmt->bind_all({}); !bound) return std::move(bound).error();
+    std::string folded;
+    for (;;) {
+        auto more = stmt->step();
+        if (!more) return std::move(more).error();
+        if (!*more) break;
+        auto id = stmt->column_int64(0);
+        if (!id) return std::move(id).error();
+        auto name = db::text_or_empty(*stmt, 1);
+        if (!name) return std::move(name).error();
+        folded.clear();
+        db::tv_norm_append(*name, folded);
+        for (std::size_t t = 0; t < tokens.size(); ++t) {
+            if (db::tv_match_folded(folded, tokens[t])) side.keys[t].push_back(*id);
+        }
+    }
+    return side;
+}
+
+Result<GoodsCondition, CommandError> goods_filter_where(Connection& connection,
+                                                        const GoodsListFiltersDto& filters) {
     std::vector<std::string> conditions{"COALESCE(g.deleted_at, '') = ''"};
     GoodsCondition where;
-    if (auto clause = db::build_search_clause(kGoodsSearchText, search_tokens(filters.search))) {
+    const std::vector<std::string> tokens = search_tokens(filters.search);
+    TV_TRY(side, lift(supplier_search_side(connection, "g.supplier_id", tokens)));
+    if (auto clause = db::build_match_clause(kGoodsSearchColumns, tokens, &side)) {
         conditions.push_back(std::move(clause->sql));
         for (std::string& token : clause->params) where.params.emplace_back(std::move(token));
     }
@@ -150,11 +178,14 @@ Result<db::ListPage<GoodsItemDto>, CommandError> goods_list_page(Connection& con
                                                                  GoodsListFiltersDto filters,
                                                                  std::int64_t page,
                                                                  std::int64_t page_size) {
-    const GoodsCondition where = goods_filter_where(filters);
+    TV_TRY(where, goods_filter_where(connection, filters));
     std::vector<SqlValue> values = where.values();
     TV_TRY(total, lift(db::query_int64(connection,
                                        "SELECT COUNT(*) FROM goods g WHERE " + where.sql, values)));
     const db::PageWindow window = db::page_window(page, page_size);
+    // Nothing on or past the last page: the page query would read every
+    // matching row again to find none.
+    if (total <= window.offset) return db::ListPage<GoodsItemDto>{{}, total};
     values.emplace_back(window.limit);
     values.emplace_back(window.offset);
     TV_TRY(items, lift(query_goods(connection,
@@ -167,8 +198,10 @@ Result<db::ListPage<GoodsItemDto>, CommandError> goods_list_page(Connection& con
 Result<std::vector<GoodsItemDto>, CommandError> goods_search(Connection& connection,
                                                              std::string query,
                                                              std::int64_t limit) {
-    auto clause = db::build_search_clause(kGoodsSearchText, search_tokens(query));
-    if (!clause) return std::vector<GoodsItemDto>{};
+    const std::vector<std::string> tokens = search_tokens(query);
+    if (tokens.empty()) return std::vector<GoodsItemDto>{};
+    TV_TRY(side, lift(supplier_search_side(connection, "g.supplier_id", tokens)));
+    auto clause = db::build_match_clause(kGoodsSearchColumns, tokens, &side);
     std::vector<SqlValue> values;
     values.reserve(clause->params.size() + 1);
     for (const std::string& token : clause->params) values.emplace_back(std::string_view(token));
@@ -209,7 +242,7 @@ GoodsStats goods_stats_of(const std::vector<GoodsItemDto>& goods, std::string_vi
 }
 
 Result<GoodsStats, CommandError> goods_stats(Connection& connection, GoodsListFiltersDto filters) {
-    const GoodsCondition where = goods_filter_where(filters);
+    TV_TRY(where, goods_filter_where(connection, filters));
     const std::vector<SqlValue> values = where.values();
     TV_TRY(goods, lift(query_goods(connection,
                                    joined_select() + " WHERE " + where.sql + " ORDER BY g.id DESC",

@@ -18,16 +18,14 @@
 
 namespace tolvane::workspace {
 
-// The folded text a goods search looks in: name, brand, model, category,
-// IMEI, colour, memory, storage, processor, graphics, the code (the trimmed
-// barcode, or "gd-" and the id without one) and the supplier's name whether
-// or not the supplier is live, joined by single blanks.
-inline constexpr std::string_view kGoodsSearchText =
-    "COALESCE(g.product_name,'')||' '||COALESCE(g.brand,'')||' '||COALESCE(g.model,'')||' '||"
-    "COALESCE(g.category,'')||' '||COALESCE(g.imei,'')||' '||COALESCE(g.color,'')||' '||"
-    "COALESCE(g.ram,'')||' '||COALESCE(g.storage,'')||' '||COALESCE(g.cpu,'')||' '||"
-    "COALESCE(g.gpu,'')||' '||COALESCE(NULLIF(trim(g.barcode), ''), 'gd-' || CAST(g.id AS "
-    "TEXT))||' '||COALESCE((SELECT s2.name FROM suppliers s2 WHERE s2.id = g.supplier_id),'')";
+// What a goods search looks in, folded and joined by single blanks: name,
+// brand, model, category, IMEI, colour, memory, storage, processor,
+// graphics, the code (the trimmed barcode, or "gd-" and the id without one)
+// and the supplier's name whether or not the supplier is live (the
+// supplier through supplier_search_side).
+inline constexpr std::string_view kGoodsSearchColumns =
+    "g.product_name, g.brand, g.model, g.category, g.imei, g.color, g.ram, g.storage, g.cpu, "
+    "g.gpu, COALESCE(NULLIF(trim(g.barcode), ''), 'gd-' || CAST(g.id AS TEXT))";
 
 // A WHERE condition over `goods g` and its bound values in order.
 struct GoodsCondition {
@@ -42,8 +40,18 @@ struct GoodsCondition {
 // The live goods that match the filters: the search tokens over the search
 // text, the trimmed category and status unless empty or "الكل", a part of
 // the lower-cased brand, the four price bounds that read as numbers, and a
-// supplier id above 0. Never empty (the live-row test comes first).
-GoodsCondition goods_filter_where(const GoodsListFiltersDto& filters);
+// supplier id above 0. Never empty (the live-row test comes first). The
+// suppliers' names are read first for a search (their database error is
+// the failure).
+Result<GoodsCondition, CommandError> goods_filter_where(db::Connection& connection,
+                                                        const GoodsListFiltersDto& filters);
+
+// The suppliers' names as the side of a stock search (db::KeyedSide over
+// `key_expr`): for each token, the ids of the suppliers, live or not, whose
+// folded name holds it as a search token must.
+db::DbResult<db::KeyedSide> supplier_search_side(db::Connection& connection,
+                                                 std::string_view key_expr,
+                                                 const std::vector<std::string>& tokens);
 
 // Command `goods_list_page` {filters, page, pageSize}: newest first; the
 // size held to 1..100, a page below 1 read as 1; a page past the end is

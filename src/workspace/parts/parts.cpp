@@ -12,6 +12,7 @@
 #include "db/rows.h"
 #include "db/text_fold.h"
 #include "db/write_transaction.h"
+#include "workspace/goods/goods_lists.h"
 #include "workspace/goods/goods_search.h"
 
 namespace tolvane::workspace {
@@ -187,10 +188,13 @@ struct PartsCondition {
 constexpr std::string_view kLivePart = "COALESCE(p.deleted_at, '') = ''";
 
 // The live-part test, the search words, then the supplier.
-PartsCondition parts_condition(const PartsListFiltersDto& filters) {
+Result<PartsCondition, CommandError> parts_condition(Connection& connection,
+                                                     const PartsListFiltersDto& filters) {
     PartsCondition where;
     where.sql = kLivePart;
-    if (auto clause = db::build_search_clause(kPartSearchText, search_tokens(filters.search))) {
+    const std::vector<std::string> tokens = search_tokens(filters.search);
+    TV_TRY(side, lift(supplier_search_side(connection, "p.supplier_id", tokens)));
+    if (auto clause = db::build_match_clause(kPartSearchColumns, tokens, &side)) {
         where.sql += " AND " + clause->sql;
         where.texts = std::move(clause->params);
     }
@@ -284,7 +288,7 @@ Result<db::ListPage<PartItemDto>, CommandError> parts_list_page(Connection& conn
                                                                 PartsListFiltersDto filters,
                                                                 std::int64_t page,
                                                                 std::int64_t page_size) {
-    const PartsCondition where = parts_condition(filters);
+    TV_TRY(where, parts_condition(connection, filters));
     std::vector<SqlValue> values = where.values();
 
     db::ListPage<PartItemDto> result;
@@ -295,6 +299,9 @@ Result<db::ListPage<PartItemDto>, CommandError> parts_list_page(Connection& conn
         result.total_count = total;
     }
     const db::PageWindow window = db::page_window(page, page_size);
+    // Nothing past the last row: the page query would read every matching
+    // row again to find none.
+    if (result.total_count <= window.offset) return result;
     values.emplace_back(window.limit);
     values.emplace_back(window.offset);
     TV_TRY(items, collect_parts(
@@ -307,8 +314,10 @@ Result<db::ListPage<PartItemDto>, CommandError> parts_list_page(Connection& conn
 
 Result<std::vector<PartItemDto>, CommandError> parts_search(Connection& connection,
                                                             std::string query, std::int64_t limit) {
-    auto clause = db::build_search_clause(kPartSearchText, search_tokens(query));
-    if (!clause) return std::vector<PartItemDto>{};
+    const std::vector<std::string> tokens = search_tokens(query);
+    if (tokens.empty()) return std::vector<PartItemDto>{};
+    TV_TRY(side, lift(supplier_search_side(connection, "p.supplier_id", tokens)));
+    auto clause = db::build_match_clause(kPartSearchColumns, tokens, &side);
     std::vector<SqlValue> values;
     values.reserve(clause->params.size() + 1);
     for (const std::string& token : clause->params) values.emplace_back(std::string_view(token));

@@ -91,15 +91,13 @@ Result<std::vector<PartItemDto>, CommandError> parts_recent(db::Connection& conn
 Result<std::vector<PartItemDto>, CommandError> parts_all(db::Connection& connection);
 
 // ---------------------------------------------------------------------------
-// The search text of a part, folded by `tv_norm` in the searches: name,
+// What a parts search looks in, folded and joined by single blanks: name,
 // compatibility, type, location, code and supplier name (the supplier read
-// whether or not it is deleted), joined by single blanks. The code is the
-// trimmed barcode, or "pt-" and the id when the barcode is empty, NULL or
-// "-".
-inline constexpr std::string_view kPartSearchText =
-    "COALESCE(p.name,'')||' '||COALESCE(p.compatible_with,'')||' '||COALESCE(p.part_type,'')||' "
-    "'||COALESCE(p.location,'')||' '||COALESCE(NULLIF(NULLIF(trim(p.barcode), ''), '-'), 'pt-' "
-    "|| CAST(p.id AS TEXT))||' '||COALESCE((SELECT s2.name FROM suppliers s2 WHERE s2.id = "
-    "p.supplier_id),'')";
+// whether or not it is deleted). The code is the trimmed barcode, or "pt-"
+// and the id when the barcode is empty, NULL or "-".
+// (The supplier through supplier_search_side.)
+inline constexpr std::string_view kPartSearchColumns =
+    "p.name, p.compatible_with, p.part_type, p.location, COALESCE(NULLIF(NULLIF(trim(p.barcode), "
+    "''), '-'), 'pt-' || CAST(p.id AS TEXT))";
 
 }  // namespace tolvane::workspace

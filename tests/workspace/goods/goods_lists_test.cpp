@@ -140,6 +140,7 @@ TEST_F(GoodsListsTest, listFiltersNarrowByTheirRules) {
         {"search folds accents", where({{"search", "ecran lcd"}}), {3}},
         {"search folds Arabic letters", where({{"search", "اصليه"}}), {4}},
         {"search by supplier name", where({{"search", "sonelgaz"}}), {3, 1}},
+        {"a word of the supplier and one of the good", where({{"search", "galaxy sonelgaz"}}), {1}},
         {"search of punctuation lists all", where({{"search", " -- ,, "}}), {6, 5, 4, 3, 2, 1}},
         {"filters together",
          where({{"search", "galaxy"}, {"status", "متوفر"}, {"supplierId", "1"}}),
