@@ -1,0 +1,126 @@
+#pragma once
+
+// The debt record: one row of `debts` per sum that a customer owes the shop
+// or that the shop owes a supplier. This header holds what every debts
+// operation shares: the stored type and status words with the two type
+// tests, `DebtRowDto` with its wire description (which also writes it), the
+// column list and row reader of every read of whole debt rows, and the
+// three reads of the workspace snapshot's debts list.
+//
+// A debt's `amount` is what is still owed. A payment that leaves 0.5 DZD or
+// less marks the debt paid and leaves `amount` at the balance it had
+// before, so figures of what is owed skip paid debts by their status, never
+// by their amount.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "common/decode.h"
+#include "common/result.h"
+#include "db/sqlite.h"
+
+namespace tolvane::workspace {
+
+// ---------------------------------------------------------------------------
+// Stored words.
+
+// The two type words the program writes.
+inline constexpr std::string_view kDebtTypeCustomer = "زبون";
+inline constexpr std::string_view kDebtTypeSupplier = "مورد";
+
+enum class DebtStatus { Open, PartlyPaid, Paid };
+
+inline constexpr std::array<std::pair<DebtStatus, std::string_view>, 3> kDebtStatuses{{
+    {DebtStatus::Open, "مفتوح"},
+    {DebtStatus::PartlyPaid, "مسدد جزئيا"},
+    {DebtStatus::Paid, "مسدد"},
+}};
+
+std::string_view debt_status_text(DebtStatus status);
+
+// A balance of this much or less counts as settled.
+inline constexpr double kDebtSettledThreshold = 0.5;
+
+// True when the text, trimmed of Unicode white space, is exactly "زبون", or
+// is "client" or "customer" with ASCII letters compared regardless of case.
+bool is_customer_debt_type(std::string_view type);
+
+// True when the trimmed text is exactly "مورد", or is "supplier" or
+// "fournisseur" regardless of the case of ASCII letters.
+bool is_supplier_debt_type(std::string_view type);
+
+// ---------------------------------------------------------------------------
+// The record.
+
+// One debt as the pages and the stations exchange it. `created_at`,
+// `supplier_id` and `deleted_at` never cross.
+struct DebtRowDto {
+    // 0 or less in a save request: a new debt.
+    std::int64_t id = 0;
+    std::string type;
+    std::string name;
+    std::string phone;
+    double amount = 0.0;
+    std::string due_date;
+    std::string status;
+    std::string description;
+    // The repair whose unpaid balance the debt carries; 0 for none.
+    std::int64_t source_repair_id = 0;
+    std::int64_t creation_manual_cash_id = 0;
+    std::int64_t row_version = 0;
+};
+
+// The select list of every read of whole debt rows, over `debts`.
+inline constexpr std::string_view kDebtRowColumns =
+    "id, debt_type, name, phone, amount, due_date, status, description, "
+    "COALESCE(source_repair_id, 0), COALESCE(creation_manual_cash_id, 0), "
+    "COALESCE(row_version, 0) AS row_version";
+
+// The current row of a statement over `kDebtRowColumns`: the first ten
+// columns by position (phone and description read NULL as empty, amount
+// takes an integer as a real), the row version from the column named
+// "row_version", 0 when that column is missing or not an integer. Any other
+// column that cannot be read is the database's failure.
+db::DbResult<DebtRowDto> debt_row_read(const db::Statement& row);
+
+// ---------------------------------------------------------------------------
+// The snapshot's reads, on the caller's connection, in no transaction of
+// their own.
+
+// The number of live debts.
+Result<std::int64_t, CommandError> debts_count(db::Connection& connection);
+// The newest live debts by id, at most `limit` (a limit below 1 counts as 1).
+Result<std::vector<DebtRowDto>, CommandError> debts_recent(db::Connection& connection,
+                                                           std::int64_t limit);
+// Every live debt, newest first.
+Result<std::vector<DebtRowDto>, CommandError> debts_all(db::Connection& connection);
+
+}  // namespace tolvane::workspace
+
+namespace tolvane::decode {
+
+// `id`, `type`, `name`, `amount`, `dueDate` and `status` are required (and
+// `phone` holds its place in the array form, which needs 7 to 11 values);
+// null is refused everywhere; a key given twice is refused. Written with
+// all eleven keys in this order.
+template <>
+struct Record<workspace::DebtRowDto> {
+    using R = workspace::DebtRowDto;
+    static constexpr std::string_view name = "DebtRowDto";
+    static constexpr Repeated repeated = Repeated::Refuse;
+    static constexpr auto fields =
+        std::make_tuple(field("id", &R::id), field("type", &R::type), field("name", &R::name),
+                        field("phone", &R::phone, Default{}), field("amount", &R::amount),
+                        field("dueDate", &R::due_date), field("status", &R::status),
+                        field("description", &R::description, Default{}),
+                        field("sourceRepairId", &R::source_repair_id, Default{}),
+                        field("creationManualCashId", &R::creation_manual_cash_id, Default{}),
+                        field("rowVersion", &R::row_version, Default{}));
+};
+
+}  // namespace tolvane::decode
