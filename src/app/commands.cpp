@@ -15,7 +15,9 @@
 #include "workspace/cash/cash_commands.h"
 #include "workspace/goods/goods_commands.h"
 #include "workspace/parts/parts_commands.h"
+#include "workspace/repairs/repair_commands.h"
 #include "workspace/suppliers/suppliers_commands.h"
+#include "workspace/ui_suggestions/ui_suggestions_commands.h"
 
 namespace tolvane::app {
 
@@ -38,6 +40,8 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::cash_commands(),
             workspace::goods_commands(),
             workspace::parts_commands(),
+            workspace::repairs_commands(),
+            workspace::ui_suggestions_commands(),
             lan::network_commands(),
             pdf_export_commands()};
 }

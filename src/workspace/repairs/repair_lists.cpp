@@ -1,0 +1,420 @@
+#include "workspace/repairs/repair_lists.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "common/clock.h"
+#include "common/local_time.h"
+#include "common/text.h"
+#include "common/try.h"
+#include "common/utf8.h"
+#include "db/amounts.h"
+#include "db/rows.h"
+#include "workspace/repairs/repair_payments.h"
+
+namespace tolvane::workspace {
+
+namespace {
+
+using db::DbResult;
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's
+// days_from_civil), for any year an int can hold.
+constexpr std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+struct Civil {
+    std::int64_t year;
+    unsigned month;
+    unsigned day;
+};
+
+constexpr Civil civil_from_days(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const unsigned d = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
+    const unsigned m = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+    return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
+}
+
+constexpr bool is_leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+constexpr unsigned days_in_month(std::int64_t y, unsigned m) {
+    constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && is_leap(y) ? 29 : kDays[m - 1];
+}
+
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? kMax : kMin;
+    return sum;
+}
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The digits of `text` from `pos`, at most `max_digits` of them and at
+// least one; `pos` moves past them.
+std::optional<unsigned> read_digits(std::string_view text, std::size_t& pos,
+                                    std::size_t max_digits) {
+    unsigned value = 0;
+    std::size_t count = 0;
+    while (pos < text.size() && count < max_digits && is_ascii_digit(text[pos])) {
+        value = value * 10 + static_cast<unsigned>(text[pos] - '0');
+        ++pos;
+        ++count;
+    }
+    if (count == 0) return std::nullopt;
+    return value;
+}
+
+// The status filter as the predicate applies it.
+bool status_condition_holds(bool set, bool late, const std::string& word,
+                            const RepairFilterRow& row, std::int64_t today) {
+    if (!set) return true;
+    if (late) return repair_is_late_on(row.status, row.date, row.estimated_duration_days, today);
+    return row.status == word;
+}
+
+bool contains(std::string_view text, std::string_view term) {
+    return text.find(term) != std::string_view::npos;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Filters.
+
+decode::Decoded<RepairListFiltersDto> repair_list_filters_from_json(const json::Value& value) {
+    return decode::read_record<RepairListFiltersDto>(value, decode::Repeated::Refuse);
+}
+
+bool repair_filters_are_empty(const RepairListFiltersDto& filters) {
+    const auto blank = [](std::string_view text) { return trim_white_space(text).empty(); };
+    const auto blank_or_all = [](std::string_view text) {
+        const std::string_view trimmed = trim_white_space(text);
+        return trimmed.empty() || trimmed == kRepairFilterAll;
+    };
+    return blank(filters.search) && blank_or_all(filters.status) &&
+           blank_or_all(filters.advanced_status) && blank(filters.device) && blank(filters.issue) &&
+           blank(filters.date_from) && blank(filters.date_to) && blank(filters.min_price) &&
+           blank(filters.max_price) && blank(filters.employee) && !filters.unpaid_only;
+}
+
+std::string repair_day_text(std::string_view stored_date) {
+    const std::string_view trimmed = trim_white_space(stored_date);
+    std::size_t pos = 0;
+    for (int count = 0; count < 10 && pos < trimmed.size(); ++count) {
+        pos += utf8::decode(trimmed, pos).length;
+    }
+    return std::string(trimmed.substr(0, pos));
+}
+
+std::optional<std::int64_t> repair_price_bound(std::string_view text) {
+    std::size_t pos = 0;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    if (pos == text.size()) return std::nullopt;
+    // Accumulated as a negative number, which reaches INT64_MIN.
+    std::int64_t value = 0;
+    for (; pos < text.size(); ++pos) {
+        if (!is_ascii_digit(text[pos])) return std::nullopt;
+        if (__builtin_mul_overflow(value, 10, &value) ||
+            __builtin_sub_overflow(value, text[pos] - '0', &value)) {
+            return std::nullopt;
+        }
+    }
+    if (negative) return value;
+    if (value == kMin) return std::nullopt;
+    return -value;
+}
+
+RepairFilterMatcher::RepairFilterMatcher(const RepairListFiltersDto& filters) {
+    search_ = unicode_lower(trim_white_space(filters.search));
+    const auto status_of = [](std::string_view text) {
+        StatusCondition condition;
+        const std::string_view trimmed = trim_white_space(text);
+        if (trimmed.empty() || trimmed == kRepairFilterAll) return condition;
+        condition.set = true;
+        condition.late = trimmed == kRepairFilterLate;
+        condition.word = std::string(trimmed);
+        return condition;
+    };
+    status_ = status_of(filters.status);
+    advanced_status_ = status_of(filters.advanced_status);
+    device_ = unicode_lower(trim_white_space(filters.device));
+    issue_ = unicode_lower(trim_white_space(filters.issue));
+    date_from_ = std::string(trim_white_space(filters.date_from));
+    date_to_ = std::string(trim_white_space(filters.date_to));
+    min_price_ = repair_price_bound(trim_white_space(filters.min_price));
+    max_price_ = repair_price_bound(trim_white_space(filters.max_price));
+    employee_ = std::string(trim_white_space(filters.employee));
+    unpaid_only_ = filters.unpaid_only;
+    if (status_.late || advanced_status_.late) today_ = repair_local_today();
+}
+
+bool RepairFilterMatcher::matches(const RepairFilterRow& row, const RepairPaidTotals& paid) const {
+    if (!search_.empty()) {
+        const bool found = contains(unicode_lower(row.client), search_) ||
+                           contains(unicode_lower(row.device), search_) ||
+                           contains(unicode_lower(row.phone), search_) ||
+                           contains(unicode_lower(row.employee), search_) ||
+                           contains(repair_search_code(row.id, row.barcode), search_);
+        if (!found) return false;
+    }
+    if (!status_condition_holds(status_.set, status_.late, status_.word, row, today_)) return false;
+    if (!status_condition_holds(advanced_status_.set, advanced_status_.late, advanced_status_.word,
+                                row, today_)) {
+        return false;
+    }
+    if (!device_.empty() && !contains(unicode_lower(row.device), device_)) return false;
+    if (!issue_.empty() && !contains(unicode_lower(row.issue), issue_)) return false;
+    if (!date_from_.empty() && row.date < date_from_) return false;
+    if (!date_to_.empty() && row.date > date_to_) return false;
+    if (!employee_.empty() && trim_white_space(row.employee) != employee_) return false;
+    if (min_price_ || max_price_ || unpaid_only_) {
+        const std::int64_t price = db::parse_amount_dzd(row.price);
+        if (min_price_ && price < *min_price_) return false;
+        if (max_price_ && price > *max_price_) return false;
+        if (unpaid_only_) {
+            if (repair_status_of(row.status) == RepairStatus::Cancelled) return false;
+            const auto entry = paid.find(row.id);
+            const double paid_sum = entry == paid.end() ? 0.0 : entry->second;
+            if (!(static_cast<double>(price) - paid_sum > 0.5)) return false;
+        }
+    }
+    return true;
+}
+
+bool repair_matches_filters(const RepairFilterRow& row, const RepairListFiltersDto& filters,
+                            const RepairPaidTotals& paid) {
+    return RepairFilterMatcher(filters).matches(row, paid);
+}
+
+// ---------------------------------------------------------------------------
+// Days and the late rule.
+
+std::optional<std::int64_t> repair_parse_day(std::string_view day) {
+    std::size_t pos = 0;
+    const auto year = read_digits(day, pos, 4);
+    if (!year || pos >= day.size() || day[pos] != '-') return std::nullopt;
+    ++pos;
+    const auto month = read_digits(day, pos, 2);
+    if (!month || pos >= day.size() || day[pos] != '-') return std::nullopt;
+    ++pos;
+    const auto dom = read_digits(day, pos, 2);
+    if (!dom || pos != day.size()) return std::nullopt;
+    if (*month < 1 || *month > 12 || *dom < 1 || *dom > days_in_month(*year, *month)) {
+        return std::nullopt;
+    }
+    return days_from_civil(*year, *month, *dom);
+}
+
+std::string repair_format_day(std::int64_t days) {
+    const Civil c = civil_from_days(days);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u", static_cast<long long>(c.year),
+                  c.month, c.day);
+    return buffer;
+}
+
+std::int64_t repair_local_today() {
+    const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(clock::now()));
+    return days_from_civil(static_cast<std::int64_t>(tm.tm_year) + 1900,
+                           static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday));
+}
+
+bool repair_is_late_on(std::string_view status, std::string_view date,
+                       std::int64_t estimated_duration_days, std::int64_t today) {
+    if (estimated_duration_days < 1) return false;
+    const auto word = repair_status_of(status);
+    if (word == RepairStatus::Delivered || word == RepairStatus::Repaired ||
+        word == RepairStatus::Cancelled) {
+        return false;
+    }
+    const auto day = repair_parse_day(repair_day_text(date));
+    if (!day) return false;
+    // A due date beyond any real date saturates: never late.
+    return today > saturating_add(*day, estimated_duration_days);
+}
+
+bool repair_is_late(std::string_view status, std::string_view date,
+                    std::int64_t estimated_duration_days) {
+    return repair_is_late_on(status, date, estimated_duration_days, repair_local_today());
+}
+
+// ---------------------------------------------------------------------------
+// Light rows.
+
+namespace {
+
+constexpr std::string_view kLightRowsSql =
+    "SELECT id, client, phone, device, issue, employee, status, date, price, barcode, "
+    "COALESCE(estimated_duration_days, 0) FROM repairs "
+    "WHERE COALESCE(deleted_at, '') = '' ORDER BY id DESC";
+
+constexpr std::string_view kLightRowsWithStatusDaySql =
+    "SELECT id, client, phone, device, issue, employee, status, date, price, barcode, "
+    "COALESCE(estimated_duration_days, 0), COALESCE(substr(trim(status_changed_at),1,10), '') "
+    "FROM repairs WHERE COALESCE(deleted_at, '') = '' ORDER BY id DESC";
+
+DbResult<RepairLightRow> read_light_row(const db::Statement& row, bool with_status_day) {
+    RepairLightRow out;
+    RepairFilterRow& r = out.row;
+    TV_TRY(id, row.column_int64(0));
+    r.id = id;
+    TV_TRY(client, row.column_text(1));
+    r.client = std::move(client);
+    TV_TRY(phone, row.column_text(2));
+    r.phone = std::move(phone);
+    TV_TRY(device, row.column_text(3));
+    r.device = std::move(device);
+    TV_TRY(issue, row.column_text(4));
+    r.issue = std::move(issue);
+    TV_TRY(employee, db::text_or_empty(row, 5));
+    r.employee = std::move(employee);
+    TV_TRY(status, row.column_text(6));
+    r.status = std::move(status);
+    TV_TRY(date, row.column_text(7));
+    r.date = repair_day_text(date);
+    TV_TRY(price, row.column_text(8));
+    r.price = std::move(price);
+    TV_TRY(barcode, db::text_or_empty(row, 9));
+    r.barcode = std::move(barcode);
+    TV_TRY(days, row.column_int64(10));
+    r.estimated_duration_days = days;
+    if (with_status_day) {
+        TV_TRY(status_day, row.column_text(11));
+        out.status_day = std::move(status_day);
+    }
+    return out;
+}
+
+}  // namespace
+
+DbResult<std::vector<RepairLightRow>> repair_light_rows(db::Connection& connection,
+                                                        bool with_status_day) {
+    TV_TRY(stmt, connection.prepare(with_status_day ? kLightRowsWithStatusDaySql : kLightRowsSql));
+    return db::query_collect<RepairLightRow>(
+        stmt, {}, [&](const db::Statement& row) { return read_light_row(row, with_status_day); });
+}
+
+// ---------------------------------------------------------------------------
+// Reads.
+
+namespace {
+
+std::string full_select(std::string_view where) {
+    std::string sql = "SELECT ";
+    sql += kRepairSelect;
+    sql += " FROM repairs WHERE ";
+    sql += where;
+    return sql;
+}
+
+DbResult<std::optional<RepairDto>> repair_find_by_id(db::Connection& connection, std::int64_t id) {
+    static const std::string sql = full_select("id = ?1 AND COALESCE(deleted_at, '') = ''");
+    TV_TRY(stmt, connection.prepare(sql));
+    const db::SqlValue params[] = {id};
+    return db::query_optional<RepairDto>(stmt, params, &repair_row_read);
+}
+
+}  // namespace
+
+DbResult<RepairDto> repair_load_by_id(db::Connection& connection, std::int64_t id) {
+    TV_TRY(found, repair_find_by_id(connection, id));
+    if (!found) return db::no_rows_error();
+    return std::move(*found);
+}
+
+DbResult<std::vector<RepairDto>> repair_load_many(db::Connection& connection,
+                                                  const std::vector<std::int64_t>& ids) {
+    std::vector<RepairDto> out;
+    if (ids.empty()) return out;
+    std::string sql = "SELECT ";
+    sql += kRepairSelect;
+    sql += " FROM repairs WHERE id IN (";
+    std::vector<db::SqlValue> params;
+    params.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        sql += i == 0 ? "?" : ",?";
+        params.emplace_back(ids[i]);
+    }
+    sql += ") AND COALESCE(deleted_at, '') = ''";
+    TV_TRY(stmt, connection.prepare(sql));
+    TV_TRY(rows, db::query_collect<RepairDto>(stmt, params, &repair_row_read));
+    std::unordered_map<std::int64_t, std::size_t> by_id;
+    by_id.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) by_id.emplace(rows[i].id, i);
+    out.reserve(rows.size());
+    for (std::int64_t id : ids) {
+        const auto it = by_id.find(id);
+        if (it == by_id.end()) continue;
+        out.push_back(std::move(rows[it->second]));
+        by_id.erase(it);
+    }
+    return out;
+}
+
+DbResult<db::ListPage<RepairDto>> repair_list_page_on(db::Connection& connection,
+                                                      const RepairListFiltersDto& filters,
+                                                      const RepairPaidTotals& paid,
+                                                      std::int64_t page, std::int64_t page_size) {
+    TV_TRY(light, repair_light_rows(connection, false));
+    const RepairFilterMatcher matcher(filters);
+    std::vector<std::int64_t> matching;
+    for (const RepairLightRow& row : light) {
+        if (matcher.matches(row.row, paid)) matching.push_back(row.row.id);
+    }
+    db::ListPage<RepairDto> out;
+    out.total_count = static_cast<std::int64_t>(matching.size());
+    const db::PageWindow window = db::page_window(page, page_size);
+    if (window.offset >= out.total_count) return out;
+    const auto begin = matching.begin() + window.offset;
+    const auto end = begin + std::min<std::int64_t>(window.limit, out.total_count - window.offset);
+    TV_TRY(items, repair_load_many(connection, std::vector<std::int64_t>(begin, end)));
+    out.items = std::move(items);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Command bodies.
+
+Result<db::ListPage<RepairDto>, CommandError> repair_list_page(db::Connection& connection,
+                                                               RepairListFiltersDto filters,
+                                                               std::int64_t page,
+                                                               std::int64_t page_size) {
+    RepairPaidTotals paid;
+    if (filters.unpaid_only) {
+        TV_TRY(totals, repair_paid_totals(connection));
+        paid = std::move(totals);
+    }
+    return lift(repair_list_page_on(connection, filters, paid, page, page_size));
+}
+
+Result<std::optional<RepairDto>, CommandError> repair_get_by_id(db::Connection& connection,
+                                                                std::int64_t id) {
+    return lift(repair_find_by_id(connection, id));
+}
+
+}  // namespace tolvane::workspace

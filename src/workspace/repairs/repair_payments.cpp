@@ -1,0 +1,297 @@
+#include "workspace/repairs/repair_payments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "common/clock.h"
+#include "common/local_time.h"
+#include "common/text.h"
+#include "common/try.h"
+#include "common/utf8.h"
+#include "db/audit.h"
+#include "db/connection.h"
+#include "db/write_transaction.h"
+#include "workspace/cash/cash_methods.h"
+#include "workspace/debts/repair_debt_sync.h"
+#include "workspace/goods/goods_search.h"
+
+namespace tolvane::workspace {
+
+namespace {
+
+using db::Connection;
+using db::SqlValue;
+
+CommandError refusal(std::string_view message) { return CommandError{std::string(message)}; }
+
+// ---- statements ----
+
+constexpr std::string_view kLiveRepairSql =
+    "SELECT id FROM repairs WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+
+constexpr std::string_view kInsertSql =
+    "INSERT INTO repair_payments (repair_id, amount, date, note, recorded_at, payment_method, "
+    "payment_account) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+
+constexpr std::string_view kDepositInsertSql =
+    "INSERT INTO repair_payments (repair_id, amount, date, note, recorded_at, payment_method, "
+    "payment_account) VALUES (?1, ?2, ?3, ?4, ?5, ?6, '')";
+
+constexpr std::string_view kLivePaymentRepairSql =
+    "SELECT repair_id FROM repair_payments WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+
+constexpr std::string_view kUpdateSql =
+    "UPDATE repair_payments SET amount = ?1, date = ?2, note = ?3, payment_method = ?4, "
+    "payment_account = ?5 WHERE id = ?6 AND COALESCE(deleted_at, '') = ''";
+
+constexpr std::string_view kAmountSql = "SELECT amount FROM repair_payments WHERE id = ?1";
+
+constexpr std::string_view kWithdrawSql =
+    "UPDATE repair_payments SET deleted_at = ?1 WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
+
+constexpr std::string_view kWithdrawAllSql =
+    "UPDATE repair_payments SET deleted_at = ?1 WHERE repair_id = ?2 AND COALESCE(deleted_at, "
+    "'') = ''";
+
+constexpr std::string_view kPaidMapSql =
+    "SELECT repair_id, SUM(amount) FROM repair_payments WHERE COALESCE(deleted_at, '') = '' "
+    "GROUP BY repair_id";
+
+constexpr std::string_view kPaidSumSql =
+    "SELECT COALESCE(SUM(amount), 0) FROM repair_payments WHERE repair_id = ?1 AND "
+    "COALESCE(deleted_at, '') = ''";
+
+constexpr std::string_view kTallySql =
+    "SELECT COUNT(*), COALESCE(SUM(amount), 0) FROM repair_payments WHERE repair_id = ?1 AND "
+    "COALESCE(deleted_at, '') = ''";
+
+const std::string kRecordSelect =
+    "SELECT " + db::select_list<RepairPaymentRecord>() +
+    " FROM repair_payments p LEFT JOIN repairs r ON r.id = p.repair_id";
+
+const std::string kReadBackSql = kRecordSelect + " WHERE p.id = ?1";
+
+const std::string kLiveRecordsSql =
+    kRecordSelect + " WHERE COALESCE(p.deleted_at, '') = '' ORDER BY p.id DESC";
+
+const std::string kRecentRecordsSql = kLiveRecordsSql + " LIMIT ?1";
+
+// ---- shared steps ----
+
+// Finite and above zero; checked before anything is opened.
+bool valid_amount(double amount) { return std::isfinite(amount) && amount > 0; }
+
+std::string now_rfc3339() { return db::local_rfc3339(clock::now()); }
+
+// The method as stored: trimmed, cash when blank.
+std::string_view stored_method(std::string_view method) {
+    const std::string_view trimmed = trim_white_space(method);
+    return trimmed.empty() ? kDefaultPaymentMethod : trimmed;
+}
+
+// The texts of an add or an edit as stored.
+struct PaymentTexts {
+    std::string_view date;
+    std::string_view note;
+    std::string_view method;
+    std::string_view account;
+};
+
+template <class Payload>
+PaymentTexts stored_texts(const Payload& payload) {
+    return PaymentTexts{trim_white_space(payload.date), trim_white_space(payload.note),
+                        stored_method(payload.payment_method),
+                        trim_white_space(payload.payment_account)};
+}
+
+// The payment of that id, live or not, with its repair's client.
+Result<RepairPaymentRecord, CommandError> read_back(Connection& connection, std::int64_t id) {
+    const SqlValue params[] = {id};
+    return lift(db::query_row<RepairPaymentRecord>(connection, kReadBackSql, params));
+}
+
+// The repair of the live payment `id`; "Payment not found" when there is
+// none, the database's text for any other failure.
+Result<std::int64_t, CommandError> live_payment_repair(Connection& connection, std::int64_t id) {
+    TV_TRY(stmt, lift(connection.prepare(kLivePaymentRepairSql)));
+    const SqlValue params[] = {id};
+    TV_TRY(repair_id,
+           lift(db::query_optional<std::int64_t>(
+               stmt, params, [](const db::Statement& row) { return row.column_int64(0); })));
+    if (!repair_id) return refusal(kPaymentNotFound);
+    return *repair_id;
+}
+
+// The first `count` characters of the text (whole UTF-8 sequences).
+std::string_view first_characters(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t n = 0; n < count && end < text.size(); ++n) {
+        end += utf8::decode(text, end).length;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
+// ---- commands ----
+
+Result<RepairPaymentRecord, CommandError> repair_payment_add(RepairPaymentInsert payload) {
+    if (!valid_amount(payload.amount)) return refusal(kInvalidPaymentAmount);
+    TV_TRY(connection, lift(db::open_workspace_connection()));
+    const PaymentTexts texts = stored_texts(payload);
+    // The check, the insert, the debt and the read-back form one unit: a
+    // reply of failure never leaves a payment stored.
+    return db::in_write_transaction(connection, [&]() -> Result<RepairPaymentRecord, CommandError> {
+        TV_TRY(probe, lift(connection.prepare(kLiveRepairSql)));
+        const SqlValue repair[] = {payload.repair_id};
+        TV_TRY(live, lift(db::query_row_exists(probe, repair)));
+        if (!live) return refusal(kPaymentRepairNotFound);
+        const std::string recorded_at = now_rfc3339();
+        const SqlValue params[] = {payload.repair_id,
+                                   payload.amount,
+                                   texts.date,
+                                   texts.note,
+                                   std::string_view(recorded_at),
+                                   texts.method,
+                                   texts.account};
+        TV_CHECK(lift(db::execute(connection, kInsertSql, params)));
+        const std::int64_t id = connection.last_insert_rowid();
+        TV_CHECK(repair_debt_sync(connection, payload.repair_id));
+        return read_back(connection, id);
+    });
+}
+
+Result<RepairPaymentRecord, CommandError> repair_payment_update(RepairPaymentUpdate payload) {
+    if (!valid_amount(payload.amount)) return refusal(kInvalidPaymentAmount);
+    TV_TRY(connection, lift(db::open_workspace_connection()));
+    const PaymentTexts texts = stored_texts(payload);
+    return db::in_write_transaction(connection, [&]() -> Result<RepairPaymentRecord, CommandError> {
+        TV_TRY(repair_id, live_payment_repair(connection, payload.id));
+        const SqlValue params[] = {payload.amount, texts.date,    texts.note,
+                                   texts.method,   texts.account, payload.id};
+        TV_CHECK(lift(db::execute(connection, kUpdateSql, params)));
+        TV_CHECK(repair_debt_sync(connection, repair_id));
+        TV_CHECK(db::audit_log_append(connection, db::AuditAction::Update,
+                                      db::AuditEntity::RepairPayment, payload.id, ""));
+        return read_back(connection, payload.id);
+    });
+}
+
+Status<CommandError> repair_payment_delete(Connection& connection, std::int64_t id) {
+    const std::string moment = now_rfc3339();
+    return db::in_write_transaction(connection, [&]() -> Status<CommandError> {
+        TV_TRY(repair_id, live_payment_repair(connection, id));
+        // Only the audit text needs the amount: an unreadable one counts as
+        // 0, unless its failure cost the transaction, which nothing may
+        // outlive.
+        const SqlValue id_param[] = {id};
+        double amount = 0.0;
+        auto stmt = connection.prepare(kAmountSql);
+        auto read = stmt ? db::query_double(*stmt, id_param) : std::move(stmt).error();
+        if (read) {
+            amount = *read;
+        } else if (!connection.in_transaction()) {
+            return to_command_error(std::move(read).error());
+        }
+        const SqlValue params[] = {std::string_view(moment), id};
+        TV_CHECK(lift(db::execute(connection, kWithdrawSql, params)));
+        TV_CHECK(repair_debt_sync(connection, repair_id));
+        const std::string details = repair_amount_text(amount) +
+                                    " DA retires de la caisse (fiche " + std::to_string(repair_id) +
+                                    ")";
+        TV_CHECK(db::audit_log_append(connection, db::AuditAction::Delete,
+                                      db::AuditEntity::RepairPayment, id, details));
+        return Unit{};
+    });
+}
+
+Result<std::vector<RepairPaidTotal>, CommandError> repair_payment_totals_list(
+    Connection& connection) {
+    TV_TRY(paid, repair_paid_totals(connection));
+    std::vector<RepairPaidTotal> totals;
+    totals.reserve(paid.size());
+    for (const auto& [repair_id, total] : paid) totals.push_back({repair_id, total});
+    std::sort(totals.begin(), totals.end(), [](const RepairPaidTotal& a, const RepairPaidTotal& b) {
+        return a.repair_id < b.repair_id;
+    });
+    return totals;
+}
+
+// ---- services ----
+
+Result<RepairPaidTotals, CommandError> repair_paid_totals(Connection& connection) {
+    TV_TRY(stmt, lift(connection.prepare(kPaidMapSql)));
+    TV_TRY(rows, lift(db::query_collect<RepairPaidTotal>(
+                     stmt, {}, [](const db::Statement& row) -> db::DbResult<RepairPaidTotal> {
+                         auto repair_id = row.column_int64(0);
+                         if (!repair_id) return std::move(repair_id).error();
+                         auto total = row.column_double(1);
+                         if (!total) return std::move(total).error();
+                         return RepairPaidTotal{*repair_id, *total};
+                     })));
+    RepairPaidTotals paid;
+    paid.reserve(rows.size());
+    for (const RepairPaidTotal& row : rows) paid.emplace(row.repair_id, row.total_paid);
+    return paid;
+}
+
+Result<double, CommandError> repair_paid_sum(Connection& connection, std::int64_t repair_id) {
+    TV_TRY(stmt, lift(connection.prepare(kPaidSumSql)));
+    const SqlValue params[] = {repair_id};
+    return lift(db::query_double(stmt, params));
+}
+
+Result<RepairPaymentTally, CommandError> repair_payment_tally(Connection& connection,
+                                                              std::int64_t repair_id) {
+    TV_TRY(stmt, lift(connection.prepare(kTallySql)));
+    const SqlValue params[] = {repair_id};
+    TV_TRY(tally,
+           lift(db::query_optional<RepairPaymentTally>(
+               stmt, params, [](const db::Statement& row) -> db::DbResult<RepairPaymentTally> {
+                   auto count = row.column_int64(0);
+                   if (!count) return std::move(count).error();
+                   auto sum = row.column_double(1);
+                   if (!sum) return std::move(sum).error();
+                   return RepairPaymentTally{*count, *sum};
+               })));
+    // An aggregate always yields its one row.
+    if (!tally) return to_command_error(db::no_rows_error());
+    return *tally;
+}
+
+Result<std::vector<RepairPaymentRecord>, CommandError> repair_payment_records_list(
+    Connection& connection, std::int64_t live_count) {
+    if (live_count > kPaymentRecordsAllUpTo) {
+        const SqlValue params[] = {kPaymentRecordsRecent};
+        return lift(db::query_all<RepairPaymentRecord>(connection, kRecentRecordsSql, params));
+    }
+    return lift(db::query_all<RepairPaymentRecord>(connection, kLiveRecordsSql));
+}
+
+Status<CommandError> repair_deposit_payment_insert(Connection& connection, std::int64_t repair_id,
+                                                   double amount, std::string_view repair_date,
+                                                   std::string_view note, std::string_view method) {
+    std::string date(first_characters(trim_white_space(repair_date), 10));
+    if (date.empty()) date = format_local_time(clock::now(), "%Y-%m-%d");
+    const std::string recorded_at = now_rfc3339();
+    const SqlValue params[] = {repair_id,
+                               amount,
+                               std::string_view(date),
+                               trim_white_space(note),
+                               std::string_view(recorded_at),
+                               stored_method(method)};
+    return lift(db::execute(connection, kDepositInsertSql, params));
+}
+
+Status<CommandError> repair_payments_withdraw_all(Connection& connection, std::int64_t repair_id,
+                                                  std::string_view moment) {
+    const SqlValue params[] = {moment, repair_id};
+    return lift(db::execute(connection, kWithdrawAllSql, params));
+}
+
+std::string repair_amount_text(double amount) { return stock_audit_number(round_to_cent(amount)); }
+
+}  // namespace tolvane::workspace

@@ -1,0 +1,173 @@
+#include "workspace/repairs/repair_stats.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "common/encode.h"
+#include "common/try.h"
+#include "db/rows.h"
+#include "workspace/repairs/repair_payments.h"
+
+namespace tolvane::workspace {
+
+namespace {
+
+using db::DbResult;
+
+// At most this many repair ids in one payments statement.
+constexpr std::size_t kIdsPerStatement = 500;
+
+DbResult<double> day_sum(db::Connection& connection, std::string_view sql, std::string_view day) {
+    TV_TRY(stmt, connection.prepare_cached(sql));
+    const db::SqlValue params[] = {day};
+    return db::query_double(stmt, params);
+}
+
+}  // namespace
+
+json::Value to_json(const RepairStats& stats) {
+    json::Object out;
+    out.reserve(7);
+    out.emplace_back("repairStatTotal", encode::to_value(stats.repair_stat_total));
+    out.emplace_back("repairStatWeek", encode::to_value(stats.repair_stat_week));
+    out.emplace_back("repairProcessing", encode::to_value(stats.repair_processing));
+    out.emplace_back("repairReadyTotal", encode::to_value(stats.repair_ready_total));
+    out.emplace_back("repairReadyToday", encode::to_value(stats.repair_ready_today));
+    out.emplace_back("todayIncomeDzd", encode::to_value(stats.today_income_dzd));
+    out.emplace_back("yesterdayIncomeDzd", encode::to_value(stats.yesterday_income_dzd));
+    return json::Value(std::move(out));
+}
+
+// ---------------------------------------------------------------------------
+// Day sums.
+
+DbResult<double> repair_payments_day_total(db::Connection& connection, std::string_view day) {
+    return day_sum(connection,
+                   "SELECT COALESCE(SUM(amount), 0) FROM repair_payments "
+                   "WHERE substr(trim(date),1,10) = ?1 AND COALESCE(deleted_at, '') = ''",
+                   day);
+}
+
+DbResult<double> sales_day_total(db::Connection& connection, std::string_view day) {
+    return day_sum(connection,
+                   "SELECT COALESCE(SUM(total), 0) FROM sales_register "
+                   "WHERE substr(trim(date),1,10) = ?1 AND COALESCE(deleted_at, '') = '' "
+                   "AND COALESCE(is_credit, 0) = 0",
+                   day);
+}
+
+DbResult<double> manual_cash_in_day_total(db::Connection& connection, std::string_view day) {
+    return day_sum(connection,
+                   "SELECT COALESCE(SUM(amount), 0) FROM manual_cash "
+                   "WHERE substr(trim(date),1,10) = ?1 AND trim(entry_type) = 'دخول' "
+                   "AND COALESCE(deleted_at, '') = '' "
+                   "AND trim(COALESCE(category, '')) NOT IN ('موردين', 'مورد')",
+                   day);
+}
+
+DbResult<double> repair_payments_day_total_for_ids(db::Connection& connection,
+                                                   const std::vector<std::int64_t>& ids,
+                                                   std::string_view day) {
+    double total = 0;
+    for (std::size_t start = 0; start < ids.size(); start += kIdsPerStatement) {
+        const std::size_t count = std::min(kIdsPerStatement, ids.size() - start);
+        std::string sql =
+            "SELECT COALESCE(SUM(amount), 0) FROM repair_payments "
+            "WHERE substr(trim(date),1,10) = ?1 AND COALESCE(deleted_at, '') = '' "
+            "AND repair_id IN (";
+        std::vector<db::SqlValue> params;
+        params.reserve(count + 1);
+        params.emplace_back(day);
+        for (std::size_t i = 0; i < count; ++i) {
+            sql += i == 0 ? "?" : ",?";
+            params.emplace_back(ids[start + i]);
+        }
+        sql += ")";
+        TV_TRY(stmt, connection.prepare(sql));
+        TV_TRY(chunk, db::query_double(stmt, params));
+        total += chunk;
+    }
+    return total;
+}
+
+// ---------------------------------------------------------------------------
+// Figures.
+
+Result<RepairStats, CommandError> repair_stats_on(db::Connection& connection,
+                                                  const RepairListFiltersDto& filters,
+                                                  const RepairPaidTotals& paid) {
+    const std::int64_t today = repair_local_today();
+    const std::string today_text = repair_format_day(today);
+    const std::string yesterday_text = repair_format_day(today - 1);
+    const std::int64_t week_start = today - 6;
+
+    TV_TRY(rows, lift(repair_light_rows(connection, true)));
+    const RepairFilterMatcher matcher(filters);
+    RepairStats stats;
+    std::vector<std::int64_t> matching;
+    for (const RepairLightRow& light : rows) {
+        const RepairFilterRow& row = light.row;
+        if (!matcher.matches(row, paid)) continue;
+        ++stats.repair_stat_total;
+        matching.push_back(row.id);
+        if (const auto day = repair_parse_day(row.date);
+            day && *day >= week_start && *day <= today) {
+            ++stats.repair_stat_week;
+        }
+        const auto status = repair_status_of(row.status);
+        if (status == RepairStatus::Waiting) ++stats.repair_processing;
+        if (status == RepairStatus::Repaired) {
+            ++stats.repair_ready_total;
+            const std::string& ready_day = light.status_day.empty() ? row.date : light.status_day;
+            if (ready_day == today_text) ++stats.repair_ready_today;
+        }
+    }
+
+    if (repair_filters_are_empty(filters)) {
+        for (auto [day, income] : {std::pair{&today_text, &stats.today_income_dzd},
+                                   std::pair{&yesterday_text, &stats.yesterday_income_dzd}}) {
+            TV_TRY(payments, lift(repair_payments_day_total(connection, *day)));
+            TV_TRY(sales, lift(sales_day_total(connection, *day)));
+            TV_TRY(cash_in, lift(manual_cash_in_day_total(connection, *day)));
+            *income = payments + sales + cash_in;
+        }
+    } else {
+        TV_TRY(today_income,
+               lift(repair_payments_day_total_for_ids(connection, matching, today_text)));
+        TV_TRY(yesterday_income,
+               lift(repair_payments_day_total_for_ids(connection, matching, yesterday_text)));
+        stats.today_income_dzd = today_income;
+        stats.yesterday_income_dzd = yesterday_income;
+    }
+    return stats;
+}
+
+Result<RepairStats, CommandError> repair_stats(db::Connection& connection,
+                                               RepairListFiltersDto filters) {
+    RepairPaidTotals paid;
+    if (filters.unpaid_only) {
+        TV_TRY(totals, repair_paid_totals(connection));
+        paid = std::move(totals);
+    }
+    return repair_stats_on(connection, filters, paid);
+}
+
+DbResult<std::int64_t> repairs_late_count(db::Connection& connection) {
+    TV_TRY(stmt, connection.prepare("SELECT status, substr(trim(date), 1, 10), "
+                                    "COALESCE(estimated_duration_days, 0) FROM repairs "
+                                    "WHERE COALESCE(deleted_at, '') = ''"));
+    const std::int64_t today = repair_local_today();
+    std::int64_t count = 0;
+    for (;;) {
+        TV_TRY(more, stmt.step());
+        if (!more) break;
+        TV_TRY(status, stmt.column_text(0));
+        TV_TRY(date, stmt.column_text(1));
+        TV_TRY(days, stmt.column_int64(2));
+        if (repair_is_late_on(status, date, days, today)) ++count;
+    }
+    return count;
+}
+
+}  // namespace tolvane::workspace

@@ -1,0 +1,164 @@
+#include "workspace/repairs/repair_status.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "common/clock.h"
+#include "common/text.h"
+#include "common/try.h"
+#include "db/audit.h"
+#include "db/rows.h"
+#include "db/write_transaction.h"
+#include "workspace/debts/repair_debt_sync.h"
+#include "workspace/repairs/repair_lists.h"
+#include "workspace/repairs/repair_parts_used.h"
+#include "workspace/repairs/repair_payments.h"
+
+namespace tolvane::workspace {
+
+namespace {
+
+using db::Connection;
+using db::SqlValue;
+
+constexpr std::string_view kCancelReadSql =
+    "SELECT status, COALESCE(parts_used, '-') FROM repairs "
+    "WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+
+constexpr std::string_view kCancelWriteSql =
+    "UPDATE repairs SET status = ?1, deposit = '', parts_used = '-', "
+    "row_version = row_version + 1 WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
+
+constexpr std::string_view kStatusWriteSql =
+    "UPDATE repairs SET status = ?1, status_changed_at = ?3, row_version = row_version + 1 "
+    "WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
+
+constexpr std::string_view kDeleteReadSql =
+    "SELECT COALESCE(parts_used, '-') FROM repairs "
+    "WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+
+constexpr std::string_view kDeleteWriteSql =
+    "UPDATE repairs SET deleted_at = ?1 WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
+
+CommandError not_found() { return CommandError{std::string(kRepairNotFound)}; }
+
+std::string now_text() { return db::local_rfc3339(clock::now()); }
+
+struct StoredState {
+    std::string status;
+    std::string parts_used;
+};
+
+// The status and parts text of the live repair; nothing when there is
+// none, the database's text for any other failure.
+Result<std::optional<StoredState>, CommandError> read_state(Connection& connection,
+                                                            std::int64_t id) {
+    TV_TRY(stmt, lift(connection.prepare_cached(kCancelReadSql)));
+    const SqlValue params[] = {id};
+    return lift(db::query_optional<StoredState>(
+        stmt, params, [](const db::Statement& row) -> db::DbResult<StoredState> {
+            auto status = row.column_text(0);
+            if (!status) return std::move(status).error();
+            auto parts = row.column_text(1);
+            if (!parts) return std::move(parts).error();
+            return StoredState{std::move(*status), std::move(*parts)};
+        }));
+}
+
+// The repair as the reply gives it, read before the commit.
+Result<RepairDto, CommandError> read_back(Connection& connection, std::int64_t id) {
+    return lift(repair_load_by_id(connection, id));
+}
+
+}  // namespace
+
+std::string repair_delete_refused_message(std::int64_t count, double sum) {
+    return "Cette fiche a " + std::to_string(count) + " encaissement(s) pour " +
+           repair_amount_text(sum) +
+           " DA. La supprimer retirerait cette somme de la caisse alors que l'argent a bien été "
+           "reçu. Annulez la fiche, ou supprimez d'abord les paiements si la saisie était une "
+           "erreur.";
+}
+
+bool repair_status_is_cancelled(std::string_view status) {
+    return repair_status_of(status) == RepairStatus::Cancelled;
+}
+
+Status<CommandError> repair_cancel(Connection& connection, std::int64_t id) {
+    TV_TRY(stored, read_state(connection, id));
+    if (!stored) return not_found();
+    if (repair_status_is_cancelled(stored->status)) return Unit{};
+
+    TV_CHECK(repair_parts_stock_sync(connection, stored->parts_used, "-"));
+
+    // The sum only words the audit entry: a failed read counts as 0, unless
+    // it cost the transaction, which must not go on in autocommit mode.
+    double paid = 0;
+    if (auto sum = repair_paid_sum(connection, id)) {
+        paid = *sum;
+    } else if (!connection.in_transaction()) {
+        return std::move(sum).error();
+    }
+
+    const std::string moment = now_text();
+    TV_CHECK(repair_payments_withdraw_all(connection, id, moment));
+    if (paid > 0) {
+        TV_CHECK(db::audit_log_append(connection, db::AuditAction::Cancel, db::AuditEntity::Repair,
+                                      id,
+                                      "annulation : " + repair_amount_text(paid) +
+                                          " DA d'encaissements archives (a rendre au client)"));
+    }
+
+    const SqlValue params[] = {repair_status_text(RepairStatus::Cancelled), id};
+    TV_CHECK(lift(db::execute(connection, kCancelWriteSql, params)));
+    return repair_debt_sync(connection, id);
+}
+
+Result<RepairDto, CommandError> repair_status_update(Connection& connection, std::int64_t id,
+                                                     std::string status) {
+    const std::string_view trimmed = trim_white_space(status);
+    if (repair_status_is_cancelled(trimmed)) {
+        return db::in_write_transaction(connection, [&]() -> Result<RepairDto, CommandError> {
+            TV_CHECK(repair_cancel(connection, id));
+            return read_back(connection, id);
+        });
+    }
+    const std::string moment = now_text();
+    return db::in_write_transaction(connection, [&]() -> Result<RepairDto, CommandError> {
+        const SqlValue params[] = {trimmed, id, std::string_view(moment)};
+        TV_CHECK(lift(db::execute(connection, kStatusWriteSql, params)));
+        if (connection.changes() == 0) return not_found();
+        TV_CHECK(repair_debt_sync(connection, id));
+        return read_back(connection, id);
+    });
+}
+
+Status<CommandError> repair_delete(Connection& connection, std::int64_t id) {
+    const std::string moment = now_text();
+    return db::in_write_transaction(connection, [&]() -> Status<CommandError> {
+        TV_TRY(tally, repair_payment_tally(connection, id));
+        if (tally.count > 0) {
+            return CommandError{repair_delete_refused_message(tally.count, tally.sum)};
+        }
+
+        TV_TRY(read, lift(connection.prepare_cached(kDeleteReadSql)));
+        const SqlValue id_param[] = {id};
+        TV_TRY(parts_used, lift(db::query_optional<std::string>(
+                               read, id_param,
+                               [](const db::Statement& row) { return row.column_text(0); })));
+        if (!parts_used) return not_found();
+
+        TV_CHECK(repair_parts_stock_sync(connection, *parts_used, "-"));
+
+        const SqlValue params[] = {std::string_view(moment), id};
+        TV_CHECK(lift(db::execute(connection, kDeleteWriteSql, params)));
+        if (connection.changes() == 0) return not_found();
+
+        TV_CHECK(repair_debt_sync(connection, id));
+        return db::audit_log_append(connection, db::AuditAction::Delete, db::AuditEntity::Repair,
+                                    id, "");
+    });
+}
+
+}  // namespace tolvane::workspace

@@ -1,0 +1,659 @@
+// Reading repairs back: the filter record over both JSON forms, the filter
+// predicate and the late rule on a pinned clock, the day arithmetic, and on
+// a real workspace the paged list (filters, search, paging limits, unpaid
+// balances), the lookup by id and a bad row failing the list.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/json.h"
+#include "workspace/repairs/repair_lists.h"
+
+#include "support/scoped_time_zone.h"
+#include "support/workspace_fixture.h"
+
+namespace tolvane::workspace {
+namespace {
+
+using namespace std::chrono;
+using Ids = std::vector<std::int64_t>;
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+
+// Noon of a local day in the pinned zone (UTC+1 with no summer time).
+clock::TimePoint noon_of(int y, unsigned m, unsigned d) {
+    return sys_days{year{y} / month{m} / day{d}} + hours{11};
+}
+
+constexpr std::string_view kWaiting = "قيد الانتظار";
+constexpr std::string_view kRepaired = "تم الإصلاح";
+constexpr std::string_view kDelivered = "تم التسليم";
+constexpr std::string_view kCancelled = "تم الإلغاء";
+
+// ---------------------------------------------------------------------------
+// The filter record.
+
+TEST(RepairListFilters, readerTakesBothFormsAndRefusesBadValues) {
+    struct Case {
+        std::string label;
+        std::string text;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"empty object", "{}", "ok {}"},
+        {"object", R"({"search":"ab","unpaidOnly":true,"employee":"Karim","other":null})",
+         "ok search=ab employee=Karim unpaid"},
+        {"array of 3", R"(["ab","الكل","متأخر"])", "ok search=ab status=الكل advanced=متأخر"},
+        {"array of 11", R"(["a","s","t","d","i","2024-01-01","2024-02-01","1","2","e",true])",
+         "ok search=a status=s advanced=t device=d issue=i from=2024-01-01 to=2024-02-01 "
+         "min=1 max=2 employee=e unpaid"},
+        {"array of 12", R"(["","","","","","","","","","",false,1])",
+         "err invalid length 12, expected fewer elements in array"},
+        {"null text", R"({"search":null})", "err invalid type: null, expected a string"},
+        {"number text", R"({"minPrice":1000})",
+         "err invalid type: integer `1000`, expected a string"},
+        {"unpaid as a number", R"({"unpaidOnly":1})",
+         "err invalid type: integer `1`, expected a boolean"},
+        {"unpaid null", R"({"unpaidOnly":null})", "err invalid type: null, expected a boolean"},
+        {"key twice", R"({"search":"a","search":"b"})", "err duplicate field `search`"},
+        {"null", "null", "err invalid type: null, expected struct RepairListFiltersDto"},
+        {"a string", R"("x")",
+         "err invalid type: string \"x\", expected struct RepairListFiltersDto"},
+    };
+    for (const Case& c : cases) {
+        auto value = json::parse(c.text);
+        ASSERT_TRUE(value) << c.label;
+        auto read = repair_list_filters_from_json(*value);
+        std::string outcome;
+        if (!read) {
+            outcome = "err " + read.error().message;
+        } else {
+            const RepairListFiltersDto& f = *read;
+            std::string parts;
+            const auto add = [&](std::string_view key, const std::string& v) {
+                if (v.empty()) return;
+                if (!parts.empty()) parts += " ";
+                parts += std::string(key) + "=" + v;
+            };
+            add("search", f.search);
+            add("status", f.status);
+            add("advanced", f.advanced_status);
+            add("device", f.device);
+            add("issue", f.issue);
+            add("from", f.date_from);
+            add("to", f.date_to);
+            add("min", f.min_price);
+            add("max", f.max_price);
+            add("employee", f.employee);
+            if (f.unpaid_only) parts += parts.empty() ? "unpaid" : " unpaid";
+            outcome = "ok " + (parts.empty() ? std::string("{}") : parts);
+        }
+        EXPECT_EQ(outcome, c.outcome) << c.label;
+    }
+}
+
+TEST(RepairListFilters, emptinessLooksAtTextsNotAtWhatTheyBound) {
+    struct Case {
+        std::string label;
+        RepairListFiltersDto filters;
+        bool empty;
+    };
+    const auto with = [](auto set) {
+        RepairListFiltersDto f;
+        set(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"nothing", {}, true},
+        {"blank search", with([](auto& f) { f.search = " \t\u00a0"; }), true},
+        {"status all", with([](auto& f) { f.status = " الكل "; }), true},
+        {"advanced all", with([](auto& f) { f.advanced_status = "الكل"; }), true},
+        {"status late", with([](auto& f) { f.status = "متأخر"; }), false},
+        {"search", with([](auto& f) { f.search = "a"; }), false},
+        {"min price of letters", with([](auto& f) { f.min_price = "abc"; }), false},
+        {"employee", with([](auto& f) { f.employee = "K"; }), false},
+        {"date to", with([](auto& f) { f.date_to = "2024"; }), false},
+        {"unpaid", with([](auto& f) { f.unpaid_only = true; }), false},
+        {"device all is a device", with([](auto& f) { f.device = "الكل"; }), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(repair_filters_are_empty(c.filters), c.empty) << c.label;
+    }
+}
+
+TEST(RepairListFilters, priceBoundsAreWholeNumbersOnly) {
+    struct Case {
+        std::string text;
+        std::optional<std::int64_t> bound;
+    };
+    const Case cases[] = {
+        {"1000", 1000},
+        {"+1000", 1000},
+        {"-5", -5},
+        {"0", 0},
+        {"9223372036854775807", kMax},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"1000.5", std::nullopt},
+        {"1 000", std::nullopt},
+        {"abc", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"", std::nullopt},
+        {"١٠٠٠", std::nullopt},
+        {"1,000", std::nullopt},
+        {"+-1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(repair_price_bound(c.text), c.bound) << c.text;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Days and the late rule.
+
+TEST(RepairDays, parseAndFormatCalendarDays) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> formatted;
+    };
+    const Case cases[] = {
+        {"2024-01-01", "2024-01-01"},  {"2024-02-29", "2024-02-29"}, {"2023-02-29", std::nullopt},
+        {"1900-02-29", std::nullopt},  {"2000-02-29", "2000-02-29"}, {"2024-13-01", std::nullopt},
+        {"2024-00-10", std::nullopt},  {"2024-04-31", std::nullopt}, {"2024-5-3", "2024-05-03"},
+        {"2024-05-31T", std::nullopt}, {"2024/05/31", std::nullopt}, {"", std::nullopt},
+        {"abcd-ef-gh", std::nullopt},  {"1970-01-01", "1970-01-01"}, {"9999-12-31", "9999-12-31"},
+    };
+    for (const Case& c : cases) {
+        const auto days = repair_parse_day(c.text);
+        ASSERT_EQ(days.has_value(), c.formatted.has_value()) << c.text;
+        if (days) {
+            EXPECT_EQ(repair_format_day(*days), *c.formatted) << c.text;
+        }
+    }
+    EXPECT_EQ(repair_parse_day("1970-01-01"), 0);
+    EXPECT_EQ(repair_parse_day("1970-01-02"), 1);
+    EXPECT_EQ(repair_format_day(*repair_parse_day("2024-03-01") - 1), "2024-02-29");
+}
+
+TEST(RepairDays, dayTextIsTheFirstTenCharactersOfTheTrimmedDate) {
+    EXPECT_EQ(repair_day_text("  2024-05-31T18:00:00 "), "2024-05-31");
+    EXPECT_EQ(repair_day_text("2024-05"), "2024-05");
+    EXPECT_EQ(repair_day_text("\u00a0٢٠٢٤-٠٥-٣١ xyz"), "٢٠٢٤-٠٥-٣١");
+    EXPECT_EQ(repair_day_text(""), "");
+}
+
+TEST(RepairLateRule, lateOnlyAfterTheDueDay) {
+    testing::ScopedTimeZone zone("CET-1");
+    clock::ScopedClock pinned(noon_of(2024, 1, 4));
+    struct Case {
+        std::string label;
+        std::string status;
+        std::string date;
+        std::int64_t days;
+        bool late_on_jan_4;
+        bool late_on_jan_5;
+    };
+    const Case cases[] = {
+        {"due today is not late", std::string(kWaiting), "2024-01-01", 3, false, true},
+        {"stored text with a time", std::string(kWaiting), " 2024-01-01T09:00:00", 3, false, true},
+        {"zero days never late", std::string(kWaiting), "2023-01-01", 0, false, false},
+        {"negative days never late", std::string(kWaiting), "2023-01-01", -4, false, false},
+        {"repaired never late", std::string(kRepaired), "2023-01-01", 3, false, false},
+        {"delivered with a trailing space", std::string(kDelivered) + " ", "2023-01-01", 3, false,
+         false},
+        {"cancelled never late", std::string(kCancelled), "2023-01-01", 3, false, false},
+        {"any other status can be late", "قيد", "2023-01-01", 3, true, true},
+        {"unreadable date", std::string(kWaiting), "01/01/2024", 3, false, false},
+        {"empty date", std::string(kWaiting), "", 3, false, false},
+        {"huge duration saturates", std::string(kWaiting), "2024-01-01", kMax, false, false},
+        {"large duration", std::string(kWaiting), "2024-01-01", 4000000000000LL, false, false},
+    };
+    for (const Case& c : cases) {
+        pinned.set(noon_of(2024, 1, 4));
+        EXPECT_EQ(repair_is_late(c.status, c.date, c.days), c.late_on_jan_4) << c.label;
+        pinned.set(noon_of(2024, 1, 5));
+        EXPECT_EQ(repair_is_late(c.status, c.date, c.days), c.late_on_jan_5) << c.label;
+    }
+    // The local date decides: 23:30 UTC on the 4th is already the 5th here.
+    pinned.set(sys_days{year{2024} / 1 / 4} + hours{23} + minutes{30});
+    EXPECT_TRUE(repair_is_late(kWaiting, "2024-01-01", 3));
+}
+
+// ---------------------------------------------------------------------------
+// The predicate.
+
+RepairFilterRow base_row() {
+    RepairFilterRow row;
+    row.id = 12;
+    row.client = "Amine Benali";
+    row.phone = "0550 12 34";
+    row.device = "Galaxy A51";
+    row.issue = "Écran cassé";
+    row.employee = " Karim ";
+    row.status = std::string(kWaiting);
+    row.date = "2024-05-31";
+    row.price = "2 500";
+    row.barcode = "";
+    row.estimated_duration_days = 0;
+    return row;
+}
+
+TEST(RepairFilterPredicate, eachFilterAndItsEdges) {
+    testing::ScopedTimeZone zone("CET-1");
+    clock::ScopedClock pinned(noon_of(2024, 6, 10));
+    struct Case {
+        std::string label;
+        RepairListFiltersDto filters;
+        RepairFilterRow row;
+        RepairPaidTotals paid;
+        bool matches;
+    };
+    const auto f = [](auto set) {
+        RepairListFiltersDto out;
+        set(out);
+        return out;
+    };
+    const auto r = [](auto set) {
+        RepairFilterRow out = base_row();
+        set(out);
+        return out;
+    };
+    const RepairFilterRow row = base_row();
+    const Case cases[] = {
+        {"no filter", {}, row, {}, true},
+        // Search.
+        {"search client, any case", f([](auto& x) { x.search = " AMINE "; }), row, {}, true},
+        {"search phone", f([](auto& x) { x.search = "12 34"; }), row, {}, true},
+        {"search device", f([](auto& x) { x.search = "a51"; }), row, {}, true},
+        {"search employee", f([](auto& x) { x.search = "karim"; }), row, {}, true},
+        {"search code without barcode", f([](auto& x) { x.search = "QX-12"; }), row, {}, true},
+        {"search part of the code", f([](auto& x) { x.search = "x-1"; }), row, {}, true},
+        {"12 finds repair 120's code",
+         f([](auto& x) { x.search = "12"; }),
+         r([](auto& x) {
+             x.id = 120;
+             x.phone = "0550";
+         }),
+         {},
+         true},
+        {"barcode replaces the qx code",
+         f([](auto& x) { x.search = "qx-"; }),
+         r([](auto& x) { x.barcode = " AB-7 "; }),
+         {},
+         false},
+        {"barcode found by any case",
+         f([](auto& x) { x.search = "Ab-7"; }),
+         r([](auto& x) { x.barcode = " AB-7 "; }),
+         {},
+         true},
+        {"issue is not searched", f([](auto& x) { x.search = "cassé"; }), row, {}, false},
+        {"price is not searched", f([](auto& x) { x.search = "2 500"; }), row, {}, false},
+        {"status is not searched", f([](auto& x) { x.search = "الانتظار"; }), row, {}, false},
+        {"date is not searched", f([](auto& x) { x.search = "2024"; }), row, {}, false},
+        {"no accent folding",
+         f([](auto& x) { x.search = "ecran"; }),
+         r([](auto& x) { x.client = "Écran"; }),
+         {},
+         false},
+        {"Unicode lower case",
+         f([](auto& x) { x.search = "ÉCRAN"; }),
+         r([](auto& x) { x.client = "écran"; }),
+         {},
+         true},
+        // Status.
+        {"status all", f([](auto& x) { x.status = "الكل"; }), row, {}, true},
+        {"status word", f([](auto& x) { x.status = std::string(kWaiting); }), row, {}, true},
+        {"status word, filter trimmed",
+         f([](auto& x) { x.status = " " + std::string(kWaiting); }),
+         row,
+         {},
+         true},
+        {"stored status with a trailing space",
+         f([](auto& x) { x.status = std::string(kWaiting); }),
+         r([](auto& x) { x.status = std::string(kWaiting) + " "; }),
+         {},
+         false},
+        {"other status", f([](auto& x) { x.status = std::string(kRepaired); }), row, {}, false},
+        {"late and waiting",
+         f([](auto& x) {
+             x.status = "متأخر";
+             x.advanced_status = std::string(kWaiting);
+         }),
+         r([](auto& x) {
+             x.date = "2024-06-01";
+             x.estimated_duration_days = 3;
+         }),
+         {},
+         true},
+        {"late but not yet",
+         f([](auto& x) { x.status = "متأخر"; }),
+         r([](auto& x) {
+             x.date = "2024-06-01";
+             x.estimated_duration_days = 9;
+         }),
+         {},
+         false},
+        {"late in the advanced status",
+         f([](auto& x) { x.advanced_status = "متأخر"; }),
+         r([](auto& x) { x.estimated_duration_days = 2; }),
+         {},
+         true},
+        {"both status conditions must hold",
+         f([](auto& x) {
+             x.status = std::string(kWaiting);
+             x.advanced_status = std::string(kRepaired);
+         }),
+         row,
+         {},
+         false},
+        // Device and issue.
+        {"device", f([](auto& x) { x.device = " GALAXY "; }), row, {}, true},
+        {"device does not look at the client",
+         f([](auto& x) { x.device = "amine"; }),
+         row,
+         {},
+         false},
+        {"issue", f([](auto& x) { x.issue = "ÉCRAN"; }), row, {}, true},
+        {"issue miss", f([](auto& x) { x.issue = "batterie"; }), row, {}, false},
+        // Dates.
+        {"date to keeps the same day", f([](auto& x) { x.date_to = "2024-05-31"; }), row, {}, true},
+        {"date from the same day", f([](auto& x) { x.date_from = "2024-05-31"; }), row, {}, true},
+        {"date from with an hour drops the day",
+         f([](auto& x) { x.date_from = "2024-05-31T00"; }),
+         row,
+         {},
+         false},
+        {"date to before", f([](auto& x) { x.date_to = "2024-05-30"; }), row, {}, false},
+        {"date from after", f([](auto& x) { x.date_from = "2024-06-01"; }), row, {}, false},
+        {"a prefix sorts first", f([](auto& x) { x.date_to = "2024-05"; }), row, {}, false},
+        // Prices.
+        {"min price met", f([](auto& x) { x.min_price = "2500"; }), row, {}, true},
+        {"min price above", f([](auto& x) { x.min_price = "+2501"; }), row, {}, false},
+        {"min price with decimals bounds nothing",
+         f([](auto& x) { x.min_price = "99999.5"; }),
+         row,
+         {},
+         true},
+        {"min price with a space bounds nothing",
+         f([](auto& x) { x.min_price = "99 999"; }),
+         row,
+         {},
+         true},
+        {"min price of letters bounds nothing",
+         f([](auto& x) { x.min_price = "abc"; }),
+         row,
+         {},
+         true},
+        {"negative min price", f([](auto& x) { x.min_price = "-5"; }), row, {}, true},
+        {"max price", f([](auto& x) { x.max_price = "2499"; }), row, {}, false},
+        {"max price met", f([](auto& x) { x.max_price = " 2500 "; }), row, {}, true},
+        {"an empty price reads 0",
+         f([](auto& x) { x.max_price = "0"; }),
+         r([](auto& x) { x.price = ""; }),
+         {},
+         true},
+        // Employee.
+        {"employee trimmed on both sides",
+         f([](auto& x) { x.employee = "Karim "; }),
+         row,
+         {},
+         true},
+        {"employee case counts", f([](auto& x) { x.employee = "karim"; }), row, {}, false},
+        {"employee is not a substring", f([](auto& x) { x.employee = "Kar"; }), row, {}, false},
+        // Unpaid.
+        {"unpaid without payment", f([](auto& x) { x.unpaid_only = true; }), row, {}, true},
+        {"balance of exactly 0.5 is settled",
+         f([](auto& x) { x.unpaid_only = true; }),
+         row,
+         {{12, 2499.5}},
+         false},
+        {"balance of 0.51 is unpaid",
+         f([](auto& x) { x.unpaid_only = true; }),
+         row,
+         {{12, 2499.49}},
+         true},
+        {"another repair's payment does not count",
+         f([](auto& x) { x.unpaid_only = true; }),
+         row,
+         {{13, 2500}},
+         true},
+        {"cancelled is never unpaid",
+         f([](auto& x) { x.unpaid_only = true; }),
+         r([](auto& x) { x.status = " " + std::string(kCancelled); }),
+         {},
+         false},
+        {"empty price without payments is settled",
+         f([](auto& x) { x.unpaid_only = true; }),
+         r([](auto& x) { x.price = ""; }),
+         {},
+         false},
+        {"paid map ignored without unpaid", {}, row, {{12, 2500}}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(repair_matches_filters(c.row, c.filters, c.paid), c.matches) << c.label;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// On a workspace.
+
+class RepairListTest : public testing::WorkspaceTest {
+  protected:
+    void SetUp() override {
+        // 1..6 live, 7 deleted; 8 live with a barcode.
+        workspace_.exec(
+            "INSERT INTO repairs (id, client, phone, device, issue, price, status, date, employee, "
+            "barcode, estimated_duration_days) VALUES "
+            "(1, 'Amine', '0550111', 'Galaxy A51', 'Écran', '2500', 'قيد الانتظار', '2024-05-01', "
+            "'Karim', '', 0),"
+            "(2, 'Sofia', '0661222', 'iPhone 11', 'Batterie', '4000', 'تم الإصلاح', "
+            "'2024-05-02T10:00:00', 'Nadia', '', 0),"
+            "(3, 'Yacine', '0770333', 'Redmi 9', 'Connecteur', '1500', 'تم التسليم', '2024-05-03', "
+            "'', '', 0),"
+            "(4, 'Lina', '0550444', 'Galaxy S20', 'Vitre', '3000', 'تم الإلغاء', '2024-05-04', "
+            "'Karim', '', 0),"
+            "(5, 'Omar', '0550555', 'Nokia', 'Clavier', '', 'قيد الانتظار', '2024-05-05', '', '', "
+            "0),"
+            "(6, 'Amina', '0699666', 'Huawei', 'Son', '1 200', 'قيد الانتظار', '2024-05-06', "
+            "'Karim', '', 0),"
+            "(7, 'Supprimé', '0550777', 'Galaxy', 'X', '100', 'قيد الانتظار', '2024-05-07', '', "
+            "'', "
+            "0),"
+            "(8, 'Rachid', '0550888', 'Oppo', 'Caméra', '900', 'قيد الانتظار', '2024-05-08', '', "
+            "'AB-7', 0);"
+            "UPDATE repairs SET deleted_at = '2024-05-09T10:00:00+01:00' WHERE id = 7;"
+            "INSERT INTO repair_payments (repair_id, amount, date) VALUES "
+            "(1, 2000, '2024-05-01'), (1, 499.5, '2024-05-02'), (2, 1000, '2024-05-02'),"
+            "(6, 1200, '2024-05-06');"
+            "INSERT INTO repair_payments (repair_id, amount, date, deleted_at) VALUES "
+            "(2, 3000, '2024-05-02', '2024-05-03T00:00:00+01:00');");
+    }
+
+    db::ListPage<RepairDto> page(RepairListFiltersDto filters, std::int64_t page = 1,
+                                 std::int64_t size = 25) {
+        auto listed = repair_list_page(workspace_.db(), std::move(filters), page, size);
+        if (!listed) throw std::runtime_error(listed.error().message);
+        return std::move(listed).value();
+    }
+    static Ids ids(const db::ListPage<RepairDto>& listed) {
+        Ids out;
+        for (const RepairDto& r : listed.items) out.push_back(r.id);
+        return out;
+    }
+};
+
+TEST_F(RepairListTest, filtersOverTheLiveRepairsNewestFirst) {
+    struct Case {
+        std::string label;
+        RepairListFiltersDto filters;
+        Ids ids;
+    };
+    const auto f = [](auto set) {
+        RepairListFiltersDto out;
+        set(out);
+        return out;
+    };
+    const Case cases[] = {
+        {"every live repair", {}, {8, 6, 5, 4, 3, 2, 1}},
+        {"search a phone", f([](auto& x) { x.search = "0550"; }), {8, 5, 4, 1}},
+        {"search the barcode", f([](auto& x) { x.search = "ab-7"; }), {8}},
+        {"search a code", f([](auto& x) { x.search = "qx-3"; }), {3}},
+        {"search the deleted one", f([](auto& x) { x.search = "Supprimé"; }), {}},
+        {"search a name in any case", f([](auto& x) { x.search = "AMIN"; }), {6, 1}},
+        {"waiting", f([](auto& x) { x.status = "قيد الانتظار"; }), {8, 6, 5, 1}},
+        {"one employee", f([](auto& x) { x.employee = "Karim"; }), {6, 4, 1}},
+        {"day range",
+         f([](auto& x) {
+             x.date_from = "2024-05-02";
+             x.date_to = "2024-05-04";
+         }),
+         {4, 3, 2}},
+        {"price range",
+         f([](auto& x) {
+             x.min_price = "1200";
+             x.max_price = "3000";
+         }),
+         {6, 4, 3, 1}},
+        // 1 paid 2499.5 of 2500 (settled), 2 paid 1000 of 4000 (its 3000 was
+        // withdrawn), 4 cancelled, 5 has no price, 6 paid in full.
+        {"unpaid", f([](auto& x) { x.unpaid_only = true; }), {8, 3, 2}},
+    };
+    for (const Case& c : cases) {
+        const auto listed = page(c.filters);
+        EXPECT_EQ(ids(listed), c.ids) << c.label;
+        EXPECT_EQ(listed.total_count, static_cast<std::int64_t>(c.ids.size())) << c.label;
+    }
+}
+
+TEST_F(RepairListTest, pagingHoldsItsLimits) {
+    struct Case {
+        std::string label;
+        std::int64_t page;
+        std::int64_t size;
+        Ids ids;
+    };
+    const Case cases[] = {
+        {"page 1 of 3", 1, 3, {8, 6, 5}},
+        {"page 2 of 3", 2, 3, {4, 3, 2}},
+        {"last page is short", 3, 3, {1}},
+        {"past the last page", 4, 3, {}},
+        {"page 0 is page 1", 0, 3, {8, 6, 5}},
+        {"negative page is page 1", -7, 3, {8, 6, 5}},
+        {"size 0 is one repair", 2, 0, {6}},
+        {"negative size is one repair", 1, -5, {8}},
+        {"size 500 holds at most 100", 1, 500, {8, 6, 5, 4, 3, 2, 1}},
+        {"offset beyond the 64-bit range", kMax, 100, {}},
+        {"offset just beyond", kMax / 100 + 2, 100, {}},
+    };
+    for (const Case& c : cases) {
+        const auto listed = page({}, c.page, c.size);
+        EXPECT_EQ(ids(listed), c.ids) << c.label;
+        EXPECT_EQ(listed.total_count, 7) << c.label;
+    }
+}
+
+TEST_F(RepairListTest, aPageNeverHoldsMoreThanAHundred) {
+    std::string sql =
+        "INSERT INTO repairs (client, phone, device, issue, price, status, date) VALUES ";
+    for (int i = 0; i < 150; ++i) {
+        if (i > 0) sql += ",";
+        sql += "('c', 'p', 'd', 'i', '1', 'قيد الانتظار', '2024-06-01')";
+    }
+    workspace_.exec(sql);
+    const auto first = page({}, 1, 500);
+    EXPECT_EQ(first.items.size(), 100u);
+    EXPECT_EQ(first.total_count, 157);
+    EXPECT_EQ(first.items.front().id, 158);
+    const auto second = page({}, 2, 500);
+    EXPECT_EQ(second.items.size(), 57u);
+    EXPECT_EQ(second.items.back().id, 1);
+}
+
+TEST_F(RepairListTest, itemsAreFullRecordsWithEmptyDepositPaymentFields) {
+    workspace_.exec(
+        "UPDATE repairs SET parts_used = 'Ecran x1#4', brand = 'Samsung', acc_sim = 1, "
+        "deposit = '500', row_version = 3 WHERE id = 1");
+    const auto listed = page({}, 3, 3);
+    ASSERT_EQ(listed.items.size(), 1u);
+    const RepairDto& r = listed.items[0];
+    EXPECT_EQ(r.id, 1);
+    EXPECT_EQ(r.client, "Amine");
+    EXPECT_EQ(r.parts_used, "Ecran x1#4");
+    EXPECT_EQ(r.brand, "Samsung");
+    EXPECT_TRUE(r.acc_sim);
+    EXPECT_EQ(r.deposit, "500");
+    EXPECT_EQ(r.row_version, 3);
+    EXPECT_EQ(r.deposit_payment_note, "");
+    EXPECT_EQ(r.deposit_payment_method, "");
+}
+
+TEST_F(RepairListTest, aBadRowFailsTheWholeList) {
+    // The schema forbids NULL texts; a table rebuilt without its checks
+    // holds the NULL that an older file may carry.
+    workspace_.exec(
+        "PRAGMA foreign_keys = OFF;"
+        "CREATE TABLE repairs_loose AS SELECT * FROM repairs;"
+        "DROP TABLE repair_payments; DROP TABLE repairs;"
+        "ALTER TABLE repairs_loose RENAME TO repairs;"
+        "UPDATE repairs SET client = NULL WHERE id = 3;");
+    auto listed = repair_list_page(workspace_.db(), {}, 1, 25);
+    ASSERT_FALSE(listed);
+    EXPECT_EQ(listed.error().message, "Invalid column type Null at index: 1, name: client");
+    // The unpaid filter needs the payments, which are gone: their failure.
+    RepairListFiltersDto unpaid;
+    unpaid.unpaid_only = true;
+    auto failed = repair_list_page(workspace_.db(), unpaid, 1, 25);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, "no such table: repair_payments");
+}
+
+TEST_F(RepairListTest, lookupByIdTellsMissingFromFailure) {
+    auto found = repair_get_by_id(workspace_.db(), 2);
+    ASSERT_TRUE(found) << found.error().message;
+    ASSERT_TRUE(*found);
+    EXPECT_EQ((*found)->client, "Sofia");
+    EXPECT_EQ((*found)->date, "2024-05-02T10:00:00");
+
+    for (std::int64_t id : {7, 99, 0, -1}) {
+        auto none = repair_get_by_id(workspace_.db(), id);
+        ASSERT_TRUE(none) << id;
+        EXPECT_FALSE(*none) << id;
+        auto load = repair_load_by_id(workspace_.db(), id);
+        ASSERT_FALSE(load) << id;
+        EXPECT_EQ(db::sql_error_text(std::move(load).error()), "Query returned no rows") << id;
+    }
+
+    // A database failure is the command's failure, never a null answer.
+    workspace_.exec(
+        "PRAGMA foreign_keys = OFF;"
+        "CREATE TABLE repairs_loose AS SELECT * FROM repairs;"
+        "DROP TABLE repair_payments; DROP TABLE repairs;"
+        "ALTER TABLE repairs_loose RENAME TO repairs;"
+        "UPDATE repairs SET status = X'05' WHERE id = 2;");
+    auto failed = repair_get_by_id(workspace_.db(), 2);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, "Invalid column type Blob at index: 8, name: status");
+    workspace_.exec("DROP TABLE repairs");
+    auto gone = repair_get_by_id(workspace_.db(), 1);
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(gone.error().message, "no such table: repairs");
+}
+
+TEST_F(RepairListTest, loadManyKeepsTheOrderGivenAndSkipsTheMissing) {
+    auto loaded = repair_load_many(workspace_.db(), {3, 7, 1, 99, 8});
+    ASSERT_TRUE(loaded);
+    Ids got;
+    for (const RepairDto& r : *loaded) got.push_back(r.id);
+    EXPECT_EQ(got, (Ids{3, 1, 8}));
+}
+
+}  // namespace
+}  // namespace tolvane::workspace
