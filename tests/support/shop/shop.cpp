@@ -112,6 +112,18 @@ std::string civil_date(std::int64_t days) {
     return text;
 }
 
+// The 14 digits and their Luhn check digit: from the right, every first,
+// third... digit doubled.
+std::string with_luhn_digit(const char* digits) {
+    int sum = 0;
+    for (int d = 13; d >= 0; --d) {
+        int v = digits[d] - '0';
+        if ((13 - d) % 2 == 0) v = v * 2 > 9 ? v * 2 - 9 : v * 2;
+        sum += v;
+    }
+    return std::string(digits, 14) + static_cast<char>('0' + (10 - sum % 10) % 10);
+}
+
 std::string percent(int value) { return std::to_string(value) + "%"; }
 
 // The characteristics of goods row i of kind n: colour, memory, storage,
@@ -283,7 +295,224 @@ Status<> fill_employees(db::Connection& db, const ShopPlan& plan) {
                           });
 }
 
+// The texts of one repair row, which its values point into.
+struct RepairTexts {
+    std::string client, phone, price, parts_used, employee, date, barcode, imei, changed_at;
+};
+
+// The employees' names as fill_employees writes them.
+std::string employee_name(int e, std::uint32_t seed) {
+    return std::string(pick(kEmployeeNames, e, seed)) + " " + std::to_string(e + 1);
+}
+
+// Days since 1970-01-01 of repair row i's date.
+std::int64_t repair_day(int i) {
+    constexpr std::int64_t kFirstDay = 19358;  // 2023-01-01
+    return kFirstDay + i / 90;
+}
+
+Status<> fill_repairs(db::Connection& db, const ShopPlan& plan) {
+    const std::uint32_t seed = plan.seed;
+    auto insert = db.prepare(
+        "INSERT INTO repairs (client, phone, device, issue, price, parts_used, employee, status, "
+        "date, barcode, acc_charger, acc_case, acc_sim, acc_sd, acc_box, brand, imei, color, "
+        "device_passcode, deposit, notes, estimated_duration_days, parts_cost_dzd, "
+        "status_changed_at, row_version, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+        "?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26)");
+    if (!insert) return failed("repairs", std::move(insert).error());
+    RepairTexts t;
+    db::SqlValue values[26];
+    for (int i = 0; i < plan.size.repairs; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i) + seed;
+        const RepairDevice& device = kRepairDevices[k % std::size(kRepairDevices)];
+        const std::string_view status = repair_status_word(i);
+        const bool cancelled = status == kRepairCancelled;
+        const int customer = repair_customer(i, seed);
+        t.client = repair_client_name(customer);
+        t.phone = repair_client_phone(customer);
+        t.price = repair_price_text(i, seed);
+        t.parts_used = repair_parts_used(i, seed, plan.size.parts);
+        t.employee = plan.size.employees > 0 && i % 6 != 5
+                         ? employee_name(i % plan.size.employees, seed)
+                         : std::string();
+        t.date = repair_date(i);
+        t.barcode = i % 10 == 9 ? std::string() : repair_barcode(i, seed);
+        t.imei = device.phone && i % 4 != 1 ? repair_imei(i) : std::string();
+        t.changed_at = status == kRepairWaiting
+                           ? std::string()
+                           : civil_date(repair_day(i) + 1 + i % 5) + "T17:30:00+01:00";
+        values[0] = std::string_view(t.client);
+        values[1] = std::string_view(t.phone);
+        values[2] = device.device;
+        values[3] =
+            kRepairIssues[(3 * static_cast<std::size_t>(i) + seed) % std::size(kRepairIssues)];
+        values[4] = std::string_view(t.price);
+        values[5] = std::string_view(t.parts_used);
+        values[6] = std::string_view(t.employee);
+        values[7] = status;
+        values[8] = std::string_view(t.date);
+        values[9] = std::string_view(t.barcode);
+        values[10] = std::int64_t{i % 3 == 0};
+        values[11] = std::int64_t{i % 4 == 1};
+        values[12] = std::int64_t{i % 2 == 0};
+        values[13] = std::int64_t{i % 7 == 3};
+        values[14] = std::int64_t{i % 11 == 5};
+        values[15] = device.brand;
+        values[16] = std::string_view(t.imei);
+        values[17] = kRepairColors[k % std::size(kRepairColors)];
+        values[18] = std::string_view(i % 5 == 0 ? "1234" : i % 5 == 1 ? "p:0-4-8-5" : "");
+        values[19] = std::string_view(i % 4 == 0 && !cancelled ? "1000" : "0");
+        values[20] = std::string_view(
+            i % 8 == 3 ? (i % 16 == 3 ? "Client pressé, rappeler" : "يرجى الاتصال قبل الإصلاح")
+                       : "");
+        values[21] = std::int64_t{i % 50 == 49 ? 30 : i % 4};
+        values[22] = cancelled ? 0.0 : -1.0;
+        values[23] = std::string_view(t.changed_at);
+        values[24] = static_cast<std::int64_t>(i % 3);
+        values[25] = std::string_view((i + 1) % 60 == 0 ? "2025-06-01T10:00:00+01:00" : "");
+        if (auto bound = insert->bind_all(values); !bound) {
+            return failed("repairs", std::move(bound).error());
+        }
+        if (auto done = insert->execute(); !done) return failed("repairs", std::move(done).error());
+    }
+    return ok_status();
+}
+
+Status<> fill_repair_payments(db::Connection& db, const ShopPlan& plan) {
+    const std::uint32_t seed = plan.seed;
+    auto insert = db.prepare(
+        "INSERT INTO repair_payments (repair_id, amount, date, note, payment_method, "
+        "payment_account, recorded_at, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    if (!insert) return failed("repair_payments", std::move(insert).error());
+    std::string date, recorded_at, deleted_at;
+    for (int i = 0; i < plan.size.repairs; ++i) {
+        if ((i + 1) % 60 == 0) continue;  // a deleted repair has no payment
+        const std::string_view status = repair_status_word(i);
+        const bool cancelled = status == kRepairCancelled;
+        const double price = static_cast<double>(repair_price_dzd(i, seed));
+        const bool deposit = i % 4 == 0;
+        int j = 0;
+        const auto pay = [&](double amount, std::int64_t day, std::string_view note,
+                             bool withdrawn) -> Status<> {
+            const RepairPaymentMethod method = repair_payment_method(i, j++);
+            date = civil_date(day);
+            recorded_at = date + "T10:15:00+01:00";
+            deleted_at = withdrawn ? civil_date(repair_day(i) + 1 + i % 5) + "T17:30:00+01:00" : "";
+            const db::SqlValue values[] = {std::int64_t{i + 1},
+                                           amount,
+                                           std::string_view(date),
+                                           note,
+                                           method.method,
+                                           method.account,
+                                           std::string_view(recorded_at),
+                                           std::string_view(deleted_at)};
+            if (auto bound = insert->bind_all(values); !bound) {
+                return failed("repair_payments", std::move(bound).error());
+            }
+            if (auto done = insert->execute(); !done) {
+                return failed("repair_payments", std::move(done).error());
+            }
+            return ok_status();
+        };
+        const std::int64_t day = repair_day(i);
+        if (deposit) {
+            if (auto done = pay(1000, day, "Acompte (1er versement)", cancelled); !done)
+                return done;
+        }
+        if (status == kRepairDelivered) {
+            const double balance = price - (deposit ? 1000 : 0);
+            const double amount = i % 7 == 3 ? balance / 2 : balance;
+            if (auto done = pay(amount, day + 1 + i % 5, "تسليم الجهاز", false); !done) return done;
+        } else if (status == kRepairRepaired && i % 2 == 0 && !deposit) {
+            if (auto done = pay(price / 2, day + 1, "", false); !done) return done;
+        }
+    }
+    return ok_status();
+}
+
 }  // namespace
+
+int repair_customer(int i, std::uint32_t seed) {
+    return static_cast<int>((7 * static_cast<std::int64_t>(i) + seed) % kRepairCustomers);
+}
+
+std::string repair_client_name(int c) {
+    const auto at = [](const std::string_view(&list)[8], int index) { return list[index % 8]; };
+    if (c % 2 == 0) {
+        return std::string(at(kArabicFirstNames, c / 2)) + " " +
+               std::string(at(kArabicLastNames, c / 16));
+    }
+    return std::string(at(kFrenchFirstNames, c / 2)) + " " +
+           std::string(at(kFrenchLastNames, c / 16));
+}
+
+std::string repair_client_phone(int c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0%d%08d", 5 + c % 3, 10203040 + c * 7919);
+    return text;
+}
+
+std::string_view repair_status_word(int i) {
+    const int slot = i % 20;
+    if (slot < 12) return kRepairDelivered;
+    if (slot < 15) return kRepairRepaired;
+    if (slot == 16 || slot == 17) return kRepairCancelled;
+    return kRepairWaiting;
+}
+
+std::string repair_date(int i) { return civil_date(repair_day(i)); }
+
+std::int64_t repair_price_dzd(int i, std::uint32_t seed) {
+    return 1500 + 500 * ((7 * static_cast<std::int64_t>(i) + seed) % 20);
+}
+
+std::string repair_price_text(int i, std::uint32_t seed) {
+    const std::int64_t price = repair_price_dzd(i, seed);
+    if (i % 9 != 4) return std::to_string(price);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld %03lld", static_cast<long long>(price / 1000),
+                  static_cast<long long>(price % 1000));
+    return text;
+}
+
+std::string repair_parts_used(int i, std::uint32_t seed, int parts) {
+    if (i % 3 == 0 || repair_status_word(i) == kRepairCancelled) return "-";
+    std::string text;
+    if (parts > 0) {
+        const int id = 1 + (5 * i) % parts;
+        const std::size_t n = (static_cast<std::size_t>(id - 1) + seed) % std::size(kPartNames);
+        text = std::string(kPartNames[n]) + " x" + std::to_string(1 + i % 2) + "#" +
+               std::to_string(id);
+    }
+    if (i % 3 == 2) text += std::string(text.empty() ? "" : " | ") + "Colle B-7000 x1";
+    return text.empty() ? "-" : text;
+}
+
+std::string repair_barcode(int i, std::uint32_t seed) {
+    // The milliseconds of the ticket's day at some moment of the afternoon.
+    const std::int64_t ms = repair_day(i) * 86400000 + 50400000 + 61 * 1000 * (i % 90);
+    char text[32];
+    std::snprintf(text, sizeof text, "QX-%08lld-%lld", static_cast<long long>(ms % 100000000),
+                  static_cast<long long>(100 + (37 * static_cast<std::int64_t>(i) + seed) % 900));
+    return text;
+}
+
+std::string repair_imei(int i) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "86%012lld", 401752000000LL + i);
+    return with_luhn_digit(digits);
+}
+
+RepairPaymentMethod repair_payment_method(int i, int j) {
+    switch ((i + j) % 3) {
+        case 0:
+            return {"نقدي", ""};
+        case 1:
+            return {"CCP", "0012345678 clé 90"};
+        default:
+            return {"Virement", "BNA 00400123"};
+    }
+}
 
 std::string_view goods_status_word(std::int64_t quantity) {
     if (quantity <= 0) return "نفد";
@@ -303,14 +532,7 @@ std::string part_barcode(int i) { return ean13("6132", i); }
 std::string goods_imei(int i) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "35%012lld", 209311000000LL + i);
-    // Luhn: from the right of the 14 digits, every first, third... doubled.
-    int sum = 0;
-    for (int d = 13; d >= 0; --d) {
-        int v = digits[d] - '0';
-        if ((13 - d) % 2 == 0) v = v * 2 > 9 ? v * 2 - 9 : v * 2;
-        sum += v;
-    }
-    return std::string(digits, 14) + static_cast<char>('0' + (10 - sum % 10) % 10);
+    return with_luhn_digit(digits);
 }
 
 double sale_price(double buy, double margin) { return std::round(buy * (1 + margin) / 50) * 50; }
@@ -324,7 +546,8 @@ Status<> fill_shop(db::Connection& connection, const ShopPlan& plan) {
     auto tx = db::Transaction::begin_immediate(connection);
     if (!tx) return failed("transaction", std::move(tx).error());
     for (auto step : {+[](db::Connection&db, const ShopPlan&) { return fill_suppliers(db); },
-                      &fill_goods, &fill_parts, &fill_accounts, &fill_invoices, &fill_employees}) {
+                      &fill_goods, &fill_parts, &fill_accounts, &fill_invoices, &fill_employees,
+                      &fill_repairs, &fill_repair_payments}) {
         if (auto done = step(connection, plan); !done) return done;
     }
     if (auto committed = tx->commit(); !committed) {

@@ -1,11 +1,10 @@
 #pragma once
 
 // The one generated shop of the tests and the benchmarks: suppliers, goods,
-// spare parts, operator accounts, invoices and employees, written into a
-// migrated workspace. The same seed and size always give the same rows; the
-// seed shifts which name, brand, client... each row takes, so two seeds give
-// two different shops of the same size. Benchmarks fill it at a large size,
-// tests at kSmallShop.
+// spare parts, operator accounts, invoices, employees, repairs and their
+// payments, written into a migrated workspace. The same seed and size always give the same rows;
+// the seed shifts which name, brand, client... each row takes, so two seeds give two different
+// shops of the same size. Benchmarks fill it at a large size, tests at kSmallShop.
 //
 // Every row follows from its index (the n-th row of a kind, from 0) by the
 // rules written beside each kind below, so a test can tell what a query
@@ -58,14 +57,45 @@ struct ShopSize {
     // Employee i: kEmployeeNames[(i + seed) % 5] and its number, pay type
     // monthly when i % 5 >= 3, else daily.
     int employees = 0;
+    // Repair row i (id i + 1), with k = i + seed: the customer c =
+    // repair_customer(i, seed) (name repair_client_name(c), phone
+    // repair_client_phone(c)); device, brand and IMEI kind kRepairDevices
+    // [k % 12] (IMEI repair_imei(i) for phones, empty when i % 4 == 1);
+    // fault kRepairIssues[(3 * i + seed) % 12]; colour kRepairColors
+    // [k % 8]; status repair_status_word(i); date repair_date(i); price
+    // repair_price_text(i, seed) (the value repair_price_dzd(i, seed)); the
+    // technician: none when i % 6 == 5 or the shop has no employees, else
+    // the name of employee i % employees; parts used repair_parts_used(i,
+    // seed, parts); deposit "1000" when i % 4 == 0, "0" otherwise, and "0"
+    // on a cancelled repair; barcode repair_barcode(i, seed), empty when
+    // i % 10 == 9; parts cost -1 (not computed), 0 when cancelled; status
+    // change time empty while waiting, else 1 + i % 5 days after the date
+    // at 17:30 (+01:00); estimated duration i % 4 days, 30 when i % 50 == 49;
+    // accessories charger i % 3 == 0, case i % 4 == 1, SIM i % 2 == 0, SD
+    // i % 7 == 3, box i % 11 == 5; unlock code "1234" when i % 5 == 0, the
+    // pattern "p:0-4-8-5" when i % 5 == 1, else empty; row version i % 3;
+    // every 60th id deleted.
+    //
+    // Its payments (repair_payments), in repair order: a deposit of 1000 on
+    // the repair's date when i % 4 == 0, withdrawn with the cancellation of a
+    // cancelled repair; a delivered repair is then paid its balance (half of
+    // it when i % 7 == 3) on the day of its status change; a repaired one
+    // pays half its price the day after its date when i % 2 == 0 and it had
+    // no deposit. A deleted repair has no payment. Payment j (0 first) takes
+    // the method repair_payment_method(i, j).
+    int repairs = 0;
 };
 
 // A few rows of each kind, for tests.
 inline constexpr ShopSize kSmallShop{
-    .goods = 100, .parts = 80, .accounts = 3, .invoices = 30, .employees = 5};
+    .goods = 100, .parts = 80, .accounts = 3, .invoices = 30, .employees = 5, .repairs = 120};
 // A shop of some years, for benchmarks and volume tests.
-inline constexpr ShopSize kLargeShop{
-    .goods = 20000, .parts = 20000, .accounts = 12, .invoices = 5000, .employees = 40};
+inline constexpr ShopSize kLargeShop{.goods = 20000,
+                                     .parts = 20000,
+                                     .accounts = 12,
+                                     .invoices = 5000,
+                                     .employees = 40,
+                                     .repairs = 100000};
 
 // The three live suppliers every shop has (ids 1 to 3), and a fourth one
 // (id 4) that the shop has since deleted; spare parts still point at it.
@@ -185,6 +215,100 @@ double sale_price(double buy, double margin);
 // The business date of goods row i, "%Y-%m-%d": 2024-01-01 plus i / 30
 // days (a shop enters some thirty goods a day).
 std::string stock_date(int i);
+
+// Repairs.
+
+// The stored status words: waiting, repaired, delivered, cancelled.
+inline constexpr std::string_view kRepairWaiting = "قيد الانتظار";
+inline constexpr std::string_view kRepairRepaired = "تم الإصلاح";
+inline constexpr std::string_view kRepairDelivered = "تم التسليم";
+inline constexpr std::string_view kRepairCancelled = "تم الإلغاء";
+
+// The devices brought in, with their brand; the first seven are phones.
+struct RepairDevice {
+    std::string_view device;
+    std::string_view brand;
+    bool phone;
+};
+inline constexpr RepairDevice kRepairDevices[] = {
+    {"iPhone 11", "Apple", true},
+    {"Galaxy A12", "Samsung", true},
+    {"Redmi Note 9", "Xiaomi", true},
+    {"Huawei Y9 2019", "Huawei", true},
+    {"Oppo A15", "Oppo", true},
+    {"iPhone XR", "Apple", true},
+    {"Condor Allure M3", "Condor", true},
+    {"HP ProBook 450 G5", "HP", false},
+    {"Lenovo ThinkPad T480", "Lenovo", false},
+    {"iPad 9", "Apple", false},
+    {"PlayStation 4 Slim", "PlayStation", false},
+    {"Galaxy Tab A7", "Samsung", false},
+};
+// Faults as the counter writes them: catalogue words in Arabic or French,
+// and a few of the shop's own.
+inline constexpr std::string_view kRepairIssues[] = {
+    "شاشة مكسورة",
+    "Écran cassé",
+    "بطارية ضعيفة",
+    "Ne charge pas",
+    "لا يشحن",
+    "مشكلة في البرمجيات",
+    "Problème audio",
+    "كاميرا لا تعمل",
+    "جهاز لا يعمل",
+    "Vitre arrière fêlée",
+    "Clavier HS, touches collées",
+    "واي فاي لا يعمل",
+};
+inline constexpr std::string_view kRepairColors[] = {"أسود", "Noir", "أبيض", "Bleu",
+                                                     "ذهبي", "",     "Gris", "Midnight"};
+// Customers: even ones have an Arabic name, odd ones a French one.
+inline constexpr std::string_view kArabicFirstNames[] = {"محمد", "فاطمة", "أمين",       "خديجة",
+                                                         "يوسف", "سارة",  "عبد القادر", "مريم"};
+inline constexpr std::string_view kArabicLastNames[] = {"بن علي", "قاسمي", "بلقاسم", "منصوري",
+                                                        "زروقي",  "حداد",  "بوزيد",  "شريف"};
+inline constexpr std::string_view kFrenchFirstNames[] = {"Karim",   "Nadia", "Yacine", "Élodie",
+                                                         "Sofiane", "Lyes",  "Amel",   "Mehdi"};
+inline constexpr std::string_view kFrenchLastNames[] = {
+    "Benali", "Haddad", "Boudiaf", "Martin", "Meziane", "Aït Ahmed", "Rahmani", "Durand"};
+// How many customers the repairs share.
+inline constexpr int kRepairCustomers = 997;
+
+// The customer of repair row i: (7 * i + seed) % kRepairCustomers.
+int repair_customer(int i, std::uint32_t seed);
+// Customer c: kArabicFirstNames[c / 2 % 8] " " kArabicLastNames[c / 16 % 8]
+// when c is even, the French lists alike when it is odd.
+std::string repair_client_name(int c);
+// "0" then 5, 6 or 7 (c % 3), then eight digits of c: one phone per customer.
+std::string repair_client_phone(int c);
+// The status of repair row i by i % 20: 0-11 delivered, 12-14 repaired,
+// 16-17 cancelled, 15, 18 and 19 waiting.
+std::string_view repair_status_word(int i);
+// 2023-01-01 plus i / 90 days: 100 000 repairs cover a little over three
+// years.
+std::string repair_date(int i);
+// 1500 + 500 * ((7 * i + seed) % 20) dinars, written with a blank before
+// the hundreds ("4 500") when i % 9 == 4, else in plain digits.
+std::int64_t repair_price_dzd(int i, std::uint32_t seed);
+std::string repair_price_text(int i, std::uint32_t seed);
+// "-" when i % 3 == 0 or the repair is cancelled; else the spare part of
+// id 1 + (5 * i) % parts (when the shop has parts) as "<name> x<q>#<id>"
+// with q 1 + i % 2, and, when i % 3 == 2, " | Colle B-7000 x1" (a part
+// named only).
+std::string repair_parts_used(int i, std::uint32_t seed, int parts);
+// "QX-", eight digits, "-" and a number from 100 to 999, as the screen
+// makes it.
+std::string repair_barcode(int i, std::uint32_t seed);
+// A 15-digit IMEI with its Luhn check digit, "86" and 12 digits from i.
+std::string repair_imei(int i);
+// The payment method and account of payment j (0 first) of repair i:
+// cash, "CCP" with "0012345678 clé 90", or "Virement" with "BNA 00400123",
+// by (i + j) % 3.
+struct RepairPaymentMethod {
+    std::string_view method;
+    std::string_view account;
+};
+RepairPaymentMethod repair_payment_method(int i, int j);
 
 struct ShopPlan {
     std::uint32_t seed = 0;

@@ -31,6 +31,12 @@ std::string contents(testing::Workspace& ws) {
         "status || '|' || COALESCE(deleted_at, ''), ';') FROM (SELECT * FROM factures ORDER BY id)",
         "SELECT group_concat(name || '|' || pay_type, ';') FROM (SELECT * FROM employees "
         "ORDER BY id)",
+        "SELECT group_concat(client || '|' || phone || '|' || device || '|' || issue || '|' || "
+        "price || '|' || parts_used || '|' || employee || '|' || status || '|' || date || '|' || "
+        "barcode || '|' || color || '|' || deposit || '|' || deleted_at, ';') "
+        "FROM (SELECT * FROM repairs ORDER BY id)",
+        "SELECT group_concat(repair_id || '|' || amount || '|' || date || '|' || payment_method "
+        "|| '|' || deleted_at, ';') FROM (SELECT * FROM repair_payments ORDER BY id)",
     };
     std::string out;
     for (const char* sql : queries) out += ws.query_text(sql) + "\n";
@@ -178,8 +184,9 @@ TEST(Shop, barcodesAndImeisCarryValidCheckDigits) {
     EXPECT_EQ(barcodes, 66 + 40);
     EXPECT_EQ(ws.row_count("goods", "barcode <> ''"),
               ws.query_int("SELECT COUNT(DISTINCT barcode) FROM goods WHERE barcode <> ''"));
-    const std::string imeis =
-        ws.query_text("SELECT group_concat(imei, ' ') FROM goods WHERE imei <> ''");
+    const std::string imeis = ws.query_text(
+        "SELECT group_concat(imei, ' ') FROM (SELECT imei FROM goods WHERE imei <> '' "
+        "UNION ALL SELECT imei FROM repairs WHERE imei <> '')");
     ASSERT_FALSE(imeis.empty());
     for (std::size_t at = 0; at < imeis.size();) {
         const std::size_t end = std::min(imeis.find(' ', at), imeis.size());
@@ -248,6 +255,104 @@ TEST(Shop, aFailedFillLeavesNothingOfItself) {
               "accounts: UNIQUE constraint failed: dashboard_accounts.login_code");
     EXPECT_EQ(contents(ws), before);
     EXPECT_FALSE(ws.db().in_transaction());
+}
+
+// The repairs carry the four stored status words in the shares their rule
+// gives, and their payments follow the money a shop receives: deposits,
+// final payments, withdrawn ones on cancelled tickets, none on deleted ones.
+TEST(Shop, repairsHoldTheStatusWordsAndPaymentsTheirRulesGive) {
+    ShopWorkspace ws;
+    ASSERT_EQ(kSmallShop.repairs, 120);
+    struct Case {
+        const char* table;
+        const char* where;
+        std::int64_t rows;
+    };
+    const Case cases[] = {
+        {"repairs", "", 120},
+        {"repairs", "status = 'تم التسليم'", 72},    // i % 20 < 12
+        {"repairs", "status = 'تم الإصلاح'", 18},    // 12 to 14
+        {"repairs", "status = 'قيد الانتظار'", 18},  // 15, 18, 19
+        {"repairs", "status = 'تم الإلغاء'", 12},    // 16, 17
+        {"repairs", "deleted_at <> ''", 2},          // ids 60 and 120
+        {"repairs", "status = 'قيد الانتظار' AND status_changed_at <> ''", 0},
+        {"repairs",
+         "status = 'تم الإلغاء' AND (parts_used <> '-' OR deposit <> '0' OR "
+         "parts_cost_dzd <> 0)",
+         0},
+        {"repairs", "barcode = ''", 12},  // i % 10 == 9
+        {"repairs",
+         "barcode <> '' AND barcode NOT GLOB "
+         "'QX-[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]-[1-9][0-9][0-9]'",
+         0},
+        {"repairs", "employee = ''", 20},  // i % 6 == 5
+        {"repairs", "employee <> '' AND employee NOT IN (SELECT name FROM employees)", 0},
+        {"repairs", "price LIKE '% %'", 13},      // i % 9 == 4
+        {"repairs", "deposit = '1000'", 30 - 6},  // i % 4 == 0, less the cancelled i % 20 == 16
+        // Deposits (i % 4 == 0: 30, the six of i % 20 == 16 withdrawn), the
+        // delivered tickets' balances (72; the deleted ids 60 and 120 are
+        // waiting tickets), and half the price of the repaired ones without
+        // deposit and with i % 2 == 0 (i % 20 == 14: 6).
+        {"repair_payments", "", 30 + 72 + 6},
+        {"repair_payments", "deleted_at <> ''", 6},
+        {"repair_payments",
+         "deleted_at <> '' AND repair_id NOT IN (SELECT id FROM repairs WHERE "
+         "status = 'تم الإلغاء')",
+         0},
+        {"repair_payments", "repair_id IN (SELECT id FROM repairs WHERE deleted_at <> '')", 0},
+        {"repair_payments", "amount <= 0 OR recorded_at = ''", 0},
+        {"repair_payments", "payment_method = 'نقدي' AND payment_account <> ''", 0},
+        {"repair_payments", "payment_method <> 'نقدي' AND payment_account = ''", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ws.row_count(c.table, c.where), c.rows) << c.table << " " << c.where;
+    }
+    // No live ticket is paid more than its price.
+    EXPECT_EQ(ws.query_int("SELECT COUNT(*) FROM repairs r WHERE (SELECT COALESCE(SUM(amount), 0) "
+                           "FROM repair_payments p WHERE p.repair_id = r.id AND p.deleted_at = '') "
+                           "> CAST(replace(r.price, ' ', '') AS INTEGER)"),
+              0);
+}
+
+TEST(Shop, repairRowsFollowTheirIndex) {
+    ShopWorkspace ws;
+    struct Case {
+        int i;
+        std::string row;
+    };
+    // i = 4: a thousands blank in the price; i = 2: a stock part and one
+    // named only; i = 9: no barcode.
+    const Case cases[] = {
+        {0, repair_client_name(0) + "|" + repair_client_phone(0) +
+                "|iPhone 11|Apple|شاشة مكسورة|1500|-|Samir 1|تم التسليم|2023-01-01|1000"},
+        {2, repair_client_name(14) + "|" + repair_client_phone(14) +
+                "|Redmi Note 9|Xiaomi|Problème audio|8500|Vitre caméra iPhone 12 x1#11 | Colle "
+                "B-7000 x1|Omar 3|تم التسليم|2023-01-01|0"},
+        {4, repair_client_name(28) + "|" + repair_client_phone(28) +
+                "|Oppo A15|Oppo|شاشة مكسورة|5 500|Connecteur de charge Type-C x1#21|Rachid 5|"
+                "تم التسليم|"
+                "2023-01-01|1000"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ws.query_text("SELECT client || '|' || phone || '|' || device || '|' || brand || "
+                                "'|' || issue || '|' || price || '|' || parts_used || '|' || "
+                                "employee || '|' || status || '|' || date || '|' || deposit "
+                                "FROM repairs WHERE id = " +
+                                std::to_string(c.i + 1)),
+                  c.row)
+            << c.i;
+    }
+    EXPECT_EQ(ws.query_text("SELECT name FROM parts WHERE id = 11"), "Vitre caméra iPhone 12");
+    EXPECT_EQ(repair_client_name(0), "محمد بن علي");
+    EXPECT_EQ(repair_client_name(3), "Nadia Benali");
+    EXPECT_EQ(repair_client_phone(1), "06" + std::to_string(10203040 + 7919));
+    EXPECT_EQ(repair_date(89), "2023-01-01");
+    EXPECT_EQ(repair_date(90), "2023-01-02");
+    EXPECT_EQ(repair_date(99999), "2026-01-16");  // 1111 days on
+    EXPECT_EQ(repair_parts_used(3, 0, 80), "-");
+    EXPECT_EQ(repair_parts_used(2, 0, 0), "Colle B-7000 x1");
+    EXPECT_EQ(repair_parts_used(1, 0, 0), "-");
+    EXPECT_EQ(repair_parts_used(17, 0, 80), "-");  // cancelled
 }
 
 }  // namespace
