@@ -57,8 +57,8 @@ describe('the frame', () => {
   });
 
   it.each([
-    ['the export of a section whose screen is not built', 'repairs', fr.export],
-    ['the creation of a section whose screen is not built', 'repairs', fr.btnNewRepair],
+    ['the export of a section whose screen is not built', 'suppliers', fr.export],
+    ['the creation of a section whose screen is not built', 'suppliers', fr.btnAddSupplier],
     ['the export of another list', 'customers', fr.export],
     ['the creation of another record', 'debts', fr.btnNewDebt],
   ] as const)('answers %s with the notice that the section is not available yet', async (_label, section, button) => {

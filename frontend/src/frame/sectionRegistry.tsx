@@ -23,6 +23,7 @@ import type { ComponentType } from 'react';
 import type { DashboardStrings } from '../i18n';
 import { GoodsScreen } from '../screens/goods';
 import { PartsScreen } from '../screens/parts';
+import { RepairsScreen } from '../screens/repairs';
 import { HomeScreen } from './HomeScreen';
 import type { ScreenProps } from './screenProps';
 import { type SectionId, sectionIds } from './sectionIds';
@@ -65,7 +66,7 @@ const screenCreate = <L extends CreateLabelKey>(label: L) => ({ kind: 'screen', 
 
 export const sectionRegistry = {
   home: { id: 'home', icon: House, screen: HomeScreen, export: 'none' },
-  repairs: { id: 'repairs', icon: Wrench, create: screenCreate('btnNewRepair'), export: 'screen' },
+  repairs: { id: 'repairs', icon: Wrench, screen: RepairsScreen, create: screenCreate('btnNewRepair'), export: 'screen' },
   customers: { id: 'customers', icon: Users, create: screenCreate('btnNewCustomer'), export: 'screen' },
   sales: { id: 'sales', icon: ShoppingCart, create: screenCreate('btnNewInvoice'), export: 'screen' },
   proforma: { id: 'proforma', icon: FileText, create: screenCreate('btnNewProforma'), export: 'screen' },

@@ -1,6 +1,6 @@
 // The frame's spreadsheet export in the real dashboard page: the employee file that the page
 // writes and hands to the browser as a download, read back with the same spreadsheet library
-// in Node, and the notice of the repairs export while its screen is not built. The page
+// in Node, and the notice of a section's export while its screen is not built. The page
 // fetches the spreadsheet library on the first export, not at boot.
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
@@ -167,7 +167,7 @@ describe('spreadsheet export from the frame', () => {
     await page.close();
   });
 
-  it('says that the repairs section is not available yet, asks the back end nothing and hands over no file', async () => {
+  it('says that the suppliers section is not available yet, asks the back end nothing and hands over no file', async () => {
     const { page, errors, downloads } = await openDashboard();
     const failures: string[] = [];
     page.on('console', (message) => {
@@ -175,14 +175,15 @@ describe('spreadsheet export from the frame', () => {
     });
     const asked: string[] = [];
     page.on('request', (request) => {
-      if (new URL(request.url()).pathname === '/ipc/repair_list_page') asked.push(request.url());
+      if (new URL(request.url()).pathname === '/ipc/suppliers_list_page') asked.push(request.url());
     });
-    expect(await page.locator('.dash-header h1').innerText()).toBe('Gestion des reparations');
+    await page.locator('.dash-nav-item', { hasText: 'Fournisseurs' }).click();
+    expect(await page.locator('.dash-header h1').innerText()).toBe('Gestion des fournisseurs');
     await page.locator('.header-btn-excel').click();
 
     expect(await dialogTexts(page)).toEqual(['Information', "Cette section n'est pas encore disponible."]);
-    await page.screenshot({ path: await screenshotPath('sheet-export-repairs-not-available') });
-    // No export was tried: no failure line of the export, no repair command asked for.
+    await page.screenshot({ path: await screenshotPath('sheet-export-suppliers-not-available') });
+    // No export was tried: no failure line of the export, no supplier command asked for.
     expect(failures.filter((text) => text.startsWith('Excel export failed'))).toEqual([]);
     expect(asked).toEqual([]);
     expect(downloads).toEqual([]);

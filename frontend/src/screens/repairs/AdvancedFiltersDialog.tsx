@@ -1,0 +1,89 @@
+// The advanced filters of the repairs list: a second status, device, fault, the intake day
+// range and the price range. The dialog edits a copy; Apply hands it back, Reset hands back
+// the defaults. Props in, markup out, no calls.
+import { useState } from 'react';
+import { Field } from '../../components';
+import {
+  allChoiceWord,
+  type DashboardStrings,
+  lateRepairWord,
+  repairStatusLabel,
+  repairStatusWords,
+  type TextDirection,
+  type UiLanguage,
+} from '../../i18n';
+import { type AdvancedFilters, advancedPart, defaultRepairFilters } from './repairFilters';
+
+export interface AdvancedFiltersDialogProps {
+  strings: DashboardStrings;
+  language: UiLanguage;
+  dir: TextDirection;
+  initial: AdvancedFilters;
+  onApply: (filters: AdvancedFilters) => void;
+  onClose: () => void;
+}
+
+const textFields = [
+  ['device', 'afDevice', 'afDevicePh', 'text'],
+  ['issue', 'afIssue', 'afIssuePh', 'text'],
+  ['dateFrom', 'afDateFrom', null, 'date'],
+  ['dateTo', 'afDateTo', null, 'date'],
+  ['minPrice', 'afMinPrice', null, 'text'],
+  ['maxPrice', 'afMaxPrice', null, 'text'],
+] as const;
+
+export function AdvancedFiltersDialog({ strings, language, dir, initial, onApply, onClose }: AdvancedFiltersDialogProps) {
+  const [draft, setDraft] = useState<AdvancedFilters>(initial);
+  const statuses = [allChoiceWord, ...repairStatusWords, lateRepairWord];
+  return (
+    <div className="rm-overlay">
+      <div className="rm-modal stock-modal rp-filters-modal" role="dialog" aria-modal="true" aria-label={strings.afAria} dir={dir}>
+        <div className="rm-header">
+          <h3>{strings.afTitle}</h3>
+          <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onClose}>
+            ×
+          </button>
+        </div>
+        <form
+          className="rm-body stock-modal-body"
+          onSubmit={(e) => {
+            e.preventDefault();
+            onApply(draft);
+          }}
+        >
+          <div className="stock-fieldset">
+            <Field label={strings.afStatus}>
+              <select value={draft.advancedStatus} onChange={(e) => setDraft({ ...draft, advancedStatus: e.target.value })}>
+                {statuses.map((word) => (
+                  <option key={word} value={word}>
+                    {word === allChoiceWord ? strings.filterAll : repairStatusLabel(language, word)}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            {textFields.map(([key, label, placeholder, type]) => (
+              <Field key={key} label={strings[label]}>
+                <input
+                  type={type}
+                  inputMode={key.endsWith('Price') ? 'numeric' : undefined}
+                  placeholder={placeholder === null ? undefined : strings[placeholder]}
+                  value={draft[key]}
+                  onChange={(e) => setDraft({ ...draft, [key]: e.target.value })}
+                />
+              </Field>
+            ))}
+          </div>
+          <button type="submit" hidden tabIndex={-1} aria-hidden="true" />
+        </form>
+        <div className="rm-footer">
+          <button type="button" className="rm-btn rm-btn-neutral" onClick={() => onApply(advancedPart(defaultRepairFilters))}>
+            {strings.afReset}
+          </button>
+          <button type="button" className="rm-btn rm-btn-add" onClick={() => onApply(draft)}>
+            {strings.afApply}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

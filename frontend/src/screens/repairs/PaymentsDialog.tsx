@@ -1,0 +1,157 @@
+// The payments window of a repair: client, device, price, paid and remaining; the form that
+// adds a payment or edits the one picked in the history; the history with its edit and
+// withdraw buttons and the withdrawal question. Its state lives in useRepairPayments.
+import { Pencil, Trash2 } from 'lucide-react';
+import type { RepairDto } from '../../commands/records';
+import { BusyButton, ConfirmModal, Field, InfoModal, PaymentMethodPicker, paymentLabelOf, translatePaymentMethod } from '../../components';
+import { NumberField } from '../../format/NumberField';
+import { type DashboardStrings, fillTemplate, type TextDirection, type UiLanguage } from '../../i18n';
+import { amountDzd } from './repairForm';
+import type { RepairPaymentsState } from './useRepairPayments';
+
+export interface PaymentsDialogProps {
+  strings: DashboardStrings;
+  language: UiLanguage;
+  dir: TextDirection;
+  repair: RepairDto;
+  state: RepairPaymentsState;
+  formatDzd: (amount: number) => string;
+  onClose: () => void;
+}
+
+export function PaymentsDialog({ strings, language, dir, repair, state, formatDzd, onClose }: PaymentsDialogProps) {
+  const { draft, setDraft } = state;
+  const editing = draft.editingId !== null;
+  const device = [repair.brand, repair.device].filter((part) => part.trim() !== '').join(' ');
+  const summary = [
+    ['client', strings.pmClient, repair.client],
+    ['device', strings.pmDevice, device],
+    ['price', strings.pmTotalPrice, formatDzd(amountDzd(repair.price))],
+    ['paid', strings.pmPaidTotal, formatDzd(state.paid)],
+    ['remaining', strings.pmRemaining, formatDzd(state.remaining)],
+  ] as const;
+  return (
+    <div className="rm-overlay">
+      <div className="rm-modal stock-modal rp-payments-modal" role="dialog" aria-modal="true" aria-label={strings.paymentModalAria} dir={dir}>
+        <div className="rm-header">
+          <div className="rm-header-text">
+            <span className="stock-sub">{strings.paymentEyebrow}</span>
+            <h3>{strings.paymentTitle}</h3>
+            <span className="stock-sub">{strings.paymentSubtitle}</span>
+          </div>
+          <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onClose}>
+            ×
+          </button>
+        </div>
+        <div className="rm-body stock-modal-body">
+          <dl className="rp-pay-summary">
+            {summary.map(([key, label, value]) => (
+              <div key={key} className={`rp-pay-figure rp-pay-figure--${key}`}>
+                <dt>{label}</dt>
+                <dd>
+                  <bdi>{value}</bdi>
+                </dd>
+              </div>
+            ))}
+          </dl>
+
+          {state.error !== '' ? (
+            <p className="stock-error" role="alert" dir="auto">
+              {state.error}
+            </p>
+          ) : null}
+
+          <form
+            className="rp-pay-form"
+            aria-label={editing ? strings.pmEditFormTitle : strings.pmAddFormTitle}
+            onSubmit={(e) => {
+              e.preventDefault();
+              state.submit();
+            }}
+          >
+            <fieldset className="stock-fieldset">
+            <legend>{editing ? strings.pmEditFormTitle : strings.pmAddFormTitle}</legend>
+            <Field label={strings.pmAmountLabel} required>
+              <NumberField min={0} step="any" value={draft.amount} onChange={(e) => setDraft({ ...draft, amount: e.target.value })} />
+            </Field>
+            <Field label={strings.pmDateLabel} required>
+              <input type="date" value={draft.date} onChange={(e) => setDraft({ ...draft, date: e.target.value })} />
+            </Field>
+            <Field label={strings.pmNoteLabel}>
+              <input type="text" placeholder={strings.pmNotePlaceholder} value={draft.note} onChange={(e) => setDraft({ ...draft, note: e.target.value })} />
+            </Field>
+            <PaymentMethodPicker
+              method={draft.method}
+              account={draft.account}
+              onMethodChange={(method) => setDraft({ ...draft, method, account: '' })}
+              onAccountChange={(account) => setDraft({ ...draft, account })}
+              methodsFromHistory={state.history.methods}
+              ccpAccountsFromHistory={state.history.ccpAccounts}
+              bankAccountsFromHistory={state.history.bankAccounts}
+              uiLanguage={language}
+              dir={dir}
+              onSuggestionsChanged={state.bumpPicker}
+              suggestionsRevision={state.pickerRevision}
+            />
+            </fieldset>
+            <div className="rp-pay-actions">
+              {editing ? (
+                <button type="button" className="rm-btn rm-btn-neutral" onClick={state.cancelEdit}>
+                  {strings.pmCancelEdit}
+                </button>
+              ) : null}
+              <BusyButton type="submit" loading={state.submitting}>
+                {editing ? strings.pmSaveEdit : strings.confirmPayment}
+              </BusyButton>
+            </div>
+          </form>
+
+          <section className="rp-pay-history" aria-label={strings.pmHistoryTitle}>
+            <h4>{strings.pmHistoryTitle}</h4>
+            {state.records.length === 0 ? (
+              <p className="stock-empty">{strings.pmHistoryEmpty}</p>
+            ) : (
+              <ul>
+                {state.records.map((payment) => (
+                  <li key={payment.id} className="rp-pay-entry">
+                    <span className="stock-num">{formatDzd(payment.amount)}</span>
+                    <span className="stock-num">{payment.date}</span>
+                    <bdi>{paymentLabelOf(translatePaymentMethod(payment.paymentMethod, language), payment.paymentAccount)}</bdi>
+                    <bdi className="stock-sub">{payment.note}</bdi>
+                    <span className="stock-row-actions">
+                      <button type="button" className="table-action-btn" aria-label={strings.pmHistoryEditBtn} onClick={() => state.startEdit(payment)}>
+                        <Pencil size={14} aria-hidden="true" />
+                      </button>
+                      <button type="button" className="table-action-btn danger" aria-label={strings.pmHistoryDeleteBtn} onClick={() => state.askDelete(payment)}>
+                        <Trash2 size={14} aria-hidden="true" />
+                      </button>
+                    </span>
+                  </li>
+                ))}
+              </ul>
+            )}
+          </section>
+        </div>
+        <div className="rm-footer">
+          <button type="button" className="rm-btn rm-btn-neutral" onClick={onClose}>
+            {strings.rmFooterClose}
+          </button>
+        </div>
+      </div>
+      <ConfirmModal
+        open={state.deleting !== null}
+        title={strings.pmHistoryDeleteTitle}
+        message={fillTemplate(strings.pmHistoryDeleteMessage, {
+          amount: formatDzd(state.deleting?.amount ?? 0),
+          date: state.deleting?.date ?? '',
+        })}
+        confirmLabel={strings.pmHistoryDeleteBtn}
+        cancelLabel={strings.cancel}
+        closeLabel={strings.closeAria}
+        onConfirm={state.confirmDelete}
+        onClose={state.cancelDelete}
+      />
+      <InfoModal {...state.requiredAlert.validationAlertProps} />
+    </div>
+  );
+}

@@ -1,0 +1,381 @@
+// The repair form, for a new ticket, an edit or a view: customer (with the previous-customer
+// picker), device (brand and colour with memory, barcode, unlock code and pattern,
+// accessories), repair (fault with memory, price, deposit and its note, technician, status,
+// duration, date, notes) and the parts used, fed from the spare parts the frame holds.
+// Props in, markup out, no calls; the memory lists are read and written by the combobox.
+import { RefreshCw, Trash2 } from 'lucide-react';
+import { type ReactNode, useState } from 'react';
+import type { RepairRecord } from '../../commands';
+import type { CustomerRecord } from '../../commands/records';
+import { BusyButton, Field, SuggestionCombobox } from '../../components';
+import { NumberField } from '../../format/NumberField';
+import type { HeldEmployee, HeldPart } from '../../frame/workspace';
+import { type DashboardStrings, fillTemplate, repairStatusLabel, type TextDirection, type UiLanguage } from '../../i18n';
+import { PatternDialog } from './PatternDialog';
+import {
+  addPartLine,
+  makeRepairBarcode,
+  patternOf,
+  type PartsLine,
+  type RepairDraft,
+  type RepairFormMode,
+  statusChoices,
+  unlockCodeOf,
+  withPattern,
+  withUnlockCode,
+} from './repairForm';
+import { repairFieldComboboxProps, repairFieldContext, type RepairMemoryField, type RepairMemoryValues } from './repairFormMemory';
+import type { RepairsTexts } from './repairsTexts';
+
+export interface RepairFormDialogProps {
+  strings: DashboardStrings;
+  texts: RepairsTexts;
+  language: UiLanguage;
+  dir: TextDirection;
+  mode: RepairFormMode;
+  draft: RepairDraft;
+  /** The operator may not edit repairs: a view keeps its status field closed too. */
+  readOnly: boolean;
+  error: string;
+  saving: boolean;
+  customers: readonly CustomerRecord[];
+  employees: readonly HeldEmployee[];
+  parts: readonly HeldPart[];
+  /** The brand, colour and fault of the repairs in the list: the memory fields' context. */
+  loaded: readonly Partial<RepairMemoryValues>[];
+  formatDzd: (amount: number) => string;
+  nowMs: () => number;
+  onChange: (draft: RepairDraft) => void;
+  onStatusChange: (status: string) => void;
+  onClose: () => void;
+  onSave: () => void;
+}
+
+const accessoryKeys = ['accCharger', 'accCase', 'accSim', 'accSd', 'accBox'] as const;
+
+function Section({ title, hint, children }: { title: string; hint?: string; children: ReactNode }) {
+  return (
+    <fieldset className="stock-fieldset rp-form-section">
+      <legend>
+        {title}
+        {hint !== undefined ? <span className="stock-sub">{hint}</span> : null}
+      </legend>
+      {children}
+    </fieldset>
+  );
+}
+
+export function RepairFormDialog(props: RepairFormDialogProps) {
+  const { strings, texts, language, dir, mode, draft, readOnly } = props;
+  const { record } = draft;
+  const locked = mode === 'view';
+  const [patternOpen, setPatternOpen] = useState(false);
+  const [partsQuery, setPartsQuery] = useState('');
+  const [memoryRound, setMemoryRound] = useState(0);
+  const set = <K extends keyof RepairRecord>(key: K, value: RepairRecord[K]) =>
+    props.onChange({ ...draft, record: { ...record, [key]: value } });
+  const setLines = (lines: PartsLine[]) => props.onChange({ ...draft, lines });
+
+  const memoryField = (field: RepairMemoryField, value: string, onValue: (text: string) => void, placeholder: string, addLabel: string) => {
+    const wired = repairFieldComboboxProps(field, language, repairFieldContext(field, props.loaded), () => setMemoryRound(memoryRound + 1));
+    return (
+      <SuggestionCombobox
+        {...wired}
+        value={value}
+        onChange={onValue}
+        disabled={locked}
+        placeholder={placeholder}
+        dir={dir}
+        addToListLabel={addLabel}
+        editSuggestionLabel={strings.ariaEdit}
+        deleteSuggestionLabel={strings.ariaDelete}
+        saveEditLabel={strings.rmSaveEdit}
+        cancelEditLabel={strings.rmFooterClose}
+      />
+    );
+  };
+
+  const titles = { add: strings.rmTitleAdd, edit: strings.rmTitleEdit, view: strings.rmTitleView };
+  const arias = { add: strings.rmAriaAdd, edit: strings.rmAriaEdit, view: strings.rmAriaView };
+  const employeeNames = props.employees.map((employee) => employee.name);
+  if (record.employee.trim() !== '' && !employeeNames.includes(record.employee)) employeeNames.push(record.employee);
+  const query = partsQuery.trim().toLowerCase();
+  const partMatches = query === '' ? [] : props.parts.filter((part) => part.name.toLowerCase().includes(query)).slice(0, 8);
+  const sellPrice = (line: PartsLine) => props.parts.find((part) => part.id === line.partId)?.sellPrice;
+  const pattern = patternOf(record.devicePasscode);
+
+  return (
+    <div className="rm-overlay">
+      <div className="rm-modal stock-modal rp-form-modal" role="dialog" aria-modal="true" aria-label={arias[mode]} dir={dir}>
+        <div className="rm-header">
+          <h3>{titles[mode]}</h3>
+          <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={props.onClose}>
+            ×
+          </button>
+        </div>
+        <form
+          className="rm-body stock-modal-body"
+          onSubmit={(e) => {
+            e.preventDefault();
+            if (!locked) props.onSave();
+          }}
+        >
+          {props.error !== '' ? (
+            <p className="stock-error" role="alert" dir="auto">
+              {props.error}
+            </p>
+          ) : null}
+
+          <Section title={strings.rmSectionCustomer} hint={strings.rmSectionCustomerHint}>
+            {locked ? null : (
+              <Field label={strings.rmPrevCustomer} className="rp-wide">
+                <select
+                  value=""
+                  disabled={props.customers.length === 0}
+                  onChange={(e) => {
+                    const chosen = props.customers.find((customer) => String(customer.id) === e.target.value);
+                    if (chosen !== undefined) props.onChange({ ...draft, record: { ...record, client: chosen.name, phone: chosen.phone } });
+                  }}
+                >
+                  <option value="">{props.customers.length === 0 ? strings.rmPrevCustomerEmpty : strings.rmPrevCustomerPlaceholder}</option>
+                  {props.customers.map((customer) => (
+                    <option key={customer.id} value={customer.id}>
+                      {customer.name} — {customer.phone}
+                    </option>
+                  ))}
+                </select>
+              </Field>
+            )}
+            <Field label={strings.rmClientName} required>
+              <input type="text" disabled={locked} placeholder={strings.rmClientNamePh} value={record.client} onChange={(e) => set('client', e.target.value)} />
+            </Field>
+            <Field label={strings.rmPhone} required>
+              <input type="tel" disabled={locked} placeholder={strings.rmPhonePh} value={record.phone} onChange={(e) => set('phone', e.target.value)} />
+            </Field>
+          </Section>
+
+          <Section title={strings.rmSectionDevice} hint={strings.rmSectionDeviceHint}>
+            <Field label={strings.rmBrand} required>
+              {memoryField('brand', record.brand, (text) => set('brand', text), strings.rmBrandPh, strings.rmBrandAddToList)}
+            </Field>
+            <Field label={strings.rmModel} required>
+              <input type="text" disabled={locked} placeholder={strings.rmModelPh} value={record.device} onChange={(e) => set('device', e.target.value)} />
+            </Field>
+            <Field label={strings.rmImei}>
+              <input type="text" disabled={locked} placeholder={strings.rmImeiPh} value={record.imei} onChange={(e) => set('imei', e.target.value)} />
+            </Field>
+            <Field label={strings.rmBarcode}>
+              <input type="text" disabled={locked} value={record.barcode} onChange={(e) => set('barcode', e.target.value)} />
+            </Field>
+            {locked ? null : (
+              <button
+                type="button"
+                className="table-action-btn rp-barcode-refresh"
+                aria-label={strings.rmBarcodeRefreshAria}
+                onClick={() => set('barcode', makeRepairBarcode(props.nowMs()))}
+              >
+                <RefreshCw size={15} aria-hidden="true" />
+              </button>
+            )}
+            <Field label={strings.rmColor}>
+              {memoryField('color', record.color, (text) => set('color', text), strings.rmColorPh, strings.rmColorAddToList)}
+            </Field>
+            <Field label={strings.rmPasswordRow} className="rp-wide">
+              <input
+                type="text"
+                disabled={locked}
+                aria-label={texts.unlockCodeLabel}
+                value={unlockCodeOf(record.devicePasscode)}
+                onChange={(e) => set('devicePasscode', withUnlockCode(record.devicePasscode, e.target.value))}
+              />
+            </Field>
+            <div className="rp-pattern-row">
+              <button type="button" className="secondary-btn" onClick={() => setPatternOpen(true)} disabled={locked && pattern.length === 0}>
+                {strings.rmPatternBtn}
+              </button>
+              <bdi className="stock-code rp-pattern-shown" dir="ltr">
+                {pattern.length > 0 ? `p:${pattern.join('-')}` : ''}
+              </bdi>
+            </div>
+            <div className="rp-accessories rp-wide" role="group" aria-label={strings.rmAccessoriesTitle}>
+              <span className="field-label">{strings.rmAccessoriesTitle}</span>
+              {accessoryKeys.map((key) => (
+                <label key={key} className="rp-accessory">
+                  <input type="checkbox" disabled={locked} checked={record[key]} onChange={(e) => set(key, e.target.checked)} /> {strings[key]}
+                </label>
+              ))}
+            </div>
+          </Section>
+
+          <Section title={strings.rmSectionRepair} hint={strings.rmSectionRepairHint}>
+            <Field label={strings.rmFault} required className="rp-wide">
+              {memoryField('issue', record.issue, (text) => set('issue', text), strings.rmFaultPh, strings.rmIssueAddToList)}
+            </Field>
+            <Field label={strings.rmCostEstimated}>
+              <input type="text" inputMode="decimal" disabled={locked} value={record.price} onChange={(e) => set('price', e.target.value)} />
+            </Field>
+            <Field label={strings.rmDeposit}>
+              <input type="text" inputMode="decimal" disabled={locked} value={record.deposit} onChange={(e) => set('deposit', e.target.value)} />
+            </Field>
+            {locked ? null : (
+              <Field label={strings.rmDepositPaymentNote}>
+                <input type="text" placeholder={texts.depositLabel} value={draft.depositNote} onChange={(e) => props.onChange({ ...draft, depositNote: e.target.value })} />
+              </Field>
+            )}
+            <Field label={strings.rmRepairerSelect}>
+              <select disabled={locked} value={record.employee} onChange={(e) => set('employee', e.target.value)}>
+                <option value="">{strings.rmRepairerPlaceholder}</option>
+                {employeeNames.map((name) => (
+                  <option key={name} value={name}>
+                    {name}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            <Field label={strings.rmDeviceState}>
+              <select
+                disabled={locked && readOnly}
+                value={record.status}
+                onChange={(e) => (locked ? props.onStatusChange(e.target.value) : set('status', e.target.value))}
+              >
+                {statusChoices(record.status).map((word) => (
+                  <option key={word} value={word}>
+                    {repairStatusLabel(language, word)}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            <Field label={strings.rmEstimatedDuration}>
+              <NumberField
+                min={0}
+                step={1}
+                disabled={locked}
+                placeholder={strings.rmEstimatedDurationPh}
+                value={record.estimatedDurationDays}
+                onChange={(e) => set('estimatedDurationDays', Math.max(0, Math.trunc(Number(e.target.value) || 0)))}
+              />
+            </Field>
+            <Field label={strings.rmDate}>
+              <input type="date" disabled={locked} value={record.date.slice(0, 10)} onChange={(e) => set('date', e.target.value)} />
+            </Field>
+            <Field label={strings.rmNotesLabel} className="rp-wide">
+              <textarea rows={2} disabled={locked} placeholder={strings.rmNotesPh} value={record.notes} onChange={(e) => set('notes', e.target.value)} />
+            </Field>
+          </Section>
+
+          <Section title={strings.rmPartsUsedTitle}>
+            {locked ? null : (
+              <div className="rp-parts-search rp-wide">
+                <input
+                  type="search"
+                  aria-label={strings.rmPartsSearchPh}
+                  placeholder={props.parts.length === 0 ? texts.partsNoStock : strings.rmPartsSearchPh}
+                  disabled={props.parts.length === 0}
+                  value={partsQuery}
+                  onChange={(e) => setPartsQuery(e.target.value)}
+                />
+                {partMatches.length > 0 ? (
+                  <ul className="rp-parts-matches">
+                    {partMatches.map((part) => (
+                      <li key={part.id}>
+                        <button
+                          type="button"
+                          className="secondary-btn"
+                          onClick={() => {
+                            setLines(addPartLine(draft.lines, part));
+                            setPartsQuery('');
+                          }}
+                        >
+                          <bdi>{part.name}</bdi> · {fillTemplate(texts.inStock, { count: part.quantity })} · {props.formatDzd(part.sellPrice)}
+                        </button>
+                      </li>
+                    ))}
+                  </ul>
+                ) : null}
+              </div>
+            )}
+            {draft.lines.length > 0 ? (
+              <table className="stock-table rp-parts-table rp-wide" aria-label={strings.rmPartsUsedTitle}>
+                <thead>
+                  <tr>
+                    <th>{strings.rmPartsColPart}</th>
+                    <th>{strings.rmPartsColQty}</th>
+                    <th>{strings.rmPartsColSellPrice}</th>
+                    {locked ? null : <th aria-label={texts.partsRemoveAria} />}
+                  </tr>
+                </thead>
+                <tbody>
+                  {draft.lines.map((line, index) => {
+                    const price = sellPrice(line);
+                    return (
+                      <tr key={`${line.partId ?? 'n'}-${index}`}>
+                        <td>
+                          <bdi>{line.name}</bdi>
+                        </td>
+                        <td>
+                          <NumberField
+                            hideZero={false}
+                            min={1}
+                            step={1}
+                            disabled={locked}
+                            aria-label={`${strings.rmPartsColQty} ${line.name}`}
+                            value={line.quantity}
+                            onChange={(e) =>
+                              setLines(
+                                draft.lines.map((held, i) =>
+                                  i === index ? { ...held, quantity: Math.max(1, Math.trunc(Number(e.target.value) || 1)) } : held,
+                                ),
+                              )
+                            }
+                          />
+                        </td>
+                        <td className="stock-num">{price === undefined ? '—' : props.formatDzd(price * line.quantity)}</td>
+                        {locked ? null : (
+                          <td>
+                            <button
+                              type="button"
+                              className="table-action-btn danger"
+                              aria-label={texts.partsRemoveAria}
+                              onClick={() => setLines(draft.lines.filter((_, i) => i !== index))}
+                            >
+                              <Trash2 size={15} aria-hidden="true" />
+                            </button>
+                          </td>
+                        )}
+                      </tr>
+                    );
+                  })}
+                </tbody>
+              </table>
+            ) : null}
+          </Section>
+          <button type="submit" hidden tabIndex={-1} aria-hidden="true" />
+        </form>
+        <div className="rm-footer">
+          <button type="button" className="rm-btn rm-btn-neutral" onClick={props.onClose}>
+            {strings.rmFooterClose}
+          </button>
+          {locked ? null : (
+            <BusyButton loading={props.saving} onClick={props.onSave}>
+              {mode === 'add' ? strings.rmAdd : strings.rmSaveEdit}
+            </BusyButton>
+          )}
+        </div>
+      </div>
+      {patternOpen ? (
+        <PatternDialog
+          strings={strings}
+          texts={texts}
+          dir={dir}
+          initial={pattern}
+          viewOnly={locked}
+          onClose={() => setPatternOpen(false)}
+          onApply={(dots) => {
+            set('devicePasscode', withPattern(record.devicePasscode, dots));
+            setPatternOpen(false);
+          }}
+        />
+      ) : null}
+    </div>
+  );
+}

@@ -1,0 +1,432 @@
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { RepairDto, RepairPaymentRecord, RepairStats } from '../../commands/records';
+import type { ScreenProps } from '../../frame/screenProps';
+import { emptyWorkspace } from '../../frame/workspace';
+import { dashboardStrings, UiLanguageContext } from '../../i18n';
+import { exportRecorder } from '../stock/stockScreenTesting';
+import { stockScreenProps } from '../stock/stockTestProps';
+import { RepairsScreen } from './RepairsScreen';
+import { repairsTexts } from './repairsTexts';
+import type { RepairsScreenServices } from './useRepairsScreen';
+
+const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
+vi.mock('../../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
+
+const { argsOf, fakeBackend, malformed } = await import('../../commands/testing');
+type Replies = import('../../commands/testing').Replies;
+
+const fr = dashboardStrings.fr;
+const frTexts = repairsTexts.fr;
+
+function repair(id: number, change: Partial<RepairDto> = {}): RepairDto {
+  return {
+    id,
+    client: `Client ${id}`,
+    phone: '0555123456',
+    device: 'Galaxy A52',
+    issue: 'شاشة مكسورة',
+    price: '5000',
+    partsUsed: '-',
+    employee: '',
+    status: 'قيد الانتظار',
+    date: '2026-03-01',
+    barcode: `QX-0000000${id}-111`,
+    accCharger: false,
+    accCase: false,
+    accSim: false,
+    accSd: false,
+    accBox: false,
+    brand: 'Samsung',
+    imei: '',
+    color: '',
+    devicePasscode: '',
+    deposit: '',
+    notes: '',
+    estimatedDurationDays: 0,
+    rowVersion: 3,
+    depositPaymentNote: '',
+    depositPaymentMethod: '',
+    ...change,
+  };
+}
+
+const amine = repair(1, { client: 'Amine Khelifi', phone: '0555 12 34 56', partsUsed: 'Ecran x1#12' , employee: 'Karim' });
+const late = repair(2, { client: 'Sara', phone: '12', estimatedDurationDays: 1, date: '2026-02-01' });
+const ownStats: RepairStats = {
+  repairStatTotal: 42,
+  repairStatWeek: 3,
+  repairProcessing: 2,
+  repairReadyTotal: 1,
+  repairReadyToday: 0,
+  todayIncomeDzd: 250,
+  yesterdayIncomeDzd: 200,
+};
+
+function backEnd(replies: Replies = {}) {
+  fakeBackend(bridge.invoke, {
+    replies: {
+      repair_list_page: { items: [amine, late], totalCount: 2 },
+      repair_stats: ownStats,
+      repair_upsert: ({ repair: saved }) => ({ ...saved, id: saved.id > 0 ? saved.id : 30, depositPaymentNote: '', depositPaymentMethod: '' }),
+      repair_status_update: ({ id, status }) => ({ ...(id === 1 ? amine : late), status, rowVersion: 4 }),
+      repair_delete: { reject: 'Suppression refusée : cette fiche a des versements.' },
+      repair_payment_add: ({ payload }): RepairPaymentRecord => ({
+        id: 77,
+        repairId: payload.repairId,
+        amount: payload.amount,
+        date: payload.date,
+        note: payload.note ?? '',
+        repairClient: 'Amine Khelifi',
+        paymentMethod: payload.paymentMethod ?? '',
+        paymentAccount: payload.paymentAccount ?? '',
+      }),
+      repair_payment_totals_list: [{ repairId: 1, totalPaid: 2500 }],
+      customer_ensure: ({ name, phone }) => ({ id: 5, name, phone }),
+      ...replies,
+    },
+    refuseUnknown: true,
+  });
+}
+
+const { written, services: sheetServices } = exportRecorder();
+const openChat = vi.fn<RepairsScreenServices['openChat']>(async (phone) => phone.replace(/\D/g, '').length >= 9);
+const services: RepairsScreenServices = {
+  now: () => new Date(2026, 2, 4, 10, 30),
+  random: () => 0,
+  openChat,
+  shopName: async () => 'Atelier Nour',
+  writeSheets: sheetServices.writeSheets,
+};
+const onWorkspaceRefresh = vi.fn(async () => {});
+
+function propsWith(change: Partial<ScreenProps> = {}): ScreenProps {
+  const workspace = { ...emptyWorkspace(), paidTotals: new Map([[1, 1000]]) };
+  return stockScreenProps('repairs', 'fr', { workspace, onWorkspaceRefresh, ...change }, null);
+}
+
+const settle = () => act(async () => {});
+
+async function mount(change: Partial<ScreenProps> = {}) {
+  const view = render(
+    <UiLanguageContext.Provider value="fr">
+      <RepairsScreen {...propsWith(change)} services={services} />
+    </UiLanguageContext.Provider>,
+  );
+  await settle();
+  const rerender = async (next: Partial<ScreenProps>) => {
+    view.rerender(
+      <UiLanguageContext.Provider value="fr">
+        <RepairsScreen {...propsWith({ ...change, ...next })} services={services} />
+      </UiLanguageContext.Provider>,
+    );
+    await settle();
+  };
+  return { rerender };
+}
+
+const table = () => within(screen.getByRole('table', { name: fr.tableRepairsAria }));
+const rowOf = (client: string) => table().getByText(client).closest('tr') as HTMLElement;
+const dialogNamed = (name: string) => within(screen.getByRole('dialog', { name }));
+const press = async (scope: Pick<typeof screen, 'getByRole'>, name: string) => {
+  fireEvent.click(scope.getByRole('button', { name }));
+  await settle();
+};
+/** Closes the required-field alert with its OK button. */
+const closeAlert = () => fireEvent.click(within(screen.getByRole('alertdialog')).getByText('OK'));
+/** Types into a suggestion field and takes the first item offered (the typed text when new). */
+const pick = (input: HTMLElement, text: string) => {
+  fireEvent.focus(input);
+  type(input, text);
+  fireEvent.keyDown(input, { key: 'Enter' });
+};
+const type = (element: HTMLElement, value: string) => fireEvent.change(element, { target: { value } });
+
+beforeEach(() => {
+  bridge.invoke.mockReset();
+  onWorkspaceRefresh.mockClear();
+  openChat.mockClear();
+  written.length = 0;
+  localStorage.clear();
+  backEnd();
+});
+
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+describe('the repairs list', () => {
+  it('loads the first page and the statistics with the default filters, and draws the cards from them', async () => {
+    await mount();
+    const defaults = argsOf(bridge.invoke, 'repair_list_page')[0];
+    expect(defaults).toEqual({
+      filters: {
+        search: '',
+        status: 'الكل',
+        advancedStatus: 'الكل',
+        device: '',
+        issue: '',
+        dateFrom: '',
+        dateTo: '',
+        minPrice: '',
+        maxPrice: '',
+        employee: '',
+        unpaidOnly: false,
+      },
+      page: 1,
+      pageSize: 25,
+    });
+    expect(argsOf(bridge.invoke, 'repair_stats')).toEqual([{ filters: defaults!.filters }]);
+    const cards = [...document.querySelectorAll('.rp-stat-card')].map((card) => card.textContent);
+    expect(cards).toEqual([
+      'Total reparations42+3 cette semaine',
+      'En cours2Atelier actif',
+      'Pret a retirer10 aujourd’hui',
+      'CA du jourDZD 250+25% vs veille',
+    ]);
+    const row = within(rowOf('Amine Khelifi'));
+    expect(row.getByText('Écran cassé')).toBeTruthy();
+    expect(row.getByText(`${fr.paidPrefix} DZD 1 000`)).toBeTruthy();
+    expect(row.getByText('Ecran x1')).toBeTruthy();
+    // The repair whose estimated day has passed is shown late.
+    expect(within(rowOf('Sara')).getByText('En retard')).toBeTruthy();
+    expect(within(rowOf('Amine Khelifi')).queryByText('En retard')).toBeNull();
+  });
+
+  it('sends the quick search, the status, the unpaid filter and the advanced filters, each from page 1', async () => {
+    await mount();
+    type(screen.getByPlaceholderText(fr.quickSearchPlaceholder), 'QX-12');
+    await settle();
+    type(within(document.querySelector<HTMLElement>('.stock-filters')!).getByLabelText(fr.statusFilterLabel), 'متأخر');
+    await settle();
+    fireEvent.click(screen.getByLabelText(fr.repairUnpaidFilterTag));
+    await settle();
+    await press(screen, fr.advancedFilters);
+    const filters = dialogNamed(fr.afAria);
+    type(filters.getByLabelText(fr.afDevice), 'A52');
+    type(filters.getByLabelText(fr.afMinPrice), '1000');
+    await press(filters, fr.afApply);
+    const last = argsOf(bridge.invoke, 'repair_list_page').at(-1)!;
+    expect(last).toMatchObject({ page: 1, filters: { search: 'QX-12', status: 'متأخر', unpaidOnly: true, device: 'A52', minPrice: '1000' } });
+    expect(argsOf(bridge.invoke, 'repair_stats').at(-1)).toEqual({ filters: last.filters });
+    // Reset brings the advanced part back to its defaults and keeps the quick search.
+    fireEvent.click(screen.getByRole('button', { name: new RegExp(`^${fr.advancedFilters}\\s*2$`) }));
+    await settle();
+    await press(dialogNamed(fr.afAria), fr.afReset);
+    expect(argsOf(bridge.invoke, 'repair_list_page').at(-1)!.filters).toMatchObject({ search: 'QX-12', device: '', minPrice: '' });
+  });
+
+  it('takes a scanned code as the search over every status, but not while a dialog is open', async () => {
+    await mount();
+    const statusFilter = within(document.querySelector<HTMLElement>('.stock-filters')!).getByLabelText(fr.statusFilterLabel);
+    type(statusFilter, 'تم الإصلاح');
+    await settle();
+    const scan = async (code: string) => {
+      for (const key of code) fireEvent.keyDown(document, { key });
+      fireEvent.keyDown(document, { key: 'Enter' });
+      await settle();
+    };
+    await scan('QX-12345678-456');
+    expect(argsOf(bridge.invoke, 'repair_list_page').at(-1)).toMatchObject({ page: 1, filters: { search: 'QX-12345678-456', status: 'الكل' } });
+    await press(within(rowOf('Amine Khelifi')), fr.ariaView);
+    const before = argsOf(bridge.invoke, 'repair_list_page').length;
+    await scan('QX-99999999-999');
+    expect(argsOf(bridge.invoke, 'repair_list_page')).toHaveLength(before);
+  });
+
+  it('shows no stat card under a filter whose statistics failed, and the roll-ups without filter', async () => {
+    backEnd({ repair_stats: { reject: 'database is locked' } });
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const rollups = malformed('dashboard_rollups_load', { ...ownStats, repairStatTotal: 9 });
+    await mount({ workspace: { ...emptyWorkspace(), rollups } });
+    expect(document.querySelector('.rp-stat-card .stock-kpi-value')?.textContent).toBe('9');
+    type(screen.getByPlaceholderText(fr.quickSearchPlaceholder), 'Sara');
+    await settle();
+    expect(document.querySelectorAll('.rp-stat-card')).toHaveLength(0);
+  });
+});
+
+describe('the repair form', () => {
+  it('opens a new ticket at the header button, stops an incomplete one and sends a complete one whole', async () => {
+    const { rerender } = await mount();
+    await rerender({ addTriggerToken: 1 });
+    const form = dialogNamed(fr.rmAriaAdd);
+    expect((form.getByLabelText(fr.rmBarcode) as HTMLInputElement).value).toBe(`QX-${String(new Date(2026, 2, 4, 10, 30).getTime()).slice(-8)}-100`);
+    await press(form, fr.rmAdd);
+    expect(screen.getByRole('alertdialog', { name: 'À compléter' }).textContent).toContain('• Nom du client');
+    expect(argsOf(bridge.invoke, 'repair_upsert')).toEqual([]);
+    closeAlert();
+
+    type(form.getByLabelText(fr.rmClientName, { exact: false }), 'Yacine');
+    type(form.getByLabelText(fr.rmPhone, { exact: false }), '0661 00 11 22');
+    pick(form.getByLabelText(fr.rmBrand, { exact: false }), 'Condor');
+    type(form.getByLabelText(fr.rmModel, { exact: false }), 'Redmi 12');
+    pick(form.getByLabelText(fr.rmFault, { exact: false }), 'Ne charge pas');
+    type(form.getByLabelText(fr.rmDeposit), '1000');
+    fireEvent.click(form.getByLabelText(fr.accCharger));
+    await settle();
+    await press(form, fr.rmAdd);
+    await settle();
+    const [sent] = argsOf(bridge.invoke, 'repair_upsert');
+    expect(sent!.repair).toMatchObject({
+      id: 0,
+      client: 'Yacine',
+      phone: '0661 00 11 22',
+      brand: 'Condor',
+      device: 'Redmi 12',
+      status: 'قيد الانتظار',
+      date: '2026-03-04',
+      price: '0',
+      deposit: '1000',
+      partsUsed: '-',
+      accCharger: true,
+      depositPaymentNote: 'Acompte (1er versement)',
+      depositPaymentMethod: 'Espèces',
+    });
+    expect(Object.keys(sent!.repair)).toHaveLength(26);
+    // The phone was not among the held customers: it joins the register.
+    expect(argsOf(bridge.invoke, 'customer_ensure')).toEqual([{ name: 'Yacine', phone: '0661 00 11 22' }]);
+    expect(screen.queryByRole('dialog', { name: fr.rmAriaAdd })).toBeNull();
+    expect(onWorkspaceRefresh).toHaveBeenCalled();
+    // A brand of the shop's own joins its list; a catalogue fault does not.
+    expect(JSON.parse(localStorage.getItem('tolvane_brandSuggestionsV1') ?? '[]')).toEqual(['Condor']);
+    expect(JSON.parse(localStorage.getItem('tolvane_issueSuggestionsV1') ?? '[]')).toEqual([]);
+  });
+
+  it('keeps the form open with the back end’s refusal when the save fails', async () => {
+    backEnd({ repair_upsert: { reject: 'Montant invalide : acompte' } });
+    await mount();
+    await press(within(rowOf('Amine Khelifi')), fr.ariaEdit);
+    const form = dialogNamed(fr.rmAriaEdit);
+    await press(form, fr.rmSaveEdit);
+    await settle();
+    expect(form.getByRole('alert').textContent).toBe('Montant invalide : acompte');
+    const [sent] = argsOf(bridge.invoke, 'repair_upsert');
+    expect(sent!.repair).toMatchObject({ id: 1, rowVersion: 3, partsUsed: 'Ecran x1#12', employee: 'Karim', barcode: 'QX-00000001-111' });
+  });
+
+  it('adds held spare parts to the ticket and asks for the technician then', async () => {
+    const workspace = { ...emptyWorkspace(), parts: [{ id: 12, name: 'Ecran A52', quantity: 4, sellPrice: 3500 }] };
+    const { rerender } = await mount({ workspace });
+    await rerender({ addTriggerToken: 1 });
+    const form = dialogNamed(fr.rmAriaAdd);
+    type(form.getByLabelText(fr.rmPartsSearchPh), 'ecran');
+    fireEvent.click(form.getByRole('button', { name: /Ecran A52/ }));
+    await settle();
+    const parts = within(form.getByRole('table', { name: fr.rmPartsUsedTitle }));
+    expect(parts.getByText('Ecran A52')).toBeTruthy();
+    expect(parts.getByText('DZD 3 500')).toBeTruthy();
+    type(form.getByLabelText(fr.rmClientName, { exact: false }), 'A');
+    type(form.getByLabelText(fr.rmPhone, { exact: false }), '1');
+    pick(form.getByLabelText(fr.rmBrand, { exact: false }), 'Apple');
+    type(form.getByLabelText(fr.rmModel, { exact: false }), 'C');
+    pick(form.getByLabelText(fr.rmFault, { exact: false }), 'Problème audio');
+    await press(form, fr.rmAdd);
+    expect(screen.getByRole('alertdialog', { name: 'À compléter' }).textContent).toContain('• Technicien');
+    expect(argsOf(bridge.invoke, 'repair_upsert')).toEqual([]);
+  });
+});
+
+describe('status changes and deletion', () => {
+  it('asks before cancelling from the status menu and sends the change only when confirmed', async () => {
+    await mount();
+    const menu = within(rowOf('Amine Khelifi')).getByLabelText(fr.thStatus);
+    type(menu, 'تم الإلغاء');
+    await settle();
+    const question = dialogNamed(fr.repairCancelConfirmTitle);
+    expect(question.getByText(fr.repairCancelConfirmMessage)).toBeTruthy();
+    expect(argsOf(bridge.invoke, 'repair_status_update')).toEqual([]);
+    await press(question, fr.repairCancelConfirmBtn);
+    await settle();
+    expect(argsOf(bridge.invoke, 'repair_status_update')).toEqual([{ id: 1, status: 'تم الإلغاء' }]);
+
+    type(within(rowOf('Sara')).getByLabelText(fr.thStatus), 'تم الإصلاح');
+    await settle();
+    expect(screen.queryByRole('dialog', { name: fr.repairCancelConfirmTitle })).toBeNull();
+    expect(argsOf(bridge.invoke, 'repair_status_update').at(-1)).toEqual({ id: 2, status: 'تم الإصلاح' });
+  });
+
+  it('sends nothing when the cancellation is declined', async () => {
+    await mount();
+    type(within(rowOf('Amine Khelifi')).getByLabelText(fr.thStatus), 'تم الإلغاء');
+    await settle();
+    await press(dialogNamed(fr.repairCancelConfirmTitle), fr.accountsCancelBtn);
+    expect(argsOf(bridge.invoke, 'repair_status_update')).toEqual([]);
+  });
+
+  it('shows the back end’s refusal of a delete unchanged', async () => {
+    await mount();
+    await press(within(rowOf('Amine Khelifi')), fr.ariaDelete);
+    await press(dialogNamed(frTexts.deleteTitle), frTexts.deleteConfirm);
+    await settle();
+    expect(argsOf(bridge.invoke, 'repair_delete')).toEqual([{ id: 1 }]);
+    const notice = screen.getByRole('alertdialog', { name: fr.infoModalTitle });
+    expect(within(notice).getByText('Suppression refusée : cette fiche a des versements.')).toBeTruthy();
+  });
+});
+
+describe('payments', () => {
+  it('adds a payment, then shows it in the history and what remains', async () => {
+    await mount();
+    await press(within(rowOf('Amine Khelifi')), fr.ariaPayment);
+    const window = dialogNamed(fr.paymentModalAria);
+    expect(window.getByText('DZD 4 000')).toBeTruthy();
+    expect(window.getByText(fr.pmHistoryEmpty)).toBeTruthy();
+
+    await press(window, fr.confirmPayment);
+    expect(argsOf(bridge.invoke, 'repair_payment_add')).toEqual([]);
+    closeAlert();
+
+    type(window.getByLabelText(fr.pmAmountLabel, { exact: false }), '1500');
+    type(window.getByLabelText(fr.pmNoteLabel), ' 2e versement ');
+    await press(window, fr.confirmPayment);
+    await act(async () => {
+      await new Promise((resolve) => setTimeout(resolve, 500));
+    });
+    expect(argsOf(bridge.invoke, 'repair_payment_add')).toEqual([
+      { payload: { repairId: 1, amount: 1500, date: '2026-03-04', note: '2e versement', paymentMethod: 'Espèces', paymentAccount: '' } },
+    ]);
+    // What is paid comes back from the back end's totals: 2 500 of 5 000.
+    expect(window.getAllByText('DZD 2 500')).toHaveLength(2);
+    const history = within(window.getByRole('region', { name: fr.pmHistoryTitle }));
+    expect(history.getByText('DZD 1 500')).toBeTruthy();
+    expect(history.getByText('2e versement')).toBeTruthy();
+    expect(onWorkspaceRefresh).toHaveBeenCalled();
+  });
+});
+
+describe('the row’s chat link and read-only access', () => {
+  it('opens the chat with the ready message, or tells the phone is invalid', async () => {
+    await mount();
+    await press(within(rowOf('Amine Khelifi')), fr.ariaWhatsapp);
+    expect(openChat).toHaveBeenCalledWith(
+      '0555 12 34 56',
+      'Bonjour Amine Khelifi, votre Galaxy A52 est réparé et prêt à être retiré chez Atelier Nour. Merci de votre confiance.',
+    );
+    await press(within(rowOf('Sara')), fr.ariaWhatsapp);
+    expect(within(screen.getByRole('alertdialog', { name: fr.infoModalTitle })).getByText(fr.whatsappInvalidPhone)).toBeTruthy();
+  });
+
+  it('offers an operator who may not edit the view alone, and ignores the add request', async () => {
+    const { rerender } = await mount({ readOnly: true });
+    const row = within(rowOf('Amine Khelifi'));
+    for (const name of [fr.ariaEdit, fr.ariaPayment, fr.ariaDelete]) expect(row.queryByRole('button', { name })).toBeNull();
+    expect(row.queryByRole('combobox', { name: fr.thStatus })).toBeNull();
+    await rerender({ addTriggerToken: 1 });
+    expect(screen.queryByRole('dialog', { name: fr.rmAriaAdd })).toBeNull();
+    await press(row, fr.ariaView);
+    const view = dialogNamed(fr.rmAriaView);
+    expect((view.getByLabelText(fr.rmClientName, { exact: false }) as HTMLInputElement).disabled).toBe(true);
+    expect((view.getByLabelText(fr.rmDeviceState) as HTMLSelectElement).disabled).toBe(true);
+    expect(view.queryByRole('button', { name: fr.rmSaveEdit })).toBeNull();
+  });
+
+  it('writes the list with its filters at the export button', async () => {
+    const { rerender } = await mount();
+    await rerender({ exportTriggerToken: 1 });
+    await settle();
+    expect(written).toHaveLength(1);
+    expect(written[0]!.sheets[0]!.rows.map((row) => row[fr.thClient])).toEqual(['Amine Khelifi', 'Sara']);
+  });
+});

@@ -1,0 +1,142 @@
+// The repairs page of the dashboard: the container that joins the screen's state
+// (useRepairsScreen) to its views (the list, the form, the advanced filters, the payments
+// window) and to its dialogs (the confirmation box, the notices, the required-field alert).
+import { FrameConfirmModal, InfoModal } from '../../components';
+import type { ScreenProps } from '../../frame/screenProps';
+import { AdvancedFiltersDialog } from './AdvancedFiltersDialog';
+import { PaymentsDialog } from './PaymentsDialog';
+import { activeAdvancedCount, advancedPart, repairStatCards } from './repairFilters';
+import { RepairFormDialog } from './RepairFormDialog';
+import { RepairsView } from './RepairsView';
+import { type RepairsScreenServices, repairsPageServices, useRepairsScreen } from './useRepairsScreen';
+import { useRepairPayments } from './useRepairPayments';
+import type { RepairDto } from '../../commands/records';
+import { repairsTexts } from './repairsTexts';
+import '../stock/stock.css';
+import './repairs.css';
+
+function RepairPayments({
+  props,
+  repair,
+  services,
+  onChanged,
+  onClose,
+}: {
+  props: ScreenProps;
+  repair: RepairDto;
+  services: RepairsScreenServices;
+  onChanged: () => void;
+  onClose: () => void;
+}) {
+  const { strings, language, dir, workspace } = props;
+  const state = useRepairPayments({
+    repair,
+    heldPayments: workspace.payments,
+    paidTotals: workspace.paidTotals,
+    language,
+    strings,
+    failedText: repairsTexts[language].paymentFailed,
+    now: services.now,
+    onChanged,
+  });
+  return <PaymentsDialog strings={strings} language={language} dir={dir} repair={repair} state={state} formatDzd={props.formatDzd} onClose={onClose} />;
+}
+
+export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenServices }) {
+  const services = props.services ?? repairsPageServices;
+  const { strings, language, dir, readOnly, workspace } = props;
+  const repairs = useRepairsScreen(props, services);
+  const { form, list } = repairs;
+  const cards = repairStatCards(repairs.cardSource, strings, props.formatDzd);
+  return (
+    <>
+      <RepairsView
+        strings={strings}
+        language={language}
+        dir={dir}
+        readOnly={readOnly}
+        formatDzd={props.formatDzd}
+        today={services.now()}
+        cards={cards}
+        unpaidTotal={workspace.rollups?.receivablesDzd ?? 0}
+        filters={repairs.filters}
+        advancedCount={activeAdvancedCount(repairs.filters)}
+        onSearch={(text) => repairs.setFilter('search', text)}
+        onStatus={(status) => repairs.setFilter('status', status)}
+        onUnpaidOnly={(on) => repairs.setFilter('unpaidOnly', on)}
+        onAdvanced={() => repairs.setAdvancedOpen(true)}
+        items={list.items}
+        paidTotals={workspace.paidTotals}
+        page={list.page}
+        pageSize={list.pageSize}
+        pageCount={list.pageCount}
+        totalCount={list.totalCount}
+        loadError={list.error}
+        loadFailedText={repairs.texts.loadFailed}
+        busyStatus={repairs.busyStatus}
+        onPage={list.setPage}
+        onPageSize={list.setPageSize}
+        onView={repairs.openView}
+        onEdit={repairs.openEdit}
+        onPayment={repairs.openPayments}
+        onDelete={repairs.askDelete}
+        onChat={repairs.chat}
+        onStatusChange={repairs.changeStatus}
+      />
+      {form !== null ? (
+        <RepairFormDialog
+          strings={strings}
+          texts={repairs.texts}
+          language={language}
+          dir={dir}
+          mode={form.mode}
+          draft={form.draft}
+          readOnly={readOnly}
+          error={repairs.formError}
+          saving={repairs.submitting}
+          customers={workspace.customers}
+          employees={workspace.employees}
+          parts={workspace.parts}
+          loaded={repairs.loadedMemory}
+          formatDzd={props.formatDzd}
+          nowMs={() => services.now().getTime()}
+          onChange={repairs.setDraft}
+          onStatusChange={(status) => repairs.changeStatus(form.draft.record, status)}
+          onClose={repairs.closeForm}
+          onSave={repairs.save}
+        />
+      ) : null}
+      {repairs.advancedOpen ? (
+        <AdvancedFiltersDialog
+          strings={strings}
+          language={language}
+          dir={dir}
+          initial={advancedPart(repairs.filters)}
+          onClose={() => repairs.setAdvancedOpen(false)}
+          onApply={(advanced) => {
+            repairs.setFilters((held) => ({ ...held, ...advanced }));
+            repairs.setAdvancedOpen(false);
+          }}
+        />
+      ) : null}
+      {repairs.paying !== null ? (
+        <RepairPayments
+          props={props}
+          repair={repairs.paying}
+          services={services}
+          onChanged={repairs.afterPaymentChange}
+          onClose={repairs.closePayments}
+        />
+      ) : null}
+      <FrameConfirmModal confirm={repairs.confirm} strings={strings} />
+      <InfoModal
+        open={repairs.notice !== null}
+        title={repairs.notice?.title ?? ''}
+        message={repairs.notice?.message ?? ''}
+        okLabel={strings.infoModalOk}
+        onClose={repairs.closeNotice}
+      />
+      <InfoModal {...repairs.requiredAlert.validationAlertProps} />
+    </>
+  );
+}

@@ -1,0 +1,260 @@
+// The repairs page as drawn: the four stat cards, the list card with its unpaid total and
+// filter, the quick search and status filter, the table of the page with its row actions,
+// and the page navigator. Props in, markup out, no calls.
+import { CreditCard, Eye, Pencil, Search, SlidersHorizontal, Trash2 } from 'lucide-react';
+import type { RepairDto } from '../../commands/records';
+import { Pagination } from '../../components';
+import {
+  allChoiceWord,
+  type DashboardStrings,
+  lateRepairWord,
+  repairStatusLabel,
+  repairStatusWords,
+  type TextDirection,
+  type UiLanguage,
+} from '../../i18n';
+import { WhatsAppGlyph } from '../../output';
+import { failureText } from '../../shared/failureText';
+import { issueLabel } from '../../suggestions';
+import type { RepairFilters, RepairStatCard } from './repairFilters';
+import { amountDzd, composePartsUsed, parsePartsUsed, repairIsLate, statusChoices } from './repairForm';
+
+export interface RepairsViewProps {
+  strings: DashboardStrings;
+  language: UiLanguage;
+  dir: TextDirection;
+  readOnly: boolean;
+  formatDzd: (amount: number) => string;
+  today: Date;
+  cards: readonly RepairStatCard[];
+  /** The shop's unpaid repair balances, from the frame's roll-ups. */
+  unpaidTotal: number;
+  filters: RepairFilters;
+  advancedCount: number;
+  onSearch: (text: string) => void;
+  onStatus: (status: string) => void;
+  onUnpaidOnly: (on: boolean) => void;
+  onAdvanced: () => void;
+  items: readonly RepairDto[];
+  paidTotals: ReadonlyMap<number, number>;
+  page: number;
+  pageSize: number;
+  pageCount: number;
+  totalCount: number;
+  loadError: unknown;
+  loadFailedText: string;
+  /** The repair whose status change is on its way. */
+  busyStatus: number | null;
+  onPage: (page: number) => void;
+  onPageSize: (size: number) => void;
+  onView: (repair: RepairDto) => void;
+  onEdit: (repair: RepairDto) => void;
+  onPayment: (repair: RepairDto) => void;
+  onDelete: (repair: RepairDto) => void;
+  onChat: (repair: RepairDto) => void;
+  onStatusChange: (repair: RepairDto, status: string) => void;
+}
+
+const pageSizes = [10, 25, 50, 100] as const;
+
+/** The parts of a repair as the table shows them: "name ×quantity", or a dash. */
+function partsShown(partsUsed: string): string {
+  const lines = parsePartsUsed(partsUsed);
+  return lines.length === 0 ? '—' : composePartsUsed(lines).split(' | ').map((item) => item.replace(/#\d+$/, '')).join(', ');
+}
+
+export function RepairsView(props: RepairsViewProps) {
+  const { strings, language, dir, readOnly, filters, items } = props;
+  const first = props.totalCount === 0 ? 0 : (props.page - 1) * props.pageSize + 1;
+  const last = first === 0 ? 0 : first + items.length - 1;
+  const statusFilterChoices = [allChoiceWord, ...repairStatusWords, lateRepairWord];
+  const showStatus = (word: string) => (word === allChoiceWord ? strings.filterAll : repairStatusLabel(language, word));
+  return (
+    <div className="stock-screen repairs-screen" dir={dir}>
+      {props.cards.length > 0 ? (
+        <section className="stock-kpis" aria-label={strings.sectionTitle.repairs}>
+          {props.cards.map((card) => (
+            <article key={card.key} className="stock-kpi rp-stat-card" data-card={card.key}>
+              <div className="stock-kpi-head">
+                <span className="stock-kpi-label">{card.label}</span>
+              </div>
+              <p className="stock-kpi-value">{card.value}</p>
+              <p className="rp-stat-trend">{card.trend}</p>
+            </article>
+          ))}
+        </section>
+      ) : null}
+
+      <section className="table-card stock-card">
+        <div className="table-header rp-table-header">
+          <h3>{strings.repairsTableTitle}</h3>
+          <div className="rp-header-tools">
+            <span className="rp-unpaid-total" title={strings.repairUnpaidTotalHint}>
+              {strings.repairUnpaidTotalTag}: <bdi>{props.formatDzd(props.unpaidTotal)}</bdi>
+            </span>
+            <label className="rp-unpaid-toggle">
+              <input type="checkbox" checked={filters.unpaidOnly} onChange={(e) => props.onUnpaidOnly(e.target.checked)} />
+              {strings.repairUnpaidFilterTag}
+            </label>
+            <button type="button" className="secondary-btn rp-advanced-btn" onClick={props.onAdvanced}>
+              <SlidersHorizontal size={15} aria-hidden="true" /> {strings.advancedFilters}
+              {props.advancedCount > 0 ? <span className="rp-badge">{props.advancedCount}</span> : null}
+            </button>
+          </div>
+        </div>
+
+        <div className="stock-filters">
+          <label className="stock-filter stock-filter--search">
+            <span className="stock-filter-label">{strings.quickSearchLabel}</span>
+            <span className="stock-search">
+              <Search size={16} aria-hidden="true" />
+              <input
+                type="search"
+                value={filters.search}
+                placeholder={strings.quickSearchPlaceholder}
+                onChange={(e) => props.onSearch(e.target.value)}
+              />
+            </span>
+          </label>
+          <label className="stock-filter">
+            <span className="stock-filter-label">{strings.statusFilterLabel}</span>
+            <select value={filters.status} onChange={(e) => props.onStatus(e.target.value)}>
+              {statusFilterChoices.map((word) => (
+                <option key={word} value={word}>
+                  {showStatus(word)}
+                </option>
+              ))}
+            </select>
+          </label>
+        </div>
+
+        {props.loadError !== null ? (
+          <p className="stock-error" role="alert" dir="auto">
+            {props.loadFailedText} {failureText(props.loadError, '')}
+          </p>
+        ) : null}
+
+        <div className="stock-table-wrap">
+          <table className="stock-table rp-table" aria-label={strings.tableRepairsAria}>
+            <thead>
+              <tr>
+                <th>{strings.thClient}</th>
+                <th>{strings.thPhone}</th>
+                <th>{strings.thDevice}</th>
+                <th>{strings.thIssue}</th>
+                <th>{strings.thPrice}</th>
+                <th>{strings.thPartsUsed}</th>
+                <th>{strings.thEmployee}</th>
+                <th>{strings.thStatus}</th>
+                <th>{strings.thDate}</th>
+                <th>{strings.thActions}</th>
+              </tr>
+            </thead>
+            <tbody>
+              {items.map((repair) => {
+                const late = repairIsLate(repair.status, repair.date, repair.estimatedDurationDays, props.today);
+                const paid = props.paidTotals.get(repair.id) ?? 0;
+                const device = [repair.brand, repair.device].filter((part) => part.trim() !== '').join(' ');
+                return (
+                  <tr key={repair.id} className={late ? 'rp-row rp-row--late' : 'rp-row'}>
+                    <td>
+                      <bdi className="stock-name">{repair.client}</bdi>
+                    </td>
+                    <td>
+                      <bdi className="stock-num">{repair.phone}</bdi>
+                    </td>
+                    <td>
+                      <bdi>{device}</bdi>
+                    </td>
+                    <td>
+                      <bdi>{issueLabel(repair.issue, language)}</bdi>
+                    </td>
+                    <td className="stock-num">
+                      <bdi>{props.formatDzd(amountDzd(repair.price))}</bdi>
+                      <span className="stock-sub">
+                        {strings.paidPrefix} {props.formatDzd(paid)}
+                      </span>
+                    </td>
+                    <td className="rp-parts-cell">{partsShown(repair.partsUsed)}</td>
+                    <td>
+                      <bdi>{repair.employee.trim() === '' ? '—' : repair.employee}</bdi>
+                    </td>
+                    <td>
+                      {readOnly ? (
+                        <span className="stock-status">{repairStatusLabel(language, repair.status)}</span>
+                      ) : (
+                        <select
+                          className="rp-status-select"
+                          aria-label={strings.thStatus}
+                          value={repair.status}
+                          disabled={props.busyStatus === repair.id}
+                          onChange={(e) => props.onStatusChange(repair, e.target.value)}
+                        >
+                          {statusChoices(repair.status).map((word) => (
+                            <option key={word} value={word}>
+                              {repairStatusLabel(language, word)}
+                            </option>
+                          ))}
+                        </select>
+                      )}
+                      {late ? <span className="stock-status stock-status--out rp-late">{repairStatusLabel(language, lateRepairWord)}</span> : null}
+                    </td>
+                    <td className="stock-num">{repair.date.slice(0, 10)}</td>
+                    <td className="table-actions">
+                      <div className="stock-row-actions" role="group" aria-label={strings.repairActionsAria}>
+                        <button type="button" className="table-action-btn" aria-label={strings.ariaView} onClick={() => props.onView(repair)}>
+                          <Eye size={15} aria-hidden="true" />
+                        </button>
+                        {readOnly ? null : (
+                          <>
+                            <button type="button" className="table-action-btn" aria-label={strings.ariaEdit} onClick={() => props.onEdit(repair)}>
+                              <Pencil size={15} aria-hidden="true" />
+                            </button>
+                            <button type="button" className="table-action-btn" aria-label={strings.ariaPayment} onClick={() => props.onPayment(repair)}>
+                              <CreditCard size={15} aria-hidden="true" />
+                            </button>
+                            <button type="button" className="table-action-btn danger" aria-label={strings.ariaDelete} onClick={() => props.onDelete(repair)}>
+                              <Trash2 size={15} aria-hidden="true" />
+                            </button>
+                          </>
+                        )}
+                        <button type="button" className="table-action-btn rp-chat-btn" aria-label={strings.ariaWhatsapp} onClick={() => props.onChat(repair)}>
+                          <WhatsAppGlyph size={15} />
+                        </button>
+                      </div>
+                    </td>
+                  </tr>
+                );
+              })}
+            </tbody>
+          </table>
+          {items.length === 0 && props.loadError === null ? <p className="stock-empty">{strings.noResultsFilters}</p> : null}
+        </div>
+
+        <div className="table-pagination">
+          <span>
+            {strings.paginationShow} {first}-{last} {strings.paginationMiddle} {props.totalCount} {strings.paginationRepairsWord}
+          </span>
+          <label className="rp-page-size">
+            <select value={props.pageSize} onChange={(e) => props.onPageSize(Number(e.target.value))}>
+              {pageSizes.map((size) => (
+                <option key={size} value={size}>
+                  {size}
+                </option>
+              ))}
+            </select>{' '}
+            {strings.paginationPerPage}
+          </label>
+          <Pagination
+            currentPage={props.page}
+            totalPages={props.pageCount}
+            onPageChange={props.onPage}
+            prevLabel={strings.paginationPrev}
+            nextLabel={strings.paginationNext}
+            dir={dir}
+          />
+        </div>
+      </section>
+    </div>
+  );
+}

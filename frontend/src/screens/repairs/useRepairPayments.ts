@@ -1,0 +1,160 @@
+// The payments window of one repair: its history (the payments the frame holds for it, then
+// those this window added, edited or withdrew), what is paid and what remains, the form that
+// adds a payment or edits one from the history, and the withdrawal with its question.
+import { useMemo, useState } from 'react';
+import { repairPaymentAdd, repairPaymentDelete, repairPaymentTotalsList, repairPaymentUpdate } from '../../commands';
+import type { RepairDto, RepairPaymentRecord } from '../../commands/records';
+import {
+  defaultPaymentMethod,
+  isNonPositiveAmount,
+  missingPaymentAccountLabel,
+  paymentAccountKind,
+  paymentHistoryFrom,
+  rememberPaymentAccount,
+  rememberPaymentMethod,
+  stripRequiredMark,
+  useRequiredFieldsAlert,
+  useSubmitGuard,
+} from '../../components';
+import { todayText } from '../../format/numberFormat';
+import type { DashboardStrings, UiLanguage } from '../../i18n';
+import { failureText } from '../../shared/failureText';
+import { remainingDzd } from './repairForm';
+
+export interface PaymentDraft {
+  /** The payment being edited, or null for a new one. */
+  editingId: number | null;
+  amount: string;
+  date: string;
+  note: string;
+  method: string;
+  account: string;
+}
+
+export interface RepairPaymentsSetup {
+  repair: RepairDto;
+  heldPayments: readonly RepairPaymentRecord[];
+  paidTotals: ReadonlyMap<number, number>;
+  language: UiLanguage;
+  strings: DashboardStrings;
+  failedText: string;
+  now: () => Date;
+  /** After every stored change: the list, the statistics and the frame reload. */
+  onChanged: () => void;
+}
+
+const newestFirst = (a: RepairPaymentRecord, b: RepairPaymentRecord) => b.id - a.id;
+
+export function useRepairPayments(setup: RepairPaymentsSetup) {
+  const { repair, language, strings } = setup;
+  const blank = (): PaymentDraft => ({ editingId: null, amount: '', date: todayText(setup.now()), note: '', method: '', account: '' });
+  const [records, setRecords] = useState<RepairPaymentRecord[]>(() =>
+    setup.heldPayments.filter((payment) => payment.repairId === repair.id).sort(newestFirst),
+  );
+  const [paid, setPaid] = useState<number>(
+    () => setup.paidTotals.get(repair.id) ?? records.reduce((sum, payment) => sum + payment.amount, 0),
+  );
+  const [draft, setDraft] = useState<PaymentDraft>(blank);
+  const [deleting, setDeleting] = useState<RepairPaymentRecord | null>(null);
+  const [error, setError] = useState('');
+  const [pickerRevision, setPickerRevision] = useState(0);
+  const requiredAlert = useRequiredFieldsAlert();
+  const { submitting, runSubmit } = useSubmitGuard();
+  const history = useMemo(() => paymentHistoryFrom(records), [records]);
+
+  /** What is paid now: the back end's total for the repair, else the held figure moved by the change. */
+  const refreshPaid = async (change: number) => {
+    try {
+      const totals = await repairPaymentTotalsList();
+      setPaid(totals.find((row) => row.repairId === repair.id)?.totalPaid ?? 0);
+    } catch {
+      setPaid((held) => Math.max(0, held + change));
+    }
+  };
+
+  const submit = () => {
+    const amount = Number(draft.amount.replace(',', '.'));
+    const method = draft.method.trim() === '' ? defaultPaymentMethod(language) : draft.method.trim();
+    const account = draft.account.trim();
+    const missing: string[] = [];
+    if (isNonPositiveAmount(draft.amount.trim() === '' ? NaN : amount)) missing.push(stripRequiredMark(strings.pmAmountLabel));
+    if (draft.date.trim() === '') missing.push(stripRequiredMark(strings.pmDateLabel));
+    const accountLabel = missingPaymentAccountLabel(method, account, language);
+    if (accountLabel !== null) missing.push(accountLabel);
+    if (requiredAlert.showMissingFields(missing)) return;
+    void runSubmit(async () => {
+      setError('');
+      const fields = { amount, date: draft.date.trim(), note: draft.note.trim(), paymentMethod: method, paymentAccount: account };
+      try {
+        let change: number;
+        if (draft.editingId === null) {
+          const added = await repairPaymentAdd({ repairId: repair.id, ...fields });
+          setRecords((held) => [added, ...held].sort(newestFirst));
+          change = added.amount;
+        } else {
+          const before = records.find((payment) => payment.id === draft.editingId);
+          const edited = await repairPaymentUpdate({ id: draft.editingId, ...fields });
+          setRecords((held) => held.map((payment) => (payment.id === edited.id ? edited : payment)));
+          change = edited.amount - (before?.amount ?? 0);
+        }
+        rememberPaymentMethod(method, history.methods, language);
+        const kind = paymentAccountKind(method);
+        if (account !== '' && kind !== 'none') {
+          rememberPaymentAccount(account, kind === 'ccp' ? history.ccpAccounts : history.bankAccounts, kind, language);
+        }
+        setDraft(blank());
+        await refreshPaid(change);
+        setup.onChanged();
+      } catch (failure) {
+        setError(failureText(failure, setup.failedText));
+      }
+    });
+  };
+
+  const confirmDelete = async () => {
+    const target = deleting;
+    setDeleting(null);
+    if (target === null) return;
+    setError('');
+    try {
+      await repairPaymentDelete(target.id);
+      setRecords((held) => held.filter((payment) => payment.id !== target.id));
+      if (draft.editingId === target.id) setDraft(blank());
+      await refreshPaid(-target.amount);
+      setup.onChanged();
+    } catch (failure) {
+      setError(failureText(failure, setup.failedText));
+    }
+  };
+
+  return {
+    records,
+    paid,
+    remaining: remainingDzd(repair.price, paid),
+    history,
+    draft,
+    setDraft,
+    startEdit: (payment: RepairPaymentRecord) =>
+      setDraft({
+        editingId: payment.id,
+        amount: String(payment.amount),
+        date: payment.date,
+        note: payment.note,
+        method: payment.paymentMethod,
+        account: payment.paymentAccount,
+      }),
+    cancelEdit: () => setDraft(blank()),
+    submit,
+    submitting,
+    error,
+    deleting,
+    askDelete: setDeleting,
+    cancelDelete: () => setDeleting(null),
+    confirmDelete: () => void confirmDelete(),
+    requiredAlert,
+    pickerRevision,
+    bumpPicker: () => setPickerRevision((n) => n + 1),
+  };
+}
+
+export type RepairPaymentsState = ReturnType<typeof useRepairPayments>;
