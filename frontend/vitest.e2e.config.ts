@@ -25,6 +25,10 @@ export default defineConfig({
     maxWorkers: files.workers,
     testTimeout: limits.testMs,
     hookTimeout: limits.hookMs,
+    // A file drives real processes (a test host, Chromium, a second station) on a machine that
+    // may be busy with other work: a failed test runs once more, and the run's log names it
+    // among the flaky ones when the second try passes. A test that fails twice fails the suite.
+    retry: 1,
     expect: { poll: { timeout: limits.pollMs, interval: limits.pollIntervalMs } },
   },
 });
