@@ -56,6 +56,15 @@ TEST(RepairAmountText, acceptsDigitsWithOneSeparatorOnly) {
         {"5-", "Le prix « 5- »" + refusal},
         {"+5", "Le prix « +5 »" + refusal},
         {"1e3", "Le prix « 1e3 »" + refusal},
+        {"0", "ok"},
+        {"-0,5", "ok"},
+        {".", "Le prix « . »" + refusal},
+        {"1,", "ok"},
+        // Only blanks, no-break spaces and apostrophes are dropped: a tab,
+        // an Arabic thousands separator or a typographic apostrophe stays.
+        {"1\t500", "Le prix « 1\t500 »" + refusal},
+        {"١٬٥٠٠", "Le prix « ١٬٥٠٠ »" + refusal},
+        {"1’500", "Le prix « 1’500 »" + refusal},
         // The message shows the text trimmed but as typed, before cleaning.
         {"  ١ 500,0,0 ", "Le prix « ١ 500,0,0 »" + refusal},
     };
@@ -123,8 +132,7 @@ TEST_F(RepairSaveTest, movesTheStockOnEachPath) {
         {"edit", Before{"Ecran x2#{E}", ""}, kWaiting, " Ecran x1#{E} | Nappe x2 ", "", "4/2",
          "قيد الانتظار|Ecran x1#{E} | Nappe x2||1400.0", ""},
         {"edit with the parts unchanged", Before{"Ecran x2#{E} | Nappe x1", ""}, kRepaired,
-         "Ecran x2#{E} | Nappe x1", "", "3/3", "تم الإصلاح|Ecran x2#{E} | Nappe x1||2200.0",
-         ""},
+         "Ecran x2#{E} | Nappe x1", "", "3/3", "تم الإصلاح|Ecran x2#{E} | Nappe x1||2200.0", ""},
         {"edit to no parts", Before{"Ecran x2#{E} | Nappe x1", ""}, kWaiting, "  ", "", "5/4",
          "قيد الانتظار|-||0.0", ""},
         {"cancelling edit", Before{"Ecran x2#{E} | Nappe x1", "2000"}, kCancelled, "Nappe x1",
@@ -141,8 +149,8 @@ TEST_F(RepairSaveTest, movesTheStockOnEachPath) {
         if (c.before) {
             repair = saved(ticket(with_ids(c.before->parts), c.before->deposit, c.before->status));
             if (c.before->then_cancelled) {
-                auto cancelled = repair_status_update(workspace_.db(), repair.id,
-                                                      std::string(kCancelled));
+                auto cancelled =
+                    repair_status_update(workspace_.db(), repair.id, std::string(kCancelled));
                 ASSERT_TRUE(cancelled) << c.label << ": " << cancelled.error().message;
                 repair = *cancelled;
             }
@@ -156,8 +164,9 @@ TEST_F(RepairSaveTest, movesTheStockOnEachPath) {
         ASSERT_TRUE(reply) << c.label << ": " << reply.error().message;
         const std::int64_t id = reply->id;
         EXPECT_EQ(stock(), c.stock) << c.label;
-        EXPECT_EQ(column(id, "status || '|' || parts_used || '|' || deposit || '|' || "
-                             "parts_cost_dzd"),
+        EXPECT_EQ(column(id,
+                         "status || '|' || parts_used || '|' || deposit || '|' || "
+                         "parts_cost_dzd"),
                   with_ids(c.stored))
             << c.label;
         EXPECT_EQ(payments(id), c.payments) << c.label;
@@ -184,19 +193,19 @@ TEST_F(RepairSaveTest, refusalsLeaveStockRowPaymentsAndDebtAsTheyWere) {
         std::string message;
     };
     const Case cases[] = {
-        {"a stale row version", "UPDATE repairs SET row_version = row_version + 1 WHERE id = ?",
-         0, kWaiting, "Nappe x3", conflict},
-        {"a soft-deleted repair", "UPDATE repairs SET deleted_at = 'x' WHERE id = ?", 0,
-         kWaiting, "Nappe x3", "Repair not found"},
+        {"a stale row version", "UPDATE repairs SET row_version = row_version + 1 WHERE id = ?", 0,
+         kWaiting, "Nappe x3", conflict},
+        {"a soft-deleted repair", "UPDATE repairs SET deleted_at = 'x' WHERE id = ?", 0, kWaiting,
+         "Nappe x3", "Repair not found"},
         {"an unknown id", "", 1000, kWaiting, "Nappe x3", "Repair not found"},
         {"a cancelling edit of a soft-deleted repair",
          "UPDATE repairs SET deleted_at = 'x' WHERE id = ?", 0, kCancelled, "-",
          "Repair not found"},
         {"more parts than the stock holds", "", 0, kWaiting, "Nappe x1 | Ecran x9#{E}",
          short_ecran},
-        {"a new repair needing more than the stock holds", "", 0, kWaiting,
-         "Ecran x9#{E}", "Stock insuffisant pour la pièce « Ecran » : 4 disponible(s), 9 "
-                         "demandé(s)"},
+        {"a new repair needing more than the stock holds", "", 0, kWaiting, "Ecran x9#{E}",
+         "Stock insuffisant pour la pièce « Ecran » : 4 disponible(s), 9 "
+         "demandé(s)"},
     };
     for (const Case& c : cases) {
         set_stock(5, 4);
@@ -226,6 +235,30 @@ TEST_F(RepairSaveTest, refusalsLeaveStockRowPaymentsAndDebtAsTheyWere) {
     }
 }
 
+TEST_F(RepairSaveTest, conflictOrMissingTellsALiveRepairFromAGoneOne) {
+    const RepairDto live = saved(ticket());
+    const RepairDto deleted = saved(ticket());
+    workspace_.exec("UPDATE repairs SET deleted_at = 'x' WHERE id = " + std::to_string(deleted.id));
+    struct Case {
+        std::string label;
+        std::int64_t id;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a live repair: its row version differed", live.id, std::string(kRepairConflict)},
+        {"a soft-deleted repair", deleted.id, "Repair not found"},
+        {"an id that never existed", live.id + 100, "Repair not found"},
+        {"id 0", 0, "Repair not found"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(repair_conflict_or_missing(workspace_.db(), c.id).message, c.message) << c.label;
+    }
+    // A probe that cannot run is not taken for a missing repair.
+    workspace_.exec("ALTER TABLE repairs RENAME TO repairs_moved");
+    EXPECT_EQ(repair_conflict_or_missing(workspace_.db(), live.id).message,
+              "no such table: repairs");
+}
+
 TEST_F(RepairSaveTest, aCancellingEditAppliesWhateverTheRowVersion) {
     RepairDto repair = saved(ticket(with_ids("Ecran x2#{E}"), "2000"));
     repair.row_version = 41;
@@ -238,8 +271,9 @@ TEST_F(RepairSaveTest, aCancellingEditAppliesWhateverTheRowVersion) {
     EXPECT_EQ(stock(), "5/4");
     // The stored price stays; the cancellation and the descriptive update
     // each raise the row version.
-    EXPECT_EQ(column(repair.id, "price || '|' || client || '|' || row_version || '|' || "
-                                "parts_cost_dzd"),
+    EXPECT_EQ(column(repair.id,
+                     "price || '|' || client || '|' || row_version || '|' || "
+                     "parts_cost_dzd"),
               "5000|Karim B.|2|0.0");
     EXPECT_EQ(live_payments(repair.id), 0);
     EXPECT_EQ(debt(repair.id), "none");
@@ -293,15 +327,22 @@ TEST_F(RepairSaveTest, anEditPaysOnlyADepositTypedAnewWhileNothingIsPaid) {
         std::string_view sent_status = kWaiting;
         // "count sum" of the live payments after the edit.
         std::string after;
+        // Cancelled through the status command before the edit.
+        bool cancel_first = false;
     };
     const Case cases[] = {
-        {"the stored deposit sent back after its payment was withdrawn", "2000", true, 0,
-         "2000", kWaiting, "0 0"},
+        // The cancellation withdrew the payment and emptied the stored
+        // deposit: the same deposit text sent again is a new first payment.
+        {"leaving the cancelled status with the former deposit", "2000", false, 0, "2000", kWaiting,
+         "1 2000.0", true},
+        {"leaving the cancelled status without a deposit", "2000", false, 0, "0", kRepaired, "0 0",
+         true},
+        {"the stored deposit sent back after its payment was withdrawn", "2000", true, 0, "2000",
+         kWaiting, "0 0"},
         {"the same with blanks around it", "2000", true, 0, " 2000 ", kWaiting, "0 0"},
         {"the status-change fallback resending the stored record", "2000", true, 0, "2000",
          kRepaired, "0 0"},
-        {"a deposit typed anew with nothing paid", "2000", true, 0, "2500", kWaiting,
-         "1 2500.0"},
+        {"a deposit typed anew with nothing paid", "2000", true, 0, "2500", kWaiting, "1 2500.0"},
         {"a deposit added to a ticket without one", "", false, 0, "2000", kWaiting, "1 2000.0"},
         {"a new deposit while 3000 is paid", "", false, 3000, "5000", kWaiting, "1 3000.0"},
         {"a new deposit while the paid deposit is live", "2000", false, 0, "2500", kWaiting,
@@ -311,6 +352,10 @@ TEST_F(RepairSaveTest, anEditPaysOnlyADepositTypedAnewWhileNothingIsPaid) {
     };
     for (const Case& c : cases) {
         const RepairDto stored = saved(ticket("-", c.stored_deposit));
+        if (c.cancel_first) {
+            ASSERT_TRUE(repair_status_update(workspace_.db(), stored.id, std::string(kCancelled)))
+                << c.label;
+        }
         if (c.withdraw) {
             workspace_.exec("UPDATE repair_payments SET deleted_at = 'x' WHERE repair_id = " +
                             std::to_string(stored.id));
@@ -334,8 +379,8 @@ TEST_F(RepairSaveTest, anEditPaysOnlyADepositTypedAnewWhileNothingIsPaid) {
 
 TEST_F(RepairSaveTest, anEditStoresTrimmedValuesAndKeepsTheStatusTimeOfAnUnchangedStatus) {
     testing::ScopedTimeZone tz("UTC0");
-    const auto first = std::chrono::sys_days(std::chrono::year{2025} / 3 / 14) +
-                       std::chrono::hours(9);
+    const auto first =
+        std::chrono::sys_days(std::chrono::year{2025} / 3 / 14) + std::chrono::hours(9);
     clock::ScopedClock pinned(first);
 
     RepairDto repair = ticket();

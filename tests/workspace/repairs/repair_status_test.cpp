@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "common/clock.h"
 #include "db/audit.h"
+#include "workspace/goods/goods_search.h"
 #include "workspace/repairs/repair_status.h"
 
 #include "repair_save_support.h"
@@ -33,8 +35,8 @@ class RepairStatusTest : public RepairWritesTest {
 
 TEST_F(RepairStatusTest, aPlainChangeStampsTheTimeAndRaisesTheRowVersion) {
     testing::ScopedTimeZone tz("UTC0");
-    const auto moment = std::chrono::sys_days(std::chrono::year{2025} / 3 / 15) +
-                        std::chrono::minutes(615);
+    const auto moment =
+        std::chrono::sys_days(std::chrono::year{2025} / 3 / 15) + std::chrono::minutes(615);
     clock::ScopedClock pinned(moment);
     const std::string at = db::local_rfc3339(moment);
 
@@ -81,9 +83,13 @@ TEST_F(RepairStatusTest, cancellingGivesThePartsBackAndWithdrawsThePayments) {
         std::string audit;  // "" for none
     };
     const Case cases[] = {
-        {"payments of 1500 and 1000.5", std::string(kCancelled), {"1500", "1000.5"},
+        {"payments of 1500 and 1000.5",
+         std::string(kCancelled),
+         {"1500", "1000.5"},
          "annulation : 2500.5 DA d'encaissements archives (a rendre au client)"},
-        {"the cancelled word with blanks around it", " \u00a0تم الإلغاء ", {"0.25", ""},
+        {"the cancelled word with blanks around it",
+         " \u00a0تم الإلغاء ",
+         {"0.25", ""},
          "annulation : 0.25 DA d'encaissements archives (a rendre au client)"},
         {"no payments", std::string(kCancelled), {"", ""}, ""},
     };
@@ -93,9 +99,10 @@ TEST_F(RepairStatusTest, cancellingGivesThePartsBackAndWithdrawsThePayments) {
         for (const std::string& amount : c.payments) {
             if (!amount.empty()) add_payment(repair.id, std::stod(amount));
         }
-        workspace_.exec("UPDATE repairs SET status_changed_at = 'before', deposit = '700' "
-                        "WHERE id = " +
-                        std::to_string(repair.id));
+        workspace_.exec(
+            "UPDATE repairs SET status_changed_at = 'before', deposit = '700' "
+            "WHERE id = " +
+            std::to_string(repair.id));
         const std::int64_t audits_before = audits("cancel");
         ASSERT_EQ(stock(), "3/3") << c.label;
 
@@ -104,9 +111,10 @@ TEST_F(RepairStatusTest, cancellingGivesThePartsBackAndWithdrawsThePayments) {
         EXPECT_EQ(stock(), "5/4") << c.label;
         EXPECT_EQ(live_payments(repair.id), 0) << c.label;
         // Price, status time and parts cost stay; deposit and parts go.
-        EXPECT_EQ(column(repair.id, "status || '|' || deposit || '|' || parts_used || '|' || "
-                                    "price || '|' || status_changed_at || '|' || parts_cost_dzd "
-                                    "|| '|' || row_version"),
+        EXPECT_EQ(column(repair.id,
+                         "status || '|' || deposit || '|' || parts_used || '|' || "
+                         "price || '|' || status_changed_at || '|' || parts_cost_dzd "
+                         "|| '|' || row_version"),
                   std::string(kCancelled) + "||-|5000|before|2200.0|1")
             << c.label;
         EXPECT_EQ(debt(repair.id), "none") << c.label;
@@ -170,8 +178,8 @@ TEST_F(RepairStatusTest, deletionGivesThePartsBackOfALiveRepairOnly) {
     };
     for (const Case& c : cases) {
         set_stock(5, 4);
-        const RepairDto repair = saved(ticket(with_ids("Ecran x2#{E} | Nappe x1"),
-                                              c.cancel_first ? "2000" : ""));
+        const RepairDto repair =
+            saved(ticket(with_ids("Ecran x2#{E} | Nappe x1"), c.cancel_first ? "2000" : ""));
         if (c.cancel_first) {
             ASSERT_TRUE(repair_status_update(db(), repair.id, std::string(kCancelled)));
         }
@@ -207,9 +215,10 @@ TEST_F(RepairStatusTest, aFailingDebtWriteLeavesNothingOfTheChange) {
     workspace_.exec(
         "CREATE TRIGGER refuse_debts BEFORE UPDATE ON debts "
         "BEGIN SELECT RAISE(ABORT, 'debts refused'); END");
-    const std::string before = column(
-        repair.id, "status || '|' || deposit || '|' || parts_used || '|' || row_version || '|' || "
-                   "status_changed_at || '|' || deleted_at");
+    const std::string before =
+        column(repair.id,
+               "status || '|' || deposit || '|' || parts_used || '|' || row_version || '|' || "
+               "status_changed_at || '|' || deleted_at");
 
     struct Case {
         std::string label;
@@ -232,9 +241,10 @@ TEST_F(RepairStatusTest, aFailingDebtWriteLeavesNothingOfTheChange) {
             message = reply ? "ok" : reply.error().message;
         }
         EXPECT_EQ(message, "debts refused") << c.label;
-        EXPECT_EQ(column(repair.id, "status || '|' || deposit || '|' || parts_used || '|' || "
-                                    "row_version || '|' || status_changed_at || '|' || "
-                                    "deleted_at"),
+        EXPECT_EQ(column(repair.id,
+                         "status || '|' || deposit || '|' || parts_used || '|' || "
+                         "row_version || '|' || status_changed_at || '|' || "
+                         "deleted_at"),
                   before)
             << c.label;
         EXPECT_EQ(stock(), "3/4") << c.label;
@@ -247,6 +257,48 @@ TEST_F(RepairStatusTest, aFailingDebtWriteLeavesNothingOfTheChange) {
     EXPECT_EQ(column(repair.id, "deleted_at"), "");
     EXPECT_EQ(stock(), "3/4");
     EXPECT_EQ(audits("delete"), 0);
+}
+
+TEST_F(RepairStatusTest, aGiveBackBeyondTheQuantityRangeStoresNothing) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const RepairDto repair = saved(ticket(with_ids("Ecran x1#{E}")));
+    workspace_.exec("UPDATE parts SET quantity = " + std::to_string(kMax) +
+                    " WHERE id = " + std::to_string(ecran_));
+    const std::string stock_before = stock();
+    const std::string row_columns =
+        "status || '|' || parts_used || '|' || row_version || '|' || deleted_at";
+    const std::string row_before = column(repair.id, row_columns);
+
+    struct Case {
+        std::string label;
+        // "save" with the status, "status" with the status, or "delete".
+        std::string how;
+        std::string_view status;
+    };
+    const Case cases[] = {
+        {"an edit that drops the part", "save", kWaiting},
+        {"a cancelling save", "save", kCancelled},
+        {"a cancellation", "status", kCancelled},
+        {"a deletion", "delete", ""},
+    };
+    for (const Case& c : cases) {
+        std::string message;
+        if (c.how == "save") {
+            RepairDto edit = repair;
+            edit.parts_used = "-";
+            edit.status = std::string(c.status);
+            auto reply = repair_upsert(edit);
+            message = reply ? "ok" : reply.error().message;
+        } else if (c.how == "status") {
+            auto reply = repair_status_update(db(), repair.id, std::string(c.status));
+            message = reply ? "ok" : reply.error().message;
+        } else {
+            message = error_of(repair_delete(db(), repair.id));
+        }
+        EXPECT_EQ(message, kStockQuantityOutOfRange) << c.label;
+        EXPECT_EQ(stock(), stock_before) << c.label;
+        EXPECT_EQ(column(repair.id, row_columns), row_before) << c.label;
+    }
 }
 
 }  // namespace
