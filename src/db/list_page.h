@@ -145,17 +145,29 @@ using EmployeesListFiltersDto = SearchPayTypeFilters<filter_names::Employees>;
 // field optional; texts are trimmed by the rules that use them. Unlike the
 // plain filter records, an object that names a key twice is refused.
 struct RepairListFiltersDto {
+    // Sought in the client, device, phone, employee and repair code.
     std::string search;
+    // "" or "الكل": none; "متأخر": late; else the stored status, byte for byte.
     std::string status;
-    std::string advanced_status;  // "advancedStatus"
+    // A second status condition under the same rule ("advancedStatus").
+    std::string advanced_status;
     std::string device;
     std::string issue;
-    std::string date_from;  // "dateFrom"
-    std::string date_to;    // "dateTo"
-    std::string min_price;  // "minPrice"
-    std::string max_price;  // "maxPrice"
+    // Compared with the repair's day text, both bounds inclusive ("dateFrom",
+    // "dateTo").
+    std::string date_from;
+    std::string date_to;
+    // Whole numbers ("+1000", "-5"); any other text bounds nothing
+    // ("minPrice", "maxPrice").
+    std::string min_price;
+    std::string max_price;
+    // The trimmed stored employee equals it exactly.
     std::string employee;
-    bool unpaid_only = false;  // "unpaidOnly"
+    // Only repairs with a balance above 0.5 DZD, never a cancelled one
+    // ("unpaidOnly").
+    bool unpaid_only = false;
+
+    bool operator==(const RepairListFiltersDto&) const = default;
 };
 
 // The decoders by their shape, for the glue and the LAN dispatcher alike:

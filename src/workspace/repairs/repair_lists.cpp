@@ -1,9 +1,11 @@
 #include "workspace/repairs/repair_lists.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -97,6 +99,28 @@ bool contains(std::string_view text, std::string_view term) {
     return text.find(term) != std::string_view::npos;
 }
 
+// The lower case of `text` appended to `out`, character for character as
+// `unicode_lower` gives it; ASCII bytes are mapped without decoding.
+void append_lower(std::string_view text, std::string& out) {
+    char buffer[4];
+    for (std::size_t i = 0; i < text.size();) {
+        const char byte = text[i];
+        if (static_cast<unsigned char>(byte) < 0x80) {
+            out.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte);
+            ++i;
+            continue;
+        }
+        const utf8::Decoded d = utf8::decode(text, i);
+        i += d.length;
+        if (d.scalar == kCapitalIWithDot) {
+            out.push_back('i');
+            out.append(buffer, utf8::encode(kCombiningDotAbove, buffer));
+        } else {
+            out.append(buffer, utf8::encode(lower_single(d.scalar), buffer));
+        }
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -173,13 +197,46 @@ RepairFilterMatcher::RepairFilterMatcher(const RepairListFiltersDto& filters) {
     if (status_.late || advanced_status_.late) today_ = repair_local_today();
 }
 
+bool RepairFilterMatcher::lower_contains(std::string_view text, std::string_view term) const {
+    lowered_.clear();
+    append_lower(text, lowered_);
+    return contains(lowered_, term);
+}
+
+bool RepairFilterMatcher::code_contains(const RepairFilterRow& row) const {
+    // The code of `repair_search_code`, built in the matcher's buffer.
+    const std::string_view barcode = trim_white_space(row.barcode);
+    if (!barcode.empty()) return lower_contains(barcode, search_);
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), row.id);
+    lowered_.assign("qx-");
+    lowered_.append(digits, written.ptr);
+    return contains(lowered_, search_);
+}
+
+RepairLightColumns RepairFilterMatcher::columns() const {
+    RepairLightColumns used;
+    const bool search = !search_.empty();
+    used.client = search;
+    used.phone = search;
+    used.barcode = search;
+    used.device = search || !device_.empty();
+    used.employee = search || !employee_.empty();
+    used.issue = !issue_.empty();
+    const bool late = status_.late || advanced_status_.late;
+    const bool priced = min_price_ || max_price_ || unpaid_only_;
+    used.status = status_.set || advanced_status_.set || unpaid_only_;
+    used.date = late || !date_from_.empty() || !date_to_.empty();
+    used.price = priced;
+    return used;
+}
+
 bool RepairFilterMatcher::matches(const RepairFilterRow& row, const RepairPaidTotals& paid) const {
     if (!search_.empty()) {
-        const bool found = contains(unicode_lower(row.client), search_) ||
-                           contains(unicode_lower(row.device), search_) ||
-                           contains(unicode_lower(row.phone), search_) ||
-                           contains(unicode_lower(row.employee), search_) ||
-                           contains(repair_search_code(row.id, row.barcode), search_);
+        const bool found = lower_contains(row.client, search_) ||
+                           lower_contains(row.device, search_) ||
+                           lower_contains(row.phone, search_) ||
+                           lower_contains(row.employee, search_) || code_contains(row);
         if (!found) return false;
     }
     if (!status_condition_holds(status_.set, status_.late, status_.word, row, today_)) return false;
@@ -187,8 +244,8 @@ bool RepairFilterMatcher::matches(const RepairFilterRow& row, const RepairPaidTo
                                 row, today_)) {
         return false;
     }
-    if (!device_.empty() && !contains(unicode_lower(row.device), device_)) return false;
-    if (!issue_.empty() && !contains(unicode_lower(row.issue), issue_)) return false;
+    if (!device_.empty() && !lower_contains(row.device, device_)) return false;
+    if (!issue_.empty() && !lower_contains(row.issue, issue_)) return false;
     if (!date_from_.empty() && row.date < date_from_) return false;
     if (!date_to_.empty() && row.date > date_to_) return false;
     if (!employee_.empty() && trim_white_space(row.employee) != employee_) return false;
@@ -278,45 +335,64 @@ constexpr std::string_view kLightRowsWithStatusDaySql =
     "COALESCE(estimated_duration_days, 0), COALESCE(substr(trim(status_changed_at),1,10), '') "
     "FROM repairs WHERE COALESCE(deleted_at, '') = '' ORDER BY id DESC";
 
-DbResult<RepairLightRow> read_light_row(const db::Statement& row, bool with_status_day) {
-    RepairLightRow out;
+enum class Null { Fails, ReadsEmpty };
+
+// The text of column `index` into `into` when `wanted`, else only its type
+// checked; either way a column of another type fails as the strict text
+// reader does (NULL too, unless it reads as the empty text).
+db::DbStatus read_text(const db::Statement& row, int index, bool wanted, std::string& into,
+                       Null null = Null::Fails) {
+    const db::ColumnType type = row.column_type(index);
+    if (type == db::ColumnType::Null && null == Null::ReadsEmpty) {
+        into.clear();
+        return Unit{};
+    }
+    if (!wanted && type == db::ColumnType::Text) return Unit{};
+    TV_TRY(text, row.column_text(index));
+    into = std::move(text);
+    return Unit{};
+}
+
+// The current row into `out`, the columns taken in their order, so that the
+// first bad column is the failure.
+db::DbStatus read_light_row(const db::Statement& row, bool with_status_day,
+                            const RepairLightColumns& columns, RepairLightRow& out) {
     RepairFilterRow& r = out.row;
     TV_TRY(id, row.column_int64(0));
     r.id = id;
-    TV_TRY(client, row.column_text(1));
-    r.client = std::move(client);
-    TV_TRY(phone, row.column_text(2));
-    r.phone = std::move(phone);
-    TV_TRY(device, row.column_text(3));
-    r.device = std::move(device);
-    TV_TRY(issue, row.column_text(4));
-    r.issue = std::move(issue);
-    TV_TRY(employee, db::text_or_empty(row, 5));
-    r.employee = std::move(employee);
-    TV_TRY(status, row.column_text(6));
-    r.status = std::move(status);
-    TV_TRY(date, row.column_text(7));
-    r.date = repair_day_text(date);
-    TV_TRY(price, row.column_text(8));
-    r.price = std::move(price);
-    TV_TRY(barcode, db::text_or_empty(row, 9));
-    r.barcode = std::move(barcode);
+    TV_CHECK(read_text(row, 1, columns.client, r.client));
+    TV_CHECK(read_text(row, 2, columns.phone, r.phone));
+    TV_CHECK(read_text(row, 3, columns.device, r.device));
+    TV_CHECK(read_text(row, 4, columns.issue, r.issue));
+    TV_CHECK(read_text(row, 5, columns.employee, r.employee, Null::ReadsEmpty));
+    TV_CHECK(read_text(row, 6, columns.status, r.status));
+    TV_CHECK(read_text(row, 7, columns.date, r.date));
+    if (columns.date) r.date = repair_day_text(r.date);
+    TV_CHECK(read_text(row, 8, columns.price, r.price));
+    TV_CHECK(read_text(row, 9, columns.barcode, r.barcode, Null::ReadsEmpty));
     TV_TRY(days, row.column_int64(10));
     r.estimated_duration_days = days;
-    if (with_status_day) {
-        TV_TRY(status_day, row.column_text(11));
-        out.status_day = std::move(status_day);
-    }
-    return out;
+    if (with_status_day) TV_CHECK(read_text(row, 11, true, out.status_day));
+    return Unit{};
 }
 
 }  // namespace
 
-DbResult<std::vector<RepairLightRow>> repair_light_rows(db::Connection& connection,
-                                                        bool with_status_day) {
+db::DbStatus repair_scan_light_rows(db::Connection& connection, bool with_status_day,
+                                    const RepairLightColumns& columns,
+                                    const std::function<void(const RepairLightRow&)>& visit) {
     TV_TRY(stmt, connection.prepare(with_status_day ? kLightRowsWithStatusDaySql : kLightRowsSql));
-    return db::query_collect<RepairLightRow>(
-        stmt, {}, [&](const db::Statement& row) { return read_light_row(row, with_status_day); });
+    RepairLightRow current;
+    for (;;) {
+        TV_TRY(more, stmt.step());
+        if (!more) break;
+        if (auto read = read_light_row(stmt, with_status_day, columns, current); !read) {
+            stmt.reset();
+            return read;
+        }
+        visit(current);
+    }
+    return Unit{};
 }
 
 // ---------------------------------------------------------------------------
@@ -380,19 +456,23 @@ DbResult<db::ListPage<RepairDto>> repair_list_page_on(db::Connection& connection
                                                       const RepairListFiltersDto& filters,
                                                       const RepairPaidTotals& paid,
                                                       std::int64_t page, std::int64_t page_size) {
-    TV_TRY(light, repair_light_rows(connection, false));
     const RepairFilterMatcher matcher(filters);
-    std::vector<std::int64_t> matching;
-    for (const RepairLightRow& row : light) {
-        if (matcher.matches(row.row, paid)) matching.push_back(row.row.id);
-    }
-    db::ListPage<RepairDto> out;
-    out.total_count = static_cast<std::int64_t>(matching.size());
     const db::PageWindow window = db::page_window(page, page_size);
-    if (window.offset >= out.total_count) return out;
-    const auto begin = matching.begin() + window.offset;
-    const auto end = begin + std::min<std::int64_t>(window.limit, out.total_count - window.offset);
-    TV_TRY(items, repair_load_many(connection, std::vector<std::int64_t>(begin, end)));
+    // Only the ids of the requested page are kept; the others are counted.
+    std::int64_t matching = 0;
+    std::vector<std::int64_t> page_ids;
+    TV_CHECK(repair_scan_light_rows(
+        connection, false, matcher.columns(), [&](const RepairLightRow& light) {
+            if (!matcher.matches(light.row, paid)) return;
+            if (matching >= window.offset && matching - window.offset < window.limit) {
+                page_ids.push_back(light.row.id);
+            }
+            ++matching;
+        }));
+    db::ListPage<RepairDto> out;
+    out.total_count = matching;
+    if (page_ids.empty()) return out;
+    TV_TRY(items, repair_load_many(connection, page_ids));
     out.items = std::move(items);
     return out;
 }

@@ -9,6 +9,7 @@
 // first, filtered in memory, then the full rows of the one requested page.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,30 +28,10 @@ namespace tolvane::workspace {
 // ---------------------------------------------------------------------------
 // Filters.
 
-// The eleven filters of the repair list and of the statistics. Texts are
-// kept as received; the predicate trims them.
-struct RepairListFiltersDto {
-    // Sought in the client, device, phone, employee and repair code.
-    std::string search;
-    // "" or "الكل": none; "متأخر": late; else the stored status, byte for byte.
-    std::string status;
-    // A second status condition under the same rule.
-    std::string advanced_status;
-    std::string device;
-    std::string issue;
-    // Compared with the repair's day text, both bounds inclusive.
-    std::string date_from;
-    std::string date_to;
-    // Whole numbers ("+1000", "-5"); any other text bounds nothing.
-    std::string min_price;
-    std::string max_price;
-    // The trimmed stored employee equals it exactly.
-    std::string employee;
-    // Only repairs with a balance above 0.5 DZD (never a cancelled one).
-    bool unpaid_only = false;
-
-    bool operator==(const RepairListFiltersDto&) const = default;
-};
+// The eleven filters of the repair list and of the statistics, kept with
+// the other list filter records. Texts are kept as received; the predicate
+// trims them.
+using RepairListFiltersDto = db::RepairListFiltersDto;
 
 // The `filters` argument of the list and of the statistics, object or
 // array form ("struct RepairListFiltersDto").
@@ -77,12 +58,29 @@ struct RepairFilterRow {
     std::int64_t estimated_duration_days = 0;
 };
 
+// Which texts of the light row a reader uses. Those are copied into the
+// row; the others are only checked for their type, so that a bad column
+// fails a read whichever columns the filters look at.
+struct RepairLightColumns {
+    bool client = false;
+    bool phone = false;
+    bool device = false;
+    bool issue = false;
+    bool employee = false;
+    bool status = false;
+    bool date = false;
+    bool price = false;
+    bool barcode = false;
+};
+
 // The first ten characters (not bytes) of the date trimmed of Unicode white
 // space.
 std::string repair_day_text(std::string_view stored_date);
 
 // The filters prepared once for many rows: texts trimmed and lower-cased,
-// price bounds read, today's date taken once for the late rule.
+// price bounds read, today's date taken once for the late rule. The texts
+// of a row are lower-cased into buffers the matcher keeps, so one matcher
+// serves one thread at a time.
 class RepairFilterMatcher {
   public:
     explicit RepairFilterMatcher(const RepairListFiltersDto& filters);
@@ -91,7 +89,16 @@ class RepairFilterMatcher {
     // only when `unpaidOnly` is set.
     bool matches(const RepairFilterRow& row, const RepairPaidTotals& paid) const;
 
+    // The texts of the row that `matches` reads (the id and the estimated
+    // duration are always there).
+    RepairLightColumns columns() const;
+
   private:
+    // `term` occurs in the lower case of `text`.
+    bool lower_contains(std::string_view text, std::string_view term) const;
+    // `search_` occurs in the repair code of the row.
+    bool code_contains(const RepairFilterRow& row) const;
+
     struct StatusCondition {
         bool set = false;
         bool late = false;
@@ -110,6 +117,7 @@ class RepairFilterMatcher {
     bool unpaid_only_ = false;
     // Days since 1970-01-01 of today's local date, for the late rule.
     std::int64_t today_ = 0;
+    mutable std::string lowered_;
 };
 
 // One row against the filters (a matcher made for this call).
@@ -144,17 +152,25 @@ std::string repair_format_day(std::int64_t days);
 // ---------------------------------------------------------------------------
 // Light rows.
 
-// Every live repair's light row, newest first: the ten texts and
-// COALESCE(estimated_duration_days, 0); with `with_status_day` also the
-// status-change day (the statistics' read). NULL `employee` and `barcode`
-// read as empty; NULL in the other texts is a read failure.
+// The light row of a live repair with, for the statistics, its
+// status-change day.
 struct RepairLightRow {
     RepairFilterRow row;
     // Empty unless read with the status-change day.
     std::string status_day;
 };
-db::DbResult<std::vector<RepairLightRow>> repair_light_rows(db::Connection& connection,
-                                                            bool with_status_day);
+
+// Every live repair's light row, newest first, handed to `visit` one at a
+// time in one record that the next row overwrites: the id, the texts of
+// `columns` (the others stay empty) and COALESCE(estimated_duration_days,
+// 0); with `with_status_day` also the status-change day (the statistics'
+// read). NULL `employee` and `barcode` read as empty; NULL (or a blob) in
+// the other texts is a read failure, whether or not `columns` holds them.
+// The first failure ends the scan and is its result; the rows before it
+// have been visited, so a caller drops what it gathered when the scan fails.
+db::DbStatus repair_scan_light_rows(db::Connection& connection, bool with_status_day,
+                                    const RepairLightColumns& columns,
+                                    const std::function<void(const RepairLightRow&)>& visit);
 
 // ---------------------------------------------------------------------------
 // Reads.
@@ -193,29 +209,3 @@ Result<std::optional<RepairDto>, CommandError> repair_get_by_id(db::Connection& 
                                                                 std::int64_t id);
 
 }  // namespace tolvane::workspace
-
-namespace tolvane::decode {
-
-template <>
-struct Record<workspace::RepairListFiltersDto> {
-    using R = workspace::RepairListFiltersDto;
-    static constexpr std::string_view name = "RepairListFiltersDto";
-    static constexpr Repeated repeated = Repeated::Refuse;
-    static constexpr auto fields = std::make_tuple(
-        field("search", &R::search, Default{}), field("status", &R::status, Default{}),
-        field("advancedStatus", &R::advanced_status, Default{}),
-        field("device", &R::device, Default{}), field("issue", &R::issue, Default{}),
-        field("dateFrom", &R::date_from, Default{}), field("dateTo", &R::date_to, Default{}),
-        field("minPrice", &R::min_price, Default{}), field("maxPrice", &R::max_price, Default{}),
-        field("employee", &R::employee, Default{}),
-        field("unpaidOnly", &R::unpaid_only, Default{}));
-};
-
-template <>
-struct Decoder<workspace::RepairListFiltersDto> {
-    static Decoded<workspace::RepairListFiltersDto> read(const json::Value& v) {
-        return workspace::repair_list_filters_from_json(v);
-    }
-};
-
-}  // namespace tolvane::decode

@@ -102,29 +102,36 @@ Result<RepairStats, CommandError> repair_stats_on(db::Connection& connection,
     const std::string yesterday_text = repair_format_day(today - 1);
     const std::int64_t week_start = today - 6;
 
-    TV_TRY(rows, lift(repair_light_rows(connection, true)));
     const RepairFilterMatcher matcher(filters);
+    const bool unfiltered = repair_filters_are_empty(filters);
     RepairStats stats;
+    // The matching ids, newest first, for the income of a filtered view.
     std::vector<std::int64_t> matching;
-    for (const RepairLightRow& light : rows) {
-        const RepairFilterRow& row = light.row;
-        if (!matcher.matches(row, paid)) continue;
-        ++stats.repair_stat_total;
-        matching.push_back(row.id);
-        if (const auto day = repair_parse_day(row.date);
-            day && *day >= week_start && *day <= today) {
-            ++stats.repair_stat_week;
-        }
-        const auto status = repair_status_of(row.status);
-        if (status == RepairStatus::Waiting) ++stats.repair_processing;
-        if (status == RepairStatus::Repaired) {
-            ++stats.repair_ready_total;
-            const std::string& ready_day = light.status_day.empty() ? row.date : light.status_day;
-            if (ready_day == today_text) ++stats.repair_ready_today;
-        }
-    }
+    // The counters read the status and the day besides what the filters read.
+    RepairLightColumns columns = matcher.columns();
+    columns.status = true;
+    columns.date = true;
+    TV_CHECK(
+        lift(repair_scan_light_rows(connection, true, columns, [&](const RepairLightRow& light) {
+            const RepairFilterRow& row = light.row;
+            if (!matcher.matches(row, paid)) return;
+            ++stats.repair_stat_total;
+            if (!unfiltered) matching.push_back(row.id);
+            if (const auto day = repair_parse_day(row.date);
+                day && *day >= week_start && *day <= today) {
+                ++stats.repair_stat_week;
+            }
+            const auto status = repair_status_of(row.status);
+            if (status == RepairStatus::Waiting) ++stats.repair_processing;
+            if (status == RepairStatus::Repaired) {
+                ++stats.repair_ready_total;
+                const std::string& ready_day =
+                    light.status_day.empty() ? row.date : light.status_day;
+                if (ready_day == today_text) ++stats.repair_ready_today;
+            }
+        })));
 
-    if (repair_filters_are_empty(filters)) {
+    if (unfiltered) {
         for (auto [day, income] : {std::pair{&today_text, &stats.today_income_dzd},
                                    std::pair{&yesterday_text, &stats.yesterday_income_dzd}}) {
             TV_TRY(payments, lift(repair_payments_day_total(connection, *day)));

@@ -308,6 +308,45 @@ TEST(RepairFilterPredicate, eachFilterAndItsEdges) {
          r([](auto& x) { x.client = "écran"; }),
          {},
          true},
+        {"the Kelvin sign lowers to an ASCII k",
+         f([](auto& x) { x.search = "kamel"; }),
+         r([](auto& x) { x.client = "\u212Aamel"; }),
+         {},
+         true},
+        {"capital I with dot lowers to i and a combining dot",
+         f([](auto& x) { x.search = "i\u0307nes"; }),
+         r([](auto& x) { x.client = "\u0130NES"; }),
+         {},
+         true},
+        {"capital I with dot is not a bare i",
+         f([](auto& x) { x.search = "ines"; }),
+         r([](auto& x) { x.client = "\u0130NES"; }),
+         {},
+         false},
+        {"ASCII letters after Arabic ones",
+         f([](auto& x) { x.search = "samir"; }),
+         r([](auto& x) { x.employee = "سمير SAMIR"; }),
+         {},
+         true},
+        {"an ill-formed byte reads as U+FFFD",
+         f([](auto& x) { x.search = "\uFFFD"; }),
+         r([](auto& x) {
+             x.device =
+                 "A\xFF"
+                 "51";
+         }),
+         {},
+         true},
+        {"barcode lowered past its accent",
+         f([](auto& x) { x.search = "éq-7"; }),
+         r([](auto& x) { x.barcode = " ÉQ-7 "; }),
+         {},
+         true},
+        {"device filter by the full lower case",
+         f([](auto& x) { x.device = "ÉCRAN"; }),
+         r([](auto& x) { x.device = "Écran 5"; }),
+         {},
+         true},
         // Status.
         {"status all", f([](auto& x) { x.status = "الكل"; }), row, {}, true},
         {"status word", f([](auto& x) { x.status = std::string(kWaiting); }), row, {}, true},
@@ -442,6 +481,56 @@ TEST(RepairFilterPredicate, eachFilterAndItsEdges) {
     }
 }
 
+// One matcher tests every row of a list in turn: nothing of a row may
+// leak into the test of the next (a longer text before a shorter one, a
+// barcode before a repair without one).
+TEST(RepairFilterPredicate, oneMatcherOverManyRowsForgetsThePreviousRow) {
+    struct Step {
+        std::string label;
+        RepairFilterRow row;
+        bool matches;
+    };
+    const auto r = [](auto set) {
+        RepairFilterRow out = base_row();
+        set(out);
+        return out;
+    };
+    struct Run {
+        std::string search;
+        std::string device;
+        std::vector<Step> steps;
+    };
+    const Run runs[] = {
+        {"samsung",
+         "",
+         {{"found in a long client", r([](auto& x) { x.client = "Client de Samsung"; }), true},
+          {"a shorter client", r([](auto& x) { x.client = "Sam"; }), false},
+          {"found in the employee", r([](auto& x) { x.employee = "SAMSUNG"; }), true},
+          {"then nowhere", r([](auto& x) { x.client = "sung"; }), false}}},
+        {"ab-7",
+         "",
+         {{"the barcode", r([](auto& x) { x.barcode = "AB-77"; }), true},
+          {"no barcode: the qx code", r([](auto& x) { x.id = 7; }), false},
+          {"the code of another id", r([](auto& x) { x.barcode = "xab-7"; }), true}}},
+        {"",
+         "a51",
+         {{"the device", r([](auto& x) { x.device = "GALAXY A51 PRO MAX"; }), true},
+          {"a shorter device", r([](auto& x) { x.device = "A5"; }), false}}},
+    };
+    for (const Run& run : runs) {
+        RepairListFiltersDto filters;
+        filters.search = run.search;
+        filters.device = run.device;
+        const RepairFilterMatcher matcher(filters);
+        for (const Step& step : run.steps) {
+            EXPECT_EQ(matcher.matches(step.row, {}), step.matches)
+                << run.search << ": " << step.label;
+            EXPECT_EQ(repair_matches_filters(step.row, filters, {}), step.matches)
+                << run.search << ": " << step.label;
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 // On a workspace.
 
@@ -510,6 +599,11 @@ TEST_F(RepairListTest, filtersOverTheLiveRepairsNewestFirst) {
         {"search a name in any case", f([](auto& x) { x.search = "AMIN"; }), {6, 1}},
         {"waiting", f([](auto& x) { x.status = "قيد الانتظار"; }), {8, 6, 5, 1}},
         {"one employee", f([](auto& x) { x.employee = "Karim"; }), {6, 4, 1}},
+        {"a device in any case", f([](auto& x) { x.device = "GALAXY"; }), {4, 1}},
+        {"an issue", f([](auto& x) { x.issue = "CAM"; }), {8}},
+        {"the advanced status alone", f([](auto& x) { x.advanced_status = "تم الإصلاح"; }), {2}},
+        {"from a day on", f([](auto& x) { x.date_from = "2024-05-06"; }), {8, 6}},
+        {"a lower price bound alone", f([](auto& x) { x.min_price = "3000"; }), {4, 2}},
         {"day range",
          f([](auto& x) {
              x.date_from = "2024-05-02";
@@ -531,6 +625,20 @@ TEST_F(RepairListTest, filtersOverTheLiveRepairsNewestFirst) {
         EXPECT_EQ(ids(listed), c.ids) << c.label;
         EXPECT_EQ(listed.total_count, static_cast<std::int64_t>(c.ids.size())) << c.label;
     }
+}
+
+TEST_F(RepairListTest, lateRepairsByEitherStatusFilter) {
+    testing::ScopedTimeZone zone("CET-1");
+    clock::ScopedClock pinned(noon_of(2024, 5, 7));
+    // 1 was due on the 4th; 2 is repaired; 5 is due tomorrow.
+    workspace_.exec("UPDATE repairs SET estimated_duration_days = 3 WHERE id IN (1, 2, 5)");
+    RepairListFiltersDto late;
+    late.status = "متأخر";
+    EXPECT_EQ(ids(page(late)), (Ids{1}));
+    RepairListFiltersDto waiting_and_late;
+    waiting_and_late.status = "قيد الانتظار";
+    waiting_and_late.advanced_status = "متأخر";
+    EXPECT_EQ(ids(page(waiting_and_late)), (Ids{1}));
 }
 
 TEST_F(RepairListTest, pagingHoldsItsLimits) {
@@ -607,6 +715,38 @@ TEST_F(RepairListTest, aBadRowFailsTheWholeList) {
     auto listed = repair_list_page(workspace_.db(), {}, 1, 25);
     ASSERT_FALSE(listed);
     EXPECT_EQ(listed.error().message, "Invalid column type Null at index: 1, name: client");
+    // A bad column fails the list whatever the filters look at; the one
+    // reported is the first of the newest row that holds one.
+    workspace_.exec(
+        "UPDATE repairs SET client = 'Yacine' WHERE id = 3;"
+        "UPDATE repairs SET issue = X'01' WHERE id = 5;"
+        "UPDATE repairs SET barcode = X'17' WHERE id = 2;");
+    struct Case {
+        std::string label;
+        RepairListFiltersDto filters;
+        std::int64_t page;
+    };
+    const auto f = [](auto set) {
+        RepairListFiltersDto out;
+        set(out);
+        return out;
+    };
+    const Case cases[] = {
+        {"no filter", {}, 1},
+        {"a search, which never reads the issue", f([](auto& x) { x.search = "amine"; }), 1},
+        {"a status", f([](auto& x) { x.status = "تم الإصلاح"; }), 1},
+        {"a page past the last", {}, 9},
+    };
+    for (const Case& c : cases) {
+        auto failed_row = repair_list_page(workspace_.db(), c.filters, c.page, 25);
+        ASSERT_FALSE(failed_row) << c.label;
+        EXPECT_EQ(failed_row.error().message, "Invalid column type Blob at index: 4, name: issue")
+            << c.label;
+    }
+    workspace_.exec("UPDATE repairs SET issue = 'Clavier' WHERE id = 5;");
+    auto barcode = repair_list_page(workspace_.db(), {}, 1, 25);
+    ASSERT_FALSE(barcode);
+    EXPECT_EQ(barcode.error().message, "Invalid column type Blob at index: 9, name: barcode");
     // The unpaid filter needs the payments, which are gone: their failure.
     RepairListFiltersDto unpaid;
     unpaid.unpaid_only = true;

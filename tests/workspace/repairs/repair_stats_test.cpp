@@ -106,6 +106,10 @@ TEST_F(RepairStatsTest, countersFollowTheFiltersAndIncomeOnlyWhenOneIsSet) {
          figures(2, 2, 1, 1, 0, 1000, 200)},
         {"a price of letters is a filter", f([](auto& x) { x.min_price = "abc"; }),
          figures(8, 5, 3, 3, 2, 1000, 200)},
+        // iPhone (2), Nokia (5, cancelled), Oppo (7, undated) and Honor (9).
+        {"a device", f([](auto& x) { x.device = "O"; }), figures(4, 2, 1, 2, 1, 0, 200)},
+        {"an issue every repair has", f([](auto& x) { x.issue = "X"; }),
+         figures(8, 5, 3, 3, 2, 1000, 200)},
         {"repaired only", f([](auto& x) { x.status = "تم الإصلاح"; }),
          figures(2, 2, 0, 2, 1, 0, 200)},
         {"unpaid", f([](auto& x) { x.unpaid_only = true; }), figures(7, 5, 3, 3, 2, 1000, 200)},
@@ -200,6 +204,44 @@ TEST_F(RepairStatsTest, lateCountSkipsDeletedAndFinishedRepairs) {
     RepairListFiltersDto late_filter;
     late_filter.status = "متأخر";
     EXPECT_EQ(stats(late_filter).repair_stat_total, 2);
+}
+
+TEST_F(RepairStatsTest, aBadRowFailsTheFiguresWhateverTheFilters) {
+    // The schema forbids NULL texts; a table rebuilt without its checks
+    // holds what an older file may carry.
+    workspace_.exec(
+        "PRAGMA foreign_keys = OFF;"
+        "CREATE TABLE repairs_loose AS SELECT * FROM repairs;"
+        "DROP TABLE repair_payments; DROP TABLE repairs;"
+        "ALTER TABLE repairs_loose RENAME TO repairs;");
+    struct Case {
+        std::string label;
+        std::string bad_row;
+        RepairListFiltersDto filters;
+        std::string message;
+    };
+    RepairListFiltersDto search;
+    search.search = "amine";
+    const Case cases[] = {
+        {"a client no filter reads",
+         "UPDATE repairs SET client = NULL WHERE id = 4",
+         {},
+         "Invalid column type Null at index: 1, name: client"},
+        {"an issue the search never reads", "UPDATE repairs SET issue = X'02' WHERE id = 6", search,
+         "Invalid column type Blob at index: 4, name: issue"},
+        {"a price the counters never read",
+         "UPDATE repairs SET price = NULL WHERE id = 9",
+         {},
+         "Invalid column type Null at index: 8, name: price"},
+    };
+    for (const Case& c : cases) {
+        workspace_.exec("SAVEPOINT bad_row");
+        workspace_.exec(c.bad_row);
+        auto got = repair_stats(workspace_.db(), c.filters);
+        workspace_.exec("ROLLBACK TO bad_row; RELEASE bad_row");
+        ASSERT_FALSE(got) << c.label;
+        EXPECT_EQ(got.error().message, c.message) << c.label;
+    }
 }
 
 TEST_F(RepairStatsTest, aReadFailureIsTheCommandsFailure) {
