@@ -255,7 +255,10 @@ class Station {
         client_.set_keep_alive(true);
         client_.set_tcp_nodelay(true);
         client_.set_decompress(false);
-        client_.set_read_timeout(30, 0);
+        // Bounds, not waits: a 32 MiB body on a machine busy with the other
+        // tests may take many seconds to be sent and answered.
+        client_.set_read_timeout(180, 0);
+        client_.set_write_timeout(180, 0);
     }
 
     Reply send(const std::string& method, const std::string& path, httplib::Headers headers,
