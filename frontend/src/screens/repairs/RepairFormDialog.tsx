@@ -1,7 +1,7 @@
 // The repair form, for a new ticket, an edit or a view: customer (with the previous-customer
 // picker), device (brand and colour with memory, barcode, unlock code and pattern,
 // accessories), repair (fault with memory, price, deposit and its note, technician, status,
-// duration, date, notes) and the parts used, fed from the spare parts the frame holds.
+// duration, date, notes) and the parts used, picked from the spare parts in stock.
 // Props in, markup out, no calls; the memory lists are read and written by the combobox.
 import { RefreshCw, Trash2 } from 'lucide-react';
 import { type ReactNode, useState } from 'react';
@@ -9,8 +9,9 @@ import type { RepairRecord } from '../../commands';
 import type { CustomerRecord } from '../../commands/records';
 import { BusyButton, Field, SuggestionCombobox } from '../../components';
 import { NumberField } from '../../format/NumberField';
-import type { HeldEmployee, HeldPart } from '../../frame/workspace';
+import type { HeldEmployee } from '../../frame/workspace';
 import { type DashboardStrings, fillTemplate, repairStatusLabel, type TextDirection, type UiLanguage } from '../../i18n';
+import { failureText } from '../../shared/failureText';
 import { PatternDialog } from './PatternDialog';
 import {
   addPartLine,
@@ -26,6 +27,7 @@ import {
 } from './repairForm';
 import { repairFieldComboboxProps, repairFieldContext, type RepairMemoryField, type RepairMemoryValues } from './repairFormMemory';
 import type { RepairsTexts } from './repairsTexts';
+import type { RepairPartsPicker } from './useRepairPartsPicker';
 
 export interface RepairFormDialogProps {
   strings: DashboardStrings;
@@ -40,7 +42,8 @@ export interface RepairFormDialogProps {
   saving: boolean;
   customers: readonly CustomerRecord[];
   employees: readonly HeldEmployee[];
-  parts: readonly HeldPart[];
+  /** The spare parts offered for the parts-used table, and their search. */
+  picker: RepairPartsPicker;
   /** The brand, colour and fault of the repairs in the list: the memory fields' context. */
   loaded: readonly Partial<RepairMemoryValues>[];
   formatDzd: (amount: number) => string;
@@ -70,7 +73,6 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
   const { record } = draft;
   const locked = mode === 'view';
   const [patternOpen, setPatternOpen] = useState(false);
-  const [partsQuery, setPartsQuery] = useState('');
   const [memoryRound, setMemoryRound] = useState(0);
   const set = <K extends keyof RepairRecord>(key: K, value: RepairRecord[K]) =>
     props.onChange({ ...draft, record: { ...record, [key]: value } });
@@ -99,9 +101,8 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
   const arias = { add: strings.rmAriaAdd, edit: strings.rmAriaEdit, view: strings.rmAriaView };
   const employeeNames = props.employees.map((employee) => employee.name);
   if (record.employee.trim() !== '' && !employeeNames.includes(record.employee)) employeeNames.push(record.employee);
-  const query = partsQuery.trim().toLowerCase();
-  const partMatches = query === '' ? [] : props.parts.filter((part) => part.name.toLowerCase().includes(query)).slice(0, 8);
-  const sellPrice = (line: PartsLine) => props.parts.find((part) => part.id === line.partId)?.sellPrice;
+  const { picker } = props;
+  const sellPrice = (line: PartsLine) => picker.partOf(line.partId)?.sellPrice;
   const pattern = patternOf(record.devicePasscode);
 
   return (
@@ -165,18 +166,20 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
               <input type="text" disabled={locked} placeholder={strings.rmImeiPh} value={record.imei} onChange={(e) => set('imei', e.target.value)} />
             </Field>
             <Field label={strings.rmBarcode}>
-              <input type="text" disabled={locked} value={record.barcode} onChange={(e) => set('barcode', e.target.value)} />
+              <span className="rp-barcode-field">
+                <input type="text" disabled={locked} value={record.barcode} onChange={(e) => set('barcode', e.target.value)} />
+                {locked ? null : (
+                  <button
+                    type="button"
+                    className="table-action-btn"
+                    aria-label={strings.rmBarcodeRefreshAria}
+                    onClick={() => set('barcode', makeRepairBarcode(props.nowMs()))}
+                  >
+                    <RefreshCw size={15} aria-hidden="true" />
+                  </button>
+                )}
+              </span>
             </Field>
-            {locked ? null : (
-              <button
-                type="button"
-                className="table-action-btn rp-barcode-refresh"
-                aria-label={strings.rmBarcodeRefreshAria}
-                onClick={() => set('barcode', makeRepairBarcode(props.nowMs()))}
-              >
-                <RefreshCw size={15} aria-hidden="true" />
-              </button>
-            )}
             <Field label={strings.rmColor}>
               {memoryField('color', record.color, (text) => set('color', text), strings.rmColorPh, strings.rmColorAddToList)}
             </Field>
@@ -223,14 +226,25 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
               </Field>
             )}
             <Field label={strings.rmRepairerSelect}>
-              <select disabled={locked} value={record.employee} onChange={(e) => set('employee', e.target.value)}>
-                <option value="">{strings.rmRepairerPlaceholder}</option>
-                {employeeNames.map((name) => (
-                  <option key={name} value={name}>
-                    {name}
-                  </option>
-                ))}
-              </select>
+              {props.employees.length === 0 ? (
+                // No staff list held: the technician's name is typed.
+                <input
+                  type="text"
+                  disabled={locked}
+                  placeholder={strings.rmRepairerPlaceholder}
+                  value={record.employee}
+                  onChange={(e) => set('employee', e.target.value)}
+                />
+              ) : (
+                <select disabled={locked} value={record.employee} onChange={(e) => set('employee', e.target.value)}>
+                  <option value="">{strings.rmRepairerPlaceholder}</option>
+                  {employeeNames.map((name) => (
+                    <option key={name} value={name}>
+                      {name}
+                    </option>
+                  ))}
+                </select>
+              )}
             </Field>
             <Field label={strings.rmDeviceState}>
               <select
@@ -269,21 +283,26 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
                 <input
                   type="search"
                   aria-label={strings.rmPartsSearchPh}
-                  placeholder={props.parts.length === 0 ? texts.partsNoStock : strings.rmPartsSearchPh}
-                  disabled={props.parts.length === 0}
-                  value={partsQuery}
-                  onChange={(e) => setPartsQuery(e.target.value)}
+                  placeholder={strings.rmPartsSearchPh}
+                  value={picker.query}
+                  onChange={(e) => picker.setQuery(e.target.value)}
                 />
-                {partMatches.length > 0 ? (
+                {picker.failure !== null ? (
+                  <p className="stock-error" role="alert" dir="auto">
+                    {failureText(picker.failure, texts.partsNoStock)}
+                  </p>
+                ) : null}
+                {picker.matches.length > 0 ? (
                   <ul className="rp-parts-matches">
-                    {partMatches.map((part) => (
+                    {picker.matches.map((part) => (
                       <li key={part.id}>
                         <button
                           type="button"
                           className="secondary-btn"
+                          disabled={part.quantity <= 0}
                           onClick={() => {
                             setLines(addPartLine(draft.lines, part));
-                            setPartsQuery('');
+                            picker.setQuery('');
                           }}
                         >
                           <bdi>{part.name}</bdi> · {fillTemplate(texts.inStock, { count: part.quantity })} · {props.formatDzd(part.sellPrice)}

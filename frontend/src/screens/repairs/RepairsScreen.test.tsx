@@ -51,6 +51,24 @@ function repair(id: number, change: Partial<RepairDto> = {}): RepairDto {
   };
 }
 
+function stockPart(id: number, name: string, quantity: number) {
+  return {
+    id,
+    name,
+    compatibleWith: '-',
+    type: 'شاشة',
+    location: '',
+    quantity,
+    buyPrice: 1000,
+    sellPrice: 1500,
+    barcode: '-',
+    supplierId: 0,
+    supplierName: '',
+    supplierReceiptPdf: '',
+    rowVersion: 1,
+  };
+}
+
 const amine = repair(1, { client: 'Amine Khelifi', phone: '0555 12 34 56', partsUsed: 'Ecran x1#12' , employee: 'Karim' });
 const late = repair(2, { client: 'Sara', phone: '12', estimatedDurationDays: 1, date: '2026-02-01' });
 const ownStats: RepairStats = {
@@ -63,7 +81,11 @@ const ownStats: RepairStats = {
   yesterdayIncomeDzd: 200,
 };
 
+/** What the back end holds as paid on repair 1; each added payment moves it. */
+let paidOnAmine = 1000;
+
 function backEnd(replies: Replies = {}) {
+  paidOnAmine = 1000;
   fakeBackend(bridge.invoke, {
     replies: {
       repair_list_page: { items: [amine, late], totalCount: 2 },
@@ -71,7 +93,9 @@ function backEnd(replies: Replies = {}) {
       repair_upsert: ({ repair: saved }) => ({ ...saved, id: saved.id > 0 ? saved.id : 30, depositPaymentNote: '', depositPaymentMethod: '' }),
       repair_status_update: ({ id, status }) => ({ ...(id === 1 ? amine : late), status, rowVersion: 4 }),
       repair_delete: { reject: 'Suppression refusée : cette fiche a des versements.' },
-      repair_payment_add: ({ payload }): RepairPaymentRecord => ({
+      repair_payment_add: ({ payload }): RepairPaymentRecord => {
+        paidOnAmine += payload.repairId === 1 ? payload.amount : 0;
+        return {
         id: 77,
         repairId: payload.repairId,
         amount: payload.amount,
@@ -80,8 +104,9 @@ function backEnd(replies: Replies = {}) {
         repairClient: 'Amine Khelifi',
         paymentMethod: payload.paymentMethod ?? '',
         paymentAccount: payload.paymentAccount ?? '',
-      }),
-      repair_payment_totals_list: [{ repairId: 1, totalPaid: 2500 }],
+        };
+      },
+      repair_payment_totals_list: () => [{ repairId: 1, totalPaid: paidOnAmine }],
       customer_ensure: ({ name, phone }) => ({ id: 5, name, phone }),
       ...replies,
     },
@@ -101,7 +126,8 @@ const services: RepairsScreenServices = {
 const onWorkspaceRefresh = vi.fn(async () => {});
 
 function propsWith(change: Partial<ScreenProps> = {}): ScreenProps {
-  const workspace = { ...emptyWorkspace(), paidTotals: new Map([[1, 1000]]) };
+  // The frame's held map, shown only while the back end's totals fail.
+  const workspace = { ...emptyWorkspace(), paidTotals: new Map([[1, 700]]) };
   return stockScreenProps('repairs', 'fr', { workspace, onWorkspaceRefresh, ...change }, null);
 }
 
@@ -241,9 +267,22 @@ describe('the repairs list', () => {
     const rollups = malformed('dashboard_rollups_load', { ...ownStats, repairStatTotal: 9 });
     await mount({ workspace: { ...emptyWorkspace(), rollups } });
     expect(document.querySelector('.rp-stat-card .stock-kpi-value')?.textContent).toBe('9');
+    expect(document.querySelector('.rp-unpaid-total')?.textContent).toBe(`${fr.repairUnpaidTotalTag}: DZD 0`);
     type(screen.getByPlaceholderText(fr.quickSearchPlaceholder), 'Sara');
     await settle();
     expect(document.querySelectorAll('.rp-stat-card')).toHaveLength(0);
+  });
+
+  it.each([
+    ['the back end’s totals', {}, 'DZD 1 000'],
+    ['the frame’s held map while the totals fail', { repair_payment_totals_list: { reject: 'database is locked' } }, 'DZD 700'],
+  ] as const)('shows what is paid from %s', async (_, replies, shown) => {
+    backEnd(replies);
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    await mount();
+    expect(within(rowOf('Amine Khelifi')).getByText(`${fr.paidPrefix} ${shown}`)).toBeTruthy();
+    // Without the frame's roll-ups no outstanding total is known, so none is shown.
+    expect(document.querySelector('.rp-unpaid-total')).toBeNull();
   });
 });
 
@@ -325,6 +364,55 @@ describe('the repair form', () => {
     await press(form, fr.rmAdd);
     expect(screen.getByRole('alertdialog', { name: 'À compléter' }).textContent).toContain('• Technicien');
     expect(argsOf(bridge.invoke, 'repair_upsert')).toEqual([]);
+  });
+});
+
+describe('the parts picker without held parts', () => {
+  it('searches the stock, offers the parts in stock only, and prices the picked line', async () => {
+    backEnd({
+      parts_search: ({ query }) =>
+        query === 'ecran'
+          ? [
+              { ...stockPart(12, 'Ecran A52', 4), sellPrice: 3500 },
+              { ...stockPart(13, 'Ecran A52 OLED', 0), sellPrice: 6000 },
+            ]
+          : [],
+    });
+    const { rerender } = await mount();
+    await rerender({ addTriggerToken: 1 });
+    const form = dialogNamed(fr.rmAriaAdd);
+    type(form.getByLabelText(fr.rmPartsSearchPh), 'ecran');
+    await settle();
+    expect(argsOf(bridge.invoke, 'parts_search').at(-1)).toEqual({ query: 'ecran', limit: 8 });
+    expect((form.getByRole('button', { name: /Ecran A52 OLED/ }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.click(form.getByRole('button', { name: /Ecran A52 ·/ }));
+    await settle();
+    const parts = within(form.getByRole('table', { name: fr.rmPartsUsedTitle }));
+    expect(parts.getByText('Ecran A52')).toBeTruthy();
+    expect(parts.getByText('DZD 3 500')).toBeTruthy();
+    // With no staff list held, the technician is typed.
+    type(form.getByLabelText(fr.rmRepairerSelect), 'Karim');
+    expect((form.getByLabelText(fr.rmRepairerSelect) as HTMLInputElement).value).toBe('Karim');
+  });
+
+  it('prices the stock lines of a stored ticket from the stock', async () => {
+    backEnd({ parts_search: ({ query }) => (query === 'Ecran' ? [{ ...stockPart(12, 'Ecran', 2), sellPrice: 3200 }] : []) });
+    await mount();
+    await press(within(rowOf('Amine Khelifi')), fr.ariaEdit);
+    await settle();
+    expect(argsOf(bridge.invoke, 'parts_search')).toEqual([{ query: 'Ecran', limit: 8 }]);
+    const parts = within(dialogNamed(fr.rmAriaEdit).getByRole('table', { name: fr.rmPartsUsedTitle }));
+    expect(parts.getByText('DZD 3 200')).toBeTruthy();
+  });
+
+  it('shows the refusal of the stock search under the field', async () => {
+    backEnd({ parts_search: { reject: 'database is locked' } });
+    const { rerender } = await mount();
+    await rerender({ addTriggerToken: 1 });
+    const form = dialogNamed(fr.rmAriaAdd);
+    type(form.getByLabelText(fr.rmPartsSearchPh), 'ecran');
+    await settle();
+    expect(form.getByRole('alert').textContent).toBe('database is locked');
   });
 });
 

@@ -6,7 +6,9 @@ import type { ScreenProps } from '../../frame/screenProps';
 import { AdvancedFiltersDialog } from './AdvancedFiltersDialog';
 import { PaymentsDialog } from './PaymentsDialog';
 import { activeAdvancedCount, advancedPart, repairStatCards } from './repairFilters';
-import { RepairFormDialog } from './RepairFormDialog';
+import { RepairFormDialog, type RepairFormDialogProps } from './RepairFormDialog';
+import { useRepairPartsPicker } from './useRepairPartsPicker';
+import type { HeldPart } from '../../frame/workspace';
 import { RepairsView } from './RepairsView';
 import { type RepairsScreenServices, repairsPageServices, useRepairsScreen } from './useRepairsScreen';
 import { useRepairPayments } from './useRepairPayments';
@@ -18,12 +20,14 @@ import './repairs.css';
 function RepairPayments({
   props,
   repair,
+  paidTotals,
   services,
   onChanged,
   onClose,
 }: {
   props: ScreenProps;
   repair: RepairDto;
+  paidTotals: ReadonlyMap<number, number>;
   services: RepairsScreenServices;
   onChanged: () => void;
   onClose: () => void;
@@ -32,7 +36,7 @@ function RepairPayments({
   const state = useRepairPayments({
     repair,
     heldPayments: workspace.payments,
-    paidTotals: workspace.paidTotals,
+    paidTotals,
     language,
     strings,
     failedText: repairsTexts[language].paymentFailed,
@@ -40,6 +44,12 @@ function RepairPayments({
     onChanged,
   });
   return <PaymentsDialog strings={strings} language={language} dir={dir} repair={repair} state={state} formatDzd={props.formatDzd} onClose={onClose} />;
+}
+
+/** The form with its parts picker, whose search starts empty at each opening. */
+function RepairForm({ heldParts, ...rest }: Omit<RepairFormDialogProps, 'picker'> & { heldParts: readonly HeldPart[] }) {
+  const picker = useRepairPartsPicker(heldParts, rest.draft.lines);
+  return <RepairFormDialog {...rest} picker={picker} />;
 }
 
 export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenServices }) {
@@ -58,7 +68,7 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
         formatDzd={props.formatDzd}
         today={services.now()}
         cards={cards}
-        unpaidTotal={workspace.rollups?.receivablesDzd ?? 0}
+        unpaidTotal={workspace.rollups === null ? null : (workspace.rollups.receivablesDzd ?? 0)}
         filters={repairs.filters}
         advancedCount={activeAdvancedCount(repairs.filters)}
         onSearch={(text) => repairs.setFilter('search', text)}
@@ -66,7 +76,7 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
         onUnpaidOnly={(on) => repairs.setFilter('unpaidOnly', on)}
         onAdvanced={() => repairs.setAdvancedOpen(true)}
         items={list.items}
-        paidTotals={workspace.paidTotals}
+        paidTotals={repairs.paidTotals}
         page={list.page}
         pageSize={list.pageSize}
         pageCount={list.pageCount}
@@ -84,7 +94,7 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
         onStatusChange={repairs.changeStatus}
       />
       {form !== null ? (
-        <RepairFormDialog
+        <RepairForm
           strings={strings}
           texts={repairs.texts}
           language={language}
@@ -96,7 +106,7 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
           saving={repairs.submitting}
           customers={workspace.customers}
           employees={workspace.employees}
-          parts={workspace.parts}
+          heldParts={workspace.parts}
           loaded={repairs.loadedMemory}
           formatDzd={props.formatDzd}
           nowMs={() => services.now().getTime()}
@@ -123,6 +133,7 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
         <RepairPayments
           props={props}
           repair={repairs.paying}
+          paidTotals={repairs.paidTotals}
           services={services}
           onChanged={repairs.afterPaymentChange}
           onClose={repairs.closePayments}

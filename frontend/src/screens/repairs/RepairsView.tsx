@@ -27,8 +27,8 @@ export interface RepairsViewProps {
   formatDzd: (amount: number) => string;
   today: Date;
   cards: readonly RepairStatCard[];
-  /** The shop's unpaid repair balances, from the frame's roll-ups. */
-  unpaidTotal: number;
+  /** The shop's unpaid repair balances, from the frame's roll-ups; null while none are held. */
+  unpaidTotal: number | null;
   filters: RepairFilters;
   advancedCount: number;
   onSearch: (text: string) => void;
@@ -89,9 +89,11 @@ export function RepairsView(props: RepairsViewProps) {
         <div className="table-header rp-table-header">
           <h3>{strings.repairsTableTitle}</h3>
           <div className="rp-header-tools">
-            <span className="rp-unpaid-total" title={strings.repairUnpaidTotalHint}>
-              {strings.repairUnpaidTotalTag}: <bdi>{props.formatDzd(props.unpaidTotal)}</bdi>
-            </span>
+            {props.unpaidTotal === null ? null : (
+              <span className="rp-unpaid-total" title={strings.repairUnpaidTotalHint}>
+                {strings.repairUnpaidTotalTag}: <bdi>{props.formatDzd(props.unpaidTotal)}</bdi>
+              </span>
+            )}
             <label className="rp-unpaid-toggle">
               <input type="checkbox" checked={filters.unpaidOnly} onChange={(e) => props.onUnpaidOnly(e.target.checked)} />
               {strings.repairUnpaidFilterTag}
@@ -158,15 +160,18 @@ export function RepairsView(props: RepairsViewProps) {
                 return (
                   <tr key={repair.id} className={late ? 'rp-row rp-row--late' : 'rp-row'}>
                     <td>
-                      <bdi className="stock-name">{repair.client}</bdi>
+                      {/* The page's direction, so that a name in the other script keeps to the column's start. */}
+                      <bdi className="stock-name" dir={dir}>
+                        {repair.client}
+                      </bdi>
                     </td>
                     <td>
                       <bdi className="stock-num">{repair.phone}</bdi>
                     </td>
-                    <td>
+                    <td className="rp-wrap">
                       <bdi>{device}</bdi>
                     </td>
-                    <td>
+                    <td className="rp-wrap">
                       <bdi>{issueLabel(repair.issue, language)}</bdi>
                     </td>
                     <td className="stock-num">
@@ -176,7 +181,7 @@ export function RepairsView(props: RepairsViewProps) {
                       </span>
                     </td>
                     <td className="rp-parts-cell">{partsShown(repair.partsUsed)}</td>
-                    <td>
+                    <td className="rp-wrap">
                       <bdi>{repair.employee.trim() === '' ? '—' : repair.employee}</bdi>
                     </td>
                     <td>

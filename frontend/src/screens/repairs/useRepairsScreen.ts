@@ -8,6 +8,7 @@ import {
   customerEnsure,
   repairDelete,
   repairListPage,
+  repairPaymentTotalsList,
   repairStats,
   repairStatusUpdate,
   repairUpsert,
@@ -107,6 +108,26 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
     };
     // `filters` is read through its key.
   }, [filtersKey, pageActive, workspaceVersion, statsRound]);
+  // The paid map of the table, the unpaid filter and the payments window: asked of the back
+  // end with the statistics, the frame's held map while that fails.
+  const [ownPaid, setOwnPaid] = useState<ReadonlyMap<number, number> | null>(null);
+  useEffect(() => {
+    if (!pageActive) return undefined;
+    let current = true;
+    repairPaymentTotalsList().then(
+      (rows) => current && setOwnPaid(new Map(rows.map((row) => [row.repairId, row.totalPaid]))),
+      (failure: unknown) => {
+        if (!current) return;
+        console.warn('repair_payment_totals_list failed', failure);
+        setOwnPaid(null);
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [pageActive, workspaceVersion, statsRound]);
+  const paidTotals = ownPaid ?? workspace.paidTotals;
+
   const ownStats = stats !== null && stats.key === filtersKey ? stats.stats : null;
   const cardSource = statCardSource(ownStats, filters, workspace.rollups);
 
@@ -149,7 +170,7 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
   useTokenRequests(props.addTriggerToken, openNew);
   useTokenRequests(props.exportTriggerToken, () => {
     void exportRepairList(
-      { language, strings, filters, paidTotals: workspace.paidTotals },
+      { language, strings, filters, paidTotals },
       {
         showInfo: (title, message) => setNotice({ title, message }),
         issueLabel: (lang, issue) => issueLabel(issue, lang),
@@ -278,6 +299,7 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
     resetFilters: () => setFilters(defaultRepairFilters),
     list,
     cardSource,
+    paidTotals,
     form,
     setDraft: (draft: RepairDraft) => setForm((held) => (held === null ? held : { ...held, draft })),
     openNew,

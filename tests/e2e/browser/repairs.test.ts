@@ -1,0 +1,405 @@
+// The repairs page in the real dashboard against the real back end, in Arabic and by clicks:
+// a ticket taken in with a deposit and two spare parts from the stock, found by its barcode
+// and by the customer's phone, paid a second time, repaired and delivered; another ticket
+// cancelled (its parts back in stock, its payments withdrawn); a ticket with payments whose
+// deletion is refused with the back end's text shown as it came.
+import type { Locator, Page } from 'playwright-core';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { formatDzd } from '../../../frontend/src/format/numberFormat';
+import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
+import { repairsTexts } from '../../../frontend/src/screens/repairs/repairsTexts';
+import { call, openDashboard, screenshotPath, type Session, startSession, waitInPage } from './harness';
+
+const ar = dashboardStrings.ar;
+const texts = repairsTexts.ar;
+
+let session: Session;
+let page: Page;
+let errors: string[];
+
+async function stored(cmd: string, args: Record<string, unknown>): Promise<unknown> {
+  const outcome = await call(page, cmd, args);
+  if (!outcome.ok) throw new Error(`${cmd} refused: ${String(outcome.error)}`);
+  return outcome.value;
+}
+
+function newPart(change: Record<string, unknown>) {
+  return { id: 0, name: '', compatibleWith: 'Redmi Note 12', type: 'شاشة', location: '', quantity: 1, buyPrice: 1000, sellPrice: 1500, barcode: '-', ...change };
+}
+
+const screenPart = 'شاشة Redmi Note 12';
+const batteryPart = 'بطارية Redmi Note 12';
+
+/** The stock of each seeded part, by name. */
+async function stock(): Promise<Record<string, number>> {
+  const parts = (await stored('parts_search', { query: 'Redmi Note 12', limit: 10 })) as { name: string; quantity: number }[];
+  return Object.fromEntries(parts.map((part) => [part.name, part.quantity]));
+}
+
+async function paidOn(id: number): Promise<number | undefined> {
+  const totals = (await stored('repair_payment_totals_list', {})) as { repairId: number; totalPaid: number }[];
+  return totals.find((row) => row.repairId === id)?.totalPaid;
+}
+
+async function repairNamed(client: string): Promise<{ id: number; status: string; partsUsed: string; barcode: string }> {
+  const list = (await stored('repair_list_page', { filters: { search: client }, page: 1, pageSize: 10 })) as {
+    items: { id: number; client: string; status: string; partsUsed: string; barcode: string }[];
+  };
+  const found = list.items.find((item) => item.client === client);
+  if (found === undefined) throw new Error(`no repair for ${client}`);
+  return found;
+}
+
+const table = () => page.getByRole('table', { name: ar.tableRepairsAria });
+const rowOf = (client: string) => table().locator('tbody tr', { has: page.locator('bdi', { hasText: client }) });
+const shownClients = () => table().locator('tbody tr td:first-child bdi').allInnerTexts();
+const searchField = () => page.locator('.repairs-screen input[type="search"]');
+
+/** A keyboard-wedge scanner: the code's key presses in one burst, then Enter, wherever the focus is. */
+async function scanBarcode(code: string) {
+  await page.evaluate((text) => {
+    (document.activeElement as HTMLElement | null)?.blur();
+    const press = (key: string) => document.body.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+    for (const key of text) press(key);
+    press('Enter');
+  }, code);
+}
+
+interface Ticket {
+  client: string;
+  phone: string;
+  brand: string;
+  model: string;
+  fault: string;
+  price: string;
+  deposit: string;
+  technician: string;
+  parts: readonly string[];
+}
+
+/** A field with remembered entries takes a typed text once it is chosen from its list (Enter). */
+async function remembered(combobox: Locator, text: string) {
+  await combobox.fill(text);
+  await combobox.press('Enter');
+  await expect.poll(() => combobox.inputValue(), { message: `the field holds ${text}` }).toBe(text);
+}
+
+/** Takes a ticket in through the header button and the form; returns the barcode the form gave it. */
+async function takeIn(ticket: Ticket, screenshot?: string): Promise<string> {
+  await page.locator('.dash-header').getByRole('button', { name: ar.btnNewRepair }).click();
+  const form = page.getByRole('dialog', { name: ar.rmAriaAdd });
+  const field = (label: string) => form.getByLabel(label, { exact: false }).first();
+  await field(ar.rmClientName).fill(ticket.client);
+  await field(ar.rmPhone).fill(ticket.phone);
+  await remembered(field(ar.rmBrand), ticket.brand);
+  await field(ar.rmModel).fill(ticket.model);
+  await remembered(field(ar.rmFault), ticket.fault);
+  await field(ar.rmCostEstimated).fill(ticket.price);
+  await field(ar.rmDeposit).fill(ticket.deposit);
+  await form.getByLabel(ar.rmRepairerSelect, { exact: true }).fill(ticket.technician);
+  for (const part of ticket.parts) {
+    await form.getByLabel(ar.rmPartsSearchPh).fill(part);
+    await form.locator('.rp-parts-matches button', { hasText: part }).click();
+    await form.getByRole('table', { name: ar.rmPartsUsedTitle }).locator('bdi', { hasText: part }).waitFor();
+  }
+  const barcode = await field(ar.rmBarcode).inputValue();
+  if (screenshot !== undefined) await page.screenshot({ path: await screenshotPath(`${screenshot}-top`) });
+  if (screenshot !== undefined) {
+    await form.getByRole('table', { name: ar.rmPartsUsedTitle }).scrollIntoViewIfNeeded();
+    await page.screenshot({ path: await screenshotPath(screenshot) });
+  }
+  await form.locator('.rm-footer').getByRole('button', { name: ar.rmAdd }).click();
+  await form.waitFor({ state: 'detached' });
+  await rowOf(ticket.client).waitFor();
+  return barcode;
+}
+
+async function setStatus(row: Locator, word: string) {
+  await row.getByLabel(ar.thStatus).selectOption(word);
+}
+
+beforeAll(async () => {
+  session = await startSession();
+  ({ page, errors } = await openDashboard(session, { language: 'ar', night: false, admin: true, width: 1366, height: 800 }));
+  await stored('part_upsert', { part: newPart({ name: screenPart, quantity: 3, buyPrice: 2500, sellPrice: 4000 }) });
+  await stored('part_upsert', { part: newPart({ name: batteryPart, type: 'بطارية', quantity: 2, buyPrice: 900, sellPrice: 1800 }) });
+  await table().waitFor();
+});
+
+afterAll(async () => {
+  await session?.close();
+});
+
+/** The ticket that the first steps take in and follow to its delivery. */
+const yacine = () => rowOf('ياسين بوعلام');
+let yacineBarcode = '';
+let yacineId = 0;
+
+describe('the repairs page in Arabic', () => {
+  it('takes in a ticket with a deposit and two parts from the stock, and finds it by barcode and by phone', async () => {
+    const barcode = await takeIn(
+      {
+        client: 'ياسين بوعلام',
+        phone: '0661 23 45 67',
+        brand: 'Xiaomi',
+        model: 'Redmi Note 12',
+        fault: 'شاشة مكسورة',
+        price: '8000',
+        deposit: '2000',
+        technician: 'كريم',
+        parts: [screenPart, batteryPart],
+      },
+      'repairs-ar-form',
+    );
+    expect(barcode).toMatch(/^QX-\d{8}-\d{3}$/);
+    await takeIn({
+      client: 'سارة مداني',
+      phone: '0770 11 22 33',
+      brand: 'Samsung',
+      model: 'Galaxy A15',
+      fault: 'لا يشحن',
+      price: '3000',
+      deposit: '',
+      technician: 'كريم',
+      parts: [],
+    });
+
+    expect(await yacine().locator('.rp-parts-cell').innerText()).toBe(`${screenPart} x1, ${batteryPart} x1`);
+    await yacine().getByText(`${ar.paidPrefix} ${formatDzd(2000)}`).waitFor();
+    const storedTicket = await repairNamed('ياسين بوعلام');
+    expect(storedTicket.barcode).toBe(barcode);
+    expect(await stock()).toEqual({ [screenPart]: 2, [batteryPart]: 1 });
+    expect(await paidOn(storedTicket.id)).toBe(2000);
+    yacineBarcode = barcode;
+    yacineId = storedTicket.id;
+    await page.screenshot({ path: await screenshotPath('repairs-ar-list') });
+
+    // A scanned barcode fills the search; the phone typed in finds the same ticket.
+    await scanBarcode(barcode);
+    await waitInPage(page, 'the scanned code fills the search', () =>
+      (document.querySelector<HTMLInputElement>('.repairs-screen input[type="search"]')?.value ?? '').startsWith('QX-'),
+    );
+    await expect.poll(shownClients, { message: 'only the scanned ticket is listed' }).toEqual(['ياسين بوعلام']);
+    await searchField().fill('');
+    await expect.poll(shownClients, { message: 'both tickets are listed again' }).toHaveLength(2);
+    await searchField().fill('0661 23 45 67');
+    await expect.poll(shownClients, { message: 'the phone finds its customer’s ticket' }).toEqual(['ياسين بوعلام']);
+    await searchField().fill('');
+    expect(errors).toEqual([]);
+  });
+
+  it('adds a payment to the ticket, corrects it and withdraws a mistaken one', async () => {
+    await yacine().getByRole('button', { name: ar.ariaPayment }).click();
+    const payments = page.getByRole('dialog', { name: ar.paymentModalAria });
+    await payments.locator('.rp-pay-figure--remaining bdi', { hasText: formatDzd(6000) }).waitFor();
+    await payments.getByLabel(ar.pmAmountLabel, { exact: false }).fill('1500');
+    await payments.getByLabel(ar.pmNoteLabel).fill('دفعة ثانية');
+    await payments.getByRole('button', { name: ar.confirmPayment }).click();
+    await payments.locator('.rp-pay-figure--remaining bdi', { hasText: formatDzd(4500) }).waitFor();
+    const history = payments.getByRole('region', { name: ar.pmHistoryTitle });
+    const entryOf = (note: string) => history.locator('li', { hasText: note });
+    await entryOf('دفعة ثانية').waitFor();
+    await page.screenshot({ path: await screenshotPath('repairs-ar-payments') });
+
+    // The payment taken from the history into the form, corrected and saved.
+    await entryOf('دفعة ثانية').getByRole('button', { name: ar.pmHistoryEditBtn }).click();
+    const amount = payments.getByLabel(ar.pmAmountLabel, { exact: false });
+    expect(await amount.inputValue()).toBe('1500');
+    await amount.fill('2500');
+    await payments.getByRole('button', { name: ar.pmSaveEdit }).click();
+    await payments.locator('.rp-pay-figure--remaining bdi', { hasText: formatDzd(3500) }).waitFor();
+    await entryOf('دفعة ثانية').getByText(formatDzd(2500)).waitFor();
+
+    // A payment entered by mistake, withdrawn after the question.
+    await amount.fill('700');
+    await payments.getByLabel(ar.pmNoteLabel).fill('خطأ');
+    await payments.getByRole('button', { name: ar.confirmPayment }).click();
+    await payments.locator('.rp-pay-figure--remaining bdi', { hasText: formatDzd(2800) }).waitFor();
+    await entryOf('خطأ').getByRole('button', { name: ar.pmHistoryDeleteBtn }).click();
+    const withdraw = page.getByRole('dialog', { name: ar.pmHistoryDeleteTitle });
+    await withdraw.getByRole('button', { name: ar.pmHistoryDeleteBtn }).click();
+    await entryOf('خطأ').waitFor({ state: 'detached' });
+    await payments.locator('.rp-pay-figure--remaining bdi', { hasText: formatDzd(3500) }).waitFor();
+
+    await payments.locator('.rm-footer').getByRole('button', { name: ar.rmFooterClose }).click();
+    await yacine().getByText(`${ar.paidPrefix} ${formatDzd(4500)}`).waitFor();
+    expect(await paidOn(yacineId)).toBe(4500);
+    expect(errors).toEqual([]);
+  });
+
+  it('marks the ticket repaired, then delivered, and shows it as stored', async () => {
+    await setStatus(yacine(), 'تم الإصلاح');
+    await expect.poll(async () => (await repairNamed('ياسين بوعلام')).status, { message: 'the ticket is stored repaired' }).toBe('تم الإصلاح');
+    await setStatus(yacine(), 'تم التسليم');
+    await expect.poll(async () => (await repairNamed('ياسين بوعلام')).status, { message: 'the ticket is stored delivered' }).toBe('تم التسليم');
+    await expect.poll(() => yacine().getByLabel(ar.thStatus).inputValue(), { message: 'the row shows the delivered status' }).toBe('تم التسليم');
+    // Delivery leaves the parts used and the payments as they were.
+    expect(await stock()).toEqual({ [screenPart]: 2, [batteryPart]: 1 });
+    expect(await paidOn(yacineId)).toBe(4500);
+
+    // The view shows the ticket as stored, closed to changes.
+    await yacine().getByRole('button', { name: ar.ariaView }).click();
+    const view = page.getByRole('dialog', { name: ar.rmAriaView });
+    expect(await view.getByLabel(ar.rmBarcode).inputValue()).toBe(yacineBarcode);
+    expect(await view.getByLabel(ar.rmClientName, { exact: false }).isDisabled()).toBe(true);
+    expect(await view.getByRole('table', { name: ar.rmPartsUsedTitle }).locator('tbody bdi').allInnerTexts()).toEqual([screenPart, batteryPart]);
+    expect(await view.locator('.rm-footer').getByRole('button', { name: ar.rmSaveEdit }).count()).toBe(0);
+    await page.screenshot({ path: await screenshotPath('repairs-ar-view') });
+    await view.locator('.rm-footer').getByRole('button', { name: ar.rmFooterClose }).click();
+    await view.waitFor({ state: 'detached' });
+    expect(errors).toEqual([]);
+  });
+
+  it('cancels a ticket after asking: its parts go back to stock and its payments are withdrawn', async () => {
+    const before = await stock();
+    await takeIn({
+      client: 'نبيل حداد',
+      phone: '0550 98 76 54',
+      brand: 'Xiaomi',
+      model: 'Redmi Note 12',
+      fault: 'بطارية ضعيفة',
+      price: '4500',
+      deposit: '1000',
+      technician: 'كريم',
+      parts: [batteryPart],
+    });
+    const ticket = await repairNamed('نبيل حداد');
+    expect(await stock()).toEqual({ ...before, [batteryPart]: before[batteryPart]! - 1 });
+    expect(await paidOn(ticket.id)).toBe(1000);
+
+    const row = rowOf('نبيل حداد');
+
+    // An edit adds the screen from the stock; the save takes it out.
+    await row.getByRole('button', { name: ar.ariaEdit }).click();
+    const form = page.getByRole('dialog', { name: ar.rmAriaEdit });
+    const partsTable = form.getByRole('table', { name: ar.rmPartsUsedTitle });
+    expect(await partsTable.locator('tbody bdi').allInnerTexts()).toEqual([batteryPart]);
+    // The stored line is priced from the stock.
+    await partsTable.locator('tbody tr', { hasText: batteryPart }).locator('td', { hasText: formatDzd(1800) }).waitFor();
+    await form.getByLabel(ar.rmPartsSearchPh).fill(screenPart);
+    await form.locator('.rp-parts-matches button', { hasText: screenPart }).click();
+    await partsTable.locator('bdi', { hasText: screenPart }).waitFor();
+    await partsTable.scrollIntoViewIfNeeded();
+    await page.screenshot({ path: await screenshotPath('repairs-ar-edit-parts') });
+    await form.locator('.rm-footer').getByRole('button', { name: ar.rmSaveEdit }).click();
+    await form.waitFor({ state: 'detached' });
+    await expect
+      .poll(async () => (await repairNamed('نبيل حداد')).partsUsed, { message: 'the edit stores both parts' })
+      .toMatch(new RegExp(`^${batteryPart} x1#\\d+ \\| ${screenPart} x1#\\d+$`));
+    expect(await stock()).toEqual({ [screenPart]: before[screenPart]! - 1, [batteryPart]: before[batteryPart]! - 1 });
+
+    await setStatus(row, 'تم الإلغاء');
+    const question = page.getByRole('dialog', { name: ar.repairCancelConfirmTitle });
+    await question.getByText(ar.repairCancelConfirmMessage).waitFor();
+    await page.screenshot({ path: await screenshotPath('repairs-ar-cancel-question') });
+    await question.getByRole('button', { name: ar.repairCancelConfirmBtn }).click();
+    await expect.poll(async () => (await repairNamed('نبيل حداد')).status, { message: 'the ticket is stored cancelled' }).toBe('تم الإلغاء');
+    expect(await stock()).toEqual(before);
+    expect(await paidOn(ticket.id)).toBeUndefined();
+    expect((await repairNamed('نبيل حداد')).partsUsed).toBe('-');
+    await row.getByText(`${ar.paidPrefix} ${formatDzd(0)}`).waitFor();
+    expect(errors).toEqual([]);
+  });
+
+  it('shows the refusal to delete a ticket with payments as the back end wrote it, and keeps the ticket', async () => {
+    await takeIn({
+      client: 'مريم بن صالح',
+      phone: '0555 44 33 22',
+      brand: 'Apple',
+      model: 'iPhone 11',
+      fault: 'زر التشغيل',
+      price: '2500',
+      deposit: '500',
+      technician: 'كريم',
+      parts: [],
+    });
+    const ticket = await repairNamed('مريم بن صالح');
+    // A fault outside the catalogue is remembered by the shop, in the page and in the back end.
+    const savedFaults = () =>
+      page.evaluate(() => JSON.parse(localStorage.getItem('tolvane_issueSuggestionsV1') ?? '[]') as string[]);
+    expect(await savedFaults()).toEqual(['زر التشغيل']);
+    await expect
+      .poll(async () => ((await stored('ui_suggestions_get', {})) as { lists: Record<string, string[]> }).lists.tolvane_issueSuggestionsV1, {
+        message: 'the remembered fault reaches the back end',
+      })
+      .toEqual(['زر التشغيل']);
+    await rowOf('مريم بن صالح').getByRole('button', { name: ar.ariaDelete }).click();
+    const question = page.getByRole('dialog', { name: texts.deleteTitle });
+    await question.getByText(texts.deleteMessage).waitFor();
+    await question.getByRole('button', { name: texts.deleteConfirm, exact: true }).click();
+    const notice = page.getByRole('alertdialog', { name: ar.infoModalTitle });
+    await notice.waitFor();
+    await page.screenshot({ path: await screenshotPath('repairs-ar-delete-refused') });
+    const refusal = await call(page, 'repair_delete', { id: ticket.id });
+    expect(refusal.ok).toBe(false);
+    const shown = await notice.locator('p').first().innerText();
+    expect(shown).toBe(String((refusal as { error: unknown }).error));
+    await notice.locator('.rm-confirm-footer').getByRole('button', { name: ar.infoModalOk }).click();
+    await notice.waitFor({ state: 'detached' });
+    expect((await repairNamed('مريم بن صالح')).id).toBe(ticket.id);
+    await rowOf('مريم بن صالح').waitFor();
+    await page.screenshot({ path: await screenshotPath('repairs-ar-list-final') });
+
+    // The unpaid filter leaves out the cancelled ticket, whatever its price.
+    const unpaidOnly = page.getByLabel(ar.repairUnpaidFilterTag);
+    await unpaidOnly.check();
+    await expect
+      .poll(async () => (await shownClients()).sort(), { message: 'only the tickets with a balance are listed' })
+      .toEqual(['ياسين بوعلام', 'سارة مداني', 'مريم بن صالح'].sort());
+    await unpaidOnly.uncheck();
+    await expect.poll(shownClients, { message: 'every ticket is listed again' }).toHaveLength(4);
+    expect(errors).toEqual([]);
+  });
+});
+
+/** A whole ticket as the form sends it, for a list that has to show one. */
+function storedTicket(client: string) {
+  return {
+    id: 0,
+    client,
+    phone: '0661 00 11 22',
+    device: 'Galaxy S23 Ultra',
+    issue: 'مشكلة في الميكروفون',
+    price: '12500',
+    partsUsed: '-',
+    employee: 'عبد القادر',
+    status: 'قيد الانتظار',
+    date: '2026-12-01',
+    barcode: 'QX-00000001-101',
+    accCharger: false,
+    accCase: false,
+    accSim: false,
+    accSd: false,
+    accBox: false,
+    brand: 'Samsung',
+    imei: '',
+    color: '',
+    devicePasscode: '',
+    deposit: '0',
+    notes: '',
+    estimatedDurationDays: 0,
+    rowVersion: 0,
+    depositPaymentNote: 'عربون (الدفعة الأولى)',
+    depositPaymentMethod: 'نقدي',
+  };
+}
+
+describe('the look of the list', () => {
+  it.each([
+    ['ar', dashboardStrings.ar],
+    ['fr', dashboardStrings.fr],
+  ] as const)('in %s at 1366 px, the ten columns fit the card without scrolling sideways', async (language, strings) => {
+    const listed = (await stored('repair_list_page', { filters: {}, page: 1, pageSize: 1 })) as { totalCount: number };
+    if (listed.totalCount === 0) await stored('repair_upsert', { repair: storedTicket('عبد الرحمن بن يوسف') });
+    const opened = await openDashboard(session, { language, night: false, admin: true, width: 1366, height: 800 });
+    const table = opened.page.getByRole('table', { name: strings.tableRepairsAria });
+    await table.locator('tbody tr').first().waitFor();
+    await opened.page.screenshot({ path: await screenshotPath(`repairs-${language}-look`) });
+    const overflow = await opened.page
+      .locator('.repairs-screen .stock-table-wrap')
+      .evaluate((wrap) => wrap.scrollWidth - wrap.clientWidth);
+    expect(overflow).toBeLessThanOrEqual(0);
+    expect(opened.errors).toEqual([]);
+    await opened.page.close();
+  });
+});
