@@ -149,8 +149,8 @@ std::vector<PartsUsedItem> parse_parts_used(std::string_view text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t bar = whole.find('|', start);
-        const std::string_view piece = trim_white_space(
-            whole.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+        const std::string_view piece = trim_white_space(whole.substr(
+            start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
         if (!piece.empty()) items.push_back(read_piece(piece));
         if (bar == std::string_view::npos) break;
         start = bar + 1;
@@ -165,8 +165,9 @@ std::string parts_used_normalize(std::string_view text) {
 
 std::string parts_stock_short_message(std::string_view name, std::int64_t held,
                                       std::uint64_t asked) {
-    return "Stock insuffisant pour la pièce « " + std::string(name) + " » : " +
-           std::to_string(held) + " disponible(s), " + std::to_string(asked) + " demandé(s)";
+    return "Stock insuffisant pour la pièce « " + std::string(name) +
+           " » : " + std::to_string(held) + " disponible(s), " + std::to_string(asked) +
+           " demandé(s)";
 }
 
 Status<CommandError> part_stock_adjust(Connection& connection, std::string_view name,

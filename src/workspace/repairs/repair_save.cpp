@@ -106,9 +106,8 @@ struct StoredRepair {
 
     // ?1 to ?18 of the two updates: the descriptive fields, flags and days.
     void descriptive(SqlValue* out) const {
-        const std::string* texts[] = {&client, &phone,  &device, &issue, &employee,
-                                      &date,   &barcode, &brand, &imei,  &color,
-                                      &device_passcode,  &notes};
+        const std::string* texts[] = {&client,  &phone, &device, &issue, &employee,        &date,
+                                      &barcode, &brand, &imei,   &color, &device_passcode, &notes};
         for (const std::string* text : texts) *out++ = std::string_view(*text);
         for (std::int64_t flag : flags) *out++ = flag;
         *out = estimated_duration_days;
@@ -230,9 +229,9 @@ Result<RepairDto, CommandError> edit_repair(Connection& connection, const Repair
     }
 
     TV_CHECK(repair_debt_sync(connection, sent.id));
-    TV_CHECK(db::audit_log_append(connection, db::AuditAction::Update, db::AuditEntity::Repair,
-                                  sent.id,
-                                  "prix=" + v.price + " acompte=" + v.deposit + " statut=" + v.status));
+    TV_CHECK(
+        db::audit_log_append(connection, db::AuditAction::Update, db::AuditEntity::Repair, sent.id,
+                             "prix=" + v.price + " acompte=" + v.deposit + " statut=" + v.status));
     return read_back(connection, sent.id);
 }
 

@@ -144,9 +144,9 @@ Status<CommandError> repair_delete(Connection& connection, std::int64_t id) {
 
         TV_TRY(read, lift(connection.prepare_cached(kDeleteReadSql)));
         const SqlValue id_param[] = {id};
-        TV_TRY(parts_used, lift(db::query_optional<std::string>(
-                               read, id_param,
-                               [](const db::Statement& row) { return row.column_text(0); })));
+        TV_TRY(parts_used,
+               lift(db::query_optional<std::string>(
+                   read, id_param, [](const db::Statement& row) { return row.column_text(0); })));
         if (!parts_used) return not_found();
 
         TV_CHECK(repair_parts_stock_sync(connection, *parts_used, "-"));

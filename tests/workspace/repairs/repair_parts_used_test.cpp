@@ -111,9 +111,8 @@ class RepairPartsStockTest : public testing::WorkspaceTest {
     std::int64_t add_part(const std::string& name, std::int64_t quantity, double buy_price = 0,
                           bool deleted = false) {
         workspace_.exec("INSERT INTO parts (name, quantity, buy_price, deleted_at) VALUES ('" +
-                        name + "', " + std::to_string(quantity) + ", " +
-                        std::to_string(buy_price) + ", '" + (deleted ? "2025-01-01" : "") +
-                        "')");
+                        name + "', " + std::to_string(quantity) + ", " + std::to_string(buy_price) +
+                        ", '" + (deleted ? "2025-01-01" : "") + "')");
         return workspace_.query_int("SELECT MAX(id) FROM parts");
     }
     std::int64_t stock(std::int64_t id) {
@@ -169,9 +168,10 @@ TEST_F(RepairPartsStockTest, adjustRefusesShortStockAndSumsBeyondTheRange) {
     EXPECT_EQ(stock(part), 3);
     EXPECT_EQ(error_of(part_stock_adjust(db(), "Ecran", part, -3)), "ok");
     EXPECT_EQ(stock(part), 0);
-    EXPECT_EQ(error_of(part_stock_adjust(db(), "Ecran", part, std::numeric_limits<std::int64_t>::min())),
-              "Stock insuffisant pour la pièce « Ecran » : 0 disponible(s), "
-              "9223372036854775808 demandé(s)");
+    EXPECT_EQ(
+        error_of(part_stock_adjust(db(), "Ecran", part, std::numeric_limits<std::int64_t>::min())),
+        "Stock insuffisant pour la pièce « Ecran » : 0 disponible(s), "
+        "9223372036854775808 demandé(s)");
 
     // Giving back has no upper limit but the 64-bit range.
     workspace_.exec("UPDATE parts SET quantity = " + std::to_string(kMax - 1) +
@@ -214,16 +214,16 @@ TEST_F(RepairPartsStockTest, syncGivesBackTheOldTextBeforeTakingTheNewOne) {
         // What was given back covers the same text again, with no stock left.
         {"an unchanged text takes what it gave back", 0, 3, "Ecran x1" + e + " | Nappe x2",
          "Ecran x1" + e + " | Nappe x2", "ok", 0, 3},
-        {"a changed text moves the difference", 0, 3, "Ecran x1" + e + " | Nappe x2",
-         "Nappe X4", "ok", 1, 1},
+        {"a changed text moves the difference", 0, 3, "Ecran x1" + e + " | Nappe x2", "Nappe X4",
+         "ok", 1, 1},
         {"give everything back", 1, 1, "Nappe X4", "-", "ok", 1, 5},
         {"the same part twice is checked against what the first line left", 0, 5, "-",
          "Nappe x3 | Nappe x3",
          "Stock insuffisant pour la pièce « Nappe » : 2 disponible(s), 3 demandé(s)", 0, 2},
         {"a short line stops the walk", 1, 5, "-", "Nappe x2 | Ecran x2" + e + " | Nappe x1",
          "Stock insuffisant pour la pièce « Ecran » : 1 disponible(s), 2 demandé(s)", 1, 3},
-        {"the take is checked after every give-back", 0, 0, "Nappe x1 | Nappe x1",
-         "Nappe x2", "ok", 0, 0},
+        {"the take is checked after every give-back", 0, 0, "Nappe x1 | Nappe x1", "Nappe x2", "ok",
+         0, 0},
     };
     for (const Case& c : cases) {
         workspace_.exec("UPDATE parts SET quantity = " + std::to_string(c.ecran_before) +
