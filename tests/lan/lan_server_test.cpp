@@ -243,6 +243,8 @@ bool port_is_free(std::uint16_t port) { return PortHolder(port).bound(); }
 struct Reply {
     int status = 0;  // 0: no reply at all
     std::string body;
+    // Why there was no reply (httplib's word for it), for a failure's text.
+    std::string error;
     std::optional<std::string> content_type;
     bool compressed = false;
 };
@@ -302,7 +304,10 @@ class Station {
   private:
     static Reply reply_of(const httplib::Result& result) {
         Reply reply;
-        if (!result) return reply;
+        if (!result) {
+            reply.error = httplib::to_string(result.error());
+            return reply;
+        }
         reply.status = result->status;
         reply.body = result->body;
         if (result->has_header("Content-Type")) {
@@ -806,12 +811,12 @@ TEST_F(LanServerRequests, bodyAboveThePayloadLimitIsRefused) {
     EXPECT_EQ(one_more.body, "");
 
     const Reply large = station.rpc(std::string(33u * 1024u * 1024u, ' '));
-    EXPECT_EQ(large.status, 413);
+    EXPECT_EQ(large.status, 413) << large.error;
     EXPECT_EQ(large.body, "");
 
     // Without an announced length, the same limit.
     const Reply chunked = station.rpc_chunked(33u * 1024u * 1024u);
-    EXPECT_EQ(chunked.status, 413);
+    EXPECT_EQ(chunked.status, 413) << chunked.error;
 
     EXPECT_EQ(station.rpc(R"({"cmd":"repair_stats"})").body, R"({"ok":true,"result":7})");
 }
