@@ -29,8 +29,8 @@
 #include <utility>
 #include <vector>
 
-#include "bench_folder.h"
 #include "bench_ratio.h"
+#include "bench_shop.h"
 #include "common/clock.h"
 #include "db/connection.h"
 #include "support/shop/shop.h"
@@ -66,58 +66,18 @@ constexpr std::string_view kSearchCondition =
 
 class RepairsShop {
   public:
-    RepairsShop() {
-        if (auto ensured = db::ensure_workspace_database(); !ensured) die(ensured.error().message);
-        auto connection = db::open_workspace_connection();
-        if (!connection) die(connection.error().message);
-        connection_.emplace(std::move(connection).value());
-        const shop::ShopSize size = shop::kLargeShop;
-        if (size.repairs != 100000) die("the large shop changed its repairs");
-        if (auto filled = shop::fill_shop(*connection_, {.seed = 0, .size = size}); !filled) {
-            die(filled.error().message);
-        }
-        if (auto done = connection_->exec("PRAGMA wal_checkpoint(TRUNCATE)"); !done) {
-            die(db::sql_error_text(std::move(done).error()));
-        }
-        bare_ = open_bare().release();
+    RepairsShop() : shop_("repairs_bench"), bare_(shop_.open_bare()) {
+        if (shop::kLargeShop.repairs != 100000) die("the large shop changed its repairs");
     }
-    ~RepairsShop() {
-        sqlite3_close_v2(bare_);
-        connection_.reset();
-    }
-    db::Connection& connection() { return *connection_; }
-    sqlite3* bare() { return bare_; }
-
+    db::Connection& connection() { return shop_.connection(); }
+    sqlite3* bare() { return bare_.get(); }
     // A bare handle of its own on the shop's file, with the workspace
     // settings; closed when dropped.
-    struct Bare {
-        sqlite3* handle = nullptr;
-        explicit Bare(sqlite3* h) : handle(h) {}
-        Bare(Bare&& other) noexcept : handle(other.release()) {}
-        Bare(const Bare&) = delete;
-        Bare& operator=(const Bare&) = delete;
-        ~Bare() { sqlite3_close_v2(handle); }
-        sqlite3* release() { return std::exchange(handle, nullptr); }
-    };
-    Bare open_bare() const {
-        const std::string path = (folder_.data_dir() / "workspace.db").string();
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-        sqlite3* handle = nullptr;
-        if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
-            die("bare open");
-        }
-        Bare bare(handle);
-        const std::string settings(db::kWorkspaceSettingsSql);
-        if (sqlite3_exec(handle, settings.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            die(std::string("bare settings: ") + sqlite3_errmsg(handle));
-        }
-        return bare;
-    }
+    bench::BareHandle open_bare() const { return shop_.open_bare(); }
 
   private:
-    bench::BenchFolder folder_;
-    std::optional<db::Connection> connection_;
-    sqlite3* bare_ = nullptr;
+    bench::LargeShop shop_;
+    bench::BareHandle bare_;
 };
 
 RepairsShop& shop_data() {
@@ -365,10 +325,10 @@ void BM_RepairPageView(benchmark::State& state) {
             benchmark::DoNotOptimize(body_stats(stats).total);
         },
         [&] {
-            RepairsShop::Bare list = shop_data().open_bare();
-            benchmark::DoNotOptimize(bare_list_page("", list.handle).count);
-            RepairsShop::Bare stats = shop_data().open_bare();
-            benchmark::DoNotOptimize(bare_stats(stats.handle).total);
+            bench::BareHandle list = shop_data().open_bare();
+            benchmark::DoNotOptimize(bare_list_page("", list.get()).count);
+            bench::BareHandle stats = shop_data().open_bare();
+            benchmark::DoNotOptimize(bare_stats(stats.get()).total);
         });
     state.counters["rows"] = static_cast<double>(rows);
 }
@@ -383,10 +343,10 @@ BENCHMARK(BM_RepairPageView)->Setup(build_shop)->Iterations(kTurns)->Unit(benchm
 //      read; the floor under a filter applied in memory);
 //   2  the same with the status-change day (the statistics' read);
 //   3  the light rows on a handle opened for the run, as each command opens
-//      its own connection: the difference from 1 is the cold page cache;
-//   4  the same on a fresh handle that maps the file into memory (256 MiB
-//      of mmap_size, which the workspace connections do not set): what
-//      memory-mapped reads would take off a cold page cache.
+//      its own connection, with the memory map turned off: the difference
+//      from 1 is the cold page cache read call by call;
+//   4  the same with the workspace settings' memory map (256 MiB of
+//      mmap_size): what the map takes off a cold page cache.
 constexpr std::string_view kLightColumns =
     "SELECT id, client, phone, device, issue, employee, status, date, price, barcode, "
     "COALESCE(estimated_duration_days, 0)";
@@ -410,12 +370,12 @@ void BM_RepairScanPieces(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = bench::RatioClock::now();
         if (piece >= 3) {
-            RepairsShop::Bare fresh = shop_data().open_bare();
-            if (piece == 4 && sqlite3_exec(fresh.handle, "PRAGMA mmap_size = 268435456", nullptr,
-                                           nullptr, nullptr) != SQLITE_OK) {
-                die(std::string("mmap_size: ") + sqlite3_errmsg(fresh.handle));
+            bench::BareHandle fresh = shop_data().open_bare();
+            if (piece == 3 && sqlite3_exec(fresh.get(), "PRAGMA mmap_size = 0", nullptr, nullptr,
+                                           nullptr) != SQLITE_OK) {
+                die(std::string("mmap_size: ") + sqlite3_errmsg(fresh.get()));
             }
-            rows = run_bare(sql, {}, {}, fresh.handle).first.size();
+            rows = run_bare(sql, {}, {}, fresh.get()).first.size();
         } else {
             rows = run_bare(sql, {}).first.size();
         }

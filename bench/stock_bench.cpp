@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bench_folder.h"
 #include "bench_ratio.h"
+#include "bench_shop.h"
 #include "db/connection.h"
 #include "db/text_fold.h"
 #include "support/shop/shop.h"
@@ -89,50 +89,28 @@ void bare_tv_match_keyed(sqlite3_context* context, int argc, sqlite3_value** arg
     sqlite3_result_int(context, argc > 1 && db::tv_match_folded(folded, text_of(0), key) ? 1 : 0);
 }
 
-// The large shop in a private folder, a workspace connection as a command
-// opens it (for our path) and a bare handle to the same file.
+// The large shop, with a bare handle to the same file that has the
+// program's folding functions.
 class StockShop {
   public:
-    StockShop() {
-        if (auto ensured = db::ensure_workspace_database(); !ensured) die(ensured.error().message);
-        auto connection = db::open_workspace_connection();
-        if (!connection) die(connection.error().message);
-        connection_.emplace(std::move(connection).value());
+    StockShop() : shop_("stock_bench"), bare_(shop_.open_bare()) {
         shop::ShopSize size = shop::kLargeShop;
         if (size.goods != 20000 || size.parts != 20000) die("the large shop changed its stock");
-        if (auto filled = shop::fill_shop(*connection_, {.seed = 0, .size = size}); !filled) {
-            die(filled.error().message);
-        }
-        // The fill went through the write-ahead log; a shop's file has long
-        // been checkpointed.
-        if (auto done = connection_->exec("PRAGMA wal_checkpoint(TRUNCATE)"); !done) {
-            die(db::sql_error_text(std::move(done).error()));
-        }
-        const std::string path = (folder_.data_dir() / "workspace.db").string();
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.c_str(), &bare_, flags, nullptr) != SQLITE_OK) die("bare open");
-        const std::string settings(db::kWorkspaceSettingsSql);
-        if (sqlite3_exec(bare_, settings.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-            sqlite3_create_function_v2(bare_, "tv_norm", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                       nullptr, &bare_tv_norm, nullptr, nullptr,
-                                       nullptr) != SQLITE_OK ||
+        if (sqlite3_create_function_v2(bare_.get(), "tv_norm", 1,
+                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &bare_tv_norm,
+                                       nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_create_function_v2(
-                bare_, "tv_match_keyed", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                bare_.get(), "tv_match_keyed", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                 &bare_tv_match_keyed, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            die(std::string("bare settings: ") + sqlite3_errmsg(bare_));
+            die(std::string("bare settings: ") + sqlite3_errmsg(bare_.get()));
         }
     }
-    ~StockShop() {
-        sqlite3_close_v2(bare_);
-        connection_.reset();
-    }
-    db::Connection& connection() { return *connection_; }
-    sqlite3* bare() { return bare_; }
+    db::Connection& connection() { return shop_.connection(); }
+    sqlite3* bare() { return bare_.get(); }
 
   private:
-    bench::BenchFolder folder_;
-    std::optional<db::Connection> connection_;
-    sqlite3* bare_ = nullptr;
+    bench::LargeShop shop_;
+    bench::BareHandle bare_;
 };
 
 StockShop& stock() {
