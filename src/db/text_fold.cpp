@@ -248,38 +248,6 @@ bool token_found(std::string_view text, std::string_view token) {
     return false;
 }
 
-// tv_match(tokens, a, b, ...): 1 when every token of `tokens` (folded
-// tokens, one per line) stands in the fold of the other arguments joined by
-// single blanks, else 0. The same test as the token conditions over
-// tv_norm(a || ' ' || b ...), with each row folded once and no joined text
-// built by SQL.
-void tv_match_function(const SqlFunctionArgs& args, SqlFunctionResult& result) {
-    if (args.count() < 1) {
-        result.set_error("tv_match: the tokens are missing");
-        return;
-    }
-    char token_scratch[400];
-    char scratch[400];
-    const std::optional<std::string_view> tokens = argument_text(args, 0, token_scratch);
-    if (!tokens) {
-        result.set_out_of_memory();
-        return;
-    }
-    thread_local std::string folded;
-    folded.clear();
-    for (int k = 1; k < args.count(); ++k) {
-        if (k > 1) folded.push_back(' ');
-        const std::optional<std::string_view> column = argument_text(args, k, scratch);
-        if (!column) {
-            result.set_out_of_memory();
-            return;
-        }
-        fold_append(*column, folded);
-    }
-    result.set_int64(tv_match_folded(folded, *tokens) ? 1 : 0);
-    if (folded.capacity() > (1u << 20)) std::string().swap(folded);
-}
-
 // Whether `key` is in the comma-separated list of integers `keys`.
 bool key_listed(std::string_view keys, std::int64_t key) {
     while (!keys.empty()) {
@@ -295,13 +263,11 @@ bool key_listed(std::string_view keys, std::int64_t key) {
     return false;
 }
 
-// tv_match_keyed(tokens, key, a, b, ...): tv_match where a token line may
-// carry, after a tab, the keys of the rows in which it also stands.
-void tv_match_keyed_function(const SqlFunctionArgs& args, SqlFunctionResult& result) {
-    if (args.count() < 2) {
-        result.set_error("tv_match_keyed: the tokens or the key are missing");
-        return;
-    }
+// The test of tv_match and tv_match_keyed: the tokens in argument 0, the
+// columns from argument `first` on, folded once and joined by single
+// blanks, tested with `key` (none: the rows' keys are not looked at).
+void match_columns(const SqlFunctionArgs& args, int first, std::optional<std::int64_t> key,
+                   SqlFunctionResult& result) {
     char token_scratch[400];
     char scratch[400];
     const std::optional<std::string_view> tokens = argument_text(args, 0, token_scratch);
@@ -309,12 +275,10 @@ void tv_match_keyed_function(const SqlFunctionArgs& args, SqlFunctionResult& res
         result.set_out_of_memory();
         return;
     }
-    const bool has_key = args.type(1) == ColumnType::Integer;
-    const std::int64_t key = has_key ? args.int64(1) : 0;
     thread_local std::string folded;
     folded.clear();
-    for (int k = 2; k < args.count(); ++k) {
-        if (k > 2) folded.push_back(' ');
+    for (int k = first; k < args.count(); ++k) {
+        if (k > first) folded.push_back(' ');
         const std::optional<std::string_view> column = argument_text(args, k, scratch);
         if (!column) {
             result.set_out_of_memory();
@@ -322,10 +286,33 @@ void tv_match_keyed_function(const SqlFunctionArgs& args, SqlFunctionResult& res
         }
         fold_append(*column, folded);
     }
-    const bool all =
-        tv_match_folded(folded, *tokens, has_key ? std::optional<std::int64_t>(key) : std::nullopt);
-    result.set_int64(all ? 1 : 0);
+    result.set_int64(tv_match_folded(folded, *tokens, key) ? 1 : 0);
     if (folded.capacity() > (1u << 20)) std::string().swap(folded);
+}
+
+// tv_match(tokens, a, b, ...): 1 when every token of `tokens` (folded
+// tokens, one per line) stands in the fold of the other arguments joined by
+// single blanks, else 0. The same test as the token conditions over
+// tv_norm(a || ' ' || b ...), with each row folded once and no joined text
+// built by SQL.
+void tv_match_function(const SqlFunctionArgs& args, SqlFunctionResult& result) {
+    if (args.count() < 1) {
+        result.set_error("tv_match: the tokens are missing");
+        return;
+    }
+    match_columns(args, 1, std::nullopt, result);
+}
+
+// tv_match_keyed(tokens, key, a, b, ...): tv_match where a token line may
+// carry, after a tab, the keys of the rows in which it also stands.
+void tv_match_keyed_function(const SqlFunctionArgs& args, SqlFunctionResult& result) {
+    if (args.count() < 2) {
+        result.set_error("tv_match_keyed: the tokens or the key are missing");
+        return;
+    }
+    const bool has_key = args.type(1) == ColumnType::Integer;
+    match_columns(args, 2, has_key ? std::optional<std::int64_t>(args.int64(1)) : std::nullopt,
+                  result);
 }
 
 }  // namespace
