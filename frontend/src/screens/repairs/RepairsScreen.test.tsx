@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { RepairDto, RepairPaymentRecord, RepairStats } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
@@ -469,14 +469,11 @@ describe('payments', () => {
     type(window.getByLabelText(fr.pmAmountLabel, { exact: false }), '1500');
     type(window.getByLabelText(fr.pmNoteLabel), ' 2e versement ');
     await press(window, fr.confirmPayment);
-    await act(async () => {
-      await new Promise((resolve) => setTimeout(resolve, 500));
-    });
     expect(argsOf(bridge.invoke, 'repair_payment_add')).toEqual([
       { payload: { repairId: 1, amount: 1500, date: '2026-03-04', note: '2e versement', paymentMethod: 'Espèces', paymentAccount: '' } },
     ]);
     // What is paid comes back from the back end's totals: 2 500 of 5 000.
-    expect(window.getAllByText('DZD 2 500')).toHaveLength(2);
+    await waitFor(() => expect(window.getAllByText('DZD 2 500')).toHaveLength(2));
     const history = within(window.getByRole('region', { name: fr.pmHistoryTitle }));
     expect(history.getByText('DZD 1 500')).toBeTruthy();
     expect(history.getByText('2e versement')).toBeTruthy();
