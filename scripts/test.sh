@@ -126,11 +126,15 @@ log_dir="$repo_root/build/test-logs"
 rm -rf "$log_dir"
 mkdir -p "$log_dir"
 
-# What a failed suite said about its failures, at most 45 lines: the lines
-# naming a failed test or an error, without colours, else the suite's tail.
+# What a failed suite said about its failures, at most 45 lines, without
+# colours: vitest's own account of its failures (from its "Failed Tests" or
+# "Unhandled Errors" heading on) when it has one, else the lines naming a
+# failed test or an error, else the suite's tail.
 failure_digest() {
     local log="$log_dir/$1.log" lines
     lines="$(sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" |
+        sed -n '/⎯ \(Failed Tests\|Unhandled Errors\|Unhandled Rejection\)/,$p' | head -n 45 || true)"
+    [[ -n $lines ]] || lines="$(sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" |
         grep -E '(×|→|FAIL|Failed|failed|Error|error:|Timeout|timed out|Expected|Received|\[  FAILED  \]|ERROR: AddressSanitizer|runtime error)' |
         grep -vE '(^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|0 tests failed)' | head -n 45 || true)"
     if [[ -z $lines ]]; then

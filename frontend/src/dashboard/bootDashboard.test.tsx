@@ -1,8 +1,22 @@
-import { cleanup, waitFor } from '@testing-library/react';
+import { act, cleanup, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
 vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
+// The page mounts its own root; each test unmounts the roots it made, so that no frame of an
+// earlier test (its login dialog retrying its account list, say) runs on after its test.
+const pageRoots = vi.hoisted(() => [] as import('react-dom/client').Root[]);
+vi.mock('react-dom/client', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('react-dom/client')>();
+  return {
+    ...actual,
+    createRoot: (...args: Parameters<typeof actual.createRoot>) => {
+      const root = actual.createRoot(...args);
+      pageRoots.push(root);
+      return root;
+    },
+  };
+});
 const { calledNames, fakeBackend, sentCalls } = await import('../commands/testing');
 
 /** Resolves once the page's frame has mounted and, in the dashboard window, created its point-of-sale window. */
@@ -33,6 +47,9 @@ afterEach(async () => {
   // let that happen here, before the next test's back end takes the calls.
   await posWindowPrewarmed();
   cleanup();
+  act(() => {
+    for (const root of pageRoots.splice(0)) root.unmount();
+  });
   document.body.innerHTML = '';
   window.history.replaceState(null, '', '/');
   vi.restoreAllMocks();

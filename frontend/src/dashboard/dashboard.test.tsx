@@ -1,8 +1,22 @@
-import { cleanup, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
 vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
+// The page mounts its own root; each test unmounts the roots it made, so that no frame of an
+// earlier test (its login dialog retrying its account list, say) runs on after its test.
+const pageRoots = vi.hoisted(() => [] as import('react-dom/client').Root[]);
+vi.mock('react-dom/client', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('react-dom/client')>();
+  return {
+    ...actual,
+    createRoot: (...args: Parameters<typeof actual.createRoot>) => {
+      const root = actual.createRoot(...args);
+      pageRoots.push(root);
+      return root;
+    },
+  };
+});
 const { calledNames, fakeBackend, settle } = await import('../commands/testing');
 
 const LOADER = '<div id="root"><div class="dash-boot-loader" role="status"><p>Chargement…</p></div></div>';
@@ -40,6 +54,9 @@ afterEach(async () => {
   // let that happen here, before the next test's back end takes the calls.
   await posWindowPrewarmed();
   cleanup();
+  act(() => {
+    for (const root of pageRoots.splice(0)) root.unmount();
+  });
   document.body.innerHTML = '';
 });
 
