@@ -85,6 +85,14 @@ describe('loadAccountPickList', () => {
     expect(waits).toEqual([350, 700]);
   });
 
+  it('stops after the wait once the dialog no longer wants the list', async () => {
+    backEnd({ dashboard_accounts_pick_list: { reject: 'busy' } });
+    let wanted = true;
+    const load = loadAccountPickList(async () => void (wanted = false), () => wanted);
+    await expect(load).rejects.toBe('busy');
+    expect(pickListCalls()).toHaveLength(1);
+  });
+
   it('ends with the third failure', async () => {
     backEnd({ dashboard_accounts_pick_list: { reject: 'database is locked' } });
     await expect(loadAccountPickList(async () => {})).rejects.toBe('database is locked');

@@ -61,7 +61,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
     setLoginCode('');
     setAccounts([]);
     setLoading(true);
-    loadAccountPickList().then(
+    loadAccountPickList(undefined, () => current).then(
       (list) => {
         if (!current) return;
         setAccounts(list);

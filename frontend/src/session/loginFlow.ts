@@ -14,14 +14,22 @@ export const pickListRetryStepMs = 350;
 
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
-/** The login picker's accounts: up to three tries, waiting 350 ms then 700 ms between them. */
-export async function loadAccountPickList(wait: (ms: number) => Promise<void> = sleep): Promise<AccountPickDto[]> {
+/**
+ * The login picker's accounts: up to three tries, waiting 350 ms then 700 ms between them.
+ * `wanted` is asked before each further try: once the dialog that asked has gone, the last
+ * failure ends the load.
+ */
+export async function loadAccountPickList(
+  wait: (ms: number) => Promise<void> = sleep,
+  wanted: () => boolean = () => true,
+): Promise<AccountPickDto[]> {
   for (let attempt = 1; ; attempt += 1) {
     try {
       return await dashboardAccountsPickList();
     } catch (failure) {
       if (attempt >= pickListAttempts) throw failure;
       await wait(pickListRetryStepMs * attempt);
+      if (!wanted()) throw failure;
     }
   }
 }
