@@ -691,10 +691,11 @@ constexpr double kLargestPaperMm = 5000.0;
 
 // How long a print request waits for the page's report of its paper, and
 // how long a report waits for its print request. The report is normally
-// there within milliseconds; a loaded machine can hold it back for seconds,
-// and a print on the wrong paper is worse than a late dialog.
-constexpr guint kPrintReportWaitMs = 5000;
-constexpr gint64 kPrintReportFreshUs = 3 * G_USEC_PER_SEC;
+// there within milliseconds; a loaded machine can hold either back for
+// seconds (with 3 s, a label was once printed on A4 under heavy load), and a
+// print on the wrong paper is worse than a late dialog.
+constexpr guint kPrintReportWaitMs = 10000;
+constexpr gint64 kPrintReportFreshUs = 10 * G_USEC_PER_SEC;
 
 // The desktop test's stand-in for the operator: answers the print dialog
 // once it has selected the file printer, or cancels it after 20 s.
