@@ -695,7 +695,7 @@ if [ -x "$probe" ] && [ -x "$station_setup" ]; then
             "$(grep -F 'window `main`' "$work/first-show.err" | head -n 12 | tr '\n' '|')"
     fi
     # The first frame with anything drawn in it is the start page, its card
-    # and its dialog (fading in: 2000 to 9000 ink pixels), not the title bar
+    # and its dialog (drawn at once, some 8000 ink pixels), not the title bar
     # alone; how long the window was mapped before that frame is shown for
     # information.
     first_ink=$(probe_field "$out" Tolvane first_ink)
