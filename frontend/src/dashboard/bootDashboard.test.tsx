@@ -1,36 +1,12 @@
-import { act, cleanup, waitFor } from '@testing-library/react';
+import { cleanup, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
 vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
-// The page mounts its own root; each test unmounts the roots it made, so that no frame of an
-// earlier test (its login dialog retrying its account list, say) runs on after its test.
-const pageRoots = vi.hoisted(() => [] as import('react-dom/client').Root[]);
-vi.mock('react-dom/client', async (importOriginal) => {
-  const actual = await importOriginal<typeof import('react-dom/client')>();
-  return {
-    ...actual,
-    createRoot: (...args: Parameters<typeof actual.createRoot>) => {
-      const root = actual.createRoot(...args);
-      pageRoots.push(root);
-      return root;
-    },
-  };
-});
-const { calledNames, fakeBackend, sentCalls } = await import('../commands/testing');
-
-/** Resolves once the page's frame has mounted and, in the dashboard window, created its point-of-sale window. */
-async function posWindowPrewarmed(): Promise<void> {
-  if (document.getElementById('root') === null) return;
-  await waitFor(() => expect(document.querySelector('.dash-main, .sales-window-shell')).not.toBeNull(), { timeout: 5000 });
-  if (document.querySelector('.sales-window-shell') !== null) return;
-  await waitFor(() => expect(calledNames(bridge.invoke)).toContain('plugin:webview|create_webview_window'));
-}
-
-async function loadPage(): Promise<void> {
-  vi.resetModules();
-  await import('./main');
-}
+const pageRoots = await vi.hoisted(async () => (await import('./testing')).createPageRoots());
+vi.mock('react-dom/client', (importOriginal) => pageRoots.module(importOriginal));
+const { loadPage, posWindowPrewarmed } = await import('./testing');
+const { fakeBackend, sentCalls } = await import('../commands/testing');
 
 const suggestionReads = () => sentCalls(bridge.invoke).filter(([cmd]) => cmd === 'ui_suggestions_get');
 
@@ -45,11 +21,9 @@ beforeEach(() => {
 afterEach(async () => {
   // The dashboard window's frame creates the point-of-sale window shortly after it mounted;
   // let that happen here, before the next test's back end takes the calls.
-  await posWindowPrewarmed();
+  await posWindowPrewarmed(bridge);
   cleanup();
-  act(() => {
-    for (const root of pageRoots.splice(0)) root.unmount();
-  });
+  pageRoots.unmountAll();
   document.body.innerHTML = '';
   window.history.replaceState(null, '', '/');
   vi.restoreAllMocks();
