@@ -91,6 +91,15 @@ inline void append(std::string& out, char32_t c) {
     out.append(buffer, encode(c, buffer));
 }
 
+// The first `count` characters of `s` (all of it when shorter), never
+// cutting a sequence; an ill-formed sequence counts as one character, as
+// `decode` reads it.
+inline std::string_view first_characters(std::string_view s, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t n = 0; n < count && end < s.size(); ++n) end += decode(s, end).length;
+    return s.substr(0, end);
+}
+
 // Calls `f(scalar)` for each character of `s`, in order.
 template <class F>
 void for_each_scalar(std::string_view s, F&& f) {

@@ -17,6 +17,7 @@
 #include "common/utf8.h"
 #include "db/amounts.h"
 #include "db/rows.h"
+#include "workspace/debts/debt_records.h"
 #include "workspace/repairs/repair_payments.h"
 
 namespace tolvane::workspace {
@@ -27,42 +28,6 @@ using db::DbResult;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's
-// days_from_civil), for any year an int can hold.
-constexpr std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2 ? 1 : 0;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-struct Civil {
-    std::int64_t year;
-    unsigned month;
-    unsigned day;
-};
-
-constexpr Civil civil_from_days(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const unsigned d = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
-    const unsigned m = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
-    return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
-}
-
-constexpr bool is_leap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-constexpr unsigned days_in_month(std::int64_t y, unsigned m) {
-    constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && is_leap(y) ? 29 : kDays[m - 1];
-}
 
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
     std::int64_t sum = 0;
@@ -143,12 +108,7 @@ bool repair_filters_are_empty(const RepairListFiltersDto& filters) {
 }
 
 std::string repair_day_text(std::string_view stored_date) {
-    const std::string_view trimmed = trim_white_space(stored_date);
-    std::size_t pos = 0;
-    for (int count = 0; count < 10 && pos < trimmed.size(); ++count) {
-        pos += utf8::decode(trimmed, pos).length;
-    }
-    return std::string(trimmed.substr(0, pos));
+    return std::string(utf8::first_characters(trim_white_space(stored_date), 10));
 }
 
 std::optional<std::int64_t> repair_price_bound(std::string_view text) {
@@ -257,7 +217,7 @@ bool RepairFilterMatcher::matches(const RepairFilterRow& row, const RepairPaidTo
             if (repair_status_of(row.status) == RepairStatus::Cancelled) return false;
             const auto entry = paid.find(row.id);
             const double paid_sum = entry == paid.end() ? 0.0 : entry->second;
-            if (!(static_cast<double>(price) - paid_sum > 0.5)) return false;
+            if (!(static_cast<double>(price) - paid_sum > kDebtSettledThreshold)) return false;
         }
     }
     return true;
@@ -281,24 +241,26 @@ std::optional<std::int64_t> repair_parse_day(std::string_view day) {
     ++pos;
     const auto dom = read_digits(day, pos, 2);
     if (!dom || pos != day.size()) return std::nullopt;
-    if (*month < 1 || *month > 12 || *dom < 1 || *dom > days_in_month(*year, *month)) {
-        return std::nullopt;
-    }
-    return days_from_civil(*year, *month, *dom);
+    const std::chrono::year_month_day ymd{std::chrono::year{static_cast<int>(*year)},
+                                          std::chrono::month{*month}, std::chrono::day{*dom}};
+    if (!ymd.ok()) return std::nullopt;
+    return std::chrono::sys_days(ymd).time_since_epoch().count();
 }
 
 std::string repair_format_day(std::int64_t days) {
-    const Civil c = civil_from_days(days);
+    const std::chrono::year_month_day c{std::chrono::sys_days(std::chrono::days(days))};
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u", static_cast<long long>(c.year),
-                  c.month, c.day);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(c.year()),
+                  static_cast<unsigned>(c.month()), static_cast<unsigned>(c.day()));
     return buffer;
 }
 
 std::int64_t repair_local_today() {
     const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(clock::now()));
-    return days_from_civil(static_cast<std::int64_t>(tm.tm_year) + 1900,
-                           static_cast<unsigned>(tm.tm_mon + 1), static_cast<unsigned>(tm.tm_mday));
+    const std::chrono::year_month_day ymd{std::chrono::year{tm.tm_year + 1900},
+                                          std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)},
+                                          std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
+    return std::chrono::sys_days(ymd).time_since_epoch().count();
 }
 
 bool repair_is_late_on(std::string_view status, std::string_view date,

@@ -142,8 +142,9 @@ bool repair_is_late_on(std::string_view status, std::string_view date,
 // Today's local calendar date as days since 1970-01-01 (the process clock).
 std::int64_t repair_local_today();
 
-// A "%Y-%m-%d" text (exactly ten characters, a real calendar date) as days
-// since 1970-01-01, or nothing.
+// A "%Y-%m-%d" text (up to four digits of year, up to two of month and of
+// day, nothing after them, a real calendar date) as days since 1970-01-01,
+// or nothing.
 std::optional<std::int64_t> repair_parse_day(std::string_view day);
 
 // The days since 1970-01-01 as "%Y-%m-%d".

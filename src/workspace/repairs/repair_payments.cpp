@@ -10,13 +10,13 @@
 #include "common/local_time.h"
 #include "common/text.h"
 #include "common/try.h"
-#include "common/utf8.h"
 #include "db/audit.h"
 #include "db/connection.h"
 #include "db/write_transaction.h"
 #include "workspace/cash/cash_methods.h"
 #include "workspace/debts/repair_debt_sync.h"
 #include "workspace/goods/goods_search.h"
+#include "workspace/repairs/repair_lists.h"
 
 namespace tolvane::workspace {
 
@@ -125,15 +125,6 @@ Result<std::int64_t, CommandError> live_payment_repair(Connection& connection, s
     return *repair_id;
 }
 
-// The first `count` characters of the text (whole UTF-8 sequences).
-std::string_view first_characters(std::string_view text, std::size_t count) {
-    std::size_t end = 0;
-    for (std::size_t n = 0; n < count && end < text.size(); ++n) {
-        end += utf8::decode(text, end).length;
-    }
-    return text.substr(0, end);
-}
-
 }  // namespace
 
 // ---- commands ----
@@ -148,7 +139,7 @@ Result<RepairPaymentRecord, CommandError> repair_payment_add(RepairPaymentInsert
         TV_TRY(probe, lift(connection.prepare(kLiveRepairSql)));
         const SqlValue repair[] = {payload.repair_id};
         TV_TRY(live, lift(db::query_row_exists(probe, repair)));
-        if (!live) return refusal(kPaymentRepairNotFound);
+        if (!live) return refusal(kRepairNotFound);
         const std::string recorded_at = now_rfc3339();
         const SqlValue params[] = {payload.repair_id,
                                    payload.amount,
@@ -274,7 +265,7 @@ Result<std::vector<RepairPaymentRecord>, CommandError> repair_payment_records_li
 Status<CommandError> repair_deposit_payment_insert(Connection& connection, std::int64_t repair_id,
                                                    double amount, std::string_view repair_date,
                                                    std::string_view note, std::string_view method) {
-    std::string date(first_characters(trim_white_space(repair_date), 10));
+    std::string date = repair_day_text(repair_date);
     if (date.empty()) date = format_local_time(clock::now(), "%Y-%m-%d");
     const std::string recorded_at = now_rfc3339();
     const SqlValue params[] = {repair_id,

@@ -31,7 +31,6 @@ namespace tolvane::workspace {
 // Messages.
 
 inline constexpr std::string_view kInvalidPaymentAmount = "Invalid payment amount";
-inline constexpr std::string_view kPaymentRepairNotFound = "Repair not found";
 inline constexpr std::string_view kPaymentNotFound = "Payment not found";
 
 // The method stored for a blank one: cash.

@@ -47,6 +47,9 @@ std::string_view repair_status_text(RepairStatus status);
 // text with these words).
 std::optional<RepairStatus> repair_status_of(std::string_view stored);
 
+// A repair that is missing or deleted, for every repairs command.
+inline constexpr std::string_view kRepairNotFound = "Repair not found";
+
 // Filter words of the status filters, never stored: all and late.
 inline constexpr std::string_view kRepairFilterAll = "الكل";
 inline constexpr std::string_view kRepairFilterLate = "متأخر";

@@ -25,9 +25,6 @@ namespace tolvane::workspace {
 // ---------------------------------------------------------------------------
 // Messages.
 
-// A repair that is missing or deleted.
-inline constexpr std::string_view kRepairNotFound = "Repair not found";
-
 // The refusal of a deletion while payments are live: "Cette fiche a {count}
 // encaissement(s) pour {sum} DA. La supprimer retirerait cette somme de la
 // caisse alors que l'argent a bien été reçu. Annulez la fiche, ou supprimez

@@ -26,13 +26,6 @@ constexpr std::string_view kUpsertSql =
     "INSERT INTO app_meta(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
-// The first `count` characters of a text (all of it when shorter).
-std::string_view first_chars(std::string_view text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; n < count && at < text.size(); ++n) at += utf8::decode(text, at).length;
-    return text.substr(0, at);
-}
-
 // The list that a stored value holds, or the reason it holds none.
 Result<std::vector<std::string>, Failure> read_list(std::string_view value) {
     auto parsed = json::parse(value);
@@ -47,7 +40,7 @@ std::vector<std::string> ui_suggestions_clean_items(const std::vector<std::strin
     kept.reserve(items.size());
     for (const std::string& item : items) {
         const std::string_view cut =
-            first_chars(trim_white_space(item), kUiSuggestionsMaxItemChars);
+            utf8::first_characters(trim_white_space(item), kUiSuggestionsMaxItemChars);
         if (!cut.empty()) kept.emplace_back(cut);
     }
     return kept;
