@@ -24,6 +24,20 @@ constexpr std::string_view trim_bytes(std::string_view text, std::string_view se
     return text.substr(begin, text.find_last_not_of(set) - begin + 1);
 }
 
+// Whether the texts are equal when ASCII letters are compared without their
+// case; every other byte must match exactly.
+constexpr bool ascii_iequal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
 // The full Unicode lower-case mapping of each character alone (no context
 // rules: capital sigma always gives σ, U+0130 gives 'i' U+0307).
 std::string unicode_lower(std::string_view text);

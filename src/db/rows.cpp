@@ -27,6 +27,14 @@ DbStatus execute(Connection& connection, std::string_view sql, std::span<const S
     return stmt->execute();
 }
 
+DbStatus execute_cached(Connection& connection, std::string_view sql,
+                        std::span<const SqlValue> params) {
+    auto stmt = connection.prepare_cached(sql);
+    if (!stmt) return std::move(stmt).error();
+    if (auto bound = stmt->bind_all(params); !bound) return bound;
+    return stmt->execute();
+}
+
 DbResult<std::int64_t> query_int64(Connection& connection, std::string_view sql,
                                    std::span<const SqlValue> params) {
     auto stmt = connection.prepare(sql);

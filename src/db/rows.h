@@ -159,6 +159,11 @@ DbResult<T> read_row(const Statement& row) {
 DbStatus execute(Connection& connection, std::string_view sql,
                  std::span<const SqlValue> params = {});
 
+// The same through the connection's statement cache, for a write that runs
+// again and again on one connection (once per row of a pass, say).
+DbStatus execute_cached(Connection& connection, std::string_view sql,
+                        std::span<const SqlValue> params = {});
+
 // Column 0 of the first row as an integer ("Query returned no rows" when
 // there is none), as `SELECT COUNT(*) ...` gives it.
 DbResult<std::int64_t> query_int64(Connection& connection, std::string_view sql,

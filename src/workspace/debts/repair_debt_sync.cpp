@@ -143,14 +143,14 @@ std::string repair_debt_due_date(std::string_view repair_date, std::int64_t esti
 Status<CommandError> repair_debts_soft_delete(Connection& connection, std::int64_t repair_id) {
     const std::string moment = db::local_rfc3339(clock::now());
     const SqlValue params[] = {std::string_view(moment), repair_id};
-    return lift(db::execute(connection, kSoftDeleteSql, params));
+    return lift(db::execute_cached(connection, kSoftDeleteSql, params));
 }
 
 Status<CommandError> repair_debt_sync(Connection& connection, std::int64_t repair_id) {
     const SqlValue id[] = {repair_id};
 
     // 1-2. The live repair; missing, deleted or cancelled withdraws its debts.
-    TV_TRY(repair_stmt, lift(connection.prepare(kRepairSql)));
+    TV_TRY(repair_stmt, lift(connection.prepare_cached(kRepairSql)));
     TV_TRY(found, lift(db::query_optional<MirroredRepair>(repair_stmt, id, &read_repair)));
     if (!found) return repair_debts_soft_delete(connection, repair_id);
     const MirroredRepair& repair = *found;
@@ -159,10 +159,10 @@ Status<CommandError> repair_debt_sync(Connection& connection, std::int64_t repai
     }
 
     // 3-5. What is paid, what is owed, and the live debt if any.
-    TV_TRY(paid_stmt, lift(connection.prepare(kPaidSql)));
+    TV_TRY(paid_stmt, lift(connection.prepare_cached(kPaidSql)));
     TV_TRY(paid, lift(db::query_double(paid_stmt, id)));
     const std::int64_t price = db::parse_amount_dzd(repair.price);
-    TV_TRY(debt_stmt, lift(connection.prepare(kLiveDebtSql)));
+    TV_TRY(debt_stmt, lift(connection.prepare_cached(kLiveDebtSql)));
     TV_TRY(debt_id,
            lift(db::query_optional<std::int64_t>(
                debt_stmt, id, [](const db::Statement& row) { return row.column_int64(0); })));
@@ -195,7 +195,7 @@ Status<CommandError> repair_debt_sync(Connection& connection, std::int64_t repai
                                    status,
                                    std::string_view(description),
                                    *debt_id};
-        return lift(db::execute(connection, kUpdateSql, params));
+        return lift(db::execute_cached(connection, kUpdateSql, params));
     }
     const SqlValue params[] = {kDebtTypeCustomer,
                                name,
@@ -206,7 +206,7 @@ Status<CommandError> repair_debt_sync(Connection& connection, std::int64_t repai
                                std::string_view(description),
                                std::string_view(day),
                                repair_id};
-    return lift(db::execute(connection, kInsertSql, params));
+    return lift(db::execute_cached(connection, kInsertSql, params));
 }
 
 Status<CommandError> repair_debts_resync_all(Connection& connection) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/encode.h"
+#include "common/text.h"
 #include "common/utf8.h"
 
 namespace tolvane::workspace {
@@ -30,18 +31,6 @@ std::optional<std::string> utf8_fault(std::string_view text) {
         i += d.length;
     }
     return std::nullopt;
-}
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // 0 for NULL or anything that is not an integer.

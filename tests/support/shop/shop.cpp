@@ -284,12 +284,16 @@ Status<> fill_invoices(db::Connection& db, const ShopPlan& plan) {
                 "UPDATE factures SET deleted_at = '2025-06-01T10:00:00+01:00' WHERE id % 25 = 0");
 }
 
+// Employee e's name: its first name and its number.
+std::string employee_name(int e, std::uint32_t seed) {
+    return std::string(pick(kEmployeeNames, e, seed)) + " " + std::to_string(e + 1);
+}
+
 Status<> fill_employees(db::Connection& db, const ShopPlan& plan) {
     const std::uint32_t seed = plan.seed;
     return insert_rows<2>(db, "employees", "INSERT INTO employees (name, pay_type) VALUES (?1, ?2)",
                           plan.size.employees, [seed](int i, Row<2>& row) {
-                              row.texts[0] = std::string(pick(kEmployeeNames, i, seed)) + " " +
-                                             std::to_string(i + 1);
+                              row.texts[0] = employee_name(i, seed);
                               row.values[0] = std::string_view(row.texts[0]);
                               row.values[1] = std::string_view(i % 5 >= 3 ? "monthly" : "daily");
                           });
@@ -299,11 +303,6 @@ Status<> fill_employees(db::Connection& db, const ShopPlan& plan) {
 struct RepairTexts {
     std::string client, phone, price, parts_used, employee, date, barcode, imei, changed_at;
 };
-
-// The employees' names as fill_employees writes them.
-std::string employee_name(int e, std::uint32_t seed) {
-    return std::string(pick(kEmployeeNames, e, seed)) + " " + std::to_string(e + 1);
-}
 
 // Days since 1970-01-01 of repair row i's date.
 std::int64_t repair_day(int i) {
