@@ -154,7 +154,8 @@ export function fitsInterfaceScript(text: string, language: UiLanguage): boolean
   return trimmed !== '' && !arabicLetters.test(trimmed);
 }
 
-function sortSuggestions(list: string[], language: UiLanguage): string[] {
+/** The locale comparison of the interface language, ignoring letter case and accents. */
+export function sortSuggestions(list: readonly string[], language: UiLanguage): string[] {
   const locale = language === 'ar' || language === 'fr' || language === 'es' ? language : 'en';
   const collator = new Intl.Collator(locale, { sensitivity: 'base' });
   return [...list].sort(collator.compare);

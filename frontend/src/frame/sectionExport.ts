@@ -5,6 +5,7 @@ import { repairListPage } from '../commands';
 import type { DashboardRollupsDto, ListPage, RepairDto, RepairListFiltersDto } from '../commands/records';
 import { allChoiceWord, type DashboardStrings, repairStatusLabel, type UiLanguage } from '../i18n';
 import { exportFileName, exportSheetsToXlsx, type SheetRequest, type SheetRow } from '../output';
+import { issueLabel } from '../suggestions/catalogues';
 import { type ExportCounterSection, isExportCounterSection, type SectionId, sectionEntry } from './sectionRegistry';
 import type { HeldEmployee } from './workspace';
 
@@ -50,8 +51,8 @@ export async function fetchAllRepairs(load: RepairPageLoader, filters: RepairLis
 
 export type IssueLabel = (language: UiLanguage, issue: string) => string;
 
-/** The issue as stored: the fault catalogue's translation is not part of the front end yet. */
-const storedIssue: IssueLabel = (_language, issue) => issue;
+/** A fault of the catalogue in the sheet's language; any other text as stored. */
+const catalogueIssue: IssueLabel = (language, issue) => issueLabel(issue, language);
 
 /** One row per repair, the columns in the sheet's order, headers in the interface language. */
 export function repairSheetRows(
@@ -59,7 +60,7 @@ export function repairSheetRows(
   language: UiLanguage,
   strings: DashboardStrings,
   paidTotals: ReadonlyMap<number, number>,
-  issueLabel: IssueLabel = storedIssue,
+  issueLabel: IssueLabel = catalogueIssue,
 ): SheetRow[] {
   const paidHeader = `${strings.paidPrefix} DZD`;
   return repairs.map((repair) => ({

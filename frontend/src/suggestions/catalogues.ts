@@ -150,10 +150,3 @@ export function issueLabel(text: string, language: UiLanguage): string {
 export function cashCategoryLabel(text: string, language: UiLanguage): string {
   return catalogueEntryOf(cashCategoryCatalogue, text)?.[language] ?? text;
 }
-
-const arabicLetters = /[\u0600-\u06FF\u0750-\u077F\u08A0-\u08FF\uFB50-\uFDFF\uFE70-\uFEFF]/;
-
-/** Whether the text holds a letter of the Arabic script blocks. */
-export function hasArabicScript(text: string): boolean {
-  return arabicLetters.test(text);
-}

@@ -2,9 +2,9 @@
 // category) with its built-in entries, the shop's own entries and the entries the shop hid.
 // The two lists live in the suggestion store, which mirrors every write to the back end; the
 // operations below are what a field wires to its combobox.
+import { fitsInterfaceScript, sortSuggestions } from '../components/paymentMethods';
 import { loadSuggestionList, saveSuggestionList } from '../components/suggestionStore';
 import type { UiLanguage } from '../i18n/languages';
-import { hasArabicScript } from './catalogues';
 
 export interface SuggestionFamily {
   /** The list of the shop's own entries. */
@@ -27,20 +27,6 @@ export interface SuggestionFamily {
   readonly contextBlocksRemember?: boolean;
   /** Also refuses to manage an entry that the context uses (the goods categories). */
   readonly contextBlocksManage?: boolean;
-}
-
-/** Whether a text may be offered in the interface language. */
-export function fitsScript(text: string, language: UiLanguage): boolean {
-  if (language === 'ar') return true;
-  const trimmed = text.trim();
-  return trimmed !== '' && !hasArabicScript(trimmed);
-}
-
-/** The locale comparison of the interface language, ignoring letter case and accents. */
-export function sortForLanguage(list: readonly string[], language: UiLanguage): string[] {
-  const locale = language === 'ar' || language === 'fr' || language === 'es' ? language : 'en';
-  const collator = new Intl.Collator(locale, { sensitivity: 'base' });
-  return [...list].sort(collator.compare);
 }
 
 const lowerEqual = (a: string, b: string) => a.toLowerCase() === b.toLowerCase();
@@ -70,13 +56,13 @@ export function familySuggestions(
   const unique = all.filter((text, index) => all.indexOf(text) === index);
   const hidden = loadSuggestionList(family.hiddenKey);
   const offered = unique
-    .filter((text) => !family.scriptFilter || fitsScript(text, language))
+    .filter((text) => !family.scriptFilter || fitsInterfaceScript(text, language))
     .filter(
       (text) =>
         !hidden.some((gone) => family.sameEntry(gone, text, language)) ||
         contextShown.some((used) => family.sameEntry(used, text, language)),
     );
-  return sortForLanguage(offered, language);
+  return sortSuggestions(offered, language);
 }
 
 /**

@@ -181,6 +181,16 @@ async function closeSession(host: TestHost, browser: Browser): Promise<void> {
   if (faults.length > 0) throw new Error(faults.join('\n'));
 }
 
+/** Types `code` as a barcode scanner does: its keys and Enter, fast, with no field focused. */
+export async function scanBarcode(page: Page, code: string): Promise<void> {
+  await page.evaluate((text) => {
+    (document.activeElement as HTMLElement | null)?.blur();
+    const press = (key: string) => document.body.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+    for (const key of text) press(key);
+    press('Enter');
+  }, code);
+}
+
 /** Waits until `condition` holds in the page; a wait that runs out says what it waited for. */
 export async function waitInPage(page: Page, what: string, condition: () => unknown): Promise<void> {
   try {

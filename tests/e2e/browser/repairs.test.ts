@@ -8,7 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { repairsTexts } from '../../../frontend/src/screens/repairs/repairsTexts';
-import { call, openDashboard, screenshotPath, type Session, startSession, waitInPage } from './harness';
+import { call, openDashboard, scanBarcode, screenshotPath, type Session, startSession, waitInPage } from './harness';
 
 const ar = dashboardStrings.ar;
 const texts = repairsTexts.ar;
@@ -56,15 +56,6 @@ const shownClients = () => table().locator('tbody tr td:first-child bdi').allInn
 const searchField = () => page.locator('.repairs-screen input[type="search"]');
 
 /** A keyboard-wedge scanner: the code's key presses in one burst, then Enter, wherever the focus is. */
-async function scanBarcode(code: string) {
-  await page.evaluate((text) => {
-    (document.activeElement as HTMLElement | null)?.blur();
-    const press = (key: string) => document.body.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
-    for (const key of text) press(key);
-    press('Enter');
-  }, code);
-}
-
 interface Ticket {
   client: string;
   phone: string;
@@ -175,7 +166,7 @@ describe('the repairs page in Arabic', () => {
     await page.screenshot({ path: await screenshotPath('repairs-ar-list') });
 
     // A scanned barcode fills the search; the phone typed in finds the same ticket.
-    await scanBarcode(barcode);
+    await scanBarcode(page, barcode);
     await waitInPage(page, 'the scanned code fills the search', () =>
       (document.querySelector<HTMLInputElement>('.repairs-screen input[type="search"]')?.value ?? '').startsWith('QX-'),
     );

@@ -9,7 +9,7 @@ import type { Download, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type * as ExcelJSTypes from '../../../frontend/node_modules/exceljs';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { call, openDashboard, screenshotPath, type Session, startSession, waitInPage } from './harness';
+import { call, openDashboard, scanBarcode, screenshotPath, type Session, startSession, waitInPage } from './harness';
 import { repoRoot } from './testHost';
 
 const ExcelJS = createRequire(join(repoRoot, 'frontend/package.json'))('exceljs') as typeof ExcelJSTypes;
@@ -68,15 +68,6 @@ const rowOf = (page: Page, tableName: string, name: string) =>
   page.getByRole('table', { name: tableName }).locator('tbody tr', { has: page.locator('bdi', { hasText: name }) });
 
 /** A keyboard-wedge scanner: the code's key presses in one burst, then Enter, wherever the focus is. */
-async function scanBarcode(page: Page, code: string) {
-  await page.evaluate((text) => {
-    (document.activeElement as HTMLElement | null)?.blur();
-    const press = (key: string) => document.body.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
-    for (const key of text) press(key);
-    press('Enter');
-  }, code);
-}
-
 async function fillForm(page: Page, values: readonly [label: string, value: string][]) {
   const dialog = page.getByRole('dialog');
   for (const [label, value] of values) await dialog.getByLabel(label, { exact: false }).fill(value);

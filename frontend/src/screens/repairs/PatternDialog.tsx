@@ -3,6 +3,7 @@
 // for viewing it only shows the pattern. Props in, markup out, no calls.
 import { useState } from 'react';
 import { type DashboardStrings, fillTemplate, type TextDirection } from '../../i18n';
+import { patternText } from './repairForm';
 import type { RepairsTexts } from './repairsTexts';
 
 export interface PatternDialogProps {
@@ -52,7 +53,7 @@ export function PatternDialog({ strings, texts, dir, initial, viewOnly, onApply,
             })}
           </div>
           <p className="rp-pattern-token" dir="ltr">
-            {drawn.length > 0 ? `p:${drawn.join('-')}` : '—'}
+            {drawn.length > 0 ? patternText(drawn) : '—'}
           </p>
         </div>
         <div className="rm-footer">

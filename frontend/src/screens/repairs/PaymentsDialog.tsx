@@ -6,7 +6,7 @@ import type { RepairDto } from '../../commands/records';
 import { BusyButton, ConfirmModal, Field, InfoModal, PaymentMethodPicker, paymentLabelOf, translatePaymentMethod } from '../../components';
 import { NumberField } from '../../format/NumberField';
 import { type DashboardStrings, fillTemplate, type TextDirection, type UiLanguage } from '../../i18n';
-import { amountDzd } from './repairForm';
+import { amountDzd, repairDeviceText } from './repairForm';
 import type { RepairPaymentsState } from './useRepairPayments';
 
 export interface PaymentsDialogProps {
@@ -22,7 +22,7 @@ export interface PaymentsDialogProps {
 export function PaymentsDialog({ strings, language, dir, repair, state, formatDzd, onClose }: PaymentsDialogProps) {
   const { draft, setDraft } = state;
   const editing = draft.editingId !== null;
-  const device = [repair.brand, repair.device].filter((part) => part.trim() !== '').join(' ');
+  const device = repairDeviceText(repair);
   const summary = [
     ['client', strings.pmClient, repair.client],
     ['device', strings.pmDevice, device],

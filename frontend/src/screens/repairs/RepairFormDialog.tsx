@@ -4,7 +4,7 @@
 // duration, date, notes) and the parts used, picked from the spare parts in stock.
 // Props in, markup out, no calls; the memory lists are read and written by the combobox.
 import { RefreshCw, Trash2 } from 'lucide-react';
-import { type ReactNode, useState } from 'react';
+import { type ReactNode, useMemo, useState } from 'react';
 import type { RepairRecord } from '../../commands';
 import type { CustomerRecord } from '../../commands/records';
 import { BusyButton, Field, SuggestionCombobox } from '../../components';
@@ -17,6 +17,7 @@ import {
   addPartLine,
   makeRepairBarcode,
   patternOf,
+  patternText,
   type PartsLine,
   type RepairDraft,
   type RepairFormMode,
@@ -78,11 +79,19 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
     props.onChange({ ...draft, record: { ...record, [key]: value } });
   const setLines = (lines: PartsLine[]) => props.onChange({ ...draft, lines });
 
+  // The options are read from the stored lists again only when the context, the language or
+  // the refresh counter changes, not at each key typed in the form.
+  const { loaded } = props;
+  const wiredMemory = useMemo(() => {
+    const wire = (field: RepairMemoryField) =>
+      repairFieldComboboxProps(field, language, repairFieldContext(field, loaded), () => setMemoryRound((n) => n + 1));
+    return { brand: wire('brand'), color: wire('color'), issue: wire('issue') };
+  }, [language, loaded, memoryRound]);
+
   const memoryField = (field: RepairMemoryField, value: string, onValue: (text: string) => void, placeholder: string, addLabel: string) => {
-    const wired = repairFieldComboboxProps(field, language, repairFieldContext(field, props.loaded), () => setMemoryRound(memoryRound + 1));
     return (
       <SuggestionCombobox
-        {...wired}
+        {...wiredMemory[field]}
         value={value}
         onChange={onValue}
         disabled={locked}
@@ -197,7 +206,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
                 {strings.rmPatternBtn}
               </button>
               <bdi className="stock-code rp-pattern-shown" dir="ltr">
-                {pattern.length > 0 ? `p:${pattern.join('-')}` : ''}
+                {pattern.length > 0 ? patternText(pattern) : ''}
               </bdi>
             </div>
             <div className="rp-accessories rp-wide" role="group" aria-label={strings.rmAccessoriesTitle}>

@@ -17,7 +17,7 @@ import { WhatsAppGlyph } from '../../output';
 import { failureText } from '../../shared/failureText';
 import { issueLabel } from '../../suggestions';
 import type { RepairFilters, RepairStatCard } from './repairFilters';
-import { amountDzd, composePartsUsed, parsePartsUsed, repairIsLate, statusChoices } from './repairForm';
+import { amountDzd, parsePartsUsed, repairDeviceText, repairIsLate, statusChoices } from './repairForm';
 
 export interface RepairsViewProps {
   strings: DashboardStrings;
@@ -57,10 +57,10 @@ export interface RepairsViewProps {
 
 const pageSizes = [10, 25, 50, 100] as const;
 
-/** The parts of a repair as the table shows them: "name ×quantity", or a dash. */
+/** The parts of a repair as the table shows them: "name xQ" items joined by ", ", or a dash. */
 function partsShown(partsUsed: string): string {
   const lines = parsePartsUsed(partsUsed);
-  return lines.length === 0 ? '—' : composePartsUsed(lines).split(' | ').map((item) => item.replace(/#\d+$/, '')).join(', ');
+  return lines.length === 0 ? '—' : lines.map((line) => `${line.name} x${line.quantity}`).join(', ');
 }
 
 export function RepairsView(props: RepairsViewProps) {
@@ -156,7 +156,7 @@ export function RepairsView(props: RepairsViewProps) {
               {items.map((repair) => {
                 const late = repairIsLate(repair.status, repair.date, repair.estimatedDurationDays, props.today);
                 const paid = props.paidTotals.get(repair.id) ?? 0;
-                const device = [repair.brand, repair.device].filter((part) => part.trim() !== '').join(' ');
+                const device = repairDeviceText(repair);
                 return (
                   <tr key={repair.id} className={late ? 'rp-row rp-row--late' : 'rp-row'}>
                     <td>

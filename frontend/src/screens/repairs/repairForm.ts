@@ -38,10 +38,18 @@ export function repairCode(repair: Pick<RepairDto, 'id' | 'barcode'>): string {
   return barcode !== '' ? barcode : `QX-${repair.id}`;
 }
 
+/** The device as the list and the payments window show it: brand and model, the blank ones left out. */
+export function repairDeviceText(repair: Pick<RepairDto, 'brand' | 'device'>): string {
+  return [repair.brand, repair.device].filter((part) => part.trim() !== '').join(' ');
+}
+
 // ---------------------------------------------------------------------------------------
 // Screen-lock pattern: "p:" and the touched dots (0 to 8, row by row) joined by "-".
 
 const patternToken = /\s*p:\d+(?:-\d+)*/g;
+
+/** The token of a pattern: "p:" and the dots joined by "-". */
+export const patternText = (dots: readonly number[]): string => `p:${dots.join('-')}`;
 
 /** The unlock code with every pattern token removed, blanks collapsed and trimmed. */
 export function unlockCodeOf(passcode: string): string {
@@ -65,7 +73,7 @@ export function withPattern(passcode: string, dots: readonly number[]): string {
   const code = unlockCodeOf(passcode);
   const kept = dots.filter((dot, i) => Number.isInteger(dot) && dot >= 0 && dot <= 8 && dots.indexOf(dot) === i);
   if (kept.length === 0) return code;
-  const token = `p:${kept.join('-')}`;
+  const token = patternText(kept);
   return code === '' ? token : `${code} ${token}`;
 }
 
@@ -74,7 +82,7 @@ export function withUnlockCode(passcode: string, code: string): string {
   const dots = patternOf(passcode);
   const trimmed = code.replace(/\s+/g, ' ');
   if (dots.length === 0) return trimmed;
-  const token = `p:${dots.join('-')}`;
+  const token = patternText(dots);
   return trimmed.trim() === '' ? token : `${trimmed.trimEnd()} ${token}`;
 }
 

@@ -27,7 +27,6 @@ import { useListPage } from '../../frame/useListPage';
 import { allChoiceWord } from '../../i18n';
 import { openWhatsAppChat, printShopName, type SheetRequest } from '../../output';
 import { failureText } from '../../shared/failureText';
-import { issueLabel } from '../../suggestions';
 import { useTokenRequests } from '../stock/useTokenRequests';
 import { defaultRepairFilters, type RepairFilters, statCardSource } from './repairFilters';
 import {
@@ -173,7 +172,6 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
       { language, strings, filters, paidTotals },
       {
         showInfo: (title, message) => setNotice({ title, message }),
-        issueLabel: (lang, issue) => issueLabel(issue, lang),
         ...(services.writeSheets === undefined ? {} : { writeSheets: services.writeSheets, now: services.now }),
       },
     );
