@@ -48,6 +48,9 @@ export default defineConfig(({ command }) => ({
     // One test file per core this process may use (a CPU affinity mask counts): the runner's
     // own default leaves one core idle, half the machine on two cores.
     maxWorkers: availableParallelism(),
+    // Files run in worker threads rather than child processes: each file still gets its own
+    // module graph and DOM, and the suite takes about a sixth less time on two cores.
+    pool: 'threads',
     // The first test of a file also pays for loading its modules, a few seconds for the
     // dashboard's on a busy two-core machine: a limit for hung tests, not a speed target.
     testTimeout: 30_000,

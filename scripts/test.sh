@@ -1,26 +1,53 @@
 #!/usr/bin/env bash
 # Sets up, builds, then runs every test suite and fails when any of them
 # fails or is missing:
-#   ctest    the C++ unit and integration tests (CTest; the desktop test runs as its own suite)
+#   ctest    the C++ unit and integration tests (CTest), built once with
+#            AddressSanitizer and UndefinedBehaviorSanitizer (preset "asan",
+#            scripts/build_tests.sh) and run once; the desktop test runs as a
+#            suite of its own
 #   vitest   the front end's unit tests (npm --prefix frontend test)
 #   e2e      the browser tests against the loopback test host
 #            (npm --prefix frontend run e2e)
 #   desktop  the desktop test of the real program under Xvfb
 #            (tests/e2e/desktop/run.sh)
-#   asan     the C++ tests again, built with AddressSanitizer and
-#            UndefinedBehaviorSanitizer (scripts/asan.sh)
 #
-# TOLVANE_ONLY="ctest vitest" (spaces or commas) runs only the named suites.
+# Two builds come before the suites, each timed on its own: the plain build
+# (preset "default": the program, the test host, the desktop test's drivers,
+# the tools and the benchmarks) and the tests' build under the sanitizers.
+#
+# TOLVANE_ONLY="ctest vitest" (spaces or commas) runs only the named suites,
+# and builds only what they need.
+# TOLVANE_RUN_BUDGET (default 85m) bounds the whole run: each build and suite
+# may take what is left of it, so that a hung one still leaves the summary
+# inside CI's limit whatever the machine; TOLVANE_SUITE_TIMEOUT, when set,
+# bounds each suite as well.
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$repo_root"
 
-all_suites=(ctest vitest e2e desktop asan)
-# Upper bound for one suite, generous enough for a machine of two cores (the
-# sanitizer suite compiles everything once more); the whole run must stay far
-# below CI's limit.
-suite_timeout="${TOLVANE_SUITE_TIMEOUT:-25m}"
+all_suites=(ctest vitest e2e desktop)
+
+# A duration as `timeout` writes it (90, 90s, 25m, 2h) in seconds.
+duration_seconds() {
+    local text=$1 number unit
+    [[ $text =~ ^([0-9]+)([smh]?)$ ]] || {
+        echo "test: '$text' is not a duration (a whole number, then s, m or h)" >&2
+        exit 2
+    }
+    number=${BASH_REMATCH[1]}
+    unit=${BASH_REMATCH[2]}
+    case "$unit" in
+    h) echo $((number * 3600)) ;;
+    m) echo $((number * 60)) ;;
+    *) echo "$number" ;;
+    esac
+}
+run_budget="$(duration_seconds "${TOLVANE_RUN_BUDGET:-85m}")"
+suite_limit=
+if [[ -n ${TOLVANE_SUITE_TIMEOUT:-} ]]; then
+    suite_limit="$(duration_seconds "$TOLVANE_SUITE_TIMEOUT")"
+fi
 
 suites=("${all_suites[@]}")
 if [[ -n ${TOLVANE_ONLY:-} ]]; then
@@ -37,38 +64,139 @@ if [[ -n ${TOLVANE_ONLY:-} ]]; then
     }
     echo "test: TOLVANE_ONLY set, running only: ${suites[*]}"
 fi
+selected() { [[ " ${suites[*]} " == *" $1 "* ]]; }
 
 run_start=$SECONDS
-# Set-up (Debian and npm packages) and build are timed apart: on a fresh
+
+# CPU time of this script's waited-for children so far, in clock ticks (user
+# and system): a step's CPU time is the difference around it. It counts every
+# process the step waited for (compilers under ninja, test programs under
+# ctest, browsers under the runner).
+clock_ticks="$(getconf CLK_TCK)"
+children_cpu_ticks() {
+    local stat
+    stat="$(</proc/$$/stat)"
+    stat="${stat##*) }"
+    # After the command's name the state is field 3, so cutime (16) and
+    # cstime (17) are the 14th and 15th words here.
+    read -r -a fields <<<"$stat"
+    echo $((fields[13] + fields[14]))
+}
+cpu_text() { # cpu_text <ticks>
+    printf '%d.%d' $(($1 / clock_ticks)) $(($1 * 10 / clock_ticks % 10))
+}
+run_cpu_start=$(children_cpu_ticks)
+
+log_dir="$repo_root/build/test-logs"
+rm -rf "$log_dir"
+mkdir -p "$log_dir"
+
+# The steps in the order they ran, with their result, wall time and CPU time.
+declare -a steps=()
+declare -A result seconds cpu
+
+# run_step <name> <limit in seconds, empty for none> <command...>
+# Runs one build or suite with standard input closed (no runner waits in a
+# watch mode or for a key), its output shown and kept in $log_dir/<name>.log,
+# and records its result. `timeout` puts the step in a process group of its
+# own, so an interrupt of this script is passed on to it by hand.
+run_step() {
+    local name=$1 limit=$2
+    shift 2
+    local left=$((run_budget - (SECONDS - run_start)))
+    if [[ -z $limit ]] || ((limit > left)); then limit=$left; fi
+    steps+=("$name")
+    if ((limit <= 0)); then
+        result[$name]="FAILED (no time left of the run's ${run_budget} s)"
+        seconds[$name]=0
+        cpu[$name]=0
+        return 1
+    fi
+    local start=$SECONDS cpu_start status=0 child
+    cpu_start=$(children_cpu_ticks)
+    timeout --kill-after=30s "${limit}s" "$@" </dev/null \
+        > >(tee "$log_dir/$name.log") 2>&1 &
+    child=$!
+    trap 'kill -TERM "$child" 2>/dev/null; wait "$child"; exit 130' INT TERM
+    wait "$child" || status=$?
+    trap - INT TERM
+    seconds[$name]=$((SECONDS - start))
+    cpu[$name]=$(($(children_cpu_ticks) - cpu_start))
+    if ((status == 0)); then
+        result[$name]="passed"
+    elif ((status == 124 || status == 137)); then
+        result[$name]="FAILED (timed out after $limit s)"
+    else
+        result[$name]="FAILED (exit status $status)"
+    fi
+    ((status == 0))
+}
+
+# What a failed step said about its failures, at most 45 lines, without
+# colours: vitest's own account of its failures (from its "Failed Tests" or
+# "Unhandled Errors" heading on) when it has one, else the lines naming a
+# failed test or an error, else the step's tail.
+failure_digest() {
+    local log="$log_dir/$1.log" lines
+    lines="$(sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" |
+        sed -n '/⎯ \(Failed Tests\|Unhandled Errors\|Unhandled Rejection\)/,$p' | head -n 45 || true)"
+    [[ -n $lines ]] || lines="$(sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" |
+        grep -E '(×|→|FAIL|Failed|failed|Error|error:|Timeout|timed out|Expected|Received|\[  FAILED  \]|ERROR: AddressSanitizer|runtime error)' |
+        grep -vE '(^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|0 tests failed)' | head -n 45 || true)"
+    if [[ -z $lines ]]; then
+        lines="$(sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" | tail -n 30)"
+    fi
+    printf '%s\n' "$lines"
+}
+
+summary() {
+    local step failed_steps=0
+    for step in "${steps[@]}"; do
+        if [[ ${result[$step]} != passed && -f $log_dir/$step.log ]]; then
+            echo
+            echo "== what $step said of its failures (whole output in build/test-logs/$step.log)"
+            failure_digest "$step"
+        fi
+    done
+    echo
+    echo "== summary (set-up, builds and tests took $((SECONDS - run_start)) s)"
+    for step in "${steps[@]}"; do
+        printf '  %-12s %-50s %5d s   cpu %7s s\n' "$step" "${result[$step]}" \
+            "${seconds[$step]}" "$(cpu_text "${cpu[$step]}")"
+    done
+    echo "cpu: $(cpu_text $(($(children_cpu_ticks) - run_cpu_start))) s in all" \
+        "(user and system, every process the run waited for)"
+}
+
+# Set-up (Debian and npm packages) and the builds are timed apart: on a fresh
 # machine the set-up alone can take minutes.
 echo "== setup"
-setup_status=0
-bash scripts/setup.sh </dev/null || setup_status=$?
-setup_seconds=$((SECONDS - run_start))
-build_status=0
-build_seconds=0
-if ((setup_status == 0)); then
-    echo "== setup done in $setup_seconds s"
-    echo "== build"
-    build_start=$SECONDS
-    # build.sh runs the set-up again, which finds everything there at once.
-    bash scripts/build.sh </dev/null || build_status=$?
-    build_seconds=$((SECONDS - build_start))
-fi
-if ((setup_status != 0 || build_status != 0)); then
-    echo
-    echo "== summary"
-    if ((setup_status != 0)); then
-        printf '  %-8s %-60s %5d s\n' setup "FAILED (exit status $setup_status)" "$setup_seconds"
-    else
-        printf '  %-8s %-60s %5d s\n' setup passed "$setup_seconds"
-        printf '  %-8s %-60s %5d s\n' build "FAILED (exit status $build_status)" "$build_seconds"
-    fi
-    echo "test: nothing was tested because set-up or build failed"
+if ! run_step setup "" bash scripts/setup.sh; then
+    summary
+    echo "test: nothing was tested because the set-up failed"
     echo "suites: 0 passed, ${#suites[@]} failed"
     exit 1
 fi
-echo "== build done in $build_seconds s"
+
+# The plain build, when a suite needs the program or the test host (the
+# front end's unit tests need neither).
+if selected e2e || selected desktop; then
+    echo
+    echo "== build"
+    # build.sh runs the set-up again, which finds everything there at once.
+    if ! run_step build "" bash scripts/build.sh; then
+        summary
+        echo "test: nothing was tested because the build failed"
+        echo "suites: 0 passed, ${#suites[@]} failed"
+        exit 1
+    fi
+fi
+tests_built=1
+if selected ctest; then
+    echo
+    echo "== tests-build"
+    run_step tests-build "" bash scripts/build_tests.sh || tests_built=0
+fi
 
 export TOLVANE_BIN="$repo_root/build/default/src/tolvane"
 export TOLVANE_TESTHOST="$repo_root/build/default/src/shell/tolvane-testhost"
@@ -84,7 +212,13 @@ has_npm_script() {
 # Prints why suite $1 cannot run, or nothing when it can.
 missing_reason() {
     case "$1" in
-    ctest) [[ -f build/default/CTestTestfile.cmake ]] || echo "build/default has no CTest tests" ;;
+    ctest)
+        if ((tests_built == 0)); then
+            echo "the tests' build failed"
+        elif [[ ! -f build/asan/CTestTestfile.cmake ]]; then
+            echo "build/asan has no CTest tests"
+        fi
+        ;;
     vitest)
         if [[ ! -f frontend/package.json ]]; then
             echo "frontend/package.json not found"
@@ -114,36 +248,13 @@ missing_reason() {
 # The command of suite $1, in the array `suite_cmd`.
 suite_command() {
     case "$1" in
-    ctest) suite_cmd=(ctest --preset default -j "$(nproc)" --timeout 300 --label-exclude desktop) ;;
+    ctest) suite_cmd=(ctest --preset asan --parallel "$(nproc)") ;;
     vitest) suite_cmd=(npm --prefix frontend test) ;;
     e2e) suite_cmd=(npm --prefix frontend run e2e) ;;
     desktop) suite_cmd=(bash tests/e2e/desktop/run.sh) ;;
-    asan) suite_cmd=(bash scripts/asan.sh) ;;
     esac
 }
 
-log_dir="$repo_root/build/test-logs"
-rm -rf "$log_dir"
-mkdir -p "$log_dir"
-
-# What a failed suite said about its failures, at most 45 lines, without
-# colours: vitest's own account of its failures (from its "Failed Tests" or
-# "Unhandled Errors" heading on) when it has one, else the lines naming a
-# failed test or an error, else the suite's tail.
-failure_digest() {
-    local log="$log_dir/$1.log" lines
-    lines="$(sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" |
-        sed -n '/⎯ \(Failed Tests\|Unhandled Errors\|Unhandled Rejection\)/,$p' | head -n 45 || true)"
-    [[ -n $lines ]] || lines="$(sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" |
-        grep -E '(×|→|FAIL|Failed|failed|Error|error:|Timeout|timed out|Expected|Received|\[  FAILED  \]|ERROR: AddressSanitizer|runtime error)' |
-        grep -vE '(^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|0 tests failed)' | head -n 45 || true)"
-    if [[ -z $lines ]]; then
-        lines="$(sed 's/\x1b\[[0-9;]*[A-Za-z]//g' "$log" | tail -n 30)"
-    fi
-    printf '%s\n' "$lines"
-}
-
-declare -A result seconds
 passed=0
 failed=0
 for suite in "${suites[@]}"; do
@@ -152,52 +263,21 @@ for suite in "${suites[@]}"; do
     reason="$(missing_reason "$suite")"
     if [[ -n $reason ]]; then
         echo "test: suite $suite is MISSING: $reason"
+        steps+=("$suite")
         result[$suite]="MISSING ($reason)"
         seconds[$suite]=0
+        cpu[$suite]=0
         failed=$((failed + 1))
         continue
     fi
-    start=$SECONDS
     suite_command "$suite"
-    # Standard input is closed, so that no runner waits in a watch mode or
-    # for a key. `timeout` puts the suite in a process group of its own, so
-    # an interrupt of this script is passed on to it by hand.
-    # The output is kept in $log_dir too, so that a failure can be shown
-    # again, in short, next to the summary.
-    timeout --kill-after=30s "$suite_timeout" "${suite_cmd[@]}" </dev/null \
-        > >(tee "$log_dir/$suite.log") 2>&1 &
-    child=$!
-    trap 'kill -TERM "$child" 2>/dev/null; wait "$child"; exit 130' INT TERM
-    status=0
-    wait "$child" || status=$?
-    trap - INT TERM
-    seconds[$suite]=$((SECONDS - start))
-    if ((status == 0)); then
-        result[$suite]="passed"
+    if run_step "$suite" "$suite_limit" "${suite_cmd[@]}"; then
         passed=$((passed + 1))
-    elif ((status == 124 || status == 137)); then
-        result[$suite]="FAILED (timed out after $suite_timeout)"
-        failed=$((failed + 1))
     else
-        result[$suite]="FAILED (exit status $status)"
         failed=$((failed + 1))
     fi
 done
 
-for suite in "${suites[@]}"; do
-    if [[ ${result[$suite]} != passed && -f $log_dir/$suite.log ]]; then
-        echo
-        echo "== what $suite said of its failures (whole output in build/test-logs/$suite.log)"
-        failure_digest "$suite"
-    fi
-done
-
-echo
-echo "== summary (set-up, build and tests took $((SECONDS - run_start)) s)"
-printf '  %-8s %-60s %5d s\n' setup passed "$setup_seconds"
-printf '  %-8s %-60s %5d s\n' build passed "$build_seconds"
-for suite in "${suites[@]}"; do
-    printf '  %-8s %-60s %5d s\n' "$suite" "${result[$suite]}" "${seconds[$suite]}"
-done
+summary
 echo "suites: $passed passed, $failed failed"
 ((failed == 0))

@@ -5,7 +5,7 @@
 #
 #   bench/desktop_start/run.sh [runs]      (5 runs unless given)
 #
-#   TOLVANE_BIN            the program (default /work/main/build/default/src/tolvane)
+#   TOLVANE_BIN            the program (default: build/default/src/tolvane of this tree)
 #   TOLVANE_PAINT_PROBE    the desktop test's paint probe (default: the program's
 #                          build folder's tests/e2e/desktop/tolvane-paint-probe)
 #   TOLVANE_STATION_SETUP  the desktop test's station set-up (same folder)
@@ -37,7 +37,8 @@
 set -u
 
 runs=${1:-5}
-bin=${TOLVANE_BIN:-/work/main/build/default/src/tolvane}
+source_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+bin=${TOLVANE_BIN:-$source_tree/build/default/src/tolvane}
 build_dir=$(dirname "$(dirname "$bin")")
 probe=${TOLVANE_PAINT_PROBE:-$build_dir/tests/e2e/desktop/tolvane-paint-probe}
 station=${TOLVANE_STATION_SETUP:-$build_dir/tests/e2e/desktop/tolvane-station-setup}

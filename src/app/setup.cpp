@@ -38,7 +38,7 @@ Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
     // 2. Single-instance lock, held as managed state until the process ends.
     auto lock = services.instance_lock(*data_dir);
     if (!lock) {
-        log::get("app_lib")->error("{}", lock.error().message);
+        log::get("app_lib").error("{}", lock.error().message);
         return std::move(lock).error();
     }
     app.manage(std::move(lock).value());
@@ -76,14 +76,14 @@ void ensure_station_database() {
     const std::filesystem::path path = *dir / "auth.db";
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        log::get("app_lib")->warn("auth.db absente au démarrage — création d'une base neuve");
+        log::get("app_lib").warn("auth.db absente au démarrage — création d'une base neuve");
     }
     auto connection = db::create_database_file(path);
     if (!connection) return;
     if (!db::apply_auth_db_settings(*connection)) return;
     for (auto ensure : {&lan::ensure_network_settings_table, &lan::ensure_station_settings_table}) {
         if (auto table = ensure(*connection); !table) {
-            log::get("app_lib")->warn("{}", table.error().message);
+            log::get("app_lib").warn("{}", table.error().message);
         }
     }
 }

@@ -19,7 +19,7 @@ void graceful_shutdown(shell::AppHandle& app, const ShutdownServices& services) 
     if (services.closing_backup) {
         auto backup = services.closing_backup(app);
         if (!backup) {
-            log::get("app_lib")->error("Fermeture sûre incomplète: {}", backup.error().message);
+            log::get("app_lib").error("Fermeture sûre incomplète: {}", backup.error().message);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <crypt.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,8 @@
 
 namespace tolvane::pin_hash {
 namespace {
+
+std::atomic<int> g_stored_cost{kDefaultCost};
 
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kBcryptLength = 60;
@@ -50,6 +53,12 @@ struct SecretText {
 };
 
 }  // namespace
+
+int stored_cost() { return g_stored_cost.load(std::memory_order_relaxed); }
+
+void set_stored_cost_for_tests(int cost) {
+    if (cost >= 4 && cost <= 31) g_stored_cost.store(cost, std::memory_order_relaxed);
+}
 
 Result<std::string> hash_pin(std::string_view pin, int cost) {
     if (pin.find('\0') != std::string_view::npos) return Failure{"PIN contains a NUL byte"};

@@ -15,6 +15,14 @@ namespace tolvane::pin_hash {
 // The bcrypt cost every stored PIN uses.
 inline constexpr int kDefaultCost = 12;
 
+// The cost of the hashes that the program stores from now on: kDefaultCost,
+// unless a test program lowered it for its own run.
+int stored_cost();
+// For test programs only (each PIN they hash would otherwise take about
+// 0.3 s): the hashes stored from now on use `cost` (4..31; anything else is
+// ignored). Existing hashes keep their own cost, which their check reads.
+void set_stored_cost_for_tests(int cost);
+
 // A fresh hash of `pin`: 16 bytes from the kernel's random source as the
 // salt, version 2b, the given cost (4..31). A failure of the random source
 // or of the hashing, or a PIN holding a NUL byte (which bcrypt would cut

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -11,6 +12,9 @@ struct CommandError {
     std::string message;
 };
 
+// A command's refusal with one of its fixed texts.
+inline CommandError refusal(std::string_view message) { return CommandError{std::string(message)}; }
+
 // A failure text of an internal step ("create data dir: ...").
 struct Failure {
     std::string message;
@@ -19,7 +23,7 @@ struct Failure {
 // A value or an error, in the spirit of std::expected (not available in C++20).
 template <class T, class E = Failure>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : data_(std::in_place_index<0>, std::move(value)) {}
     Result(E error) : data_(std::in_place_index<1>, std::move(error)) {}
 
@@ -38,7 +42,7 @@ public:
     const E& error() const& { return std::get<1>(data_); }
     E&& error() && { return std::get<1>(std::move(data_)); }
 
-private:
+  private:
     std::variant<T, E> data_;
 };
 

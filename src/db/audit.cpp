@@ -70,7 +70,7 @@ std::string local_rfc3339(std::chrono::system_clock::time_point moment) {
     std::size_t n = std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &local);
     std::string out(buffer, n);
     if (nanos != 0) {
-        char fraction[16];
+        char fraction[24];
         if (nanos % 1'000'000 == 0) {
             std::snprintf(fraction, sizeof fraction, ".%03lld",
                           static_cast<long long>(nanos / 1'000'000));

@@ -81,7 +81,7 @@ Status<> ensure_workspace_database() {
 
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) return ok_status();
-    log::get("app_lib::db")->warn("workspace.db absent au démarrage — création d'une base neuve");
+    log::get("app_lib::db").warn("workspace.db absent au démarrage — création d'une base neuve");
     auto created = create_workspace_database(path);
     if (!created) return std::move(created).error();
     return ok_status();

@@ -26,7 +26,7 @@
 namespace tolvane::db {
 namespace {
 
-std::shared_ptr<spdlog::logger> db_log() { return log::get("app_lib::db"); }
+log::Logger db_log() { return log::get("app_lib::db"); }
 
 std::string quote_identifier(std::string_view name) {
     std::string quoted = "\"";
@@ -177,7 +177,7 @@ Status<> seed_default_admin(Connection& connection) {
 
     // PINs are trimmed before they are hashed or verified, this one too.
     std::string pin(trim_white_space(settings::default_operator_pin()));
-    auto hash = pin_hash::hash_pin(pin, pin_hash::kDefaultCost);
+    auto hash = pin_hash::hash_pin(pin, pin_hash::stored_cost());
     if (!hash) return Failure{fmt::format("hash pin: {}", hash.error().message)};
 
     const SqlValue params[] = {std::string_view("Administrateur"), std::string_view("admin"),
@@ -357,13 +357,13 @@ Status<> backfill_badge_codes(Connection& connection) {
             return done;
         }
         if (duplicate) {
-            db_log()->warn(
+            db_log().warn(
                 "employees.badge_code de la fiche {} : code déjà porté par une autre "
                 "fiche, remplacé par {}",
                 id, code);
         } else if (code != generated_badge(id)) {
-            db_log()->warn("employees.badge_code de la fiche {} : {} déjà pris, {} attribué", id,
-                           generated_badge(id), code);
+            db_log().warn("employees.badge_code de la fiche {} : {} déjà pris, {} attribué", id,
+                          generated_badge(id), code);
         }
     }
     return exec_batch(connection, schema::kCreateEmployeeBadgeIndex, "index employees.badge_code");
@@ -615,8 +615,8 @@ std::optional<SqlValue> numeric_value(std::string_view stored, schema::NumericTy
 }
 
 void warn_normalize_failed(const schema::NumericColumn& entry, DbError error) {
-    db_log()->warn("normalize {}.{} ignoré (non bloquant): {}", entry.table, entry.column,
-                   sql_error_text(std::move(error)));
+    db_log().warn("normalize {}.{} ignoré (non bloquant): {}", entry.table, entry.column,
+                  sql_error_text(std::move(error)));
 }
 
 void normalize_column(Connection& connection, const schema::NumericColumn& entry) {
@@ -641,7 +641,7 @@ void normalize_column(Connection& connection, const schema::NumericColumn& entry
     for (const auto& row : *rows) {
         auto value = numeric_value(row.text, entry.type);
         if (!value) {
-            db_log()->warn(
+            db_log().warn(
                 "normalize {}.{} de la ligne {} = « {} » : nombre mal formé, laissé en "
                 "l'état (correction manuelle requise)",
                 entry.table, entry.column, row.rowid, row.text);
@@ -696,7 +696,7 @@ Status<> repair_letter_o_amounts(Connection& connection) {
         for (const auto& row : *rows) {
             std::string fixed = letter_o_to_zero(trim_white_space(row.text));
             if (!all_ascii_digits(fixed)) {
-                db_log()->warn(
+                db_log().warn(
                     "repairs.{} de la fiche {} = « {} » : montant non numérique, laissé "
                     "en l'état (correction manuelle requise)",
                     column, row.id, row.text);
@@ -717,8 +717,8 @@ Status<> repair_letter_o_amounts(Connection& connection) {
                     "VALUES (?1, 'migration-v22', 'repair', 'repair', ?2, ?3)",
                     audit);
             if (!audited && transaction_abandoned(connection, in_transaction)) return ok_status();
-            db_log()->warn("repairs.{} de la fiche {} corrigé : « {} » -> « {} »", column, row.id,
-                           row.text, fixed);
+            db_log().warn("repairs.{} de la fiche {} corrigé : « {} » -> « {} »", column, row.id,
+                          row.text, fixed);
         }
     }
     return ok_status();

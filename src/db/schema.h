@@ -30,6 +30,11 @@ struct TableColumns {
     std::span<const ColumnSpec> columns;
 };
 
+// The column declarations that both table files use.
+inline constexpr std::string_view kEmptyText = "TEXT NOT NULL DEFAULT ''";
+inline constexpr std::string_view kZeroInteger = "INTEGER NOT NULL DEFAULT 0";
+inline constexpr std::string_view kZeroReal = "REAL NOT NULL DEFAULT 0";
+
 // ---- business tables (schema_business.cpp) ----
 
 // Step 1: the tables of the first version, in creation order.

@@ -5,13 +5,6 @@
 #include "db/schema.h"
 
 namespace tolvane::db::schema {
-namespace {
-
-constexpr std::string_view kEmptyText = "TEXT NOT NULL DEFAULT ''";
-constexpr std::string_view kZeroInteger = "INTEGER NOT NULL DEFAULT 0";
-constexpr std::string_view kZeroReal = "REAL NOT NULL DEFAULT 0";
-
-}  // namespace
 
 constexpr std::string_view kCreateRepairs = R"sql(
 CREATE TABLE IF NOT EXISTS repairs (

@@ -8,10 +8,7 @@
 namespace tolvane::db::schema {
 namespace {
 
-constexpr std::string_view kEmptyText = "TEXT NOT NULL DEFAULT ''";
-constexpr std::string_view kZeroInteger = "INTEGER NOT NULL DEFAULT 0";
 constexpr std::string_view kOneInteger = "INTEGER NOT NULL DEFAULT 1";
-constexpr std::string_view kZeroReal = "REAL NOT NULL DEFAULT 0";
 constexpr std::string_view kTvaReal = "REAL NOT NULL DEFAULT 19";
 constexpr std::string_view kEmptyItems = "TEXT NOT NULL DEFAULT '[]'";
 constexpr std::string_view kParticulier = "TEXT NOT NULL DEFAULT 'particulier'";

@@ -286,7 +286,7 @@ std::optional<std::string> text_member(const json::Value& request, std::string_v
 }
 
 void log_request_error(std::string_view text) {
-    log::get(kLogTarget)->warn("LAN request error: {}", text);
+    log::get(kLogTarget).warn("LAN request error: {}", text);
 }
 
 // One running server: the HTTP server with its threads, and what it was
@@ -357,15 +357,15 @@ class RunningServer {
     // the requests.
     void serve() {
         auto logger = log::get(kLogTarget);
-        logger->info("LAN server listening on 0.0.0.0:{}", port_);
+        logger.info("LAN server listening on 0.0.0.0:{}", port_);
         errno = 0;
         const bool stopped_cleanly = http_.listen_after_bind();
         const int error = errno;
         ended_.store(true);
         if (!stopped_cleanly) {
-            logger->warn("LAN accept error: {}", platform::os_error_text(error));
+            logger.warn("LAN accept error: {}", platform::os_error_text(error));
         }
-        logger->info("LAN server stopped");
+        logger.info("LAN server stopped");
     }
 
     // httplib's stop only acts once its loop has begun; the loop begins
@@ -600,7 +600,7 @@ void lan_server_autostart(shell::AppHandle& app) {
     }
     if (!settings.configured || settings.mode != network_mode_word(NetworkMode::Server)) return;
     if (auto started = lan_server_start(app); !started) {
-        log::get(kLogTarget)->warn("LAN server autostart failed: {}", started.error().message);
+        log::get(kLogTarget).warn("LAN server autostart failed: {}", started.error().message);
     }
 }
 

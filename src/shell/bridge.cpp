@@ -8,8 +8,6 @@
 namespace tolvane::shell {
 namespace {
 
-constexpr std::string_view kPluginPrefix = "plugin:";
-
 std::string not_found(std::string_view key) { return "Command " + std::string(key) + " not found"; }
 
 }  // namespace

@@ -163,23 +163,23 @@ gboolean on_download_decide_destination(WebKitDownload* download, gchar* suggest
     WebKitURIResponse* response = webkit_download_get_response(download);
     const char* answered = response != nullptr ? webkit_uri_response_get_uri(response) : nullptr;
     if (answered != nullptr && !download_source_allowed(answered)) {
-        logger->warn("download refused: {} answered from {}", record.source,
-                     logged_address(answered));
+        logger.warn("download refused: {} answered from {}", record.source,
+                    logged_address(answered));
         cancel_download(download, record);
         return TRUE;
     }
     Result<std::filesystem::path> folder = platform::downloads_dir();
     if (!folder) {
-        logger->warn("download of {} cancelled: no Downloads folder: {}", record.source,
-                     folder.error().message);
+        logger.warn("download of {} cancelled: no Downloads folder: {}", record.source,
+                    folder.error().message);
         cancel_download(download, record);
         return TRUE;
     }
     std::error_code ec;
     std::filesystem::create_directories(*folder, ec);
     if (ec) {
-        logger->warn("download of {} cancelled: cannot create {}: {}", record.source,
-                     folder->string(), platform::os_error_text(ec.value()));
+        logger.warn("download of {} cancelled: cannot create {}: {}", record.source,
+                    folder->string(), platform::os_error_text(ec.value()));
         cancel_download(download, record);
         return TRUE;
     }
@@ -192,13 +192,13 @@ gboolean on_download_decide_destination(WebKitDownload* download, gchar* suggest
             return downloads_in_flight().contains(candidate.string());
         });
     if (!file) {
-        logger->warn("download of {} cancelled: {}", record.source, file.error().message);
+        logger.warn("download of {} cancelled: {}", record.source, file.error().message);
         cancel_download(download, record);
         return TRUE;
     }
     record.destination = file->string();
     downloads_in_flight().insert(record.destination);
-    logger->info("download of {} goes to {}", record.source, record.destination);
+    logger.info("download of {} goes to {}", record.source, record.destination);
     // The file is the empty one just created for this download.
     webkit_download_set_allow_overwrite(download, TRUE);
     webkit_download_set_destination(download, record.destination.c_str());
@@ -209,8 +209,8 @@ void on_download_failed(WebKitDownload*, GError* error, gpointer data) {
     auto& record = *static_cast<DownloadRecord*>(data);
     record.failed = true;
     if (!record.cancelled_here) {
-        log::get("shell")->warn("download of {} failed: {}", record.source,
-                                error != nullptr ? error->message : "unknown error");
+        log::get("shell").warn("download of {} failed: {}", record.source,
+                               error != nullptr ? error->message : "unknown error");
     }
     // What was written of it is no use to anyone: its name is free again.
     if (!record.destination.empty()) {
@@ -224,8 +224,8 @@ void on_download_finished(WebKitDownload* download, gpointer data) {
     const auto& record = *static_cast<const DownloadRecord*>(data);
     release_destination(record);
     if (record.failed) return;
-    log::get("shell")->info("download saved to {} ({} bytes)", record.destination,
-                            webkit_download_get_received_data_length(download));
+    log::get("shell").info("download saved to {} ({} bytes)", record.destination,
+                           webkit_download_get_received_data_length(download));
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
@@ -236,8 +236,8 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
     g_object_set_data_full(G_OBJECT(download), "tolvane-download", record,
                            [](gpointer p) { delete static_cast<DownloadRecord*>(p); });
     if (uri == nullptr || !download_source_allowed(uri)) {
-        log::get("shell")->warn("download refused: {} is not one of the program's pages",
-                                record->source);
+        log::get("shell").warn("download refused: {} is not one of the program's pages",
+                               record->source);
         cancel_download(download, *record);
         return;
     }
@@ -353,7 +353,7 @@ void GtkApp::ready(const SetupHook& setup) {
     const gint64 until = g_get_monotonic_time() + kBeforeSetupMs * 1000;
     while (g_get_monotonic_time() < until && g_main_context_iteration(nullptr, FALSE)) {
     }
-    log::get("shell")->debug("set-up starts (+{} ms)", gtk_ui::ms_since_start());
+    log::get("shell").debug("set-up starts (+{} ms)", gtk_ui::ms_since_start());
     Status<> done = setup ? setup(*this) : ok_status();
     if (!done) {
         std::fprintf(stderr, "Failed to setup app: %s\n", done.error().message.c_str());
@@ -362,7 +362,7 @@ void GtkApp::ready(const SetupHook& setup) {
         quit_loop(1);
         return;
     }
-    log::get("shell")->debug("set-up done (+{} ms)", gtk_ui::ms_since_start());
+    log::get("shell").debug("set-up done (+{} ms)", gtk_ui::ms_since_start());
     setup_done_ = true;
     for (auto& window : to_show) (void)window->show();
     send_run_event(RunEventInfo{RunEvent::Ready, {}, {}});
@@ -452,15 +452,15 @@ void GtkApp::on_page_call(GtkShellWindow& window, CommandCall call, bool local_o
     origin.webview_label = window.label();
     origin.local = local_origin;
     auto logger = log::get("shell");
-    if (!logger->should_log(spdlog::level::debug)) {
+    if (!logger.enabled(log::Level::debug)) {
         bridge_->invoke(*this, std::move(call), origin);
         return;
     }
     const std::string name = call.name;
     const long started = gtk_ui::ms_since_start();
     bridge_->invoke(*this, std::move(call), origin);
-    logger->debug("window `{}`: {} ran {} ms on the UI thread (+{} ms)", window.label(), name,
-                  gtk_ui::ms_since_start() - started, started);
+    logger.debug("window `{}`: {} ran {} ms on the UI thread (+{} ms)", window.label(), name,
+                 gtk_ui::ms_since_start() - started, started);
 }
 
 void GtkApp::emit(std::string_view event, const json::Value& payload) {

@@ -176,8 +176,8 @@ void GtkShellWindow::build(const WindowOptions& options) {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
 
     const std::string address = options.url.empty() ? page_address(options.page) : options.url;
-    log::get("shell")->debug("window `{}`: loading {} (+{} ms)", label_, address,
-                             gtk_ui::ms_since_start());
+    log::get("shell").debug("window `{}`: loading {} (+{} ms)", label_, address,
+                            gtk_ui::ms_since_start());
     webkit_web_view_load_uri(view_, address.c_str());
     if (options.visible) do_show();
 }
@@ -380,7 +380,7 @@ void GtkShellWindow::do_show() { apply(gate_.show()); }
 void GtkShellWindow::do_hide() { apply(gate_.hide()); }
 void GtkShellWindow::do_focus() { apply(gate_.focus()); }
 void GtkShellWindow::do_reload() {
-    log::get("shell")->debug("window `{}`: reload (+{} ms)", label_, gtk_ui::ms_since_start());
+    log::get("shell").debug("window `{}`: reload (+{} ms)", label_, gtk_ui::ms_since_start());
     webkit_web_view_reload(view_);
 }
 
@@ -490,9 +490,9 @@ gboolean GtkShellWindow::on_motion(GtkWidget* widget, GdkEventMotion* event, gpo
 void GtkShellWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* self = static_cast<GtkShellWindow*>(data);
     static constexpr const char* kNames[] = {"started", "redirected", "committed", "finished"};
-    log::get("shell")->debug("window `{}`: load {} (+{} ms)", self->label_,
-                             kNames[std::clamp(static_cast<int>(event), 0, 3)],
-                             gtk_ui::ms_since_start());
+    log::get("shell").debug("window `{}`: load {} (+{} ms)", self->label_,
+                            kNames[std::clamp(static_cast<int>(event), 0, 3)],
+                            gtk_ui::ms_since_start());
     // A new document: what the previous page registered is gone with it.
     if (event == WEBKIT_LOAD_COMMITTED) {
         self->drop_page_close_listeners();
@@ -734,7 +734,7 @@ gboolean answer_print_dialog(gpointer data) {
         return G_SOURCE_REMOVE;
     }
     if (++answer->polls < kDialogPolls) return G_SOURCE_CONTINUE;
-    log::get("shell")->warn("print dialog without the file printer; print cancelled");
+    log::get("shell").warn("print dialog without the file printer; print cancelled");
     if (dialog != nullptr) gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
     delete answer;
     return G_SOURCE_REMOVE;
@@ -755,13 +755,13 @@ void print_to_folder(WebKitPrintOperation* operation, const char* folder) {
     const std::filesystem::path target = next_print_file(folder);
     gchar* uri = g_filename_to_uri(std::filesystem::absolute(target).c_str(), nullptr, nullptr);
     if (uri == nullptr) {
-        log::get("shell")->warn("print folder {} has no file address", folder);
+        log::get("shell").warn("print folder {} has no file address", folder);
         return;
     }
     GtkPrintSettings* settings = pdf_file_print_settings(uri);
     webkit_print_operation_set_print_settings(operation, settings);
     g_object_unref(settings);
-    log::get("shell")->info("page print goes to {}", uri);
+    log::get("shell").info("page print goes to {}", uri);
     g_free(uri);
     g_timeout_add(kDialogPollMs, answer_print_dialog, new DialogAnswer{});
 }
@@ -785,7 +785,7 @@ void GtkShellWindow::on_print_page_box(WebKitUserContentManager*, WebKitJavascri
     self->print_box_.reset();
     self->print_box_reported_at_ = g_get_monotonic_time();
     gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(message));
-    log::get("shell")->debug("page box {}", text != nullptr ? text : "");
+    log::get("shell").debug("page box {}", text != nullptr ? text : "");
     Result<json::Value> parsed = json::parse(text != nullptr ? text : "");
     g_free(text);
     if (!parsed || !parsed->is_object()) return;
@@ -862,11 +862,11 @@ gboolean GtkShellWindow::on_print(WebKitWebView*, WebKitPrintOperation* operatio
         webkit_print_operation_set_page_setup(operation, setup);
         g_object_unref(setup);
         gtk_paper_size_free(paper);
-        log::get("shell")->debug("page print on {} x {} mm paper, margins {} {} {} {} mm",
-                                 box->width_mm, box->height_mm, box->margin_top_mm,
-                                 box->margin_right_mm, box->margin_bottom_mm, box->margin_left_mm);
+        log::get("shell").debug("page print on {} x {} mm paper, margins {} {} {} {} mm",
+                                box->width_mm, box->height_mm, box->margin_top_mm,
+                                box->margin_right_mm, box->margin_bottom_mm, box->margin_left_mm);
     } else {
-        log::get("shell")->debug("page print on the default paper");
+        log::get("shell").debug("page print on the default paper");
     }
     const char* folder = g_getenv("TOLVANE_PRINT_TO_DIR");
     if (folder != nullptr && *folder != '\0') print_to_folder(operation, folder);

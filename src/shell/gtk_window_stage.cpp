@@ -125,9 +125,9 @@ void GtkShellWindow::apply(const FirstShowGate::Actions& actions) {
             G_PRIORITY_DEFAULT, kFirstPaintWaitMs, on_first_paint_wait, weak,
             [](gpointer data) { delete static_cast<std::weak_ptr<GtkShellWindow>*>(data); });
     }
-    log::get("shell")->debug("window `{}`: {}{}{} (+{} ms)", label_, place_name(gate_.place()),
-                             gate_.show_pending() ? ", to be shown once painted" : "",
-                             gate_.painted() ? ", painted" : "", gtk_ui::ms_since_start());
+    log::get("shell").debug("window `{}`: {}{}{} (+{} ms)", label_, place_name(gate_.place()),
+                            gate_.show_pending() ? ", to be shown once painted" : "",
+                            gate_.painted() ? ", painted" : "", gtk_ui::ms_since_start());
 }
 
 void GtkShellWindow::stop_first_paint_wait() {
@@ -137,8 +137,8 @@ void GtkShellWindow::stop_first_paint_wait() {
 void GtkShellWindow::on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult*,
                                     gpointer data) {
     auto* self = static_cast<GtkShellWindow*>(data);
-    log::get("shell")->debug("window `{}`: first paint (+{} ms)", self->label_,
-                             gtk_ui::ms_since_start());
+    log::get("shell").debug("window `{}`: first paint (+{} ms)", self->label_,
+                            gtk_ui::ms_since_start());
     self->apply(self->gate_.painted_now());
 }
 
@@ -147,8 +147,8 @@ gboolean GtkShellWindow::on_first_paint_wait(gpointer data) {
         static_cast<std::weak_ptr<GtkShellWindow>*>(data)->lock();
     if (!self) return G_SOURCE_REMOVE;
     self->first_paint_wait_ = 0;
-    log::get("shell")->debug("window `{}`: no first paint within {} ms", self->label_,
-                             kFirstPaintWaitMs);
+    log::get("shell").debug("window `{}`: no first paint within {} ms", self->label_,
+                            kFirstPaintWaitMs);
     self->apply(self->gate_.wait_over());
     return G_SOURCE_REMOVE;
 }

@@ -9,7 +9,6 @@ namespace tolvane::shell {
 namespace {
 
 constexpr std::string_view kAppGroup = "__app-acl__";
-constexpr std::string_view kPluginPrefix = "plugin:";
 constexpr std::string_view kCorePrefix = "core:";
 // Default sets may reference sets of other groups; a chain deeper than this
 // can only be a cycle.

@@ -14,16 +14,19 @@
 
 namespace tolvane::shell {
 
+// How the key of a shell operation begins: "plugin:<group>|<op>".
+inline constexpr std::string_view kPluginPrefix = "plugin:";
+
 // A window or web-view label pattern: "*" matches any run of characters
 // (empty and "/" included); every other character matches only itself; the
 // whole label must match, case-sensitively.
 class LabelPattern {
-public:
+  public:
     static Result<LabelPattern> compile(std::string_view text);
     bool matches(std::string_view label) const;
     const std::string& text() const { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 
@@ -48,7 +51,7 @@ struct CallOrigin {
 };
 
 class CommandPermissionTable {
-public:
+  public:
     std::map<std::string, std::vector<PermissionEntry>, std::less<>> granted;
     std::map<std::string, std::vector<PermissionEntry>, std::less<>> denied;
     std::map<int, PermissionScope> command_scopes;

@@ -16,7 +16,7 @@ namespace {
 Status<CommandError> nothing(shell::AppHandle&) { return Unit{}; }
 Status<CommandError> by_id(shell::AppHandle&, std::int64_t) { return Unit{}; }
 
-const std::array kRows{
+const std::array kDispatchRows{
     command<&by_id>("repair_delete", "app id", kStationBound, kAnyPage),
     command<&by_id>("repair_payment_delete", "app id", kStationBound, kAnyPage),
     command<&nothing>("exit_app", "app", kStationBound, kAnyPage),
@@ -24,7 +24,7 @@ const std::array kRows{
 };
 
 TEST(Dispatcher, MatchesTheWholeNameExactly) {
-    auto table = CommandTable::build({kRows});
+    auto table = CommandTable::build({kDispatchRows});
     ASSERT_TRUE(table) << table.error().message;
     struct Case {
         std::string name;
@@ -50,7 +50,7 @@ TEST(Dispatcher, MatchesTheWholeNameExactly) {
 }
 
 TEST(Dispatcher, AnUnknownNameLeavesTheCallUnanswered) {
-    auto table = *CommandTable::build({kRows});
+    auto table = *CommandTable::build({kDispatchRows});
     testing::FakeAppHandle app;
     testing::TestCall unknown("repair_delete ", json::Value(json::Object{}));
     EXPECT_FALSE(invoke_dispatch(table, app, unknown.call));

@@ -12,6 +12,7 @@
 #include "db/connection.h"
 #include "db/migration.h"
 #include "migration_support.h"
+#include "support/pin_cost.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::db {
@@ -440,6 +441,15 @@ TEST(PinHash, DefaultCostIsTwelve) {
     auto hash = pin_hash::hash_pin("0000");
     ASSERT_TRUE(hash);
     EXPECT_EQ(hash->substr(0, 7), "$2b$12$");
+}
+
+TEST(PinHash, StoredCostTakesOnlyACostThatBcryptHas) {
+    tolvane::testing::ScopedPinCost cost(5);
+    EXPECT_EQ(pin_hash::stored_cost(), 5);
+    pin_hash::set_stored_cost_for_tests(3);
+    pin_hash::set_stored_cost_for_tests(32);
+    EXPECT_EQ(pin_hash::stored_cost(), 5);
+    EXPECT_EQ(tolvane::testing::stored_hash_prefix(), "$2b$05$");
 }
 
 TEST(PinHash, RefusesWhatItCannotHashFaithfully) {

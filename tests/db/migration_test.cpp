@@ -17,6 +17,7 @@
 #include "common/settings.h"
 #include "db/connection.h"
 #include "migration_support.h"
+#include "support/pin_cost.h"
 #include "support/temp_dir.h"
 
 namespace tolvane::db {
@@ -82,7 +83,9 @@ TEST(MigrationSchema, NewFileHoldsOnlyTheSeededRows) {
         std::vector<std::string>{"t:'Administrateur' | t:'admin' | i:1 | t:'{}' | i:1 | t:''"});
 }
 
+// At the program's own cost: the one stored hash checked for it.
 TEST(MigrationSchema, SeededAdministratorHasTheDefaultPin) {
+    tolvane::testing::ScopedPinCost program_cost(pin_hash::kDefaultCost);
     TempDir dir;
     auto connection = migrated(dir / "workspace.db");
     const std::string hash =

@@ -11,7 +11,7 @@
 namespace tolvane::lan {
 namespace {
 
-constexpr std::string_view kToken =
+constexpr std::string_view kSharedToken =
     "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 TEST(GenerateSharedToken, drawsSixtyFourLowercaseHexDigitsAFreshOneEachTime) {
@@ -35,22 +35,22 @@ TEST(NormalizeSharedToken, removesBlanksAnywhereLowersTheCaseAndWantsSixtyFourHe
         std::optional<std::string> stored;
     };
     const Case cases[] = {
-        {std::string(kToken), std::string(kToken)},
-        {upper, std::string(kToken)},
+        {std::string(kSharedToken), std::string(kSharedToken)},
+        {upper, std::string(kSharedToken)},
         // Grouped for reading, copied with its line break and a no-break space.
         {"0123 4567 89ab cdef 0123 4567 89AB CDEF\n0123\t4567 89ab cdef 0123 4567 89ab\xC2\xA0"
          "cdef",
-         std::string(kToken)},
-        {"  " + std::string(kToken) + "  \r\n", std::string(kToken)},
+         std::string(kSharedToken)},
+        {"  " + std::string(kSharedToken) + "  \r\n", std::string(kSharedToken)},
         {"", std::nullopt},
         {"   ", std::nullopt},
-        {std::string(kToken).substr(1), std::nullopt},
-        {std::string(kToken) + "0", std::nullopt},
-        {std::string(kToken).substr(1) + "g", std::nullopt},
-        {std::string(kToken).substr(1) + "-", std::nullopt},
-        {"0x" + std::string(kToken).substr(2), std::nullopt},
+        {std::string(kSharedToken).substr(1), std::nullopt},
+        {std::string(kSharedToken) + "0", std::nullopt},
+        {std::string(kSharedToken).substr(1) + "g", std::nullopt},
+        {std::string(kSharedToken).substr(1) + "-", std::nullopt},
+        {"0x" + std::string(kSharedToken).substr(2), std::nullopt},
         // A full-width digit is no hex digit.
-        {std::string(kToken).substr(1) + "\xEF\xBC\x90", std::nullopt},
+        {std::string(kSharedToken).substr(1) + "\xEF\xBC\x90", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(normalize_shared_token(c.typed), c.stored) << c.typed;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <spdlog/logger.h>
 #include <spdlog/sinks/ostream_sink.h>
 
 #include <memory>
@@ -14,8 +15,8 @@ namespace tolvane::testing {
 // Captures what a module target logs while the object lives, one line per
 // message: "<level> <text>".
 class LogCapture {
-public:
-    explicit LogCapture(std::string_view target) : logger_(log::get(target)) {
+  public:
+    explicit LogCapture(std::string_view target) : logger_(log::get(target).target()) {
         sink_ = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_);
         sink_->set_pattern("%l %v");
         logger_->sinks().push_back(sink_);
@@ -26,7 +27,7 @@ public:
 
     std::string text() const { return stream_.str(); }
 
-private:
+  private:
     std::shared_ptr<spdlog::logger> logger_;
     std::ostringstream stream_;
     std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;

@@ -99,7 +99,7 @@ Result<bool, CommandError> verify(std::string_view pin, std::string_view hash) {
 }
 
 Result<std::string, CommandError> hash(std::string_view pin) {
-    return lift(pin_hash::hash_pin(pin, pin_hash::kDefaultCost));
+    return lift(pin_hash::hash_pin(pin, pin_hash::stored_cost()));
 }
 
 // Equal texts, compared in time that depends only on their lengths.

@@ -30,9 +30,6 @@ const std::string kListAllSql = "SELECT " + db::select_list<ManualCashDto>() +
 const std::string kListRecentSql = kListAllSql + " LIMIT ?1";
 constexpr std::string_view kCountSql =
     "SELECT COUNT(*) FROM manual_cash WHERE COALESCE(deleted_at, '') = ''";
-constexpr std::string_view kSoftDeleteSql =
-    "UPDATE manual_cash SET deleted_at = ?1 WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
-
 constexpr std::string_view kSalaryProbeSql =
     "SELECT COUNT(*) FROM employee_salary_payments WHERE manual_cash_id = ?1 AND "
     "COALESCE(deleted_at, '') = ''";
@@ -94,9 +91,9 @@ Result<ManualCashDto, CommandError> manual_cash_insert(Connection& connection,
 Status<CommandError> manual_cash_delete(Connection& connection, std::int64_t id) {
     const std::string moment = db::local_rfc3339(clock::now());
     return db::in_write_transaction(connection, [&]() -> Status<CommandError> {
-        if (id > 0) TV_CHECK(refuse_linked(connection, id));
-        const SqlValue params[] = {std::string_view(moment), id};
-        TV_CHECK(lift(db::execute(connection, kSoftDeleteSql, params)));
+        if (id <= 0) return CommandError{std::string(kEntryNotFound)};
+        TV_CHECK(refuse_linked(connection, id));
+        TV_CHECK(manual_cash_soft_delete(connection, id, moment));
         if (connection.changes() == 0) return CommandError{std::string(kEntryNotFound)};
         TV_CHECK(db::audit_log_append(connection, db::AuditAction::Delete,
                                       db::AuditEntity::ManualCash, id, ""));

@@ -22,8 +22,6 @@ namespace {
 using db::Connection;
 using db::SqlValue;
 
-CommandError refusal(std::string_view message) { return CommandError{std::string(message)}; }
-
 // ---- statements ----
 
 const std::string kGetRowSql = "SELECT " + std::string(kPartSingleSelect) +

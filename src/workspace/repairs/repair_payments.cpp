@@ -25,14 +25,12 @@ namespace {
 using db::Connection;
 using db::SqlValue;
 
-CommandError refusal(std::string_view message) { return CommandError{std::string(message)}; }
-
 // ---- statements ----
 
 constexpr std::string_view kLiveRepairSql =
     "SELECT id FROM repairs WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
 
-constexpr std::string_view kInsertSql =
+constexpr std::string_view kPaymentInsertSql =
     "INSERT INTO repair_payments (repair_id, amount, date, note, recorded_at, payment_method, "
     "payment_account) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
 
@@ -108,7 +106,8 @@ PaymentTexts stored_texts(const Payload& payload) {
 }
 
 // The payment of that id, live or not, with its repair's client.
-Result<RepairPaymentRecord, CommandError> read_back(Connection& connection, std::int64_t id) {
+Result<RepairPaymentRecord, CommandError> read_back_payment(Connection& connection,
+                                                            std::int64_t id) {
     const SqlValue params[] = {id};
     return lift(db::query_row<RepairPaymentRecord>(connection, kReadBackSql, params));
 }
@@ -148,10 +147,10 @@ Result<RepairPaymentRecord, CommandError> repair_payment_add(RepairPaymentInsert
                                    std::string_view(recorded_at),
                                    texts.method,
                                    texts.account};
-        TV_CHECK(lift(db::execute(connection, kInsertSql, params)));
+        TV_CHECK(lift(db::execute(connection, kPaymentInsertSql, params)));
         const std::int64_t id = connection.last_insert_rowid();
         TV_CHECK(repair_debt_sync(connection, payload.repair_id));
-        return read_back(connection, id);
+        return read_back_payment(connection, id);
     });
 }
 
@@ -167,7 +166,7 @@ Result<RepairPaymentRecord, CommandError> repair_payment_update(RepairPaymentUpd
         TV_CHECK(repair_debt_sync(connection, repair_id));
         TV_CHECK(db::audit_log_append(connection, db::AuditAction::Update,
                                       db::AuditEntity::RepairPayment, payload.id, ""));
-        return read_back(connection, payload.id);
+        return read_back_payment(connection, payload.id);
     });
 }
 

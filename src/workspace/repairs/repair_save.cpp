@@ -59,8 +59,6 @@ constexpr std::string_view kLiveProbeSql =
 // Paid sums at or below this count as nothing paid.
 constexpr double kSettledBalance = 0.5;
 
-CommandError refusal(std::string_view message) { return CommandError{std::string(message)}; }
-
 std::string trimmed(std::string_view text) { return std::string(trim_white_space(text)); }
 
 // The values every path writes, as stored.
@@ -114,10 +112,6 @@ struct StoredRepair {
     }
 };
 
-Result<RepairDto, CommandError> read_back(Connection& connection, std::int64_t id) {
-    return lift(repair_load_by_id(connection, id));
-}
-
 // The first payment from the deposit sent, when it reads as 1 DZD or more.
 Status<CommandError> post_deposit(Connection& connection, std::int64_t id, const RepairDto& sent,
                                   std::int64_t amount) {
@@ -169,7 +163,7 @@ Result<RepairDto, CommandError> insert_repair(Connection& connection, const Repa
         }
     }
     TV_CHECK(repair_debt_sync(connection, id));
-    return read_back(connection, id);
+    return lift(repair_load_by_id(connection, id));
 }
 
 struct StoredForEdit {
@@ -232,7 +226,7 @@ Result<RepairDto, CommandError> edit_repair(Connection& connection, const Repair
     TV_CHECK(
         db::audit_log_append(connection, db::AuditAction::Update, db::AuditEntity::Repair, sent.id,
                              "prix=" + v.price + " acompte=" + v.deposit + " statut=" + v.status));
-    return read_back(connection, sent.id);
+    return lift(repair_load_by_id(connection, sent.id));
 }
 
 Result<RepairDto, CommandError> cancelling_edit(Connection& connection, const RepairDto& sent) {
@@ -246,7 +240,7 @@ Result<RepairDto, CommandError> cancelling_edit(Connection& connection, const Re
     if (connection.changes() == 0) return refusal(kRepairNotFound);
 
     TV_CHECK(repair_debt_sync(connection, sent.id));
-    return read_back(connection, sent.id);
+    return lift(repair_load_by_id(connection, sent.id));
 }
 
 // "-", then digits with at most one separator, not first.

@@ -66,11 +66,6 @@ Result<std::optional<StoredState>, CommandError> read_state(Connection& connecti
         }));
 }
 
-// The repair as the reply gives it, read before the commit.
-Result<RepairDto, CommandError> read_back(Connection& connection, std::int64_t id) {
-    return lift(repair_load_by_id(connection, id));
-}
-
 }  // namespace
 
 std::string repair_delete_refused_message(std::int64_t count, double sum) {
@@ -121,7 +116,7 @@ Result<RepairDto, CommandError> repair_status_update(Connection& connection, std
     if (repair_status_is_cancelled(trimmed)) {
         return db::in_write_transaction(connection, [&]() -> Result<RepairDto, CommandError> {
             TV_CHECK(repair_cancel(connection, id));
-            return read_back(connection, id);
+            return lift(repair_load_by_id(connection, id));
         });
     }
     const std::string moment = now_text();
@@ -130,7 +125,7 @@ Result<RepairDto, CommandError> repair_status_update(Connection& connection, std
         TV_CHECK(lift(db::execute(connection, kStatusWriteSql, params)));
         if (connection.changes() == 0) return not_found();
         TV_CHECK(repair_debt_sync(connection, id));
-        return read_back(connection, id);
+        return lift(repair_load_by_id(connection, id));
     });
 }
 

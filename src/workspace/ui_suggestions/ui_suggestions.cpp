@@ -64,8 +64,8 @@ Result<UiSuggestionsDto, CommandError> ui_suggestions_get(db::Connection& connec
         auto list = read_list(*value);
         if (!list) {
             log::get(kLogTarget)
-                ->warn("Liste de suggestions « {} » illisible, ignorée : {}", name,
-                       list.error().message);
+                .warn("Liste de suggestions « {} » illisible, ignorée : {}", name,
+                      list.error().message);
             continue;
         }
         reply.lists.insert_or_assign(std::move(name), std::move(list).value());

@@ -114,7 +114,9 @@ export async function startTestHost(): Promise<TestHost> {
   };
   for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
 
-  const child = spawn(hostBinary, ['--port', '0'], {
+  // PINs stored at bcrypt's cheapest cost: a host's first start and every login would
+  // otherwise spend about 0.3 s each hashing.
+  const child = spawn(hostBinary, ['--port', '0', '--pin-cost', '4'], {
     env: { ...process.env, ...folders },
     stdio: ['ignore', 'pipe', 'pipe'],
   });

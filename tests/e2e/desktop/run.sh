@@ -3,7 +3,7 @@
 # with fresh HOME, XDG_DATA_HOME, XDG_CACHE_HOME and XDG_RUNTIME_DIR in a
 # temporary folder.
 #
-#   TOLVANE_BIN              the program (default /work/main/build/default/src/tolvane)
+#   TOLVANE_BIN              the program (default: build/default/src/tolvane of this tree)
 #   TOLVANE_DESKTOP_DRIVER   default: <build>/tests/e2e/desktop/tolvane-desktop-driver
 #   TOLVANE_SHELL_CHECK      default: <build>/tests/e2e/desktop/tolvane-shell-check
 #   TOLVANE_PAINT_PROBE      default: <build>/tests/e2e/desktop/tolvane-paint-probe
@@ -25,7 +25,8 @@
 
 set -u
 
-bin=${TOLVANE_BIN:-/work/main/build/default/src/tolvane}
+source_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
+bin=${TOLVANE_BIN:-$source_tree/build/default/src/tolvane}
 build_dir=$(dirname "$(dirname "$bin")")
 driver=${TOLVANE_DESKTOP_DRIVER:-$build_dir/tests/e2e/desktop/tolvane-desktop-driver}
 shell_check=${TOLVANE_SHELL_CHECK:-$build_dir/tests/e2e/desktop/tolvane-shell-check}

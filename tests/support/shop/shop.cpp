@@ -234,7 +234,7 @@ Status<> fill_parts(db::Connection& db, const ShopPlan& plan) {
 // One bcrypt hash of the shop's PIN for the whole process: each costs a
 // quarter of a second.
 Result<std::string> shop_pin_hash() {
-    static const Result<std::string> hash = pin_hash::hash_pin(kShopPin);
+    static const Result<std::string> hash = pin_hash::hash_pin(kShopPin, pin_hash::stored_cost());
     return hash;
 }
 

@@ -36,13 +36,13 @@ auto on_workspace(Body body, A&&... args) {
     return body(connection, std::forward<A>(args)...);
 }
 
-// One bcrypt hash per PIN for the whole run: accounts set up by SQL do not
-// pay a quarter of a second each.
+// One bcrypt hash per PIN for the whole run, at the cost the program stores
+// PINs at in the tests.
 inline const std::string& hash_of(const std::string& pin) {
     static std::map<std::string, std::string> cache;
     auto found = cache.find(pin);
     if (found != cache.end()) return found->second;
-    auto made = pin_hash::hash_pin(pin);
+    auto made = pin_hash::hash_pin(pin, pin_hash::stored_cost());
     if (!made) throw std::runtime_error(made.error().message);
     return cache.emplace(pin, std::move(made).value()).first->second;
 }

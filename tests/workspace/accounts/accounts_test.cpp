@@ -30,6 +30,7 @@
 #include "db/audit.h"
 #include "db/connection.h"
 #include "db/migration_fixes.h"
+#include "support/pin_cost.h"
 #include "support/scoped_env.h"
 #include "support/scoped_time_zone.h"
 #include "support/temp_dir.h"
@@ -46,6 +47,7 @@ namespace {
 // ---- helpers ----
 
 using namespace accounts_fixture;
+using tolvane::testing::stored_hash_prefix;
 using AccountsTest = AccountsWorkspace;
 
 void run_sql(std::string_view sql) {
@@ -121,7 +123,7 @@ TEST_F(AccountsTest, newWorkspaceHoldsOnlyTheSeededAdministratorWithTheDefaultPi
     EXPECT_EQ(account_state(kSeededAdmin), "Administrateur|admin|1|1|{}|");
     EXPECT_EQ(count_rows("SELECT COUNT(*) FROM dashboard_accounts"), 1);
     const std::string hash = stored_hash(kSeededAdmin);
-    EXPECT_EQ(hash.substr(0, 7), "$2b$12$");
+    EXPECT_EQ(hash.substr(0, 7), stored_hash_prefix());
     auto is_default = pin_is_default(hash);
     ASSERT_TRUE(is_default.ok()) << is_default.error().message;
     EXPECT_TRUE(*is_default);
@@ -366,7 +368,7 @@ TEST_F(AccountsTest, ownPinChangeEndsTheDefaultPinAndKeepsTheSessions) {
     // Four bytes of UTF-8 are enough, and blanks around both PINs go.
     EXPECT_EQ(outcome(dashboard_account_change_own_pin(kSeededAdmin, " 0000 ", "\téé\n")), "ok");
     EXPECT_TRUE(operator_session_validate(first->success->session_token).has_value());
-    EXPECT_EQ(stored_hash(kSeededAdmin).substr(0, 7), "$2b$12$");
+    EXPECT_EQ(stored_hash(kSeededAdmin).substr(0, 7), stored_hash_prefix());
 
     auto again = dashboard_account_login("admin", "éé");
     ASSERT_TRUE(again.ok() && again->ok()) << json_text(*again);
@@ -516,7 +518,7 @@ TEST_F(AccountsTest, newAccountIsStoredTrimmedWithItsCodeInLowerCase) {
         ASSERT_TRUE(row.ok());
         EXPECT_EQ(json_text(*saved), json_text(*row));
         const std::string hash = stored_hash(saved->id);
-        EXPECT_EQ(hash.substr(0, 7), "$2b$12$");
+        EXPECT_EQ(hash.substr(0, 7), stored_hash_prefix());
         EXPECT_TRUE(*pin_hash::verify_pin(c.pin, hash)) << c.pin;
     }
 }

@@ -16,8 +16,8 @@
 namespace tolvane::workspace {
 namespace {
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
 
 TEST(GoodsStatusWord, followsTheStoredQuantity) {
     struct Case {
@@ -25,8 +25,8 @@ TEST(GoodsStatusWord, followsTheStoredQuantity) {
         std::string_view word;
     };
     const Case cases[] = {
-        {kMin, "نفد"},      {-2, "نفد"},  {0, "نفد"},      {1, "كمية منخفضة"},
-        {2, "كمية منخفضة"}, {3, "متوفر"}, {1000, "متوفر"}, {kMax, "متوفر"},
+        {kInt64Min, "نفد"}, {-2, "نفد"},  {0, "نفد"},      {1, "كمية منخفضة"},
+        {2, "كمية منخفضة"}, {3, "متوفر"}, {1000, "متوفر"}, {kInt64Max, "متوفر"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(good_status_for_quantity(c.quantity), c.word) << c.quantity;
@@ -146,11 +146,11 @@ TEST(CheckedStockAdd, refusesOnlyWhatLeavesTheRange) {
     const Case cases[] = {
         {5, 3, 8},
         {5, -7, -2},
-        {kMax - 1, 1, kMax},
-        {kMax, 1, std::nullopt},
-        {kMax - 4, 5, std::nullopt},
-        {kMin, -1, std::nullopt},
-        {kMin, kMax, -1},
+        {kInt64Max - 1, 1, kInt64Max},
+        {kInt64Max, 1, std::nullopt},
+        {kInt64Max - 4, 5, std::nullopt},
+        {kInt64Min, -1, std::nullopt},
+        {kInt64Min, kInt64Max, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(checked_stock_add(c.stock, c.change), c.sum) << c.stock << " + " << c.change;

@@ -19,7 +19,7 @@
 namespace tolvane::workspace {
 namespace {
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 
 std::string show(const std::vector<PartsUsedItem>& items) {
     std::string out;
@@ -174,12 +174,12 @@ TEST_F(RepairPartsStockTest, adjustRefusesShortStockAndSumsBeyondTheRange) {
         "9223372036854775808 demandé(s)");
 
     // Giving back has no upper limit but the 64-bit range.
-    workspace_.exec("UPDATE parts SET quantity = " + std::to_string(kMax - 1) +
+    workspace_.exec("UPDATE parts SET quantity = " + std::to_string(kInt64Max - 1) +
                     " WHERE id = " + std::to_string(part));
     EXPECT_EQ(error_of(part_stock_adjust(db(), "Ecran", part, 1)), "ok");
-    EXPECT_EQ(stock(part), kMax);
+    EXPECT_EQ(stock(part), kInt64Max);
     EXPECT_EQ(error_of(part_stock_adjust(db(), "Ecran", part, 1)), kStockQuantityOutOfRange);
-    EXPECT_EQ(stock(part), kMax);
+    EXPECT_EQ(stock(part), kInt64Max);
 
     // A negative stored quantity covers no take.
     workspace_.exec("UPDATE parts SET quantity = -2 WHERE id = " + std::to_string(part));
