@@ -21,7 +21,7 @@ die() {
 
 debian_packages=(
     # build
-    build-essential cmake ninja-build pkg-config git ccache
+    build-essential cmake ninja-build pkg-config git ccache lld
     # libraries
     libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev libcrypt-dev
     libspdlog-dev libbrotli-dev

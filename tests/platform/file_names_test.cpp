@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "support/temp_dir.h"
 
@@ -26,6 +29,25 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A case's name as CTest shows it: the file name between quotes, a byte
+// outside printable ASCII as \xNN (GoogleTest's own printing of a struct is
+// a dump of its bytes, pointers included, which names the case differently
+// in every build).
+void print_name(std::string_view name, std::ostream* os) {
+    *os << '"';
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
+            *os << c;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            *os << escaped;
+        }
+    }
+    *os << '"';
+}
+
 // ---------------------------------------------------------------------------
 // split_extension
 
@@ -34,6 +56,8 @@ struct SplitCase {
     const char* stem;
     const char* extension;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { print_name(c.name, os); }
 
 class SplitExtension : public ::testing::TestWithParam<SplitCase> {};
 
@@ -59,6 +83,8 @@ struct SafeCase {
     std::string suggested;
     std::string expected;
 };
+
+void PrintTo(const SafeCase& c, std::ostream* os) { print_name(c.suggested, os); }
 
 class SafeFileName : public ::testing::TestWithParam<SafeCase> {};
 
