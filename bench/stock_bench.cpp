@@ -31,6 +31,7 @@
 #include "support/shop/shop.h"
 #include "workspace/goods/goods_lists.h"
 #include "workspace/parts/parts.h"
+#include "workspace/parts/parts_lists.h"
 
 namespace tolvane::workspace {
 namespace {

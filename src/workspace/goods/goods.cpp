@@ -11,7 +11,7 @@
 #include "db/audit.h"
 #include "db/rows.h"
 #include "db/write_transaction.h"
-#include "workspace/goods/goods_search.h"
+#include "workspace/goods/stock_rules.h"
 
 namespace tolvane::workspace {
 

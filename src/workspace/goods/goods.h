@@ -6,7 +6,7 @@
 // `good_restock` and `good_get_row` work inside whatever transaction their
 // caller holds and open none of their own.
 //
-// Every stored row obeys the two stock rules of goods_search.h: its
+// Every stored row obeys the two stock rules of stock_rules.h: its
 // category goes through `goods_category_normalize`, its status word is
 // `good_status_for_quantity` of the stock it holds after the write.
 

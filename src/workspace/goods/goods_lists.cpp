@@ -12,7 +12,7 @@
 #include "common/try.h"
 #include "db/rows.h"
 #include "db/text_fold.h"
-#include "workspace/goods/goods_search.h"
+#include "workspace/goods/stock_rules.h"
 
 namespace tolvane::workspace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // The spare-parts stock, one row of `parts` per part: the commands that
-// record, edit and withdraw a part, the paged list and the quick search,
-// and the operations that the goods receipts (insert, restock) and the
-// workspace snapshot (count, newest, all) call on their own connection.
-// The records are in parts_records.h.
+// record, edit and withdraw a part, and the operations that the goods
+// receipts (insert, restock) call on their own connection. The paged list,
+// the quick search and the snapshot reads are in parts_lists.h, the records
+// in parts_records.h.
 //
 // An edit runs under the part's row version in one write transaction: its
 // main update, its quantity (absolute, or by difference from the quantity
@@ -66,38 +66,5 @@ Result<PartItemDto, CommandError> part_upsert(db::Connection& connection, PartIt
 
 // `part_delete` {id}: stamps the live part deleted and audits it.
 Status<CommandError> part_delete(db::Connection& connection, std::int64_t id);
-
-// `parts_list_page` {filters, page, pageSize}: the live parts matching the
-// search words and the supplier, newest first, 1 to 100 a page.
-Result<db::ListPage<PartItemDto>, CommandError> parts_list_page(db::Connection& connection,
-                                                                PartsListFiltersDto filters,
-                                                                std::int64_t page,
-                                                                std::int64_t page_size);
-
-// `parts_search` {query, limit}: the live parts matching every search word,
-// newest first, 1 to 200 of them; no word gives an empty list.
-Result<std::vector<PartItemDto>, CommandError> parts_search(db::Connection& connection,
-                                                            std::string query, std::int64_t limit);
-
-// ---------------------------------------------------------------------------
-// Snapshot reads.
-
-// The number of live parts.
-Result<std::int64_t, CommandError> parts_count(db::Connection& connection);
-// The newest live parts, at most `limit` (raised to 1).
-Result<std::vector<PartItemDto>, CommandError> parts_recent(db::Connection& connection,
-                                                            std::int64_t limit);
-// Every live part, newest first.
-Result<std::vector<PartItemDto>, CommandError> parts_all(db::Connection& connection);
-
-// ---------------------------------------------------------------------------
-// What a parts search looks in, folded and joined by single blanks: name,
-// compatibility, type, location, code and supplier name (the supplier read
-// whether or not it is deleted). The code is the trimmed barcode, or "pt-"
-// and the id when the barcode is empty, NULL or "-".
-// (The supplier through supplier_search_side.)
-inline constexpr std::string_view kPartSearchColumns =
-    "p.name, p.compatible_with, p.part_type, p.location, COALESCE(NULLIF(NULLIF(trim(p.barcode), "
-    "''), '-'), 'pt-' || CAST(p.id AS TEXT))";
 
 }  // namespace tolvane::workspace

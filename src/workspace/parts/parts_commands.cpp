@@ -3,6 +3,7 @@
 #include <array>
 
 #include "workspace/parts/parts.h"
+#include "workspace/parts/parts_lists.h"
 
 namespace tolvane::workspace {
 

@@ -18,7 +18,7 @@
 #include "common/decode.h"
 #include "common/json.h"
 #include "db/sqlite.h"
-#include "workspace/goods/goods_search.h"
+#include "workspace/goods/stock_rules.h"
 
 namespace tolvane::workspace {
 

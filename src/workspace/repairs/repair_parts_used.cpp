@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "common/try.h"
 #include "db/rows.h"
-#include "workspace/goods/goods_search.h"
+#include "workspace/goods/stock_rules.h"
 
 namespace tolvane::workspace {
 

@@ -15,7 +15,7 @@
 #include "db/write_transaction.h"
 #include "workspace/cash/cash_methods.h"
 #include "workspace/debts/repair_debt_sync.h"
-#include "workspace/goods/goods_search.h"
+#include "workspace/goods/stock_rules.h"
 #include "workspace/repairs/repair_lists.h"
 
 namespace tolvane::workspace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "workspace/parts/parts.h"
+#include "workspace/parts/parts_lists.h"
 
 #include "support/workspace_fixture.h"
 

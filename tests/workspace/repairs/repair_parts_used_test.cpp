@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "workspace/goods/goods_search.h"
+#include "workspace/goods/stock_rules.h"
 #include "workspace/repairs/repair_parts_used.h"
 
 #include "support/workspace_fixture.h"

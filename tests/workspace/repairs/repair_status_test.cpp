@@ -14,7 +14,7 @@
 
 #include "common/clock.h"
 #include "db/audit.h"
-#include "workspace/goods/goods_search.h"
+#include "workspace/goods/stock_rules.h"
 #include "workspace/repairs/repair_status.h"
 
 #include "repair_save_support.h"

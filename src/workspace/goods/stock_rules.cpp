@@ -1,4 +1,4 @@
-#include "workspace/goods/goods_search.h"
+#include "workspace/goods/stock_rules.h"
 
 #include <charconv>
 #include <cmath>

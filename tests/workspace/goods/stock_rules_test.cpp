@@ -2,7 +2,7 @@
 // category words, the search tokens, the typed price bounds, the audit
 // numbers and the checked stock change.
 
-#include "workspace/goods/goods_search.h"
+#include "workspace/goods/stock_rules.h"
 
 #include <gtest/gtest.h>
 

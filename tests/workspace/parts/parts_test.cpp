@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/clock.h"
-#include "workspace/goods/goods_search.h"
+#include "workspace/goods/stock_rules.h"
 #include "workspace/parts/parts.h"
 
 #include "support/workspace_fixture.h"
