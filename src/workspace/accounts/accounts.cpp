@@ -45,8 +45,6 @@ constexpr std::string_view kLastActiveAdmin =
 constexpr std::string_view kDeleteSelf = "Vous ne pouvez pas supprimer votre propre compte.";
 constexpr std::string_view kDeleteLastAdmin = "Impossible de supprimer le dernier administrateur.";
 
-CommandError refusal(std::string_view message) { return CommandError{std::string(message)}; }
-
 // ---- statements ----
 
 // A row is live while COALESCE(deleted_at, '') = ''. A deleted row is absent

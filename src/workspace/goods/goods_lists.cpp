@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <limits>
 #include <utility>
 
+#include "common/arithmetic.h"
 #include "common/clock.h"
 #include "common/local_time.h"
 #include "common/text.h"
@@ -75,13 +75,6 @@ double trend(double current, double base, bool integer_figures) {
     if (has_base) return (current - base) / base * 100.0;
     const bool has_current = integer_figures ? current >= 1 : current > 0;
     return has_current ? 100.0 : 0.0;
-}
-
-// A quantity sum that stops at the ends of the 64-bit range.
-std::int64_t saturating_add(std::int64_t sum, std::int64_t quantity) {
-    if (std::optional<std::int64_t> next = checked_stock_add(sum, quantity)) return *next;
-    return quantity > 0 ? std::numeric_limits<std::int64_t>::max()
-                        : std::numeric_limits<std::int64_t>::min();
 }
 
 }  // namespace

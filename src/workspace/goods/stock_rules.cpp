@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/arithmetic.h"
 #include "common/json.h"
 #include "common/text.h"
 #include "db/text_fold.h"
@@ -106,9 +107,7 @@ std::string stock_audit_number(double value) {
 }
 
 std::optional<std::int64_t> checked_stock_add(std::int64_t stock, std::int64_t change) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(stock, change, &sum)) return std::nullopt;
-    return sum;
+    return checked_add(stock, change);
 }
 
 }  // namespace tolvane::workspace

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "common/arithmetic.h"
 #include "common/clock.h"
 #include "common/local_time.h"
 #include "common/text.h"
@@ -26,14 +27,7 @@ namespace {
 
 using db::DbResult;
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-
-std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? kMax : kMin;
-    return sum;
-}
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 

@@ -13,6 +13,7 @@
 #include "db/connection.h"
 #include "db/rows.h"
 #include "db/write_transaction.h"
+#include "workspace/debts/debt_records.h"
 #include "workspace/debts/repair_debt_sync.h"
 #include "workspace/repairs/repair_lists.h"
 #include "workspace/repairs/repair_parts_used.h"
@@ -55,9 +56,6 @@ constexpr std::string_view kDescriptiveWriteSql =
 
 constexpr std::string_view kLiveProbeSql =
     "SELECT 1 FROM repairs WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
-
-// Paid sums at or below this count as nothing paid.
-constexpr double kSettledBalance = 0.5;
 
 std::string trimmed(std::string_view text) { return std::string(trim_white_space(text)); }
 
@@ -217,7 +215,7 @@ Result<RepairDto, CommandError> edit_repair(Connection& connection, const Repair
     if (const std::int64_t deposit = db::parse_amount_dzd(sent.deposit);
         deposit >= 1 && v.deposit != trim_white_space(stored->deposit)) {
         TV_TRY(paid, repair_paid_sum(connection, sent.id));
-        if (paid <= kSettledBalance) {
+        if (paid <= kDebtSettledThreshold) {
             TV_CHECK(post_deposit(connection, sent.id, sent, deposit));
         }
     }

@@ -25,8 +25,6 @@ constexpr std::string_view kEditedElsewhere =
     "réessayez.";
 constexpr std::string_view kNotFound = "Fournisseur introuvable.";
 
-CommandError refusal(std::string_view message) { return CommandError{std::string(message)}; }
-
 const std::string kLoadByIdSql = "SELECT " + db::select_list<SupplierDto>() +
                                  " FROM suppliers WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
 constexpr std::string_view kFindByNameSql =
