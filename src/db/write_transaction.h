@@ -16,6 +16,9 @@
 // reply needs belongs inside the work, so that its failure rolls the write
 // back.
 
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -35,6 +38,21 @@ auto in_write_transaction(Connection& connection, Work&& work) -> std::invoke_re
         return to_command_error(std::move(committed).error());
     }
     return result;
+}
+
+// The refusal of an update under a row version that changed no row: the row
+// is still live at another version (`conflict`: another station saved it
+// first) or gone (`gone`), as `live_probe_sql` (one row for a live id ?1)
+// tells. A probe that fails is the command's failure, never taken for gone.
+inline CommandError conflict_or_gone(Connection& connection, std::string_view live_probe_sql,
+                                     std::int64_t id, std::string_view conflict,
+                                     std::string_view gone) {
+    auto probe = connection.prepare_cached(live_probe_sql);
+    if (!probe) return to_command_error(std::move(probe).error());
+    const SqlValue params[] = {id};
+    auto live = query_row_exists(*probe, params);
+    if (!live) return to_command_error(std::move(live).error());
+    return CommandError{std::string(*live ? conflict : gone)};
 }
 
 }  // namespace tolvane::db

@@ -181,6 +181,28 @@ TEST_F(RowsTest, writeTransactionPassesItsValueAndABeginFailure) {
     EXPECT_FALSE(ran);
 }
 
+TEST_F(RowsTest, aVersionedUpdateThatChangedNothingTellsAConflictFromAGoneRow) {
+    workspace_.exec("INSERT INTO probe VALUES (1, 'live', 1, NULL, 0), (2, 'gone', 0, NULL, 0)");
+    constexpr std::string_view kLive = "SELECT 1 FROM probe WHERE id = ?1 AND flag = 1";
+    struct Case {
+        std::string_view probe;
+        std::int64_t id;
+        std::string message;
+    };
+    const Case cases[] = {
+        {kLive, 1, "saved elsewhere"},
+        {kLive, 2, "not found"},
+        {kLive, 9, "not found"},
+        // The probe's own failure is its text, never "not found".
+        {"SELECT 1 FROM nowhere WHERE id = ?1", 1, "no such table: nowhere"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(conflict_or_gone(db(), c.probe, c.id, "saved elsewhere", "not found").message,
+                  c.message)
+            << c.probe << " " << c.id;
+    }
+}
+
 // An SQL function of the test's own: doubles integers, halves reals, wraps
 // texts in <>, refuses "boom", gives NULL for NULL and its count otherwise.
 void probe_function(const SqlFunctionArgs& args, SqlFunctionResult& result) {

@@ -132,13 +132,8 @@ Result<GoodsItemDto, CommandError> edit_good(Connection& connection, const Goods
                                           good.row_version};
     TV_TRY(changed, lift(run(connection, kMainUpdateSql, update)));
     if (changed == 0) {
-        // Live but at another version, or gone. A failing probe is its own
-        // failure, never taken for "not found".
-        auto stmt = connection.prepare_cached(kLiveProbeSql);
-        if (!stmt) return to_command_error(std::move(stmt).error());
-        const std::array<SqlValue, 1> probe{good.id};
-        TV_TRY(live, lift(db::query_row_exists(*stmt, probe)));
-        return CommandError{std::string(live ? kGoodConflict : kGoodNotFound)};
+        return db::conflict_or_gone(connection, kLiveProbeSql, good.id, kGoodConflict,
+                                    kGoodNotFound);
     }
 
     if (good.expected_quantity) {

@@ -123,12 +123,8 @@ Result<PartItemDto, CommandError> edit_part(Connection& connection, const PartIt
                                    part.row_version};
         TV_CHECK(lift(db::execute(connection, kUpdateSql, update)));
         if (connection.changes() == 0) {
-            // The probe decides the message; its own failure is the
-            // database's text, and the edit stops either way.
-            TV_TRY(probe, lift(connection.prepare(kLiveProbeSql)));
-            const SqlValue id_param[] = {part.id};
-            TV_TRY(live, lift(db::query_row_exists(probe, id_param)));
-            return refusal(live ? kPartConflict : kPartNotFound);
+            return db::conflict_or_gone(connection, kLiveProbeSql, part.id, kPartConflict,
+                                        kPartNotFound);
         }
 
         if (part.expected_quantity) {

@@ -274,12 +274,7 @@ RepairDto repair_as_cancelled(RepairDto repair) {
 }
 
 CommandError repair_conflict_or_missing(Connection& connection, std::int64_t id) {
-    auto probe = connection.prepare_cached(kLiveProbeSql);
-    if (!probe) return to_command_error(std::move(probe).error());
-    const SqlValue params[] = {id};
-    auto live = db::query_row_exists(*probe, params);
-    if (!live) return to_command_error(std::move(live).error());
-    return refusal(*live ? kRepairConflict : kRepairNotFound);
+    return db::conflict_or_gone(connection, kLiveProbeSql, id, kRepairConflict, kRepairNotFound);
 }
 
 Result<RepairDto, CommandError> repair_upsert(RepairDto repair) {

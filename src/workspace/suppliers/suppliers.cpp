@@ -160,12 +160,8 @@ Result<SupplierDto, CommandError> supplier_upsert(SupplierDto supplier) {
         params[13] = supplier.row_version;
         TV_CHECK(lift(db::execute(connection, kUpdateSql, params)));
         if (connection.changes() > 0) return supplier_load_by_id(connection, supplier.id);
-        // No row changed: still live means another station saved it first.
-        // The probe's own failure is the command's, never "not found".
-        TV_TRY(probe, lift(connection.prepare(kLiveProbeSql)));
-        const SqlValue id[] = {supplier.id};
-        TV_TRY(live, lift(db::query_row_exists(probe, id)));
-        return refusal(live ? kEditedElsewhere : kNotFound);
+        return db::conflict_or_gone(connection, kLiveProbeSql, supplier.id, kEditedElsewhere,
+                                    kNotFound);
     });
 }
 
