@@ -40,6 +40,10 @@ namespace tolvane::db {
 // ---------------------------------------------------------------------------
 // Text helpers shared by the list filters.
 
+// The word of a filter's choice that narrows nothing ("all"), as the screens
+// send it; an empty choice does the same.
+inline constexpr std::string_view kFilterAll = "الكل";
+
 // A search term as the plain list searches compare it: trimmed, then
 // lower-cased by the full Unicode mapping. Empty when nothing is left.
 std::string search_term(std::string_view search);

@@ -22,9 +22,7 @@ using db::Connection;
 using db::DbResult;
 using db::SqlValue;
 
-constexpr std::string_view kAllChoice = "الكل";
 constexpr std::int64_t kMaxSearchLimit = 200;
-constexpr std::string_view kAvailable = "متوفر";
 
 const std::string& joined_select() {
     static const std::string sql(kGoodsJoinedSelect);
@@ -41,7 +39,7 @@ DbResult<std::vector<GoodsItemDto>> query_goods(Connection& connection, std::str
 // The trimmed choice, or nothing for an empty one or the all-choice.
 std::optional<std::string> chosen_word(std::string_view value) {
     const std::string_view trimmed = trim_white_space(value);
-    if (trimmed.empty() || trimmed == kAllChoice) return std::nullopt;
+    if (trimmed.empty() || trimmed == db::kFilterAll) return std::nullopt;
     return std::string(trimmed);
 }
 
@@ -211,9 +209,10 @@ GoodsStats goods_stats_of(const std::vector<GoodsItemDto>& goods, std::string_vi
     std::int64_t base_quantity = 0;
     double base_value = 0;
     std::int64_t base_risk = 0;
+    const std::string_view available = goods_status_text(GoodsStatus::Available);
     for (const GoodsItemDto& good : goods) {
         const double value = static_cast<double>(good.quantity) * good.buy_price;
-        const bool at_risk = trim_white_space(good.status) != kAvailable;
+        const bool at_risk = trim_white_space(good.status) != available;
         now.total_products += 1;
         now.total_quantity = saturating_add(now.total_quantity, good.quantity);
         now.stock_value_buy += value;

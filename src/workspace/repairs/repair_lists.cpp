@@ -93,7 +93,7 @@ bool repair_filters_are_empty(const RepairListFiltersDto& filters) {
     const auto blank = [](std::string_view text) { return trim_white_space(text).empty(); };
     const auto blank_or_all = [](std::string_view text) {
         const std::string_view trimmed = trim_white_space(text);
-        return trimmed.empty() || trimmed == kRepairFilterAll;
+        return trimmed.empty() || trimmed == db::kFilterAll;
     };
     return blank(filters.search) && blank_or_all(filters.status) &&
            blank_or_all(filters.advanced_status) && blank(filters.device) && blank(filters.issue) &&
@@ -132,7 +132,7 @@ RepairFilterMatcher::RepairFilterMatcher(const RepairListFiltersDto& filters) {
     const auto status_of = [](std::string_view text) {
         StatusCondition condition;
         const std::string_view trimmed = trim_white_space(text);
-        if (trimmed.empty() || trimmed == kRepairFilterAll) return condition;
+        if (trimmed.empty() || trimmed == db::kFilterAll) return condition;
         condition.set = true;
         condition.late = trimmed == kRepairFilterLate;
         condition.word = std::string(trimmed);

@@ -50,8 +50,8 @@ std::optional<RepairStatus> repair_status_of(std::string_view stored);
 // A repair that is missing or deleted, for every repairs command.
 inline constexpr std::string_view kRepairNotFound = "Repair not found";
 
-// Filter words of the status filters, never stored: all and late.
-inline constexpr std::string_view kRepairFilterAll = "الكل";
+// The filter word of the status filters for the late repairs, never stored
+// (their "all" is the lists' `db::kFilterAll`).
 inline constexpr std::string_view kRepairFilterLate = "متأخر";
 
 // ---------------------------------------------------------------------------
