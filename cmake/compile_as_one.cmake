@@ -17,7 +17,8 @@
 # its own.
 function(tv_compile_as_one target)
   get_target_property(as_one ${target} TOLVANE_COMPILE_AS_ONE)
-  if(NOT TOLVANE_UNITY OR (DEFINED as_one AND NOT as_one MATCHES "-NOTFOUND$" AND NOT as_one))
+  # Unset, the property reads "as_one-NOTFOUND", which means on here.
+  if(NOT TOLVANE_UNITY OR (NOT as_one MATCHES "-NOTFOUND$" AND NOT as_one))
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
