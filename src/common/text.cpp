@@ -22,8 +22,20 @@ std::string_view trim_white_space(std::string_view text) {
 std::string unicode_lower(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    append_unicode_lower(text, out);
+    return out;
+}
+
+void append_unicode_lower(std::string_view text, std::string& out) {
     char buffer[4];
     for (std::size_t i = 0; i < text.size();) {
+        const char byte = text[i];
+        // ASCII maps without decoding.
+        if (static_cast<unsigned char>(byte) < 0x80) {
+            out.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte);
+            ++i;
+            continue;
+        }
         const utf8::Decoded d = utf8::decode(text, i);
         i += d.length;
         if (d.scalar == kCapitalIWithDot) {
@@ -33,7 +45,6 @@ std::string unicode_lower(std::string_view text) {
             out.append(buffer, utf8::encode(lower_single(d.scalar), buffer));
         }
     }
-    return out;
 }
 
 }  // namespace tolvane

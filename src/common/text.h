@@ -42,6 +42,10 @@ constexpr bool ascii_iequal(std::string_view a, std::string_view b) {
 // rules: capital sigma always gives σ, U+0130 gives 'i' U+0307).
 std::string unicode_lower(std::string_view text);
 
+// The same lower case appended to `out`, for a caller that folds many texts
+// into one buffer it keeps (no allocation once the buffer is large enough).
+void append_unicode_lower(std::string_view text, std::string& out);
+
 namespace text_detail {
 
 // The Unicode (14.0) lower-case mapping of single characters, as runs:

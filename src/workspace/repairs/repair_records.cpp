@@ -1,10 +1,12 @@
 #include "workspace/repairs/repair_records.h"
 
+#include <string>
+#include <unordered_map>
 #include <utility>
 
-#include "common/encode.h"
 #include "common/text.h"
-#include "db/rows.h"
+#include "common/try.h"
+#include "common/utf8.h"
 
 namespace tolvane::workspace {
 
@@ -13,59 +15,10 @@ namespace {
 using db::DbResult;
 using db::Statement;
 
-// A text where NULL reads as `fallback`; any other stored type than text
-// fails as the strict reader does.
-DbResult<std::string> text_or(const Statement& row, int index, std::string_view fallback) {
-    auto text = row.column_optional_text(index);
-    if (!text) return std::move(text).error();
-    if (!*text) return std::string(fallback);
-    return std::move(**text);
-}
-
-DbResult<std::string> parts_used_or_dash(const Statement& row, int index) {
-    return text_or(row, index, "-");
-}
-
-// A 0/1 flag: true when not NULL and not 0.
-DbResult<bool> flag_set(const Statement& row, int index) {
-    auto value = row.column_optional_int64(index);
-    if (!value) return std::move(value).error();
-    return value->value_or(0) != 0;
-}
+const std::string kByIdSql = "SELECT " + db::select_list<RepairDto>() +
+                             " FROM repairs WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
 
 }  // namespace
-
-}  // namespace tolvane::workspace
-
-namespace tolvane::db {
-
-// The 24 columns of `kRepairSelect`, in record order; the deposit payment
-// fields have no column and stay empty.
-template <>
-struct Row<workspace::RepairDto> {
-    using R = workspace::RepairDto;
-    static constexpr auto columns = std::make_tuple(
-        column("id", &R::id), column("client", &R::client), column("phone", &R::phone),
-        column("device", &R::device), column("issue", &R::issue), column("price", &R::price),
-        column("parts_used", &R::parts_used, &workspace::parts_used_or_dash),
-        column("employee", &R::employee, &text_or_empty), column("status", &R::status),
-        column("date", &R::date), column("barcode", &R::barcode, &text_or_empty),
-        column("acc_charger", &R::acc_charger, &workspace::flag_set),
-        column("acc_case", &R::acc_case, &workspace::flag_set),
-        column("acc_sim", &R::acc_sim, &workspace::flag_set),
-        column("acc_sd", &R::acc_sd, &workspace::flag_set),
-        column("acc_box", &R::acc_box, &workspace::flag_set),
-        column("brand", &R::brand, &text_or_empty), column("imei", &R::imei, &text_or_empty),
-        column("color", &R::color, &text_or_empty),
-        column("device_passcode", &R::device_passcode, &text_or_empty),
-        column("deposit", &R::deposit, &text_or_empty), column("notes", &R::notes, &text_or_empty),
-        column("COALESCE(estimated_duration_days, 0)", &R::estimated_duration_days),
-        column("COALESCE(row_version, 0)", &R::row_version));
-};
-
-}  // namespace tolvane::db
-
-namespace tolvane::workspace {
 
 std::string_view repair_status_text(RepairStatus status) {
     for (const auto& [value, word] : kRepairStatusWords) {
@@ -82,17 +35,67 @@ std::optional<RepairStatus> repair_status_of(std::string_view stored) {
     return std::nullopt;
 }
 
-decode::Decoded<RepairDto> repair_from_json(const json::Value& value) {
-    return decode::read_record<RepairDto>(value, decode::Repeated::Refuse);
+std::string repair_day_text(std::string_view stored_date) {
+    return std::string(utf8::first_characters(trim_white_space(stored_date), 10));
 }
 
-json::Value repair_to_json(const RepairDto& repair) {
-    return json::Value(encode::record_members(repair));
+// ---------------------------------------------------------------------------
+// Rows.
+
+DbResult<std::string> repair_parts_used_or_dash(const Statement& row, int index) {
+    auto text = row.column_optional_text(index);
+    if (!text) return std::move(text).error();
+    if (!*text) return std::string("-");
+    return std::move(**text);
 }
 
-json::Value to_json(const RepairDto& repair) { return repair_to_json(repair); }
+DbResult<bool> repair_flag_set(const Statement& row, int index) {
+    auto value = row.column_optional_int64(index);
+    if (!value) return std::move(value).error();
+    return value->value_or(0) != 0;
+}
 
-DbResult<RepairDto> repair_row_read(const Statement& row) { return db::read_row<RepairDto>(row); }
+DbResult<std::optional<RepairDto>> repair_find_by_id(db::Connection& connection, std::int64_t id) {
+    TV_TRY(stmt, connection.prepare(kByIdSql));
+    const db::SqlValue params[] = {id};
+    return db::query_optional<RepairDto>(stmt, params, &db::read_row<RepairDto>);
+}
+
+DbResult<RepairDto> repair_load_by_id(db::Connection& connection, std::int64_t id) {
+    TV_TRY(found, repair_find_by_id(connection, id));
+    if (!found) return db::no_rows_error();
+    return std::move(*found);
+}
+
+DbResult<std::vector<RepairDto>> repair_load_many(db::Connection& connection,
+                                                  const std::vector<std::int64_t>& ids) {
+    std::vector<RepairDto> out;
+    if (ids.empty()) return out;
+    std::string sql = "SELECT " + db::select_list<RepairDto>() + " FROM repairs WHERE id IN (";
+    std::vector<db::SqlValue> params;
+    params.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        sql += i == 0 ? "?" : ",?";
+        params.emplace_back(ids[i]);
+    }
+    sql += ") AND COALESCE(deleted_at, '') = ''";
+    TV_TRY(stmt, connection.prepare(sql));
+    TV_TRY(rows, db::query_collect<RepairDto>(stmt, params, &db::read_row<RepairDto>));
+    std::unordered_map<std::int64_t, std::size_t> by_id;
+    by_id.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) by_id.emplace(rows[i].id, i);
+    out.reserve(rows.size());
+    for (std::int64_t id : ids) {
+        const auto it = by_id.find(id);
+        if (it == by_id.end()) continue;
+        out.push_back(std::move(rows[it->second]));
+        by_id.erase(it);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Repair code and barcode.
 
 std::string repair_code(std::int64_t id, std::string_view barcode) {
     const std::string_view trimmed = trim_white_space(barcode);

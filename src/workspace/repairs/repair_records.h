@@ -1,14 +1,17 @@
 #pragma once
 
 // The repair ticket as every repairs command exchanges it (`RepairDto`),
-// with its wire description, its reading from the rows of `repairs`, the
-// stored status words, the filter words that are never stored, and the
-// repair code that prints and the search use.
+// with its wire description, its row description over `repairs` and the
+// reads of whole records, the stored status words, the filter words that
+// are never stored, the day text of a stored date, and the repair code
+// that prints and the search use.
 //
-// The record is read from a command argument as an object (keys exact,
-// unknown keys skipped, a key given twice refused, the required keys
-// checked in field order) or as an array of its fields in declaration
-// order; the glue and the LAN dispatcher read it alike.
+// The record is read from a command argument by `decode::read` as an
+// object (keys exact, unknown keys skipped, a key given twice refused, the
+// required keys checked in field order) or as an array of its fields in
+// declaration order; the glue and the LAN dispatcher read it alike. It is
+// written by `encode::to_value` with all 26 keys in declaration order,
+// none null.
 
 #include <array>
 #include <cstdint>
@@ -18,9 +21,10 @@
 #include <tuple>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "common/decode.h"
-#include "common/json.h"
+#include "db/rows.h"
 #include "db/sqlite.h"
 
 namespace tolvane::workspace {
@@ -105,27 +109,31 @@ struct RepairDto {
 // repair without a live payment has no entry and counts as 0.
 using RepairPaidTotals = std::unordered_map<std::int64_t, double>;
 
-// The `repair` argument of `repair_upsert`, object or array form.
-decode::Decoded<RepairDto> repair_from_json(const json::Value& value);
-
-// All 26 keys in declaration order, none null. Never fails.
-json::Value repair_to_json(const RepairDto& repair);
-json::Value to_json(const RepairDto& repair);
+// The day text of a stored date: its first ten characters (not bytes)
+// once trimmed of Unicode white space.
+std::string repair_day_text(std::string_view stored_date);
 
 // ---------------------------------------------------------------------------
 // Rows.
 
-// The 24 columns of the full reads, in record order.
-inline constexpr std::string_view kRepairSelect =
-    "id, client, phone, device, issue, price, parts_used, employee, status, date, barcode, "
-    "acc_charger, acc_case, acc_sim, acc_sd, acc_box, brand, imei, color, device_passcode, "
-    "deposit, notes, COALESCE(estimated_duration_days, 0), COALESCE(row_version, 0)";
+// The readers of the row description that NULL needs: the parts text reads
+// NULL as "-"; a 0/1 flag is true when not NULL and not 0. Any other stored
+// type than their reading fails as the strict readers do.
+db::DbResult<std::string> repair_parts_used_or_dash(const db::Statement& row, int index);
+db::DbResult<bool> repair_flag_set(const db::Statement& row, int index);
 
-// One record from the current row of a statement over `kRepairSelect`, or
-// the database layer's failure for a column of another type than its
-// reading (NULL readings: "-" for `parts_used`, the empty text for the
-// optional texts, false for the flags, 0 for the two integers).
-db::DbResult<RepairDto> repair_row_read(const db::Statement& row);
+// The live repair with that id on the caller's connection, or nothing.
+db::DbResult<std::optional<RepairDto>> repair_find_by_id(db::Connection& connection,
+                                                         std::int64_t id);
+
+// The same, an unknown or soft-deleted id being the database layer's
+// no-row failure.
+db::DbResult<RepairDto> repair_load_by_id(db::Connection& connection, std::int64_t id);
+
+// The full records of these ids, in the order given; an id that is not a
+// live repair is skipped.
+db::DbResult<std::vector<RepairDto>> repair_load_many(db::Connection& connection,
+                                                      const std::vector<std::int64_t>& ids);
 
 // ---------------------------------------------------------------------------
 // Repair code and barcode.
@@ -165,12 +173,34 @@ struct Record<workspace::RepairDto> {
         field("depositPaymentMethod", &R::deposit_payment_method, Default{}));
 };
 
-// The glue and the LAN dispatcher read the record through this.
+}  // namespace tolvane::decode
+
+namespace tolvane::db {
+
+// The 24 columns of the full reads, in record order (NULL readings: "-" for
+// `parts_used`, the empty text for the optional texts, false for the flags,
+// 0 for the two integers); the deposit payment fields have no column and
+// stay empty.
 template <>
-struct Decoder<workspace::RepairDto> {
-    static Decoded<workspace::RepairDto> read(const json::Value& v) {
-        return workspace::repair_from_json(v);
-    }
+struct Row<workspace::RepairDto> {
+    using R = workspace::RepairDto;
+    static constexpr auto columns = std::make_tuple(
+        column("id", &R::id), column("client", &R::client), column("phone", &R::phone),
+        column("device", &R::device), column("issue", &R::issue), column("price", &R::price),
+        column("parts_used", &R::parts_used, &workspace::repair_parts_used_or_dash),
+        column("employee", &R::employee, &text_or_empty), column("status", &R::status),
+        column("date", &R::date), column("barcode", &R::barcode, &text_or_empty),
+        column("acc_charger", &R::acc_charger, &workspace::repair_flag_set),
+        column("acc_case", &R::acc_case, &workspace::repair_flag_set),
+        column("acc_sim", &R::acc_sim, &workspace::repair_flag_set),
+        column("acc_sd", &R::acc_sd, &workspace::repair_flag_set),
+        column("acc_box", &R::acc_box, &workspace::repair_flag_set),
+        column("brand", &R::brand, &text_or_empty), column("imei", &R::imei, &text_or_empty),
+        column("color", &R::color, &text_or_empty),
+        column("device_passcode", &R::device_passcode, &text_or_empty),
+        column("deposit", &R::deposit, &text_or_empty), column("notes", &R::notes, &text_or_empty),
+        column("COALESCE(estimated_duration_days, 0)", &R::estimated_duration_days),
+        column("COALESCE(row_version, 0)", &R::row_version));
 };
 
-}  // namespace tolvane::decode
+}  // namespace tolvane::db

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/decode.h"
+#include "common/encode.h"
 #include "common/json.h"
 #include "db/sqlite.h"
 #include "workspace/repairs/repair_records.h"
@@ -25,7 +27,7 @@ json::Value parse(std::string_view text) {
 
 // "ok" or "err <message>" of reading the text.
 std::string read_outcome(std::string_view text) {
-    auto read = repair_from_json(parse(text));
+    auto read = decode::read<RepairDto>(parse(text));
     if (!read) return "err " + read.error().message;
     return "ok";
 }
@@ -164,7 +166,7 @@ TEST(RepairRecord, readerRefusesEachFaultWithItsMessage) {
 }
 
 TEST(RepairRecord, absentOptionalFieldsTakeTheirDefaults) {
-    auto read = repair_from_json(parse(object_with(R"("parts_used":"Ecran x1","id_":3)")));
+    auto read = decode::read<RepairDto>(parse(object_with(R"("parts_used":"Ecran x1","id_":3)")));
     ASSERT_TRUE(read) << read.error().message;
     RepairDto expected;
     expected.id = 7;
@@ -177,12 +179,12 @@ TEST(RepairRecord, absentOptionalFieldsTakeTheirDefaults) {
     expected.date = "2024-05-01";
     EXPECT_EQ(*read, expected);
 
-    auto negative = repair_from_json(parse(
+    auto negative = decode::read<RepairDto>(parse(
         R"({"id":-3,"client":"","phone":"","device":"","issue":"","price":"","status":"","date":""})"));
     ASSERT_TRUE(negative) << negative.error().message;
     EXPECT_EQ(negative->id, -3);
 
-    auto ten = repair_from_json(parse(array_of(10)));
+    auto ten = decode::read<RepairDto>(parse(array_of(10)));
     ASSERT_TRUE(ten);
     EXPECT_EQ(ten->parts_used, "-");
     EXPECT_EQ(ten->barcode, "");
@@ -191,9 +193,9 @@ TEST(RepairRecord, absentOptionalFieldsTakeTheirDefaults) {
 }
 
 TEST(RepairRecord, writerGivesEveryKeyAndReadsBackTheSameRecord) {
-    auto full = repair_from_json(parse(array_of(26)));
+    auto full = decode::read<RepairDto>(parse(array_of(26)));
     ASSERT_TRUE(full) << full.error().message;
-    EXPECT_EQ(json::write(repair_to_json(*full)),
+    EXPECT_EQ(json::write(encode::to_value(*full)),
               R"({"id":7,"client":"Amine","phone":"0550","device":"A51","issue":"Écran",)"
               R"("price":"2500","partsUsed":"-","employee":"","status":"قيد الانتظار",)"
               R"("date":"2024-05-01","barcode":"QX-1","accCharger":true,"accCase":false,)"
@@ -201,12 +203,12 @@ TEST(RepairRecord, writerGivesEveryKeyAndReadsBackTheSameRecord) {
               R"("color":"noir","devicePasscode":"1234 p:0-4-8","deposit":"500","notes":"",)"
               R"("estimatedDurationDays":3,"rowVersion":2,"depositPaymentNote":"Acompte",)"
               R"("depositPaymentMethod":"نقدي"})");
-    auto back = repair_from_json(repair_to_json(*full));
+    auto back = decode::read<RepairDto>(encode::to_value(*full));
     ASSERT_TRUE(back) << back.error().message;
     EXPECT_EQ(*back, *full);
 
     // A record of defaults still writes all 26 keys, none null.
-    const json::Value empty = repair_to_json(RepairDto{});
+    const json::Value empty = encode::to_value(RepairDto{});
     ASSERT_TRUE(empty.is_object());
     EXPECT_EQ(empty.as_object().size(), 26u);
     for (const auto& [key, value] : empty.as_object()) EXPECT_FALSE(value.is_null()) << key;
@@ -231,14 +233,21 @@ TEST(RepairRecord, codeIsTheTrimmedBarcodeOrTheId) {
     EXPECT_EQ(repair_search_code(12, "ÉCRAN"), "écran");
 }
 
+TEST(RepairRecord, dayTextIsTheFirstTenCharactersOfTheTrimmedDate) {
+    EXPECT_EQ(repair_day_text("  2024-05-31T18:00:00 "), "2024-05-31");
+    EXPECT_EQ(repair_day_text("2024-05"), "2024-05");
+    EXPECT_EQ(repair_day_text("\u00a0٢٠٢٤-٠٥-٣١ xyz"), "٢٠٢٤-٠٥-٣١");
+    EXPECT_EQ(repair_day_text(""), "");
+}
+
 class RepairRowTest : public testing::WorkspaceTest {
   protected:
     db::DbResult<RepairDto> read(std::int64_t id) {
-        auto stmt = workspace_.db().prepare("SELECT " + std::string(kRepairSelect) +
+        auto stmt = workspace_.db().prepare("SELECT " + db::select_list<RepairDto>() +
                                             " FROM repairs WHERE id = ?1");
         if (!stmt) throw std::runtime_error(stmt.error().message);
         const db::SqlValue params[] = {id};
-        auto row = db::query_optional<RepairDto>(*stmt, params, &repair_row_read);
+        auto row = db::query_optional<RepairDto>(*stmt, params, &db::read_row<RepairDto>);
         if (!row) return std::move(row).error();
         if (!*row) throw std::runtime_error("no row");
         return std::move(**row);
@@ -256,7 +265,7 @@ TEST_F(RepairRowTest, rowFillsTheRecordWithItsNullReadings) {
     auto row = read(4);
     ASSERT_TRUE(row) << row.error().message;
     EXPECT_EQ(
-        json::write(repair_to_json(*row)),
+        json::write(encode::to_value(*row)),
         R"({"id":4,"client":" Amine ","phone":"0550","device":"A51","issue":"Écran",)"
         R"("price":"2 500","partsUsed":"Ecran x1#3","employee":"Karim","status":"تم الإصلاح",)"
         R"("date":"2024-05-01T10:00:00","barcode":" QX-1 ","accCharger":true,"accCase":false,)"
@@ -271,10 +280,10 @@ TEST_F(RepairRowTest, rowFillsTheRecordWithItsNullReadings) {
         "CREATE TEMP TABLE loose AS SELECT * FROM repairs WHERE 0;"
         "INSERT INTO loose (id, client, phone, device, issue, price, status, date) "
         "VALUES (5, 'a', 'b', 'c', 'd', 'e', 'f', 'g')");
-    auto stmt = workspace_.db().prepare("SELECT " + std::string(kRepairSelect) +
+    auto stmt = workspace_.db().prepare("SELECT " + db::select_list<RepairDto>() +
                                         " FROM temp.loose WHERE id = 5");
     ASSERT_TRUE(stmt);
-    auto loose = db::query_optional<RepairDto>(*stmt, {}, &repair_row_read);
+    auto loose = db::query_optional<RepairDto>(*stmt, {}, &db::read_row<RepairDto>);
     ASSERT_TRUE(loose) << loose.error().message;
     ASSERT_TRUE(*loose);
     EXPECT_EQ((*loose)->parts_used, "-");
@@ -309,11 +318,11 @@ TEST_F(RepairRowTest, aColumnOfAnotherTypeFailsTheRead) {
         {5, "Invalid column type Real at index: 23, name: COALESCE(row_version, 0)"},
     };
     for (const Case& c : cases) {
-        auto stmt = workspace_.db().prepare("SELECT " + std::string(kRepairSelect) +
+        auto stmt = workspace_.db().prepare("SELECT " + db::select_list<RepairDto>() +
                                             " FROM temp.loose WHERE id = ?1");
         ASSERT_TRUE(stmt);
         const db::SqlValue params[] = {c.id};
-        auto row = db::query_optional<RepairDto>(*stmt, params, &repair_row_read);
+        auto row = db::query_optional<RepairDto>(*stmt, params, &db::read_row<RepairDto>);
         ASSERT_FALSE(row) << c.id;
         EXPECT_EQ(db::sql_error_text(std::move(row).error()), c.message) << c.id;
     }
