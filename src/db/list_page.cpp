@@ -1,6 +1,7 @@
 #include "db/list_page.h"
 
 #include <limits>
+#include <type_traits>
 
 #include "common/utf8.h"
 
@@ -38,9 +39,9 @@ ListConditions ListConditions::all_rows() {
     return where;
 }
 
-void ListConditions::add(FixedSql condition, std::vector<std::string> params) {
+void ListConditions::add(FixedSql condition, std::vector<ListParam> params) {
     conditions_.emplace_back(condition.text());
-    for (std::string& p : params) params_.push_back(std::move(p));
+    for (ListParam& p : params) params_.push_back(std::move(p));
 }
 
 void ListConditions::add_contains_any(std::vector<ContainsTest> tests) {
@@ -79,10 +80,32 @@ void ListConditions::add_pay_type(std::string_view pay_type) {
     add("pay_type = ?", {std::string(trimmed)});
 }
 
+void ListConditions::add_choice(FixedSql condition, std::string_view value) {
+    const std::string_view trimmed = trim_white_space(value);
+    if (trimmed.empty() || trimmed == kFilterAll) return;
+    add(condition, {std::string(trimmed)});
+}
+
 void ListConditions::add_clause(std::optional<SearchClause> clause) {
     if (!clause) return;
     conditions_.push_back(std::move(clause->sql));
     for (std::string& p : clause->params) params_.push_back(std::move(p));
+}
+
+void ListConditions::add_folded_search(FixedSql columns, const std::vector<std::string>& tokens,
+                                       const SupplierSide* suppliers) {
+    if (suppliers == nullptr) {
+        add_clause(build_match_clause(columns.text(), tokens));
+        return;
+    }
+    const KeyedSide side{suppliers->key.text(), suppliers->ids};
+    add_clause(build_match_clause(columns.text(), tokens, &side));
+}
+
+void ListConditions::add_supplier(FixedSql key, std::int64_t supplier_id) {
+    if (supplier_id < 1) return;
+    conditions_.push_back(std::string(key.text()) + " = ?");
+    params_.emplace_back(supplier_id);
 }
 
 std::string ListConditions::sql() const {
@@ -97,7 +120,17 @@ std::string ListConditions::sql() const {
 std::vector<SqlValue> ListConditions::values() const {
     std::vector<SqlValue> out;
     out.reserve(params_.size() + 2);
-    for (const std::string& p : params_) out.emplace_back(std::string_view(p));
+    for (const ListParam& p : params_) {
+        std::visit(
+            [&out](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+                    out.emplace_back(std::string_view(v));
+                } else {
+                    out.emplace_back(v);
+                }
+            },
+            p);
+    }
     return out;
 }
 
@@ -112,11 +145,16 @@ std::string list_count_sql(const ListQuery& query, const ListConditions& where) 
 }
 
 std::string list_page_sql(const ListQuery& query, const ListConditions& where) {
-    return list_page_sql(query.select.text(), query, where);
+    return list_page_sql(list_select_sql(query), query, where);
 }
 
 std::string list_page_sql(std::string_view select, const ListQuery& query,
                           const ListConditions& where) {
+    return list_rows_sql(select, query, where, true) + " OFFSET ?";
+}
+
+std::string list_rows_sql(std::string_view select, const ListQuery& query,
+                          const ListConditions& where, bool limited) {
     std::string sql(select);
     if (!where.empty()) {
         sql += " WHERE ";
@@ -124,8 +162,29 @@ std::string list_page_sql(std::string_view select, const ListQuery& query,
     }
     sql += " ORDER BY ";
     sql += query.order_id.text();
-    sql += " DESC LIMIT ? OFFSET ?";
+    sql += " DESC";
+    if (limited) sql += " LIMIT ?";
     return sql;
+}
+
+std::string list_select_sql(const ListQuery& query, std::string_view row_columns) {
+    if (!query.select.text().empty()) return std::string(query.select.text());
+    const std::string_view columns =
+        query.columns.text().empty() ? row_columns : query.columns.text();
+    const std::string_view from =
+        query.joined_from.text().empty() ? query.from.text() : query.joined_from.text();
+    std::string sql = "SELECT ";
+    sql += columns;
+    sql += " FROM ";
+    sql += from;
+    return sql;
+}
+
+DbResult<std::int64_t> query_list_count(Connection& connection, const ListQuery& query,
+                                        const ListConditions& where) {
+    auto count = connection.prepare_cached(list_count_sql(query, where));
+    if (!count) return std::move(count).error();
+    return query_int64(*count, where.values());
 }
 
 }  // namespace tolvane::db

@@ -20,10 +20,12 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "common/decode.h"
@@ -208,6 +210,19 @@ struct ContainsTest {
     std::string needle;
 };
 
+// A value bound to one `?` of a list condition.
+using ListParam = std::variant<std::int64_t, double, std::string>;
+
+// The supplier side of a stock list (goods, parts). Each row names its
+// supplier by `key` ("g.supplier_id"); a search word also finds the rows of
+// the suppliers whose name holds it, `ids` listing those suppliers for each
+// word, in word order (the area reads them from the suppliers' names
+// beforehand, so the search needs no lookup a row).
+struct SupplierSide {
+    FixedSql key;
+    std::vector<std::vector<std::int64_t>> ids;
+};
+
 // The WHERE conditions of a list and their bound values, in order; joined
 // with " AND ".
 class ListConditions {
@@ -224,7 +239,13 @@ class ListConditions {
     static ListConditions all_rows();
 
     // A condition with one `?` per parameter, bound in order.
-    void add(FixedSql condition, std::vector<std::string> params = {});
+    void add(FixedSql condition, std::vector<ListParam> params = {});
+    // A condition of one `?` bound to `value`; nothing without a value (a
+    // price bound that does not read as a number).
+    template <class V>
+    void add_if(FixedSql condition, std::optional<V> value) {
+        if (value) add(condition, {ListParam(std::move(*value))});
+    }
     // "(test OR test ...)"; nothing when `tests` is empty.
     void add_contains_any(std::vector<ContainsTest> tests);
     // The plain search: the trimmed, lower-cased term against each
@@ -237,9 +258,23 @@ class ListConditions {
     // `pay_type = ?` when the trimmed value is exactly "daily" or "monthly";
     // nothing otherwise.
     void add_pay_type(std::string_view pay_type);
-    // The folded token search of the goods and parts lists: the clause that
-    // `build_search_clause` made; nothing when it made none.
+    // A choice of the screens' drop-down lists: `condition` with the trimmed
+    // value bound once; nothing when the trimmed value is empty or the
+    // all-word (kFilterAll).
+    void add_choice(FixedSql condition, std::string_view value);
+    // A clause that text_fold built (`build_search_clause`); nothing when it
+    // built none.
     void add_clause(std::optional<SearchClause> clause);
+    // The folded-word search of the stock lists: every token (folded by
+    // text_fold) stands in the row's search text, the `columns` joined by
+    // single blanks, as a search token must, or, with a supplier side, a
+    // token may instead name the row's supplier (see build_match_clause).
+    // Nothing when there are no tokens.
+    void add_folded_search(FixedSql columns, const std::vector<std::string>& tokens,
+                           const SupplierSide* suppliers = nullptr);
+    // `<key> = ?` for a chosen supplier; nothing for an id below 1 (any
+    // supplier).
+    void add_supplier(FixedSql key, std::int64_t supplier_id);
 
     bool empty() const { return conditions_.empty(); }
     // The conditions joined with " AND " ("" when there are none).
@@ -249,33 +284,57 @@ class ListConditions {
 
   private:
     std::vector<std::string> conditions_;
-    std::vector<std::string> params_;
+    std::vector<ListParam> params_;
 };
 
 // The fixed parts of a table-backed list query.
 struct ListQuery {
     // What follows "SELECT COUNT(*) FROM " ("factures", "goods g").
     FixedSql from;
-    // The page query up to its WHERE ("SELECT id, ... FROM factures"); when
-    // empty, the row description's list: "SELECT <select_list<T>> FROM
-    // <from>".
+    // The row query up to its WHERE ("SELECT id, ... FROM factures"); when
+    // empty, "SELECT <columns> FROM <joined_from>".
     FixedSql select = "";
     // The id the rows are ordered by, newest first ("id", "g.id").
     FixedSql order_id = "id";
+    // The SELECT list when `select` is empty; when empty too, the row
+    // description's list (select_list<T>).
+    FixedSql columns = "";
+    // The row query's FROM when `select` is empty; when empty, `from`. A
+    // stock list joins its live supplier here for the supplier's name, and
+    // its count reads `from` alone.
+    FixedSql joined_from = "";
 };
 
-// The two statement texts of a list query; the page query starts with
-// `select` (the query up to its WHERE).
+// The statement texts of a list query. The row queries start with `select`
+// (the query up to its WHERE) and read newest first: a page ends with
+// "LIMIT ? OFFSET ?", `list_rows_sql` with "LIMIT ?" for a limit, with
+// nothing without one.
 std::string list_count_sql(const ListQuery& query, const ListConditions& where);
 std::string list_page_sql(const ListQuery& query, const ListConditions& where);
 std::string list_page_sql(std::string_view select, const ListQuery& query,
                           const ListConditions& where);
+std::string list_rows_sql(std::string_view select, const ListQuery& query,
+                          const ListConditions& where, bool limited);
+// The row query up to its WHERE: `select`, else "SELECT <columns or
+// row_columns> FROM <joined_from or from>".
+std::string list_select_sql(const ListQuery& query, std::string_view row_columns = {});
+
+// The number of matching rows.
+DbResult<std::int64_t> query_list_count(Connection& connection, const ListQuery& query,
+                                        const ListConditions& where);
+
+// Every matching row newest first, at most `limit` of them when there is
+// one (held by the caller); the first row the reader refuses ends the read.
+template <class T, class Reader>
+DbResult<std::vector<T>> query_list_rows(Connection& connection, const ListQuery& query,
+                                         const ListConditions& where,
+                                         std::optional<std::int64_t> limit, Reader&& reader);
 
 // Counts the matching rows, then reads the requested page newest first
 // (the conditions' values, then the page size and the offset). Any database
 // failure, a row the reader refuses included, gives the error's display
 // text; no partial page is returned. A page beyond the last one has no
-// items and the full count.
+// items and the full count, and its rows are not read.
 template <class T, class Reader>
 Result<ListPage<T>, CommandError> query_list_page(Connection& connection, const ListQuery& query,
                                                   const ListConditions& where, PageWindow window,
@@ -356,25 +415,30 @@ decode::Decoded<SearchPayTypeFilters<Tag>> list_filters_search_pay_type(const js
 namespace list_detail {
 
 template <class T, class Reader>
-Result<ListPage<T>, CommandError> run_list_page(Connection& connection,
-                                                const std::string& count_sql,
-                                                const std::string& page_sql,
+DbResult<std::vector<T>> collect_rows(Connection& connection, const std::string& sql,
+                                      std::span<const SqlValue> values, Reader&& reader) {
+    auto select = connection.prepare_cached(sql);
+    if (!select) return std::move(select).error();
+    return query_collect<T>(*select, values, std::forward<Reader>(reader));
+}
+
+template <class T, class Reader>
+Result<ListPage<T>, CommandError> run_list_page(Connection& connection, const ListQuery& query,
+                                                const std::string& select,
                                                 const ListConditions& where, PageWindow window,
                                                 Reader&& reader) {
-    std::vector<SqlValue> values = where.values();
     ListPage<T> page;
-    {
-        auto count = connection.prepare(count_sql);
-        if (!count) return to_command_error(std::move(count).error());
-        auto total = query_int64(*count, values);
-        if (!total) return to_command_error(std::move(total).error());
-        page.total_count = *total;
-    }
+    auto total = query_list_count(connection, query, where);
+    if (!total) return to_command_error(std::move(total).error());
+    page.total_count = *total;
+    // Nothing on or past the last page: the page query would step over
+    // every matching row to find none.
+    if (page.total_count <= window.offset) return page;
+    std::vector<SqlValue> values = where.values();
     values.emplace_back(window.limit);
     values.emplace_back(window.offset);
-    auto select = connection.prepare(page_sql);
-    if (!select) return to_command_error(std::move(select).error());
-    auto rows = query_collect<T>(*select, values, std::forward<Reader>(reader));
+    auto rows = collect_rows<T>(connection, list_page_sql(select, query, where), values,
+                                std::forward<Reader>(reader));
     if (!rows) return to_command_error(std::move(rows).error());
     page.items = std::move(rows).value();
     return page;
@@ -383,24 +447,29 @@ Result<ListPage<T>, CommandError> run_list_page(Connection& connection,
 }  // namespace list_detail
 
 template <class T, class Reader>
+DbResult<std::vector<T>> query_list_rows(Connection& connection, const ListQuery& query,
+                                         const ListConditions& where,
+                                         std::optional<std::int64_t> limit, Reader&& reader) {
+    std::vector<SqlValue> values = where.values();
+    if (limit) values.emplace_back(*limit);
+    return list_detail::collect_rows<T>(
+        connection, list_rows_sql(list_select_sql(query), query, where, limit.has_value()),
+        values, std::forward<Reader>(reader));
+}
+
+template <class T, class Reader>
 Result<ListPage<T>, CommandError> query_list_page(Connection& connection, const ListQuery& query,
                                                   const ListConditions& where, PageWindow window,
                                                   Reader&& reader) {
-    return list_detail::run_list_page<T>(connection, list_count_sql(query, where),
-                                         list_page_sql(query, where), where, window,
+    return list_detail::run_list_page<T>(connection, query, list_select_sql(query), where, window,
                                          std::forward<Reader>(reader));
 }
 
 template <class T>
 Result<ListPage<T>, CommandError> query_list_page(Connection& connection, const ListQuery& query,
                                                   const ListConditions& where, PageWindow window) {
-    std::string select(query.select.text());
-    if (select.empty()) {
-        select = "SELECT " + select_list<T>() + " FROM " + std::string(query.from.text());
-    }
-    return list_detail::run_list_page<T>(connection, list_count_sql(query, where),
-                                         list_page_sql(select, query, where), where, window,
-                                         &read_row<T>);
+    return list_detail::run_list_page<T>(connection, query, list_select_sql(query, select_list<T>()),
+                                         where, window, &read_row<T>);
 }
 
 }  // namespace tolvane::db

@@ -1,8 +1,8 @@
 #include "workspace/goods/goods_lists.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 #include "common/arithmetic.h"
@@ -20,27 +20,21 @@ namespace {
 
 using db::Connection;
 using db::DbResult;
-using db::SqlValue;
 
 constexpr std::int64_t kMaxSearchLimit = 200;
 
-const std::string& joined_select() {
-    static const std::string sql(kGoodsJoinedSelect);
-    return sql;
-}
+constexpr StockSearch kGoodsSearch{"g.", kGoodsSearchColumns, "g.supplier_id"};
 
-DbResult<std::vector<GoodsItemDto>> query_goods(Connection& connection, std::string_view sql,
-                                                std::span<const SqlValue> params) {
-    auto stmt = connection.prepare_cached(sql);
-    if (!stmt) return std::move(stmt).error();
-    return db::query_collect<GoodsItemDto>(*stmt, params, &goods_item_from_list_row);
-}
+// The goods lists over `goods g`, their rows read with the live supplier's
+// name (the joined goods select list).
+constexpr db::ListQuery kGoodsListQuery{
+    .from = "goods g", .select = kGoodsJoinedSelect, .order_id = "g.id"};
 
-// The trimmed choice, or nothing for an empty one or the all-choice.
-std::optional<std::string> chosen_word(std::string_view value) {
-    const std::string_view trimmed = trim_white_space(value);
-    if (trimmed.empty() || trimmed == db::kFilterAll) return std::nullopt;
-    return std::string(trimmed);
+DbResult<std::vector<GoodsItemDto>> query_goods(Connection& connection,
+                                                const db::ListConditions& where,
+                                                std::optional<std::int64_t> limit) {
+    return db::query_list_rows<GoodsItemDto>(connection, kGoodsListQuery, where, limit,
+                                             &goods_item_from_list_row);
 }
 
 bool is_digits(std::string_view s) {
@@ -77,27 +71,9 @@ double trend(double current, double base, bool integer_figures) {
 
 }  // namespace
 
-std::vector<SqlValue> GoodsCondition::values() const {
-    std::vector<SqlValue> out;
-    out.reserve(params.size());
-    for (const Param& p : params) {
-        std::visit(
-            [&](const auto& v) {
-                using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, std::string>) {
-                    out.emplace_back(std::string_view(v));
-                } else {
-                    out.emplace_back(v);
-                }
-            },
-            p);
-    }
-    return out;
-}
-
-db::DbResult<db::KeyedSide> supplier_search_side(Connection& connection, std::string_view key_expr,
-                                                 const std::vector<std::string>& tokens) {
-    db::KeyedSide side{key_expr, std::vector<std::vector<std::int64_t>>(tokens.size())};
+db::DbResult<db::SupplierSide> supplier_search_side(Connection& connection, db::FixedSql key,
+                                                    const std::vector<std::string>& tokens) {
+    db::SupplierSide side{key, std::vector<std::vector<std::int64_t>>(tokens.size())};
     if (tokens.empty()) return side;
     auto stmt = connection.prepare_cached("SELECT id, name FROM suppliers");
     if (!stmt) return std::move(stmt).error();
@@ -114,54 +90,31 @@ db::DbResult<db::KeyedSide> supplier_search_side(Connection& connection, std::st
         folded.clear();
         db::tv_norm_append(*name, folded);
         for (std::size_t t = 0; t < tokens.size(); ++t) {
-            if (db::tv_match_folded(folded, tokens[t])) side.keys[t].push_back(*id);
+            if (db::tv_match_folded(folded, tokens[t])) side.ids[t].push_back(*id);
         }
     }
     return side;
 }
 
-Result<GoodsCondition, CommandError> goods_filter_where(Connection& connection,
-                                                        const GoodsListFiltersDto& filters) {
-    std::vector<std::string> conditions{"COALESCE(g.deleted_at, '') = ''"};
-    GoodsCondition where;
-    const std::vector<std::string> tokens = search_tokens(filters.search);
-    TV_TRY(side, lift(supplier_search_side(connection, "g.supplier_id", tokens)));
-    if (auto clause = db::build_match_clause(kGoodsSearchColumns, tokens, &side)) {
-        conditions.push_back(std::move(clause->sql));
-        for (std::string& token : clause->params) where.params.emplace_back(std::move(token));
-    }
-    if (auto category = chosen_word(filters.category)) {
-        conditions.emplace_back("trim(g.category) = trim(?)");
-        where.params.emplace_back(std::move(*category));
-    }
-    if (auto status = chosen_word(filters.status)) {
-        conditions.emplace_back("trim(g.status) = trim(?)");
-        where.params.emplace_back(std::move(*status));
-    }
-    if (std::string brand = unicode_lower(trim_white_space(filters.brand)); !brand.empty()) {
-        conditions.emplace_back("instr(lower(g.brand), ?) > 0");
-        where.params.emplace_back(std::move(brand));
-    }
-    const std::array<std::pair<const std::string*, std::string_view>, 4> bounds{{
-        {&filters.min_buy_price, "g.buy_price >= ?"},
-        {&filters.max_buy_price, "g.buy_price <= ?"},
-        {&filters.min_sell_price, "g.sell_price >= ?"},
-        {&filters.max_sell_price, "g.sell_price <= ?"},
-    }};
-    for (const auto& [text, condition] : bounds) {
-        if (std::optional<double> bound = parse_price_filter(*text)) {
-            conditions.emplace_back(condition);
-            where.params.emplace_back(*bound);
-        }
-    }
-    if (filters.supplier_id > 0) {
-        conditions.emplace_back("g.supplier_id = ?");
-        where.params.emplace_back(filters.supplier_id);
-    }
-    for (std::size_t i = 0; i < conditions.size(); ++i) {
-        if (i > 0) where.sql += " AND ";
-        where.sql += conditions[i];
-    }
+Result<db::ListConditions, CommandError> stock_search_conditions(
+    Connection& connection, const StockSearch& table, const std::vector<std::string>& tokens) {
+    TV_TRY(suppliers, lift(supplier_search_side(connection, table.supplier_key, tokens)));
+    db::ListConditions where = db::ListConditions::live_rows_of(table.alias_dot);
+    where.add_folded_search(table.columns, tokens, &suppliers);
+    return where;
+}
+
+Result<db::ListConditions, CommandError> goods_list_conditions(
+    Connection& connection, const GoodsListFiltersDto& filters) {
+    TV_TRY(where, stock_search_conditions(connection, kGoodsSearch, search_tokens(filters.search)));
+    where.add_choice("trim(g.category) = trim(?)", filters.category);
+    where.add_choice("trim(g.status) = trim(?)", filters.status);
+    where.add_search(filters.brand, {"g.brand"});
+    where.add_if("g.buy_price >= ?", parse_price_filter(filters.min_buy_price));
+    where.add_if("g.buy_price <= ?", parse_price_filter(filters.max_buy_price));
+    where.add_if("g.sell_price >= ?", parse_price_filter(filters.min_sell_price));
+    where.add_if("g.sell_price <= ?", parse_price_filter(filters.max_sell_price));
+    where.add_supplier("g.supplier_id", filters.supplier_id);
     return where;
 }
 
@@ -169,21 +122,10 @@ Result<db::ListPage<GoodsItemDto>, CommandError> goods_list_page(Connection& con
                                                                  GoodsListFiltersDto filters,
                                                                  std::int64_t page,
                                                                  std::int64_t page_size) {
-    TV_TRY(where, goods_filter_where(connection, filters));
-    std::vector<SqlValue> values = where.values();
-    TV_TRY(total, lift(db::query_int64(connection,
-                                       "SELECT COUNT(*) FROM goods g WHERE " + where.sql, values)));
-    const db::PageWindow window = db::page_window(page, page_size);
-    // Nothing on or past the last page: the page query would read every
-    // matching row again to find none.
-    if (total <= window.offset) return db::ListPage<GoodsItemDto>{{}, total};
-    values.emplace_back(window.limit);
-    values.emplace_back(window.offset);
-    TV_TRY(items, lift(query_goods(connection,
-                                   joined_select() + " WHERE " + where.sql +
-                                       " ORDER BY g.id DESC LIMIT ? OFFSET ?",
-                                   values)));
-    return db::ListPage<GoodsItemDto>{std::move(items), total};
+    TV_TRY(where, goods_list_conditions(connection, filters));
+    return db::query_list_page<GoodsItemDto>(connection, kGoodsListQuery, where,
+                                             db::page_window(page, page_size),
+                                             &goods_item_from_list_row);
 }
 
 Result<std::vector<GoodsItemDto>, CommandError> goods_search(Connection& connection,
@@ -191,16 +133,8 @@ Result<std::vector<GoodsItemDto>, CommandError> goods_search(Connection& connect
                                                              std::int64_t limit) {
     const std::vector<std::string> tokens = search_tokens(query);
     if (tokens.empty()) return std::vector<GoodsItemDto>{};
-    TV_TRY(side, lift(supplier_search_side(connection, "g.supplier_id", tokens)));
-    auto clause = db::build_match_clause(kGoodsSearchColumns, tokens, &side);
-    std::vector<SqlValue> values;
-    values.reserve(clause->params.size() + 1);
-    for (const std::string& token : clause->params) values.emplace_back(std::string_view(token));
-    values.emplace_back(std::clamp<std::int64_t>(limit, 1, kMaxSearchLimit));
-    return lift(query_goods(connection,
-                            joined_select() + " WHERE COALESCE(g.deleted_at, '') = '' AND " +
-                                clause->sql + " ORDER BY g.id DESC LIMIT ?",
-                            values));
+    TV_TRY(where, stock_search_conditions(connection, kGoodsSearch, tokens));
+    return lift(query_goods(connection, where, std::clamp<std::int64_t>(limit, 1, kMaxSearchLimit)));
 }
 
 GoodsStats goods_stats_of(const std::vector<GoodsItemDto>& goods, std::string_view cutoff_day) {
@@ -234,32 +168,24 @@ GoodsStats goods_stats_of(const std::vector<GoodsItemDto>& goods, std::string_vi
 }
 
 Result<GoodsStats, CommandError> goods_stats(Connection& connection, GoodsListFiltersDto filters) {
-    TV_TRY(where, goods_filter_where(connection, filters));
-    const std::vector<SqlValue> values = where.values();
-    TV_TRY(goods, lift(query_goods(connection,
-                                   joined_select() + " WHERE " + where.sql + " ORDER BY g.id DESC",
-                                   values)));
+    TV_TRY(where, goods_list_conditions(connection, filters));
+    TV_TRY(goods, lift(query_goods(connection, where, std::nullopt)));
     const std::string cutoff =
         format_local_time(clock::now() - std::chrono::seconds(2'592'000), "%Y-%m-%d");
     return goods_stats_of(goods, cutoff);
 }
 
 DbResult<std::int64_t> goods_count(Connection& connection) {
-    return db::query_int64(connection,
-                           "SELECT COUNT(*) FROM goods WHERE COALESCE(deleted_at, '') = ''");
+    return db::query_list_count(connection, kGoodsListQuery, db::ListConditions::live_rows_of("g."));
 }
 
 DbResult<std::vector<GoodsItemDto>> goods_recent(Connection& connection, std::int64_t limit) {
-    static const std::string sql =
-        joined_select() + " WHERE COALESCE(g.deleted_at, '') = '' ORDER BY g.id DESC LIMIT ?1";
-    const std::array<SqlValue, 1> params{std::max<std::int64_t>(limit, 1)};
-    return query_goods(connection, sql, params);
+    return query_goods(connection, db::ListConditions::live_rows_of("g."),
+                       std::max<std::int64_t>(limit, 1));
 }
 
 DbResult<std::vector<GoodsItemDto>> goods_all(Connection& connection) {
-    static const std::string sql =
-        joined_select() + " WHERE COALESCE(g.deleted_at, '') = '' ORDER BY g.id DESC";
-    return query_goods(connection, sql, {});
+    return query_goods(connection, db::ListConditions::live_rows_of("g."), std::nullopt);
 }
 
 }  // namespace tolvane::workspace

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "common/result.h"
@@ -27,31 +26,35 @@ inline constexpr std::string_view kGoodsSearchColumns =
     "g.product_name, g.brand, g.model, g.category, g.imei, g.color, g.ram, g.storage, g.cpu, "
     "g.gpu, COALESCE(NULLIF(trim(g.barcode), ''), 'gd-' || CAST(g.id AS TEXT))";
 
-// A WHERE condition over `goods g` and its bound values in order.
-struct GoodsCondition {
-    using Param = std::variant<std::int64_t, double, std::string>;
-    std::string sql;
-    std::vector<Param> params;
+// The conditions of the goods list and figures, over `goods g`: the live
+// goods that match the filters: the search tokens over the search text, the trimmed category
+// and status unless empty or "الكل", a part of the lower-cased brand, the
+// four price bounds that read as numbers, and a supplier id above 0. Never
+// empty (the live-row test comes first). The suppliers' names are read
+// first for a search (their database error is the failure).
+Result<db::ListConditions, CommandError> goods_list_conditions(db::Connection& connection,
+                                                               const GoodsListFiltersDto& filters);
 
-    // The values to bind; they view the texts of this condition.
-    std::vector<db::SqlValue> values() const;
+// How a stock table is searched: its alias ("g."), what its search looks in
+// (`columns`, folded and joined by single blanks) and the column that names
+// a row's supplier.
+struct StockSearch {
+    db::FixedSql alias_dot;
+    db::FixedSql columns;
+    db::FixedSql supplier_key;
 };
 
-// The live goods that match the filters: the search tokens over the search
-// text, the trimmed category and status unless empty or "الكل", a part of
-// the lower-cased brand, the four price bounds that read as numbers, and a
-// supplier id above 0. Never empty (the live-row test comes first). The
-// suppliers' names are read first for a search (their database error is
-// the failure).
-Result<GoodsCondition, CommandError> goods_filter_where(db::Connection& connection,
-                                                        const GoodsListFiltersDto& filters);
-
-// The suppliers' names as the side of a stock search (db::KeyedSide over
-// `key_expr`): for each token, the ids of the suppliers, live or not, whose
+// The suppliers' names as the supplier side of a stock search over the
+// rows' `key`: for each token, the ids of the suppliers, live or not, whose
 // folded name holds it as a search token must.
-db::DbResult<db::KeyedSide> supplier_search_side(db::Connection& connection,
-                                                 std::string_view key_expr,
-                                                 const std::vector<std::string>& tokens);
+db::DbResult<db::SupplierSide> supplier_search_side(db::Connection& connection, db::FixedSql key,
+                                                    const std::vector<std::string>& tokens);
+
+// The live rows of a stock table whose search text or supplier's name holds
+// every token; the suppliers' names are read first when there are tokens
+// (their database error is the failure).
+Result<db::ListConditions, CommandError> stock_search_conditions(
+    db::Connection& connection, const StockSearch& table, const std::vector<std::string>& tokens);
 
 // Command `goods_list_page` {filters, page, pageSize}: newest first; the
 // size held to 1..100, a page below 1 read as 1; a page past the end is
