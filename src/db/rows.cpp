@@ -20,6 +20,34 @@ DbResult<bool> flag_non_zero(const Statement& row, int index) {
     return *value != 0;
 }
 
+DbStatus bind_named(Statement& statement, const NamedValues& values) {
+    std::vector<NamedSqlValue> views;
+    views.reserve(values.size());
+    for (const NamedValue& named : values) {
+        views.push_back(
+            {named.name,
+             std::visit(
+                 [](const auto& v) -> SqlValue {
+                     if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+                         return std::string_view(v);
+                     } else {
+                         return v;
+                     }
+                 },
+                 named.value)});
+    }
+    return statement.bind_named(views);
+}
+
+DbResult<std::int64_t> execute_named(Connection& connection, std::string_view sql,
+                                     const NamedValues& values) {
+    auto stmt = connection.prepare_cached(sql);
+    if (!stmt) return std::move(stmt).error();
+    if (auto bound = bind_named(*stmt, values); !bound) return std::move(bound).error();
+    if (auto done = stmt->execute(); !done) return std::move(done).error();
+    return connection.changes();
+}
+
 DbStatus execute(Connection& connection, std::string_view sql, std::span<const SqlValue> params) {
     auto stmt = connection.prepare(sql);
     if (!stmt) return std::move(stmt).error();

@@ -1,27 +1,69 @@
 #pragma once
 
-// Records read from rows. A record that is read from a table describes its
-// columns once, beside the record, in the order of its SELECT list:
+// Records read from rows and written to them. A record that is kept in a
+// table describes its columns once, beside the record, in the order of its
+// SELECT list, with the way each is read and, for the columns a write
+// stores, when and how it is stored:
 //
-//   template <> struct db::Row<AccountPickDto> {
+//   template <> struct db::Row<SupplierDto> {
+//       using R = SupplierDto;
+//       static constexpr std::string_view table = "suppliers";
 //       static constexpr auto columns = std::make_tuple(
-//           db::column("id", &AccountPickDto::id),
-//           db::column("display_name", &AccountPickDto::display_name),
-//           db::column("is_admin", &AccountPickDto::is_admin, db::flag_is_one));
+//           db::column("id", &R::id),
+//           db::column("name", &R::name).stored(db::Written::Always, db::trimmed),
+//           db::column("phone", &R::phone, db::text_or_empty)
+//               .stored(db::Written::OnInsert),
+//           db::column("balance", &R::balance).stored(db::Written::Always, db::at_least_zero),
+//           db::column("row_version", &R::row_version).coalesced("0"));
 //   };
 //
-// and the SELECT list, the row reader and the queries come from it:
+// and the SELECT list, the row reader, the queries and the writes come
+// from it:
 //
-//   select_list<T>()                 "id, display_name, is_admin"
+//   select_list<T>()                 "id, name, phone, balance,
+//                                     COALESCE(row_version, 0) AS row_version"
 //   read_row<T>(statement)           the current row, column i into member i
 //   query_all<T>(conn, sql, params)  every row, in row order
 //   query_one<T>(conn, sql, params)  the first row, or nothing
+//   insert_sql<T>()                  "INSERT INTO suppliers (name, phone, balance)
+//                                     VALUES (:name, :phone, :balance)"
+//   update_assignments<T>()          "name = :name, balance = :balance"
+//   insert_values<T>(record)         the values of insert_sql, by name, as stored
+//   update_values<T>(record)         the values of update_assignments, the same way
+//   execute_named(conn, sql, values) runs it; the count of changed rows
 //
-// A column's reader follows its member's type (texts, 64-bit integers,
-// doubles and their optionals, read strictly by the statement's readers);
-// a column stored otherwise names its own reader, as the 0/1 flags do with
-// `flag_is_one`. A `name` may be any expression of the SELECT list
-// ("COALESCE(note, '')").
+// An update adds what its WHERE needs to the values by name:
+//
+//   const std::string sql = "UPDATE suppliers SET " + db::update_assignments<SupplierDto>() +
+//                           ", row_version = row_version + 1 WHERE id = :id "
+//                           "AND row_version = :row_version";
+//   db::NamedValues values = db::update_values(supplier);
+//   values.push_back({"id", supplier.id});
+//   values.push_back({"row_version", supplier.row_version});
+//   TV_TRY(changed, lift(db::execute_named(connection, sql, values)));
+//
+// Reading: a column's reader follows its member's type (texts, 64-bit
+// integers, doubles and their optionals, read strictly by the statement's
+// readers); a column stored otherwise names its own reader, as the 0/1
+// flags do with `flag_is_one`. `coalesced("0")` reads the column as
+// "COALESCE(name, 0) AS name"; `read_as("...")` gives any other expression
+// of the SELECT list ("COALESCE(s.name, '') AS supplier_name", a column of
+// a joined table), and such a column is read only. A member left out of the
+// description is never read nor written (it keeps its default).
+//
+// Writing: `stored(when, rule)` marks a column written on insert, on
+// update, or both, under its name; the rule gives the stored value from
+// the member and may look at the whole record (a status word computed
+// from the record's quantity). `as_stored` (the default) stores the member
+// as it is, `trimmed` trims a text of Unicode white space, `at_least_zero`
+// raises a number below 0 to 0; an area writes its own rule for anything
+// else. Statements bind every value by its `:name`; a parameter without a
+// value is refused, never bound as NULL.
+//
+// A record that a second SELECT list reads (a list joined with another
+// table) names a second description, a struct with the same `columns`
+// (and, for a joined list, a `qualifier` written before every bare column
+// name), and passes it to `select_list<T, D>()` and `read_row<T, D>`.
 
 #include <cstdint>
 #include <optional>
@@ -31,8 +73,10 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "common/text.h"
 #include "db/sqlite.h"
 
 namespace tolvane::db {
@@ -98,11 +142,73 @@ DbResult<U> low_bits(const Statement& row, int index) {
     return static_cast<U>(*value);
 }
 
+// When a write stores a column.
+enum class Written { Never, OnInsert, OnUpdate, Always };
+
+// A value as a write stores it; it owns its text (a trimmed text is a new
+// string).
+using StoredValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+
+// The stored value of a member; the whole record is at hand for a value
+// computed from other members.
+template <class R, class M>
+using StoreRule = StoredValue (*)(const R& record, const M& value);
+
+// The member as it is (texts, integers, doubles, flags as 0/1, an absent
+// optional as NULL).
+template <class R, class M>
+StoredValue as_stored(const R&, const M& value) {
+    if constexpr (std::is_same_v<M, bool>) {
+        return static_cast<std::int64_t>(value ? 1 : 0);
+    } else if constexpr (requires { value.has_value(); }) {
+        if (!value) return nullptr;
+        return StoredValue(*value);
+    } else {
+        return StoredValue(value);
+    }
+}
+
+// The text trimmed of Unicode white space.
+template <class R>
+StoredValue trimmed(const R&, const std::string& value) {
+    return std::string(trim_white_space(value));
+}
+
+// A number below 0 stored as 0.
+template <class R, class M>
+StoredValue at_least_zero(const R&, const M& value) {
+    return value < M{} ? M{} : value;
+}
+
 template <class R, class M>
 struct Column {
+    // The stored column.
     std::string_view name;
     M R::*member;
     ColumnReader<M> reader;
+    // The SELECT list entry when it is not the bare name.
+    std::string_view read_expression{};
+    // The SQL of the value that NULL reads as (`coalesced`).
+    std::string_view null_value{};
+    Written written = Written::Never;
+    StoreRule<R, M> rule = nullptr;
+
+    constexpr Column coalesced(std::string_view value_sql) const {
+        Column out = *this;
+        out.null_value = value_sql;
+        return out;
+    }
+    constexpr Column read_as(std::string_view expression) const {
+        Column out = *this;
+        out.read_expression = expression;
+        return out;
+    }
+    constexpr Column stored(Written when, StoreRule<R, M> how = &as_stored<R, M>) const {
+        Column out = *this;
+        out.written = when;
+        out.rule = how;
+        return out;
+    }
 };
 
 template <class R, class M>
@@ -115,22 +221,54 @@ constexpr Column<R, M> column(std::string_view name, M R::*member, ColumnReader<
     return Column<R, M>{name, member, reader};
 }
 
-// The column names joined with ", ", in order.
-template <class T>
+namespace detail {
+
+template <class D>
+constexpr std::string_view qualifier_of() {
+    if constexpr (requires { D::qualifier; }) {
+        return D::qualifier;
+    } else {
+        return {};
+    }
+}
+
+// The SELECT list entry of one column under `qualifier` ("g" gives "g.id").
+template <class C>
+std::string select_entry(const C& c, std::string_view qualifier) {
+    if (!c.read_expression.empty()) return std::string(c.read_expression);
+    std::string bare = qualifier.empty() ? std::string(c.name)
+                                         : std::string(qualifier) + "." + std::string(c.name);
+    if (c.null_value.empty()) return bare;
+    return "COALESCE(" + bare + ", " + std::string(c.null_value) + ") AS " + std::string(c.name);
+}
+
+constexpr bool written_on_insert(Written w) {
+    return w == Written::OnInsert || w == Written::Always;
+}
+constexpr bool written_on_update(Written w) {
+    return w == Written::OnUpdate || w == Written::Always;
+}
+
+}  // namespace detail
+
+// The SELECT list, entries joined with ", ", in order.
+template <class T, class D = Row<T>>
 const std::string& select_list() {
     static const std::string list = std::apply(
         [](const auto&... c) {
             std::string out;
-            ((out += (out.empty() ? "" : ", "), out += c.name), ...);
+            ((out += (out.empty() ? "" : ", "),
+              out += detail::select_entry(c, detail::qualifier_of<D>())),
+             ...);
             return out;
         },
-        Row<T>::columns);
+        D::columns);
     return list;
 }
 
 // The current row of `row`, column i into the record's i-th member; the
 // first column that cannot be read gives its error.
-template <class T>
+template <class T, class D = Row<T>>
 DbResult<T> read_row(const Statement& row) {
     T record{};
     std::optional<DbError> failure;
@@ -150,10 +288,100 @@ DbResult<T> read_row(const Statement& row) {
                 }(),
                 ...);
         },
-        Row<T>::columns);
+        D::columns);
     if (failure) return std::move(*failure);
     return record;
 }
+
+// Values by parameter name, as stored. The names are the descriptions'
+// column names (or literals), never temporaries.
+struct NamedValue {
+    std::string_view name;
+    StoredValue value;
+};
+using NamedValues = std::vector<NamedValue>;
+
+// "INSERT INTO <table> (a, b) VALUES (:a, :b)" over the columns written on
+// insert, in order.
+template <class T>
+const std::string& insert_sql() {
+    static const std::string sql = std::apply(
+        [](const auto&... c) {
+            std::string names;
+            std::string values;
+            (
+                [&] {
+                    if (!detail::written_on_insert(c.written)) return;
+                    names += (names.empty() ? "" : ", ") + std::string(c.name);
+                    values += (values.empty() ? ":" : ", :") + std::string(c.name);
+                }(),
+                ...);
+            return "INSERT INTO " + std::string(Row<T>::table) + " (" + names + ") VALUES (" +
+                   values + ")";
+        },
+        Row<T>::columns);
+    return sql;
+}
+
+// "a = :a, b = :b" over the columns written on update, in order.
+template <class T>
+const std::string& update_assignments() {
+    static const std::string sql = std::apply(
+        [](const auto&... c) {
+            std::string out;
+            (
+                [&] {
+                    if (!detail::written_on_update(c.written)) return;
+                    out += (out.empty() ? "" : ", ") + std::string(c.name) +
+                           " = :" + std::string(c.name);
+                }(),
+                ...);
+            return out;
+        },
+        Row<T>::columns);
+    return sql;
+}
+
+namespace detail {
+
+template <class T, class Chosen>
+NamedValues stored_values(const T& record, Chosen chosen) {
+    NamedValues out;
+    std::apply(
+        [&](const auto&... c) {
+            (
+                [&] {
+                    if (chosen(c.written)) {
+                        out.push_back({c.name, c.rule(record, record.*(c.member))});
+                    }
+                }(),
+                ...);
+        },
+        Row<T>::columns);
+    return out;
+}
+
+}  // namespace detail
+
+// The values of `insert_sql<T>()` for `record`, each by its rule.
+template <class T>
+NamedValues insert_values(const T& record) {
+    return detail::stored_values(record, &detail::written_on_insert);
+}
+
+// The values of `update_assignments<T>()` for `record`, each by its rule.
+template <class T>
+NamedValues update_values(const T& record) {
+    return detail::stored_values(record, &detail::written_on_update);
+}
+
+// Binds `values` by name (Statement::bind_named).
+DbStatus bind_named(Statement& statement, const NamedValues& values);
+
+// Runs a statement that returns no rows, from the connection's statement
+// cache, with its values by name; the count of rows it changed.
+DbResult<std::int64_t> execute_named(Connection& connection, std::string_view sql,
+                                     const NamedValues& values);
 
 // Runs a statement that returns no rows.
 DbStatus execute(Connection& connection, std::string_view sql,

@@ -169,6 +169,42 @@ DbStatus Statement::bind_all(std::span<const SqlValue> values) {
     return Unit{};
 }
 
+DbStatus Statement::bind_named(std::span<const NamedSqlValue> values) {
+    reset();
+    const int count = parameter_count();
+    std::vector<const SqlValue*> chosen(static_cast<std::size_t>(count), nullptr);
+    for (const NamedSqlValue& named : values) {
+        const int index = parameter_index(named.name);
+        if (index == 0) return layer_error("Invalid parameter name: :" + std::string(named.name));
+        const SqlValue*& slot = chosen[static_cast<std::size_t>(index - 1)];
+        if (slot != nullptr) {
+            return layer_error("Parameter :" + std::string(named.name) + " given twice");
+        }
+        slot = &named.value;
+    }
+    for (int i = 1; i <= count; ++i) {
+        if (chosen[static_cast<std::size_t>(i - 1)] == nullptr) {
+            const std::string name = parameter_name(i);
+            return layer_error("No value for parameter " +
+                               (name.empty() ? "?" + std::to_string(i) : name));
+        }
+    }
+    for (int i = 1; i <= count; ++i) {
+        if (auto bound = bind(i, *chosen[static_cast<std::size_t>(i - 1)]); !bound) return bound;
+    }
+    return Unit{};
+}
+
+int Statement::parameter_index(std::string_view name) const {
+    const std::string written = ":" + std::string(name);
+    return sqlite3_bind_parameter_index(stmt_, written.c_str());
+}
+
+std::string Statement::parameter_name(int index) const {
+    const char* name = sqlite3_bind_parameter_name(stmt_, index);
+    return name != nullptr ? name : "";
+}
+
 DbStatus Statement::bind(int index, const SqlValue& value) {
     struct Binder {
         sqlite3_stmt* stmt;

@@ -52,6 +52,12 @@ inline CommandError to_command_error(DbError error) {
 using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string_view,
                               std::span<const std::uint8_t>>;
 
+// A value for the statement parameter `:name` (the name without its colon).
+struct NamedSqlValue {
+    std::string_view name;
+    SqlValue value;
+};
+
 enum class ColumnType { Null, Integer, Real, Text, Blob };
 
 class Statement {
@@ -68,6 +74,19 @@ class Statement {
     // Got {}, needed {}". Resets the statement first.
     DbStatus bind_all(std::span<const SqlValue> values);
     DbStatus bind(int index, const SqlValue& value);  // 1-based
+
+    // Binds every parameter by its name: each of the statement's
+    // parameters is a `:name` one with one value in `values`, and each
+    // value names a parameter of the statement (one `:name` written twice in
+    // the SQL is one parameter). Refused before anything is bound, with
+    // "No value for parameter {:name|?N}", "Invalid parameter name: :{}" or
+    // "Parameter :{} given twice"; a parameter is never left NULL by
+    // omission. Resets the statement first.
+    DbStatus bind_named(std::span<const NamedSqlValue> values);
+    // The 1-based index of parameter `:name`, 0 when there is none.
+    int parameter_index(std::string_view name) const;
+    // Parameter `index` as written (":name", "?3"), empty for a bare "?".
+    std::string parameter_name(int index) const;
 
     // True when a row is available, false when done.
     DbResult<bool> step();

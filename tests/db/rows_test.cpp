@@ -1,7 +1,8 @@
 // Records read through their row descriptions, the statement helpers under
 // them, and the write transaction, on a migrated workspace. The records
 // here read a scratch table of the test's own (TEMP, on the fixture's
-// connection) so that each stored type can be chosen.
+// connection) so that each stored type can be chosen; the writes go to the
+// migration's own `parts` table.
 
 #include "db/rows.h"
 
@@ -33,6 +34,53 @@ struct Row<Probe> {
                         column("COALESCE(amount, 0)", &Probe::amount));
 };
 
+// A record written to the migration's `parts` table, with one column of
+// each kind of store rule.
+struct Stocked {
+    std::int64_t id = 0;
+    std::string name;
+    std::string kind;
+    std::int64_t quantity = 0;
+    double price = 0;
+    std::string code;
+    std::string place;
+    std::string shelf_word;
+    std::optional<std::int64_t> asked;  // in no column
+    std::int64_t row_version = 0;
+};
+
+// The code stored is the trimmed name's first letter, when the record has
+// no code of its own.
+StoredValue code_or_initial(const Stocked& record, const std::string& code) {
+    if (!code.empty()) return code;
+    const std::string_view name = trim_white_space(record.name);
+    return name.empty() ? std::string("-") : std::string(name.substr(0, 1));
+}
+
+template <>
+struct Row<Stocked> {
+    using R = Stocked;
+    static constexpr std::string_view table = "parts";
+    static constexpr auto columns = std::make_tuple(
+        column("id", &R::id), column("name", &R::name).stored(Written::Always, trimmed),
+        column("part_type", &R::kind).stored(Written::OnInsert),
+        column("quantity", &R::quantity).stored(Written::OnInsert, at_least_zero),
+        column("buy_price", &R::price).stored(Written::Always, at_least_zero),
+        column("barcode", &R::code).stored(Written::Always, code_or_initial),
+        column("location", &R::place).stored(Written::OnUpdate, trimmed),
+        column("shelf_word", &R::shelf_word).read_as("upper(location) AS shelf_word"),
+        column("row_version", &R::row_version).coalesced("0"));
+};
+
+// The same record joined with its supplier, every bare column under "p".
+struct StockedWithSupplier {
+    static constexpr std::string_view qualifier = "p";
+    static constexpr auto columns = std::make_tuple(
+        column("id", &Stocked::id), column("name", &Stocked::name),
+        column("supplier", &Stocked::place).read_as("COALESCE(s.name, '') AS supplier"),
+        column("row_version", &Stocked::row_version).coalesced("0"));
+};
+
 namespace {
 
 using tolvane::testing::WorkspaceTest;
@@ -55,6 +103,113 @@ class RowsTest : public WorkspaceTest {
 
 TEST_F(RowsTest, selectListNamesTheColumnsInTheirOrder) {
     EXPECT_EQ(select_list<Probe>(), "id, label, flag, note, COALESCE(amount, 0)");
+}
+
+TEST_F(RowsTest, theDescriptionGivesTheStatementsOfTheWrites) {
+    EXPECT_EQ(select_list<Stocked>(),
+              "id, name, part_type, quantity, buy_price, barcode, location, "
+              "upper(location) AS shelf_word, COALESCE(row_version, 0) AS row_version");
+    EXPECT_EQ((select_list<Stocked, StockedWithSupplier>()),
+              "p.id, p.name, COALESCE(s.name, '') AS supplier, "
+              "COALESCE(p.row_version, 0) AS row_version");
+    EXPECT_EQ(insert_sql<Stocked>(),
+              "INSERT INTO parts (name, part_type, quantity, buy_price, barcode) "
+              "VALUES (:name, :part_type, :quantity, :buy_price, :barcode)");
+    EXPECT_EQ(update_assignments<Stocked>(),
+              "name = :name, buy_price = :buy_price, barcode = :barcode, location = :location");
+}
+
+TEST_F(RowsTest, writesStoreEachColumnByItsRuleAndBindItByName) {
+    struct Case {
+        std::string label;
+        Stocked record;
+        std::string inserted;  // name|part_type|quantity|buy_price|barcode|location
+        std::string updated;
+    };
+    const Case cases[] = {
+        {"as given",
+         {0, "Ecran", "LCD", 4, 1500, "123", "A1"},
+         "Ecran|LCD|4|1500.0|123|",
+         "Ecran|LCD|4|1500.0|123|A1"},
+        {"trimmed, raised to 0, the code from the name",
+         {0, " \t Nappe ", " LCD ", -3, -0.5, "", "  B2 "},
+         "Nappe| LCD |0|0.0|N|",
+         "Nappe| LCD |0|0.0|N|B2"},
+        {"an empty name gives the code's dash",
+         {0, "   ", "", 0, 0, "", ""},
+         "||0|0.0|-|",
+         "||0|0.0|-|"},
+    };
+    const std::string row_sql =
+        "SELECT name || '|' || part_type || '|' || quantity || '|' || buy_price || '|' || "
+        "barcode || '|' || location FROM parts WHERE id = ";
+    const std::string update_sql = "UPDATE parts SET " + update_assignments<Stocked>() +
+                                   ", row_version = row_version + 1 WHERE id = :id";
+    for (const Case& c : cases) {
+        auto inserted = execute_named(db(), insert_sql<Stocked>(), insert_values(c.record));
+        ASSERT_TRUE(inserted) << c.label << ": " << inserted.error().message;
+        EXPECT_EQ(*inserted, 1) << c.label;
+        const std::int64_t id = db().last_insert_rowid();
+        EXPECT_EQ(workspace_.query_text(row_sql + std::to_string(id)), c.inserted) << c.label;
+
+        // The update stores the same record again, with its location, and
+        // leaves the stock and the type it does not write.
+        Stocked changed = c.record;
+        changed.quantity = 99;
+        changed.kind = "other";
+        NamedValues values = update_values(changed);
+        values.push_back({"id", id});
+        auto updated = execute_named(db(), update_sql, values);
+        ASSERT_TRUE(updated) << c.label << ": " << updated.error().message;
+        EXPECT_EQ(*updated, 1) << c.label;
+        EXPECT_EQ(workspace_.query_text(row_sql + std::to_string(id)), c.updated) << c.label;
+
+        auto read = query_row<Stocked>(
+            db(), "SELECT " + select_list<Stocked>() + " FROM parts WHERE id = ?1",
+            std::vector<SqlValue>{id});
+        ASSERT_TRUE(read) << c.label << ": " << read.error().message;
+        EXPECT_EQ(read->row_version, 1) << c.label;
+        EXPECT_FALSE(read->asked.has_value()) << c.label;
+    }
+}
+
+TEST_F(RowsTest, aWriteWithAParameterLeftWithoutValueIsRefused) {
+    const std::string update_sql = "UPDATE parts SET " + update_assignments<Stocked>() +
+                                   " WHERE id = :id AND row_version = :row_version";
+    workspace_.exec("INSERT INTO parts (name, location) VALUES ('Ecran', 'A1')");
+    NamedValues values = update_values(Stocked{0, "Autre", "", 0, 1, "9", "B"});
+    values.push_back({"id", std::int64_t{1}});
+    auto refused = execute_named(db(), update_sql, values);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "No value for parameter :row_version");
+    EXPECT_EQ(workspace_.query_text("SELECT name || location FROM parts"), "EcranA1");
+
+    values.push_back({"row_version", std::int64_t{0}});
+    values.push_back({"note", std::string("unused")});
+    auto extra = execute_named(db(), update_sql, values);
+    ASSERT_FALSE(extra);
+    EXPECT_EQ(extra.error().message, "Invalid parameter name: :note");
+
+    values.pop_back();
+    auto done = execute_named(db(), update_sql, values);
+    ASSERT_TRUE(done) << done.error().message;
+    EXPECT_EQ(*done, 1);
+    EXPECT_EQ(workspace_.query_text("SELECT name || location FROM parts"), "AutreB");
+}
+
+TEST_F(RowsTest, aSecondDescriptionReadsAJoinedList) {
+    workspace_.exec(
+        "INSERT INTO suppliers (id, name) VALUES (1, 'Sonelgaz');"
+        "INSERT INTO parts (id, name, supplier_id) VALUES (1, 'Ecran', 1), (2, 'Nappe', 5)");
+    auto stmt = db().prepare("SELECT " + select_list<Stocked, StockedWithSupplier>() +
+                             " FROM parts p LEFT JOIN suppliers s ON s.id = p.supplier_id "
+                             "ORDER BY p.id");
+    ASSERT_TRUE(stmt) << stmt.error().message;
+    auto rows = query_collect<Stocked>(*stmt, {}, &read_row<Stocked, StockedWithSupplier>);
+    ASSERT_TRUE(rows) << rows.error().message;
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0].name + "|" + (*rows)[0].place, "Ecran|Sonelgaz");
+    EXPECT_EQ((*rows)[1].name + "|" + (*rows)[1].place, "Nappe|");
 }
 
 TEST_F(RowsTest, readRowTakesEachColumnByItsReaderAndNamesTheFirstBadOne) {

@@ -219,6 +219,57 @@ TEST(Sqlite, parameterCountMustMatch) {
     EXPECT_FALSE(*exists);
 }
 
+TEST(Sqlite, namedParametersEachTakeOneValueOrTheBindIsRefused) {
+    TempDir tmp;
+    Connection db = open_new(tmp);
+    exec_ok(db, "CREATE TABLE k (a, b)");
+    auto insert = db.prepare("INSERT INTO k VALUES (:a, :b + :a)");
+    ASSERT_TRUE(insert.ok());
+    EXPECT_EQ(insert->parameter_count(), 2);
+    EXPECT_EQ(insert->parameter_index("b"), 2);
+    EXPECT_EQ(insert->parameter_index("c"), 0);
+    EXPECT_EQ(insert->parameter_name(1), ":a");
+
+    using Values = std::vector<NamedSqlValue>;
+    struct Case {
+        Values values;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{}, "No value for parameter :a"},
+        {{{"a", std::int64_t{1}}}, "No value for parameter :b"},
+        {{{"b", std::int64_t{1}}, {"a", std::int64_t{2}}, {"c", std::int64_t{3}}},
+         "Invalid parameter name: :c"},
+        {{{"a", std::int64_t{1}}, {"a", std::int64_t{2}}}, "Parameter :a given twice"},
+    };
+    for (const auto& c : cases) {
+        auto bound = insert->bind_named(c.values);
+        ASSERT_FALSE(bound.ok()) << c.error;
+        EXPECT_EQ(bound.error().message, c.error);
+    }
+    EXPECT_EQ(row_count(db, "k"), 0);
+
+    // In any order; one name used twice in the SQL is one value.
+    const Values right{{"b", std::int64_t{10}}, {"a", std::string_view("7")}};
+    ASSERT_TRUE(insert->bind_named(right).ok());
+    ASSERT_TRUE(insert->execute().ok());
+    auto read = db.prepare("SELECT typeof(a) || ':' || a || '|' || b FROM k");
+    ASSERT_TRUE(read.ok());
+    ASSERT_TRUE(*read->step());
+    EXPECT_EQ(*read->column_text(0), "text:7|17");
+
+    // A parameter without a name cannot be bound by name.
+    for (const auto& [sql, error] : {std::pair{"SELECT ?1 + :a", "No value for parameter ?1"},
+                                     std::pair{"SELECT ? + :a", "No value for parameter ?1"}}) {
+        auto stmt = db.prepare(sql);
+        ASSERT_TRUE(stmt.ok()) << sql;
+        const Values a{{"a", std::int64_t{1}}};
+        auto bound = stmt->bind_named(a);
+        ASSERT_FALSE(bound.ok()) << sql;
+        EXPECT_EQ(bound.error().message, error) << sql;
+    }
+}
+
 TEST(Sqlite, rowExistenceProbe) {
     TempDir tmp;
     Connection db = open_new(tmp);

@@ -15,6 +15,8 @@
 #include "common/result.h"
 #include "db/sqlite.h"
 #include "workspace/goods/goods_records.h"
+#include "workspace/goods/stock_rules.h"
+#include "workspace/goods/stock_writes.h"
 
 namespace tolvane::workspace {
 
@@ -23,6 +25,10 @@ inline constexpr std::string_view kGoodConflict =
 inline constexpr std::string_view kGoodNotFound = "Good not found";
 inline constexpr std::string_view kGoodRestockNotFound =
     "Produit introuvable pour réapprovisionnement.";
+
+// The goods table as the shared stock writes see it: its status word
+// follows the stock.
+inline constexpr StockTable kGoodsStock{"goods", kGoodRestockNotFound, &good_status_for_quantity};
 
 // The live good of that id by the single-good select list (no supplier
 // name). No row is the layer's "Query returned no rows".

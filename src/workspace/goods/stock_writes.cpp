@@ -1,0 +1,125 @@
+#include "workspace/goods/stock_writes.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/try.h"
+#include "db/rows.h"
+#include "workspace/goods/stock_rules.h"
+
+namespace tolvane::workspace {
+
+namespace {
+
+using db::Connection;
+using db::NamedValues;
+using db::SqlValue;
+
+// The statement `before` <table> `after`.
+std::string on_table(std::string_view before, const StockTable& table, std::string_view after) {
+    return std::string(before) + std::string(table.table) + std::string(after);
+}
+
+Result<std::int64_t, CommandError> changed_rows(Connection& connection, const std::string& sql,
+                                                const NamedValues& values) {
+    return lift(db::execute_named(connection, sql, values));
+}
+
+// Reads the stock back and, for a table with a status word, stores the
+// word of it; the stock.
+Result<std::int64_t, CommandError> settle(Connection& connection, const StockTable& table,
+                                          std::int64_t id) {
+    TV_TRY(stock, stock_read(connection, table, id));
+    if (table.status_word != nullptr) {
+        const NamedValues values{{"status", std::string(table.status_word(stock))}, {"id", id}};
+        TV_CHECK(changed_rows(connection,
+                              on_table("UPDATE ", table, " SET status = :status WHERE id = :id"),
+                              values));
+    }
+    return stock;
+}
+
+Status<CommandError> set_quantity(Connection& connection, const StockTable& table, std::int64_t id,
+                                  std::int64_t quantity) {
+    const NamedValues values{{"quantity", quantity}, {"id", id}};
+    TV_CHECK(changed_rows(connection,
+                          on_table("UPDATE ", table, " SET quantity = :quantity WHERE id = :id"),
+                          values));
+    return Unit{};
+}
+
+}  // namespace
+
+Result<std::int64_t, CommandError> stock_read(Connection& connection, const StockTable& table,
+                                              std::int64_t id) {
+    const SqlValue by_id[] = {id};
+    return lift(db::query_int64(connection,
+                                on_table("SELECT quantity FROM ", table, " WHERE id = ?1"), by_id));
+}
+
+Status<CommandError> stock_quantity_set(Connection& connection, const StockTable& table,
+                                        std::int64_t id, std::int64_t quantity) {
+    TV_CHECK(set_quantity(connection, table, id, quantity));
+    if (table.status_word != nullptr) TV_CHECK(settle(connection, table, id));
+    return Unit{};
+}
+
+Result<std::int64_t, CommandError> stock_edit_quantity(Connection& connection,
+                                                       const StockTable& table, std::int64_t id,
+                                                       std::int64_t quantity,
+                                                       std::optional<std::int64_t> expected) {
+    const std::int64_t wanted = std::max<std::int64_t>(quantity, 0);
+    if (!expected) {
+        TV_CHECK(set_quantity(connection, table, id, wanted));
+        return settle(connection, table, id);
+    }
+    const std::int64_t difference = wanted - std::max<std::int64_t>(*expected, 0);
+    TV_TRY(stock, stock_read(connection, table, id));
+    if (!checked_stock_add(stock, difference)) return refusal(kStockQuantityOutOfRange);
+    const NamedValues values{{"difference", difference}, {"id", id}};
+    TV_CHECK(changed_rows(
+        connection,
+        on_table("UPDATE ", table, " SET quantity = MAX(0, quantity + :difference) WHERE id = :id"),
+        values));
+    return settle(connection, table, id);
+}
+
+Status<CommandError> stock_restock(Connection& connection, const StockTable& table, std::int64_t id,
+                                   std::int64_t quantity, std::int64_t supplier_id,
+                                   double buy_price, double sell_price) {
+    const std::int64_t added = std::max<std::int64_t>(quantity, 0);
+    // The stock is read first so that a sum beyond the 64-bit range is
+    // refused instead of being stored as a real.
+    TV_TRY(
+        probe,
+        lift(connection.prepare_cached(on_table(
+            "SELECT quantity FROM ", table, " WHERE id = ?1 AND COALESCE(deleted_at, '') = ''"))));
+    const SqlValue by_id[] = {id};
+    TV_TRY(stock, lift(db::query_optional<std::int64_t>(
+                      probe, by_id, [](const db::Statement& row) { return row.column_int64(0); })));
+    if (!stock) return refusal(table.restock_not_found);
+    if (!checked_stock_add(*stock, added)) return refusal(kStockQuantityOutOfRange);
+
+    const NamedValues values{{"added", added},
+                             {"supplier_id", std::max<std::int64_t>(supplier_id, 0)},
+                             {"buy_price", std::max(buy_price, 0.0)},
+                             {"sell_price", std::max(sell_price, 0.0)},
+                             {"id", id}};
+    TV_TRY(changed,
+           changed_rows(connection,
+                        on_table("UPDATE ", table,
+                                 " SET quantity = quantity + :added, "
+                                 "supplier_id = CASE WHEN :supplier_id > 0 THEN :supplier_id "
+                                 "ELSE supplier_id END, "
+                                 "buy_price = CASE WHEN buy_price <= 0 AND :buy_price > 0 "
+                                 "THEN :buy_price ELSE buy_price END, "
+                                 "sell_price = CASE WHEN sell_price <= 0 AND :sell_price > 0 "
+                                 "THEN :sell_price ELSE sell_price END "
+                                 "WHERE id = :id AND COALESCE(deleted_at, '') = ''"),
+                        values));
+    if (changed == 0) return refusal(table.restock_not_found);
+    if (table.status_word != nullptr) TV_CHECK(settle(connection, table, id));
+    return Unit{};
+}
+
+}  // namespace tolvane::workspace

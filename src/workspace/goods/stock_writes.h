@@ -1,0 +1,67 @@
+#pragma once
+
+// The stock writes that goods and spare parts share, written once for both
+// tables: the stock of an edited row (absolute, or by the difference from
+// the stock its screen started from), the absolute stock that another area
+// sets, and the restock of a goods receipt that fills an empty price or
+// supplier. Each runs on the caller's connection inside whatever
+// transaction it holds and opens none.
+//
+// The table is named by its owner's `StockTable` (`kGoodsStock` in goods.h,
+// `kPartsStock` in parts_stock.h). A table that keeps a status word beside
+// its stock (goods) has the word of its stock stored after every write
+// here, read back from the row as it is then.
+//
+// A change whose result would leave the signed 64-bit range is refused with
+// `kStockQuantityOutOfRange` before anything is written.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "common/result.h"
+#include "db/sqlite.h"
+
+namespace tolvane::workspace {
+
+// A stock table as its owner describes it: a table with the columns `id`,
+// `quantity`, `buy_price`, `sell_price`, `supplier_id` and `deleted_at`.
+struct StockTable {
+    std::string_view table;
+    // The refusal of a restock of a row that is missing or deleted.
+    std::string_view restock_not_found;
+    // The word stored in `status` for a stock; null for a table that keeps
+    // no status word.
+    std::string_view (*status_word)(std::int64_t stock) = nullptr;
+};
+
+// The stock of row `id`, live or not; "Query returned no rows" for no
+// row, and a stored value that is not an integer fails as the layer's
+// strict reader does.
+Result<std::int64_t, CommandError> stock_read(db::Connection& connection, const StockTable& table,
+                                              std::int64_t id);
+
+// Stores `quantity` as the stock of row `id`, live or not (a missing row
+// changes nothing and succeeds). Only the stock and the status word are
+// written.
+Status<CommandError> stock_quantity_set(db::Connection& connection, const StockTable& table,
+                                        std::int64_t id, std::int64_t quantity);
+
+// The stock of an edited row `id`: without `expected`, `quantity` raised to
+// 0; with it, the stock the row holds now moved by `quantity` - `expected`
+// (both raised to 0), never below 0, so that a sale made while the screen
+// was open is kept. The stock after the write, read back.
+Result<std::int64_t, CommandError> stock_edit_quantity(db::Connection& connection,
+                                                       const StockTable& table, std::int64_t id,
+                                                       std::int64_t quantity,
+                                                       std::optional<std::int64_t> expected);
+
+// Adds `quantity` (0 when below) to the stock of the live row `id`, sets
+// its supplier when `supplier_id` is above 0, and fills a buy or sell price
+// that is 0 or less with the given price when that is above 0; the row
+// version stays. The table's `restock_not_found` for no live row.
+Status<CommandError> stock_restock(db::Connection& connection, const StockTable& table,
+                                   std::int64_t id, std::int64_t quantity, std::int64_t supplier_id,
+                                   double buy_price, double sell_price);
+
+}  // namespace tolvane::workspace
