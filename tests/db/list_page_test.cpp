@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -254,9 +257,20 @@ TEST(ListFilters, repairFiltersDecodeAllElevenFields) {
 }
 
 TEST(ListConditions, buildsTheSqlTextAndItsValuesInOrder) {
+    // Texts as they are, numbers as "int 4" and "real 1.5".
     const auto texts = [](const ListConditions& where) {
         std::vector<std::string> out;
-        for (const SqlValue& v : where.values()) out.emplace_back(std::get<std::string_view>(v));
+        for (const SqlValue& v : where.values()) {
+            if (const auto* text = std::get_if<std::string_view>(&v)) {
+                out.emplace_back(*text);
+            } else if (const auto* integer = std::get_if<std::int64_t>(&v)) {
+                out.push_back("int " + std::to_string(*integer));
+            } else {
+                std::ostringstream real;
+                real << "real " << std::get<double>(v);
+                out.push_back(real.str());
+            }
+        }
         return out;
     };
     struct Case {
@@ -322,6 +336,50 @@ TEST(ListConditions, buildsTheSqlTextAndItsValuesInOrder) {
          }),
          "COALESCE(deleted_at, '') = '' AND (instr(tv_norm(name), ?) > 0) AND supplier_id = ?",
          {"iphone", "4"}},
+        {"typed values keep their type",
+         make([](ListConditions& w) {
+             w.add("buy_price >= ? AND id <> ?", {1500.5, std::int64_t{7}});
+         }),
+         "COALESCE(deleted_at, '') = '' AND buy_price >= ? AND id <> ?",
+         {"real 1500.5", "int 7"}},
+        {"a value or nothing",
+         make([](ListConditions& w) {
+             w.add_if("buy_price >= ?", std::optional<double>(-10));
+             w.add_if("buy_price <= ?", std::optional<double>());
+         }),
+         "COALESCE(deleted_at, '') = '' AND buy_price >= ?",
+         {"real -10"}},
+        {"choices trimmed, the all-word and blanks choose nothing",
+         make([](ListConditions& w) {
+             w.add_choice("trim(category) = trim(?)", " هاتف ");
+             w.add_choice("trim(status) = trim(?)", "\tالكل ");
+             w.add_choice("trim(model) = trim(?)", "   ");
+             w.add_choice("trim(color) = trim(?)", "all");
+         }),
+         "COALESCE(deleted_at, '') = '' AND trim(category) = trim(?) AND trim(color) = trim(?)",
+         {"هاتف", "all"}},
+        {"a supplier above 0",
+         make([](ListConditions& w) {
+             w.add_supplier("g.supplier_id", 0);
+             w.add_supplier("g.supplier_id", -3);
+             w.add_supplier("g.supplier_id", 2);
+         }),
+         "COALESCE(deleted_at, '') = '' AND g.supplier_id = ?",
+         {"int 2"}},
+        {"folded words, one text of lines",
+         make([](ListConditions& w) {
+             w.add_folded_search("name, brand", {"galaxy", "a5"});
+             w.add_folded_search("name", {});
+         }),
+         "COALESCE(deleted_at, '') = '' AND tv_match(?, name, brand) = 1",
+         {"galaxy\na5"}},
+        {"folded words with the supplier side",
+         make([](ListConditions& w) {
+             const SupplierSide side{"g.supplier_id", {{3, 1}, {}}};
+             w.add_folded_search("g.name", {"sonelgaz", "galaxy"}, &side);
+         }),
+         "COALESCE(deleted_at, '') = '' AND tv_match_keyed(?, g.supplier_id, g.name) = 1",
+         {"sonelgaz\t3,1\ngalaxy"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.where.sql(), c.sql) << c.name;
@@ -341,6 +399,25 @@ TEST(ListConditions, buildsTheSqlTextAndItsValuesInOrder) {
     EXPECT_EQ(list_count_sql(whole, ListConditions{}), "SELECT COUNT(*) FROM audit_log");
     EXPECT_EQ(list_page_sql(whole, ListConditions{}),
               "SELECT id FROM audit_log ORDER BY id DESC LIMIT ? OFFSET ?");
+
+    // A joined row query: the count reads the table alone.
+    const ListQuery joined{.from = "parts p",
+                           .order_id = "p.id",
+                           .columns = "p.id, s.name",
+                           .joined_from = "parts p LEFT JOIN suppliers s ON s.id = p.supplier_id"};
+    const ListConditions live = ListConditions::live_rows_of("p.");
+    EXPECT_EQ(list_count_sql(joined, live),
+              "SELECT COUNT(*) FROM parts p WHERE COALESCE(p.deleted_at, '') = ''");
+    EXPECT_EQ(list_select_sql(joined),
+              "SELECT p.id, s.name FROM parts p LEFT JOIN suppliers s ON s.id = p.supplier_id");
+    EXPECT_EQ(list_rows_sql(list_select_sql(joined), joined, live, true),
+              "SELECT p.id, s.name FROM parts p LEFT JOIN suppliers s ON s.id = p.supplier_id "
+              "WHERE COALESCE(p.deleted_at, '') = '' ORDER BY p.id DESC LIMIT ?");
+    EXPECT_EQ(list_rows_sql("SELECT id FROM goods", {.from = "goods"}, ListConditions{}, false),
+              "SELECT id FROM goods ORDER BY id DESC");
+    // Without columns of its own, the row description's list.
+    EXPECT_EQ(list_select_sql({.from = "audit_log"}, "id, at"), "SELECT id, at FROM audit_log");
+    EXPECT_EQ(list_select_sql({.from = "t", .columns = "a"}, "id, at"), "SELECT a FROM t");
 }
 
 // A real invoices table: 250 live invoices (every fifth paid, clients
@@ -398,10 +475,15 @@ TEST_F(ListQueryTest, pagesCountEveryMatchAndComeNewestFirst) {
     };
     // Ids 1..250 are the generated invoices, 251..253 the deleted ones,
     // 254 and 255 the two last.
+    // In that order the row at index k from 2 on is id 252 - k.
     const Case cases[] = {
-        {1, 100, 100, 255},  {3, 100, 52, 52}, {4, 100, 0, 0}, {0, 100, 100, 255},
-        {-5, 25, 25, 255},   {1, 0, 1, 255},   {2, 0, 1, 254}, {1, 101, 100, 255},
-        {1, kMax, 100, 255}, {kMax, 25, 0, 0}, {11, 25, 2, 2}, {12, 25, 0, 0},
+        {1, 100, 100, 255},  {3, 100, 52, 52},   {4, 100, 0, 0},     {0, 100, 100, 255},
+        {-5, 25, 25, 255},   {1, 0, 1, 255},     {2, 0, 1, 254},     {1, 101, 100, 255},
+        {1, kMax, 100, 255}, {kMax, 25, 0, 0},   {11, 25, 2, 2},     {12, 25, 0, 0},
+        {2, 25, 25, 227},    {0, 25, 25, 255},   {1, -4, 1, 255},    {1, 500, 100, 255},
+        {kMax, 100, 0, 0},   {kMax, kMax, 0, 0}, {kMin, kMin, 1, 255}, {0, 2, 2, 255},
+        {-5, 2, 2, 255},     {2, 2, 2, 250},     {3, 2, 2, 248},     {126, 2, 2, 2},
+        {127, 2, 0, 0},
     };
     for (const Case& c : cases) {
         auto page = list(ListConditions::live_rows(), c.page, c.page_size);
@@ -415,6 +497,55 @@ TEST_F(ListQueryTest, pagesCountEveryMatchAndComeNewestFirst) {
             }
         }
     }
+}
+
+TEST_F(ListQueryTest, aPagePastTheEndReadsNoRow) {
+    // The page query names a column that does not exist: only a page that
+    // reaches a row runs it.
+    const ListQuery query{.from = "factures", .select = "SELECT id, missing FROM factures"};
+    const auto reader = [](const Statement& s) { return s.column_int64(0); };
+    auto past = query_list_page<std::int64_t>(*db_, query, ListConditions::live_rows(),
+                                              page_window(4, 84), reader);
+    ASSERT_TRUE(past.ok()) << past.error().message;
+    EXPECT_EQ(past->total_count, 252);
+    EXPECT_TRUE(past->items.empty());
+    auto last = query_list_page<std::int64_t>(*db_, query, ListConditions::live_rows(),
+                                              page_window(3, 84), reader);
+    ASSERT_FALSE(last.ok());
+    EXPECT_EQ(last.error().message, "no such column: missing");
+}
+
+TEST_F(ListQueryTest, rowsAndCountTakeTheSameConditions) {
+    const ListQuery query{.from = "factures", .columns = "id, numero"};
+    ListConditions where = ListConditions::live_rows();
+    where.add_status("payee");
+    where.add_if("id > ?", std::optional<std::int64_t>(200));
+    const auto read = [](const Statement& s) -> DbResult<Row> {
+        auto id = s.column_int64(0);
+        if (!id) return std::move(id).error();
+        auto numero = s.column_text(1);
+        if (!numero) return std::move(numero).error();
+        return Row{*id, *numero};
+    };
+    auto count = query_list_count(*db_, query, where);
+    ASSERT_TRUE(count.ok()) << count.error().message;
+    EXPECT_EQ(*count, 10);  // 205, 210, ... 250
+    auto all = query_list_rows<Row>(*db_, query, where, std::nullopt, read);
+    ASSERT_TRUE(all.ok()) << all.error().message;
+    ASSERT_EQ(all->size(), 10u);
+    EXPECT_EQ(all->front().id, 250);
+    EXPECT_EQ(all->front().numero, "FAC-2025-250");
+    EXPECT_EQ(all->back().id, 205);
+    auto three = query_list_rows<Row>(*db_, query, where, 3, read);
+    ASSERT_TRUE(three.ok()) << three.error().message;
+    ASSERT_EQ(three->size(), 3u);
+    EXPECT_EQ(three->back().id, 240);
+
+    auto bad = query_list_rows<Row>(*db_, {.from = "factures", .columns = "id, total"}, where,
+                                    std::nullopt, read);
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(sql_error_text(std::move(bad).error()),
+              "Invalid column type Real at index: 1, name: total");
 }
 
 TEST_F(ListQueryTest, filtersNarrowTheCountAndThePage) {
@@ -548,6 +679,49 @@ TEST(ListQuery, foldedSearchFindsEveryLiveGoodsRowOfTheName) {
         EXPECT_EQ(static_cast<std::int64_t>(page->items.size()), page->total_count) << c.term;
         for (std::int64_t id : page->items) {
             EXPECT_EQ(static_cast<std::size_t>(id - 1) % kNames, c.name) << c.term << " id " << id;
+        }
+    }
+}
+
+// The supplier side over the goods of the small shop: a word that no goods
+// text holds still finds every live row of the suppliers listed for it; a
+// word with no supplier listed finds by the goods text alone.
+TEST(ListQuery, supplierSideFindsTheRowsOfItsSuppliers) {
+    ShopWorkspace shop;
+    // Goods row i (id i + 1) has supplier i % 4 (0: none); every 50th id is
+    // deleted.
+    auto live_of = [&](std::vector<std::int64_t> suppliers) {
+        std::int64_t rows = 0;
+        for (int i = 0; i < shop.plan().size.goods; ++i) {
+            const std::int64_t supplier = i % 4;
+            if ((i + 1) % 50 == 0) continue;
+            if (std::find(suppliers.begin(), suppliers.end(), supplier) != suppliers.end()) ++rows;
+        }
+        return rows;
+    };
+    struct Case {
+        std::vector<std::int64_t> suppliers;
+        std::int64_t total;
+    };
+    ASSERT_GT(live_of({2}), 0);
+    const Case cases[] = {{{2}, live_of({2})}, {{1, 3}, live_of({1, 3})}, {{}, 0}};
+    const ListQuery query{.from = "goods g", .order_id = "g.id", .columns = "g.id"};
+    for (const Case& c : cases) {
+        ListConditions where = ListConditions::live_rows_of("g.");
+        const SupplierSide side{"g.supplier_id", {c.suppliers}};
+        where.add_folded_search("g.product_name, g.brand", {"zzqx"}, &side);
+        auto count = query_list_count(shop.db(), query, where);
+        ASSERT_TRUE(count.ok()) << count.error().message;
+        EXPECT_EQ(*count, c.total) << c.suppliers.size();
+        auto rows = query_list_rows<std::int64_t>(shop.db(), query, where, std::nullopt,
+                                                  [](const Statement& s) {
+                                                      return s.column_int64(0);
+                                                  });
+        ASSERT_TRUE(rows.ok()) << rows.error().message;
+        for (std::int64_t id : *rows) {
+            EXPECT_NE(std::find(c.suppliers.begin(), c.suppliers.end(), (id - 1) % 4),
+                      c.suppliers.end())
+                << id;
         }
     }
 }

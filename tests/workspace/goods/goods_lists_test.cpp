@@ -215,22 +215,20 @@ TEST_F(GoodsListsTest, deletedGoodsAreNeverListedSearchedOrCounted) {
     EXPECT_EQ(ids(*all), (Ids{6, 5, 4, 3, 1}));
 }
 
-TEST_F(GoodsListsTest, pagesAndLimitsAreHeldToTheirRanges) {
+TEST_F(GoodsListsTest, pagesReachTheWindowAndLimitsAreHeldToTheirRanges) {
     for (int i = 0; i < 210; ++i)
         add({"Coque " + std::to_string(i), "X", "ملحقات", 1, 1, 1, "", 0});
     const std::int64_t total_goods = 216;
+    // The paging rule itself is the list toolkit's (tests/db/list_page_test);
+    // these show the page and its size reach it.
     struct Case {
         std::int64_t page;
         std::int64_t page_size;
         std::size_t items;
         std::int64_t first_id;
     };
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     const Case cases[] = {
-        {1, 25, 25, 216}, {2, 25, 25, 191},  {0, 25, 25, 216},   {-5, 25, 25, 216},
-        {1, 0, 1, 216},   {1, -4, 1, 216},   {1, 500, 100, 216}, {3, 100, 16, 16},
-        {4, 100, 0, 0},   {kMax, 100, 0, 0}, {kMax, kMax, 0, 0},
-    };
+        {2, 25, 25, 191}, {1, 500, 100, 216}, {3, 100, 16, 16}, {4, 100, 0, 0}};
     for (const Case& c : cases) {
         auto page = goods_list_page(db(), {}, c.page, c.page_size);
         ASSERT_TRUE(page) << c.page << "/" << c.page_size << ": " << page.error().message;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -141,8 +140,9 @@ TEST_F(PartsListsTest, listShowsOnlyALiveSuppliersName) {
     EXPECT_EQ(single->supplier_id, 1);
 }
 
-TEST_F(PartsListsTest, pagingAndLimitsAreHeld) {
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+TEST_F(PartsListsTest, pagesReachTheWindowAndLimitsAreHeld) {
+    // The paging rule itself is the list toolkit's (tests/db/list_page_test);
+    // these show the page and its size reach it.
     struct Case {
         std::string label;
         std::int64_t page;
@@ -150,14 +150,9 @@ TEST_F(PartsListsTest, pagingAndLimitsAreHeld) {
         Ids ids;
     };
     const Case cases[] = {
-        {"page 0 is the first", 0, 2, {8, 7}},
-        {"page -5 is the first", -5, 2, {8, 7}},
         {"page 2", 2, 2, {4, 2}},
         {"last page", 3, 2, {1}},
         {"past the end", 4, 2, {}},
-        {"size 0 reads one", 1, 0, {8}},
-        {"offset beyond the range saturates", kMax, 100, {}},
-        {"huge page of huge size", kMax, kMax, {}},
     };
     for (const Case& c : cases) {
         const auto listed = page({}, c.page, c.size);
