@@ -7,31 +7,14 @@
 
 #include "common/text.h"
 #include "common/try.h"
-#include "db/rows.h"
 #include "workspace/goods/stock_rules.h"
+#include "workspace/parts/parts_stock.h"
 
 namespace tolvane::workspace {
 
 namespace {
 
 using db::Connection;
-using db::SqlValue;
-
-constexpr std::string_view kPartByIdSql =
-    "SELECT id, quantity FROM parts WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
-
-constexpr std::string_view kPartByNameSql =
-    "SELECT id, quantity FROM parts WHERE COALESCE(deleted_at, '') = '' "
-    "AND lower(trim(name)) = ?1 ORDER BY id ASC LIMIT 1";
-
-constexpr std::string_view kSetQuantitySql = "UPDATE parts SET quantity = ?1 WHERE id = ?2";
-
-constexpr std::string_view kBuyPriceByIdSql =
-    "SELECT buy_price FROM parts WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
-
-constexpr std::string_view kBuyPriceByNameSql =
-    "SELECT buy_price FROM parts WHERE COALESCE(deleted_at, '') = '' "
-    "AND lower(trim(name)) = lower(trim(?1)) ORDER BY buy_price DESC LIMIT 1";
 
 // A non-empty run of ASCII digits that fits the signed 64-bit range.
 std::optional<std::int64_t> read_digits(std::string_view text) {
@@ -96,50 +79,6 @@ PartsUsedItem read_piece(std::string_view piece) {
     return PartsUsedItem{std::string(piece), 1, std::nullopt};
 }
 
-struct StockRow {
-    std::int64_t id = 0;
-    std::int64_t quantity = 0;
-};
-
-db::DbResult<StockRow> read_stock_row(const db::Statement& row) {
-    auto id = row.column_int64(0);
-    if (!id) return std::move(id).error();
-    auto quantity = row.column_int64(1);
-    if (!quantity) return std::move(quantity).error();
-    return StockRow{*id, *quantity};
-}
-
-// The live part an item names, if any.
-Result<std::optional<StockRow>, CommandError> find_part(Connection& connection,
-                                                        std::string_view name,
-                                                        std::optional<std::int64_t> part_id) {
-    if (part_id && *part_id > 0) {
-        TV_TRY(stmt, lift(connection.prepare_cached(kPartByIdSql)));
-        const SqlValue params[] = {*part_id};
-        return lift(db::query_optional<StockRow>(stmt, params, &read_stock_row));
-    }
-    const std::string key = unicode_lower(trim_white_space(name));
-    if (key.empty()) return std::optional<StockRow>{};
-    TV_TRY(stmt, lift(connection.prepare_cached(kPartByNameSql)));
-    const SqlValue params[] = {std::string_view(key)};
-    return lift(db::query_optional<StockRow>(stmt, params, &read_stock_row));
-}
-
-// The buy price of the live part an item names, if any.
-Result<std::optional<double>, CommandError> find_buy_price(Connection& connection,
-                                                           const PartsUsedItem& item) {
-    const auto read_price = [](const db::Statement& row) { return row.column_double(0); };
-    if (item.part_id) {
-        TV_TRY(stmt, lift(connection.prepare_cached(kBuyPriceByIdSql)));
-        const SqlValue params[] = {*item.part_id};
-        return lift(db::query_optional<double>(stmt, params, read_price));
-    }
-    const std::string_view name = trim_white_space(item.name);
-    TV_TRY(stmt, lift(connection.prepare_cached(kBuyPriceByNameSql)));
-    const SqlValue params[] = {name};
-    return lift(db::query_optional<double>(stmt, params, read_price));
-}
-
 }  // namespace
 
 std::vector<PartsUsedItem> parse_parts_used(std::string_view text) {
@@ -173,9 +112,9 @@ std::string parts_stock_short_message(std::string_view name, std::int64_t held,
 Status<CommandError> part_stock_adjust(Connection& connection, std::string_view name,
                                        std::optional<std::int64_t> part_id, std::int64_t delta) {
     if (delta == 0) return Unit{};
-    TV_TRY(found, find_part(connection, name, part_id));
+    TV_TRY(found, part_stock_find(connection, name, part_id));
     if (!found) return Unit{};
-    const StockRow part = *found;
+    const PartStock part = *found;
     if (delta < 0) {
         // -delta without overflow, the most negative delta included.
         const std::uint64_t asked = static_cast<std::uint64_t>(-(delta + 1)) + 1;
@@ -186,11 +125,7 @@ Status<CommandError> part_stock_adjust(Connection& connection, std::string_view 
     }
     const std::optional<std::int64_t> quantity = checked_stock_add(part.quantity, delta);
     if (!quantity) return CommandError{std::string(kStockQuantityOutOfRange)};
-    TV_TRY(update, lift(connection.prepare_cached(kSetQuantitySql)));
-    const SqlValue params[] = {*quantity, part.id};
-    TV_CHECK(lift(update.bind_all(params)));
-    TV_CHECK(lift(update.execute()));
-    return Unit{};
+    return part_quantity_set(connection, part.id, *quantity);
 }
 
 Status<CommandError> repair_parts_stock_sync(Connection& connection, std::string_view old_text,
@@ -207,7 +142,7 @@ Status<CommandError> repair_parts_stock_sync(Connection& connection, std::string
 Result<double, CommandError> repair_parts_cost(Connection& connection, std::string_view text) {
     double cost = 0;
     for (const PartsUsedItem& item : parse_parts_used(text)) {
-        TV_TRY(price, find_buy_price(connection, item));
+        TV_TRY(price, part_buy_price_find(connection, item.name, item.part_id));
         if (price) cost += *price * static_cast<double>(item.quantity);
     }
     return cost;

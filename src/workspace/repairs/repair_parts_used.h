@@ -13,7 +13,9 @@
 // goes through `parse_parts_used`.
 //
 // While a repair is live and not cancelled, the quantities of its items are
-// out of stock. The stock operations run on the caller's connection inside
+// out of stock. The parts are found, their stock stored and their buy price
+// read through the parts area (`workspace/parts/parts_stock.h`), which alone
+// writes `parts`. The stock operations run on the caller's connection inside
 // the write transaction it holds; none begins, commits or rolls back, and a
 // failure leaves the adjustments already made for the caller's rollback.
 
