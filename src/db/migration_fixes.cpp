@@ -20,6 +20,7 @@
 #include "db/amounts.h"
 #include "db/audit.h"
 #include "db/list_page.h"
+#include "db/live_row.h"
 #include "db/migration.h"
 #include "db/rows.h"
 
@@ -229,7 +230,7 @@ Result<double> sum_of(Connection& connection, const std::string& sql,
 Result<std::string> live_condition(Connection& connection, std::string_view table) {
     auto has = table_has_column(connection, table, "deleted_at");
     if (!has) return std::move(has).error();
-    return std::string(*has ? "COALESCE(deleted_at, '') = ''" : "1");
+    return std::string(*has ? kLiveRow : std::string_view("1"));
 }
 
 }  // namespace
@@ -404,7 +405,7 @@ Status<> rewrite_goods_categories(Connection& connection, std::string_view conte
         const SqlValue params[] = {alias.becomes, alias.stored};
         if (auto done = run_step(connection, context,
                                  "UPDATE goods SET category = ?1 "
-                                 "WHERE COALESCE(deleted_at, '') = '' AND trim(category) = ?2",
+                                 "WHERE " TV_LIVE_ROW " AND trim(category) = ?2",
                                  params);
             !done) {
             return done;
@@ -438,20 +439,20 @@ Status<> mark_repair_debt_backfill_pending(Connection& connection) {
 
 Status<> backfill_receipt_supplier_links(Connection& connection, std::string_view context) {
     // Only receipts that a live supplier matches are written; the others keep 0.
-    return run_step(connection, context, R"sql(
-UPDATE inventory_receipts SET supplier_id = (
-    SELECT s.id FROM suppliers s
-    WHERE COALESCE(s.deleted_at, '') = ''
-      AND lower(trim(s.name)) = lower(trim(inventory_receipts.supplier))
-    LIMIT 1)
-WHERE COALESCE(deleted_at, '') = ''
-  AND COALESCE(supplier_id, 0) = 0
-  AND trim(supplier) <> ''
-  AND EXISTS (
-    SELECT 1 FROM suppliers s
-    WHERE COALESCE(s.deleted_at, '') = ''
-      AND lower(trim(s.name)) = lower(trim(inventory_receipts.supplier)))
-)sql");
+    return run_step(connection, context,
+                    "\n"
+                    "UPDATE inventory_receipts SET supplier_id = (\n"
+                    "    SELECT s.id FROM suppliers s\n"
+                    "    WHERE " TV_LIVE_ROW_OF(s) "\n"
+                    "      AND lower(trim(s.name)) = lower(trim(inventory_receipts.supplier))\n"
+                    "    LIMIT 1)\n"
+                    "WHERE " TV_LIVE_ROW "\n"
+                    "  AND COALESCE(supplier_id, 0) = 0\n"
+                    "  AND trim(supplier) <> ''\n"
+                    "  AND EXISTS (\n"
+                    "    SELECT 1 FROM suppliers s\n"
+                    "    WHERE " TV_LIVE_ROW_OF(s) "\n"
+                    "      AND lower(trim(s.name)) = lower(trim(inventory_receipts.supplier)))\n");
 }
 
 // ---- step 50 ----
@@ -528,8 +529,8 @@ Status<> seed_counters_and_unique_numbers(Connection& connection) {
         if (auto done =
                 run_step(connection, fmt::format("dedup {} numero", table.table),
                          fmt::format("UPDATE {0} SET numero = numero || '-D' || id "
-                                     "WHERE COALESCE(deleted_at, '') = '' AND id NOT IN ("
-                                     "SELECT MIN(id) FROM {0} WHERE COALESCE(deleted_at, '') = '' "
+                                     "WHERE " TV_LIVE_ROW " AND id NOT IN ("
+                                     "SELECT MIN(id) FROM {0} WHERE " TV_LIVE_ROW " "
                                      "GROUP BY numero)",
                                      table.table));
             !done) {
@@ -539,7 +540,7 @@ Status<> seed_counters_and_unique_numbers(Connection& connection) {
                 connection,
                 fmt::format(
                     "CREATE UNIQUE INDEX IF NOT EXISTS idx_{0}_numero_unique ON {0}(numero) "
-                    "WHERE COALESCE(deleted_at, '') = ''",
+                    "WHERE " TV_LIVE_ROW,
                     table.table),
                 fmt::format("create unique index {}.numero", table.table));
             !done) {

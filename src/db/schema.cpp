@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "db/live_row.h"
 #include "db/numbering.h"
 
 namespace tolvane::db::schema {
@@ -161,35 +162,37 @@ constexpr std::span<const std::string_view> kRowVersionTables = row_version_tabl
 constexpr std::span<const NumericColumn> kNumericColumns = numeric_columns;
 constexpr std::span<const NumberedTable> kNumberedTables = numbered_tables;
 
-constexpr std::string_view kAliveRowIndexes = R"sql(
-CREATE INDEX IF NOT EXISTS idx_repairs_alive_id
-    ON repairs(id DESC) WHERE COALESCE(deleted_at, '') = '';
-CREATE INDEX IF NOT EXISTS idx_sales_alive_id
-    ON sales_register(id DESC) WHERE COALESCE(deleted_at, '') = '';
-CREATE INDEX IF NOT EXISTS idx_manual_alive_date
-    ON manual_cash(date DESC) WHERE COALESCE(deleted_at, '') = '';
-CREATE INDEX IF NOT EXISTS idx_rp_alive_repair
-    ON repair_payments(repair_id) WHERE COALESCE(deleted_at, '') = '';
-CREATE INDEX IF NOT EXISTS idx_factures_alive_id
-    ON factures(id DESC) WHERE COALESCE(deleted_at, '') = '';
-CREATE INDEX IF NOT EXISTS idx_proformas_alive_id
-    ON proformas(id DESC) WHERE COALESCE(deleted_at, '') = '';
-CREATE INDEX IF NOT EXISTS idx_delivery_notes_alive_id
-    ON delivery_notes(id DESC) WHERE COALESCE(deleted_at, '') = '';
-CREATE INDEX IF NOT EXISTS idx_debts_alive_id
-    ON debts(id DESC) WHERE COALESCE(deleted_at, '') = '';
-CREATE INDEX IF NOT EXISTS idx_debts_source_repair
-    ON debts(source_repair_id)
-    WHERE COALESCE(deleted_at, '') = '' AND COALESCE(source_repair_id, 0) > 0;
-CREATE INDEX IF NOT EXISTS idx_goods_alive_id
-    ON goods(id DESC) WHERE COALESCE(deleted_at, '') = '';
-CREATE INDEX IF NOT EXISTS idx_parts_alive_id
-    ON parts(id DESC) WHERE COALESCE(deleted_at, '') = '';
-CREATE INDEX IF NOT EXISTS idx_suppliers_alive_id
-    ON suppliers(id DESC) WHERE COALESCE(deleted_at, '') = '';
-CREATE INDEX IF NOT EXISTS idx_purchase_orders_alive_id
-    ON purchase_orders(id DESC) WHERE COALESCE(deleted_at, '') = '';
-)sql";
+// The partial indexes of the live rows, on the live-row condition that the
+// lists' statements write (db/live_row.h).
+constexpr std::string_view kAliveRowIndexes =
+    "\n"
+    "CREATE INDEX IF NOT EXISTS idx_repairs_alive_id\n"
+    "    ON repairs(id DESC) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_sales_alive_id\n"
+    "    ON sales_register(id DESC) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_manual_alive_date\n"
+    "    ON manual_cash(date DESC) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_rp_alive_repair\n"
+    "    ON repair_payments(repair_id) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_factures_alive_id\n"
+    "    ON factures(id DESC) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_proformas_alive_id\n"
+    "    ON proformas(id DESC) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_delivery_notes_alive_id\n"
+    "    ON delivery_notes(id DESC) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_debts_alive_id\n"
+    "    ON debts(id DESC) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_debts_source_repair\n"
+    "    ON debts(source_repair_id)\n"
+    "    WHERE " TV_LIVE_ROW " AND COALESCE(source_repair_id, 0) > 0;\n"
+    "CREATE INDEX IF NOT EXISTS idx_goods_alive_id\n"
+    "    ON goods(id DESC) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_parts_alive_id\n"
+    "    ON parts(id DESC) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_suppliers_alive_id\n"
+    "    ON suppliers(id DESC) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_purchase_orders_alive_id\n"
+    "    ON purchase_orders(id DESC) WHERE " TV_LIVE_ROW ";\n";
 
 // idx_supplier_debt_pay_manual exists since the table was created (without
 // a condition), so its statement here leaves that index as it is.
