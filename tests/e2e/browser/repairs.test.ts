@@ -387,7 +387,7 @@ describe('the look of the list', () => {
     await table.locator('tbody tr').first().waitFor();
     await opened.page.screenshot({ path: await screenshotPath(`repairs-${language}-look`) });
     const overflow = await opened.page
-      .locator('.repairs-screen .stock-table-wrap')
+      .locator('.repairs-screen .list-table-wrap')
       .evaluate((wrap) => wrap.scrollWidth - wrap.clientWidth);
     expect(overflow).toBeLessThanOrEqual(0);
     expect(opened.errors).toEqual([]);

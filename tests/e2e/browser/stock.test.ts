@@ -113,8 +113,8 @@ describe('the goods screen in Arabic', () => {
     expect(await page.getByRole('dialog').getByLabel(ar.goodsFieldName, { exact: false }).inputValue()).toBe('سماعة بلوتوث JBL');
     await fillForm(page, [[ar.goodsFieldQuantity, '1']]);
     await saveForm(page, ar.goodsSave);
-    await headset.locator('.stock-status--low').waitFor();
-    expect(await headset.locator('.stock-status').innerText()).toBe('كمية منخفضة');
+    await headset.locator('.list-status--warn').waitFor();
+    expect(await headset.locator('.list-status').innerText()).toBe('كمية منخفضة');
 
     await scanBarcode(page, '6130000000123');
     await waitInPage(page, 'the scanned code fills the search', () =>
@@ -162,7 +162,7 @@ describe('the spare-parts screen in Arabic', () => {
     const battery = rowOf(page, ar.partsTableAria, 'بطارية Samsung A15');
     await battery.waitFor();
     // A part saved without barcode is found by its pt- code.
-    expect(await battery.locator('.stock-code').innerText()).toMatch(/^pt-\d+$/);
+    expect(await battery.locator('.list-code').innerText()).toMatch(/^pt-\d+$/);
 
     const screenPart = rowOf(page, ar.partsTableAria, 'شاشة iPhone 11');
     await screenPart.getByRole('button', { name: ar.partsEditAria }).click();

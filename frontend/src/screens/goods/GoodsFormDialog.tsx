@@ -1,7 +1,8 @@
 // The form of a good, new or edited: what it is, its stock and prices, and the device's
 // details. Props in, markup out, no calls.
 import { Field } from '../../components';
-import { StockAmountFields, StockFormDialog } from '../stock/StockFormDialog';
+import { ListFormDialog } from '../../components/listScreen';
+import { StockAmountFields } from '../stock/StockAmountFields';
 import { type DashboardStrings, goodsCategoryLabel, type TextDirection, type UiLanguage } from '../../i18n';
 import type { GoodsForm } from './goodsForm';
 
@@ -33,7 +34,7 @@ export function GoodsFormDialog({ strings, language, dir, form, categories, erro
   const shownCategory = goodsCategoryLabel(language, form.category, strings.filterAll);
   const categoryHint = language !== 'ar' && shownCategory !== form.category ? shownCategory : undefined;
   return (
-    <StockFormDialog
+    <ListFormDialog
       dir={dir}
       titleId="goods-form-title"
       title={isNew ? strings.goodsFormNewTitle : strings.goodsFormEditTitle}
@@ -45,7 +46,7 @@ export function GoodsFormDialog({ strings, language, dir, form, categories, erro
       onCancel={onCancel}
       onSave={onSave}
     >
-      <fieldset className="stock-fieldset">
+      <fieldset className="list-fieldset">
         <legend>{strings.goodsSectionItem}</legend>
         {text('productName', strings.goodsFieldName, true)}
         {text('brand', strings.goodsFieldBrand)}
@@ -59,7 +60,7 @@ export function GoodsFormDialog({ strings, language, dir, form, categories, erro
           ))}
         </datalist>
       </fieldset>
-      <fieldset className="stock-fieldset">
+      <fieldset className="list-fieldset">
         <legend>{strings.goodsSectionStock}</legend>
         <StockAmountFields
           labels={{ quantity: strings.goodsFieldQuantity, buy: strings.goodsFieldBuy, sell: strings.goodsFieldSell }}
@@ -71,7 +72,7 @@ export function GoodsFormDialog({ strings, language, dir, form, categories, erro
           <input type="date" value={form.date} onChange={(e) => set('date', e.target.value)} />
         </Field>
       </fieldset>
-      <fieldset className="stock-fieldset">
+      <fieldset className="list-fieldset">
         <legend>{strings.goodsSectionDevice}</legend>
         {text('imei', strings.goodsFieldImei)}
         {text('color', strings.goodsFieldColor)}
@@ -81,6 +82,6 @@ export function GoodsFormDialog({ strings, language, dir, form, categories, erro
         {text('gpu', strings.goodsFieldGpu)}
         {text('batteryHealth', strings.goodsFieldBattery)}
       </fieldset>
-    </StockFormDialog>
+    </ListFormDialog>
   );
 }

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GoodsItemDto, ListPage } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
 import { dashboardStrings, UiLanguageContext } from '../../i18n';
-import { cells, dialog, exportRecorder, field, press, settle, stockTable, type } from '../stock/stockScreenTesting';
+import { cells, dialog, exportRecorder, field, listTable, press, settle, type } from '../../components/listScreen/listScreenTesting';
 import { stockScreenProps } from '../stock/stockTestProps';
 import { GoodsScreen } from './GoodsScreen';
 
@@ -101,7 +101,7 @@ async function mount(change: Partial<ScreenProps> = {}, language: 'fr' | 'ar' = 
   };
 }
 
-const { table, bodyRows } = stockTable(fr.goodsTableAria);
+const { table, bodyRows } = listTable(fr.goodsTableAria);
 
 /** A keyboard-wedge scanner: the code's keys at once, then Enter, on whatever has the focus. */
 async function scan(code: string) {
@@ -139,7 +139,7 @@ describe('GoodsScreen list', () => {
 
   it('shows the frame’s stock figures, and zeros while the frame holds no roll-ups', async () => {
     await mount();
-    const figure = (key: string) => document.querySelector(`[data-figure="${key}"] .stock-kpi-value`)?.textContent;
+    const figure = (key: string) => document.querySelector(`[data-figure="${key}"] .list-figure-value`)?.textContent;
     expect(['totalProducts', 'totalQuantity', 'stockValueBuy', 'lowOrOut'].map(figure)).toEqual([
       '1\u202f234',
       '5\u202f678',

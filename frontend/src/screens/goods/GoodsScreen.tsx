@@ -1,13 +1,12 @@
 // The goods stock screen of the orders section: the container that joins the screen's state
 // (useGoodsScreen) to its views (the list, the form, the delete confirmation).
 import type { ScreenProps } from '../../frame/screenProps';
-import { StockDialogs, stockFigure as figure } from '../stock/StockDialogs';
+import { ListScreenDialogs, rollupFigure as figure } from '../../components/listScreen';
 import { goodsCategoryChoices } from './goodsForm';
 import { GoodsFormDialog } from './GoodsFormDialog';
 import { type GoodsKpis, GoodsView } from './GoodsView';
 import { stockPageProps } from '../stock/useStockScreen';
 import { type GoodsScreenServices, useGoodsScreen } from './useGoodsScreen';
-import '../stock/stock.css';
 
 export function GoodsScreen(props: ScreenProps & { services?: GoodsScreenServices }) {
   const { strings, language, dir, readOnly, workspace } = props;
@@ -45,7 +44,7 @@ export function GoodsScreen(props: ScreenProps & { services?: GoodsScreenService
           onSave={() => goods.form !== null && goods.save(goods.form)}
         />
       ) : null}
-      <StockDialogs
+      <ListScreenDialogs
         strings={strings}
         state={goods}
         deleteTitle={strings.goodsDeleteTitle}

@@ -36,6 +36,9 @@ const priceFilters = [
   ['maxSellPrice', 'goodsFilterSellMax'],
 ] as const;
 
+/** The tone of a status pill for each stock level. */
+const levelTone = { ok: 'ok', low: 'warn', out: 'danger' } as const;
+
 export function GoodsView(props: GoodsViewProps) {
   const { language, formatDzd, kpis, filters, onFilter, categories, ...list } = props;
   const { strings } = list;
@@ -45,20 +48,20 @@ export function GoodsView(props: GoodsViewProps) {
     return (
       <>
         <td>
-          <bdi className="stock-name">{good.productName}</bdi>
-          {brandModel !== '' ? <span className="stock-sub">{brandModel}</span> : null}
+          <bdi className="list-name">{good.productName}</bdi>
+          {brandModel !== '' ? <span className="list-sub">{brandModel}</span> : null}
         </td>
         <td>{goodsCategoryLabel(language, good.category, strings.filterAll)}</td>
-        <td className="stock-num">{formatInteger(good.quantity)}</td>
-        <td className="stock-num">{formatDzd(good.buyPrice)}</td>
-        <td className="stock-num">{formatDzd(good.sellPrice)}</td>
+        <td className="list-num">{formatInteger(good.quantity)}</td>
+        <td className="list-num">{formatDzd(good.buyPrice)}</td>
+        <td className="list-num">{formatDzd(good.sellPrice)}</td>
         <td>
-          <span className={level === null ? 'stock-status' : `stock-status stock-status--${level}`}>
+          <span className={level === null ? 'list-status' : `list-status list-status--${levelTone[level]}`}>
             {goodsStatusLabel(language, good.status)}
           </span>
         </td>
         <td>
-          <bdi className="stock-code">{goodsCode(good)}</bdi>
+          <bdi className="list-code">{goodsCode(good)}</bdi>
         </td>
         <td>
           <bdi>{good.supplierName.trim() === '' ? '—' : good.supplierName}</bdi>
@@ -114,8 +117,8 @@ export function GoodsView(props: GoodsViewProps) {
       onSearch={(text) => onFilter('search', text)}
       ownFilters={
         <>
-          <label className="stock-filter">
-            <span className="stock-filter-label">{strings.goodsFilterCategory}</span>
+          <label className="list-filter">
+            <span className="list-filter-label">{strings.goodsFilterCategory}</span>
             <select value={filters.category} onChange={(e) => onFilter('category', e.target.value)}>
               {[allChoiceWord, ...categories].map((category) => (
                 <option key={category} value={category}>
@@ -124,8 +127,8 @@ export function GoodsView(props: GoodsViewProps) {
               ))}
             </select>
           </label>
-          <label className="stock-filter">
-            <span className="stock-filter-label">{strings.goodsFilterStatus}</span>
+          <label className="list-filter">
+            <span className="list-filter-label">{strings.goodsFilterStatus}</span>
             <select value={filters.status} onChange={(e) => onFilter('status', e.target.value)}>
               {[allChoiceWord, ...goodsStatusWords].map((status) => (
                 <option key={status} value={status}>
@@ -134,8 +137,8 @@ export function GoodsView(props: GoodsViewProps) {
               ))}
             </select>
           </label>
-          <label className="stock-filter">
-            <span className="stock-filter-label">{strings.goodsFilterBrand}</span>
+          <label className="list-filter">
+            <span className="list-filter-label">{strings.goodsFilterBrand}</span>
             <input
               type="text"
               value={filters.brand}
@@ -144,8 +147,8 @@ export function GoodsView(props: GoodsViewProps) {
             />
           </label>
           {priceFilters.map(([key, label]) => (
-            <label key={key} className="stock-filter stock-filter--price">
-              <span className="stock-filter-label">{strings[label]}</span>
+            <label key={key} className="list-filter list-filter--narrow">
+              <span className="list-filter-label">{strings[label]}</span>
               <input type="text" inputMode="decimal" value={filters[key]} onChange={(e) => onFilter(key, e.target.value)} />
             </label>
           ))}

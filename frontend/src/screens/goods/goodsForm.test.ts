@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { partCode } from '../parts/partForm';
-import { fetchAllPages } from '../stock/fetchAllPages';
 import { withSeenSuppliers } from '../stock/seenSuppliers';
 import { goodsCategoryChoices, goodsCode, goodsStatusForQuantity, goodsStatusLevel, typedNumber } from './goodsForm';
 
@@ -64,20 +63,5 @@ describe('the stock model', () => {
     expect([...first]).toEqual([[4, 'Atlas']]);
     expect(withSeenSuppliers(first, [{ supplierId: 4, supplierName: 'Atlas' }])).toBe(first);
     expect([...withSeenSuppliers(first, [{ supplierId: 4, supplierName: 'Atlas Pieces' }])]).toEqual([[4, 'Atlas Pieces']]);
-  });
-
-  it.each<[string, number[], number, number]>([
-    ['until the total is reached', [200, 200, 10], 410, 410],
-    ['until a page brings nothing', [200, 0], 900, 200],
-    ['from one short page', [3], 3, 3],
-  ])('gathers a whole list %s', async (_, sizes, totalCount, gathered) => {
-    const asked: number[] = [];
-    const rows = await fetchAllPages(async (_filters: null, page, pageSize) => {
-      asked.push(page);
-      expect(pageSize).toBe(200);
-      return { items: Array.from({ length: sizes[page - 1] ?? 0 }, (_x, i) => page * 1000 + i), totalCount };
-    }, null);
-    expect(rows).toHaveLength(gathered);
-    expect(asked).toEqual(sizes.map((_size, i) => i + 1));
   });
 });

@@ -8,7 +8,8 @@ import { todayText } from '../../format/numberFormat';
 import type { ScreenProps } from '../../frame/screenProps';
 import { allChoiceWord } from '../../i18n';
 import { failureText } from '../../shared/failureText';
-import { pageServices, type StockScreenServices, useStockScreen } from '../stock/useStockScreen';
+import { type ListScreenServices, pageServices } from '../../components/listScreen';
+import { useStockScreen } from '../stock/useStockScreen';
 import {
   defaultGoodsFilters,
   editGoodsForm,
@@ -20,8 +21,8 @@ import {
   newGoodsForm,
 } from './goodsForm';
 
-export type { Notice } from '../stock/useStockScreen';
-export type GoodsScreenServices = StockScreenServices;
+export type { Notice } from '../../components/listScreen';
+export type GoodsScreenServices = ListScreenServices;
 
 const loadGoods = async (filters: GoodsFilters, page: number, pageSize: number) => {
   const reply = await goodsListPage(filters, page, pageSize);

@@ -1,6 +1,7 @@
 // The form of a spare part, new or edited. Props in, markup out, no calls.
 import { Field } from '../../components';
-import { StockAmountFields, StockFormDialog } from '../stock/StockFormDialog';
+import { ListFormDialog } from '../../components/listScreen';
+import { StockAmountFields } from '../stock/StockAmountFields';
 import type { DashboardStrings, TextDirection } from '../../i18n';
 import type { PartForm } from './partForm';
 
@@ -20,7 +21,7 @@ export function PartFormDialog({ strings, dir, form, error, saving, onChange, on
   const set = <K extends keyof PartForm>(key: K, value: PartForm[K]) => onChange({ ...form, [key]: value });
   const isNew = form.id <= 0;
   return (
-    <StockFormDialog
+    <ListFormDialog
       dir={dir}
       titleId="part-form-title"
       title={isNew ? strings.partsFormNewTitle : strings.partsFormEditTitle}
@@ -32,7 +33,7 @@ export function PartFormDialog({ strings, dir, form, error, saving, onChange, on
       onCancel={onCancel}
       onSave={onSave}
     >
-      <div className="stock-fieldset">
+      <div className="list-fieldset">
         <Field label={strings.partsFieldName} required>
           <input type="text" value={form.name} onChange={(e) => set('name', e.target.value)} />
         </Field>
@@ -64,6 +65,6 @@ export function PartFormDialog({ strings, dir, form, error, saving, onChange, on
           <input type="text" value={form.barcode} onChange={(e) => set('barcode', e.target.value)} />
         </Field>
       </div>
-    </StockFormDialog>
+    </ListFormDialog>
   );
 }

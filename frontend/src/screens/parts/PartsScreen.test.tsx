@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { PartItemDto } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
 import { dashboardStrings, UiLanguageContext } from '../../i18n';
-import { cells, dialog, exportRecorder, field, press, settle, stockTable, type } from '../stock/stockScreenTesting';
+import { cells, dialog, exportRecorder, field, listTable, press, settle, type } from '../../components/listScreen/listScreenTesting';
 import { stockScreenProps } from '../stock/stockTestProps';
 import { PartsScreen } from './PartsScreen';
 
@@ -81,7 +81,7 @@ async function mount(change: Partial<ScreenProps> = {}) {
   };
 }
 
-const { table, bodyRows } = stockTable(fr.partsTableAria);
+const { table, bodyRows } = listTable(fr.partsTableAria);
 async function scan(code: string) {
   for (const key of code) fireEvent.keyDown(document.body, { key });
   fireEvent.keyDown(document.body, { key: 'Enter' });
@@ -96,7 +96,7 @@ describe('PartsScreen list', () => {
       ['Ecran iPhone 11', 'iPhone 11', 'Ecran', 'Tiroir 3', '3', 'DZD 4\u202f000', 'DZD 6\u202f500', 'pt-7', 'Atlas Pieces', ''],
       ['Batterie A15', '—', 'Batterie', '—', '0', 'DZD 4\u202f000', 'DZD 6\u202f500', '2000000000046', '—', ''],
     ]);
-    const figure = (key: string) => document.querySelector(`[data-figure="${key}"] .stock-kpi-value`)?.textContent;
+    const figure = (key: string) => document.querySelector(`[data-figure="${key}"] .list-figure-value`)?.textContent;
     expect(['totalProducts', 'totalQuantity', 'stockValueBuy'].map(figure)).toEqual(['42', '310', 'DZD 98\u202f000']);
   });
 

@@ -1,12 +1,11 @@
 // The spare-parts screen of the parts section: the container that joins the screen's state
 // (usePartsScreen) to its views (the list, the form, the delete confirmation).
 import type { ScreenProps } from '../../frame/screenProps';
-import { StockDialogs, stockFigure as figure } from '../stock/StockDialogs';
+import { ListScreenDialogs, rollupFigure as figure } from '../../components/listScreen';
 import { stockPageProps } from '../stock/useStockScreen';
 import { PartFormDialog } from './PartFormDialog';
 import { type PartsKpis, PartsView } from './PartsView';
 import { type PartsScreenServices, usePartsScreen } from './usePartsScreen';
-import '../stock/stock.css';
 
 export function PartsScreen(props: ScreenProps & { services?: PartsScreenServices }) {
   const { strings, dir, readOnly, workspace } = props;
@@ -32,7 +31,7 @@ export function PartsScreen(props: ScreenProps & { services?: PartsScreenService
           onSave={() => parts.form !== null && parts.save(parts.form)}
         />
       ) : null}
-      <StockDialogs
+      <ListScreenDialogs
         strings={strings}
         state={parts}
         deleteTitle={strings.partsDeleteTitle}

@@ -28,7 +28,7 @@ export function PartsView(props: PartsViewProps) {
   const cells = (part: PartItemDto) => (
     <>
       <td>
-        <bdi className="stock-name">{part.name}</bdi>
+        <bdi className="list-name">{part.name}</bdi>
       </td>
       <td>
         <bdi>{shown(part.compatibleWith)}</bdi>
@@ -39,13 +39,13 @@ export function PartsView(props: PartsViewProps) {
       <td>
         <bdi>{shown(part.location)}</bdi>
       </td>
-      <td className="stock-num">
-        <span className={part.quantity <= 0 ? 'stock-status stock-status--out' : undefined}>{formatInteger(part.quantity)}</span>
+      <td className="list-num">
+        <span className={part.quantity <= 0 ? 'list-status list-status--danger' : undefined}>{formatInteger(part.quantity)}</span>
       </td>
-      <td className="stock-num">{formatDzd(part.buyPrice)}</td>
-      <td className="stock-num">{formatDzd(part.sellPrice)}</td>
+      <td className="list-num">{formatDzd(part.buyPrice)}</td>
+      <td className="list-num">{formatDzd(part.sellPrice)}</td>
       <td>
-        <bdi className="stock-code">{partCode(part)}</bdi>
+        <bdi className="list-code">{partCode(part)}</bdi>
       </td>
       <td>
         <bdi>{shown(part.supplierName)}</bdi>

@@ -4,7 +4,8 @@
 import { partDelete, partsListPage, partUpsert, toPartRecord } from '../../commands';
 import type { PartItemDto } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
-import { pageServices, type StockScreenServices, useStockScreen } from '../stock/useStockScreen';
+import { type ListScreenServices, pageServices } from '../../components/listScreen';
+import { useStockScreen } from '../stock/useStockScreen';
 import {
   defaultPartsFilters,
   editPartForm,
@@ -16,7 +17,7 @@ import {
   partSheetRows,
 } from './partForm';
 
-export type PartsScreenServices = StockScreenServices;
+export type PartsScreenServices = ListScreenServices;
 
 const loadParts = async (filters: PartsFilters, page: number, pageSize: number) => {
   const reply = await partsListPage(filters, page, pageSize);

@@ -37,7 +37,7 @@ export function AdvancedFiltersDialog({ strings, language, dir, initial, onApply
   const statuses = [allChoiceWord, ...repairStatusWords, lateRepairWord];
   return (
     <div className="rm-overlay">
-      <div className="rm-modal stock-modal rp-filters-modal" role="dialog" aria-modal="true" aria-label={strings.afAria} dir={dir}>
+      <div className="rm-modal list-modal rp-filters-modal" role="dialog" aria-modal="true" aria-label={strings.afAria} dir={dir}>
         <div className="rm-header">
           <h3>{strings.afTitle}</h3>
           <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onClose}>
@@ -45,13 +45,13 @@ export function AdvancedFiltersDialog({ strings, language, dir, initial, onApply
           </button>
         </div>
         <form
-          className="rm-body stock-modal-body"
+          className="rm-body list-modal-body"
           onSubmit={(e) => {
             e.preventDefault();
             onApply(draft);
           }}
         >
-          <div className="stock-fieldset">
+          <div className="list-fieldset">
             <Field label={strings.afStatus}>
               <select value={draft.advancedStatus} onChange={(e) => setDraft({ ...draft, advancedStatus: e.target.value })}>
                 {statuses.map((word) => (

@@ -32,18 +32,18 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
   ] as const;
   return (
     <div className="rm-overlay">
-      <div className="rm-modal stock-modal rp-payments-modal" role="dialog" aria-modal="true" aria-label={strings.paymentModalAria} dir={dir}>
+      <div className="rm-modal list-modal rp-payments-modal" role="dialog" aria-modal="true" aria-label={strings.paymentModalAria} dir={dir}>
         <div className="rm-header">
           <div className="rm-header-text">
-            <span className="stock-sub">{strings.paymentEyebrow}</span>
+            <span className="list-sub">{strings.paymentEyebrow}</span>
             <h3>{strings.paymentTitle}</h3>
-            <span className="stock-sub">{strings.paymentSubtitle}</span>
+            <span className="list-sub">{strings.paymentSubtitle}</span>
           </div>
           <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onClose}>
             ×
           </button>
         </div>
-        <div className="rm-body stock-modal-body">
+        <div className="rm-body list-modal-body">
           <dl className="rp-pay-summary">
             {summary.map(([key, label, value]) => (
               <div key={key} className={`rp-pay-figure rp-pay-figure--${key}`}>
@@ -56,7 +56,7 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
           </dl>
 
           {state.error !== '' ? (
-            <p className="stock-error" role="alert" dir="auto">
+            <p className="list-error" role="alert" dir="auto">
               {state.error}
             </p>
           ) : null}
@@ -69,7 +69,7 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
               state.submit();
             }}
           >
-            <fieldset className="stock-fieldset">
+            <fieldset className="list-fieldset">
             <legend>{editing ? strings.pmEditFormTitle : strings.pmAddFormTitle}</legend>
             <Field label={strings.pmAmountLabel} required>
               <NumberField min={0} step="any" value={draft.amount} onChange={(e) => setDraft({ ...draft, amount: e.target.value })} />
@@ -109,16 +109,16 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
           <section className="rp-pay-history" aria-label={strings.pmHistoryTitle}>
             <h4>{strings.pmHistoryTitle}</h4>
             {state.records.length === 0 ? (
-              <p className="stock-empty">{strings.pmHistoryEmpty}</p>
+              <p className="list-empty">{strings.pmHistoryEmpty}</p>
             ) : (
               <ul>
                 {state.records.map((payment) => (
                   <li key={payment.id} className="rp-pay-entry">
-                    <span className="stock-num">{formatDzd(payment.amount)}</span>
-                    <span className="stock-num">{payment.date}</span>
+                    <span className="list-num">{formatDzd(payment.amount)}</span>
+                    <span className="list-num">{payment.date}</span>
                     <bdi>{paymentLabelOf(translatePaymentMethod(payment.paymentMethod, language), payment.paymentAccount)}</bdi>
-                    <bdi className="stock-sub">{payment.note}</bdi>
-                    <span className="stock-row-actions">
+                    <bdi className="list-sub">{payment.note}</bdi>
+                    <span className="list-row-actions">
                       <button type="button" className="table-action-btn" aria-label={strings.pmHistoryEditBtn} onClick={() => state.startEdit(payment)}>
                         <Pencil size={14} aria-hidden="true" />
                       </button>

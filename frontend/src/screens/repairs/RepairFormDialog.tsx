@@ -59,10 +59,10 @@ const accessoryKeys = ['accCharger', 'accCase', 'accSim', 'accSd', 'accBox'] as 
 
 function Section({ title, hint, children }: { title: string; hint?: string; children: ReactNode }) {
   return (
-    <fieldset className="stock-fieldset rp-form-section">
+    <fieldset className="list-fieldset rp-form-section">
       <legend>
         {title}
-        {hint !== undefined ? <span className="stock-sub">{hint}</span> : null}
+        {hint !== undefined ? <span className="list-sub">{hint}</span> : null}
       </legend>
       {children}
     </fieldset>
@@ -116,7 +116,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
 
   return (
     <div className="rm-overlay">
-      <div className="rm-modal stock-modal rp-form-modal" role="dialog" aria-modal="true" aria-label={arias[mode]} dir={dir}>
+      <div className="rm-modal list-modal rp-form-modal" role="dialog" aria-modal="true" aria-label={arias[mode]} dir={dir}>
         <div className="rm-header">
           <h3>{titles[mode]}</h3>
           <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={props.onClose}>
@@ -124,14 +124,14 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
           </button>
         </div>
         <form
-          className="rm-body stock-modal-body"
+          className="rm-body list-modal-body"
           onSubmit={(e) => {
             e.preventDefault();
             if (!locked) props.onSave();
           }}
         >
           {props.error !== '' ? (
-            <p className="stock-error" role="alert" dir="auto">
+            <p className="list-error" role="alert" dir="auto">
               {props.error}
             </p>
           ) : null}
@@ -205,7 +205,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
               <button type="button" className="secondary-btn" onClick={() => setPatternOpen(true)} disabled={locked && pattern.length === 0}>
                 {strings.rmPatternBtn}
               </button>
-              <bdi className="stock-code rp-pattern-shown" dir="ltr">
+              <bdi className="list-code rp-pattern-shown" dir="ltr">
                 {pattern.length > 0 ? patternText(pattern) : ''}
               </bdi>
             </div>
@@ -297,7 +297,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
                   onChange={(e) => picker.setQuery(e.target.value)}
                 />
                 {picker.failure !== null ? (
-                  <p className="stock-error" role="alert" dir="auto">
+                  <p className="list-error" role="alert" dir="auto">
                     {failureText(picker.failure, texts.partsNoStock)}
                   </p>
                 ) : null}
@@ -323,7 +323,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
               </div>
             )}
             {draft.lines.length > 0 ? (
-              <table className="stock-table rp-parts-table rp-wide" aria-label={strings.rmPartsUsedTitle}>
+              <table className="list-table rp-parts-table rp-wide" aria-label={strings.rmPartsUsedTitle}>
                 <thead>
                   <tr>
                     <th>{strings.rmPartsColPart}</th>
@@ -357,7 +357,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
                             }
                           />
                         </td>
-                        <td className="stock-num">{price === undefined ? '—' : props.formatDzd(price * line.quantity)}</td>
+                        <td className="list-num">{price === undefined ? '—' : props.formatDzd(price * line.quantity)}</td>
                         {locked ? null : (
                           <td>
                             <button

@@ -4,8 +4,8 @@ import type { RepairDto, RepairPaymentRecord, RepairStats } from '../../commands
 import type { ScreenProps } from '../../frame/screenProps';
 import { emptyWorkspace } from '../../frame/workspace';
 import { dashboardStrings, UiLanguageContext } from '../../i18n';
-import { exportRecorder } from '../stock/stockScreenTesting';
-import { stockScreenProps } from '../stock/stockTestProps';
+import { exportRecorder } from '../../components/listScreen/listScreenTesting';
+import { screenTestProps } from '../../frame/screenPropsTesting';
 import { RepairsScreen } from './RepairsScreen';
 import { repairsTexts } from './repairsTexts';
 import type { RepairsScreenServices } from './useRepairsScreen';
@@ -128,7 +128,7 @@ const onWorkspaceRefresh = vi.fn(async () => {});
 function propsWith(change: Partial<ScreenProps> = {}): ScreenProps {
   // The frame's held map, shown only while the back end's totals fail.
   const workspace = { ...emptyWorkspace(), paidTotals: new Map([[1, 700]]) };
-  return stockScreenProps('repairs', 'fr', { workspace, onWorkspaceRefresh, ...change }, null);
+  return screenTestProps('repairs', 'fr', { workspace, onWorkspaceRefresh, ...change });
 }
 
 const settle = () => act(async () => {});
@@ -224,7 +224,7 @@ describe('the repairs list', () => {
     await mount();
     type(screen.getByPlaceholderText(fr.quickSearchPlaceholder), 'QX-12');
     await settle();
-    type(within(document.querySelector<HTMLElement>('.stock-filters')!).getByLabelText(fr.statusFilterLabel), 'متأخر');
+    type(within(document.querySelector<HTMLElement>('.list-filters')!).getByLabelText(fr.statusFilterLabel), 'متأخر');
     await settle();
     fireEvent.click(screen.getByLabelText(fr.repairUnpaidFilterTag));
     await settle();
@@ -245,7 +245,7 @@ describe('the repairs list', () => {
 
   it('takes a scanned code as the search over every status, but not while a dialog is open', async () => {
     await mount();
-    const statusFilter = within(document.querySelector<HTMLElement>('.stock-filters')!).getByLabelText(fr.statusFilterLabel);
+    const statusFilter = within(document.querySelector<HTMLElement>('.list-filters')!).getByLabelText(fr.statusFilterLabel);
     type(statusFilter, 'تم الإصلاح');
     await settle();
     const scan = async (code: string) => {
@@ -266,7 +266,7 @@ describe('the repairs list', () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     const rollups = malformed('dashboard_rollups_load', { ...ownStats, repairStatTotal: 9 });
     await mount({ workspace: { ...emptyWorkspace(), rollups } });
-    expect(document.querySelector('.rp-stat-card .stock-kpi-value')?.textContent).toBe('9');
+    expect(document.querySelector('.rp-stat-card .list-figure-value')?.textContent).toBe('9');
     expect(document.querySelector('.rp-unpaid-total')?.textContent).toBe(`${fr.repairUnpaidTotalTag}: DZD 0`);
     type(screen.getByPlaceholderText(fr.quickSearchPlaceholder), 'Sara');
     await settle();

@@ -14,7 +14,7 @@ import { type RepairsScreenServices, repairsPageServices, useRepairsScreen } fro
 import { useRepairPayments } from './useRepairPayments';
 import type { RepairDto } from '../../commands/records';
 import { repairsTexts } from './repairsTexts';
-import '../stock/stock.css';
+import '../../components/listScreen/listScreen.css';
 import './repairs.css';
 
 function RepairPayments({

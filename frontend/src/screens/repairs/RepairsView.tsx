@@ -70,22 +70,22 @@ export function RepairsView(props: RepairsViewProps) {
   const statusFilterChoices = [allChoiceWord, ...repairStatusWords, lateRepairWord];
   const showStatus = (word: string) => (word === allChoiceWord ? strings.filterAll : repairStatusLabel(language, word));
   return (
-    <div className="stock-screen repairs-screen" dir={dir}>
+    <div className="list-screen repairs-screen" dir={dir}>
       {props.cards.length > 0 ? (
-        <section className="stock-kpis" aria-label={strings.sectionTitle.repairs}>
+        <section className="list-figures" aria-label={strings.sectionTitle.repairs}>
           {props.cards.map((card) => (
-            <article key={card.key} className="stock-kpi rp-stat-card" data-card={card.key}>
-              <div className="stock-kpi-head">
-                <span className="stock-kpi-label">{card.label}</span>
+            <article key={card.key} className="list-figure rp-stat-card" data-card={card.key}>
+              <div className="list-figure-head">
+                <span className="list-figure-label">{card.label}</span>
               </div>
-              <p className="stock-kpi-value">{card.value}</p>
+              <p className="list-figure-value">{card.value}</p>
               <p className="rp-stat-trend">{card.trend}</p>
             </article>
           ))}
         </section>
       ) : null}
 
-      <section className="table-card stock-card">
+      <section className="table-card list-card">
         <div className="table-header rp-table-header">
           <h3>{strings.repairsTableTitle}</h3>
           <div className="rp-header-tools">
@@ -105,10 +105,10 @@ export function RepairsView(props: RepairsViewProps) {
           </div>
         </div>
 
-        <div className="stock-filters">
-          <label className="stock-filter stock-filter--search">
-            <span className="stock-filter-label">{strings.quickSearchLabel}</span>
-            <span className="stock-search">
+        <div className="list-filters">
+          <label className="list-filter list-filter--search">
+            <span className="list-filter-label">{strings.quickSearchLabel}</span>
+            <span className="list-search">
               <Search size={16} aria-hidden="true" />
               <input
                 type="search"
@@ -118,8 +118,8 @@ export function RepairsView(props: RepairsViewProps) {
               />
             </span>
           </label>
-          <label className="stock-filter">
-            <span className="stock-filter-label">{strings.statusFilterLabel}</span>
+          <label className="list-filter">
+            <span className="list-filter-label">{strings.statusFilterLabel}</span>
             <select value={filters.status} onChange={(e) => props.onStatus(e.target.value)}>
               {statusFilterChoices.map((word) => (
                 <option key={word} value={word}>
@@ -131,13 +131,13 @@ export function RepairsView(props: RepairsViewProps) {
         </div>
 
         {props.loadError !== null ? (
-          <p className="stock-error" role="alert" dir="auto">
+          <p className="list-error" role="alert" dir="auto">
             {props.loadFailedText} {failureText(props.loadError, '')}
           </p>
         ) : null}
 
-        <div className="stock-table-wrap">
-          <table className="stock-table rp-table" aria-label={strings.tableRepairsAria}>
+        <div className="list-table-wrap">
+          <table className="list-table rp-table" aria-label={strings.tableRepairsAria}>
             <thead>
               <tr>
                 <th>{strings.thClient}</th>
@@ -161,12 +161,12 @@ export function RepairsView(props: RepairsViewProps) {
                   <tr key={repair.id} className={late ? 'rp-row rp-row--late' : 'rp-row'}>
                     <td>
                       {/* The page's direction, so that a name in the other script keeps to the column's start. */}
-                      <bdi className="stock-name" dir={dir}>
+                      <bdi className="list-name" dir={dir}>
                         {repair.client}
                       </bdi>
                     </td>
                     <td>
-                      <bdi className="stock-num">{repair.phone}</bdi>
+                      <bdi className="list-num">{repair.phone}</bdi>
                     </td>
                     <td className="rp-wrap">
                       <bdi>{device}</bdi>
@@ -174,9 +174,9 @@ export function RepairsView(props: RepairsViewProps) {
                     <td className="rp-wrap">
                       <bdi>{issueLabel(repair.issue, language)}</bdi>
                     </td>
-                    <td className="stock-num">
+                    <td className="list-num">
                       <bdi>{props.formatDzd(amountDzd(repair.price))}</bdi>
-                      <span className="stock-sub">
+                      <span className="list-sub">
                         {strings.paidPrefix} {props.formatDzd(paid)}
                       </span>
                     </td>
@@ -186,7 +186,7 @@ export function RepairsView(props: RepairsViewProps) {
                     </td>
                     <td>
                       {readOnly ? (
-                        <span className="stock-status">{repairStatusLabel(language, repair.status)}</span>
+                        <span className="list-status">{repairStatusLabel(language, repair.status)}</span>
                       ) : (
                         <select
                           className="rp-status-select"
@@ -202,11 +202,11 @@ export function RepairsView(props: RepairsViewProps) {
                           ))}
                         </select>
                       )}
-                      {late ? <span className="stock-status stock-status--out rp-late">{repairStatusLabel(language, lateRepairWord)}</span> : null}
+                      {late ? <span className="list-status list-status--danger rp-late">{repairStatusLabel(language, lateRepairWord)}</span> : null}
                     </td>
-                    <td className="stock-num">{repair.date.slice(0, 10)}</td>
+                    <td className="list-num">{repair.date.slice(0, 10)}</td>
                     <td className="table-actions">
-                      <div className="stock-row-actions" role="group" aria-label={strings.repairActionsAria}>
+                      <div className="list-row-actions" role="group" aria-label={strings.repairActionsAria}>
                         <button type="button" className="table-action-btn" aria-label={strings.ariaView} onClick={() => props.onView(repair)}>
                           <Eye size={15} aria-hidden="true" />
                         </button>
@@ -233,7 +233,7 @@ export function RepairsView(props: RepairsViewProps) {
               })}
             </tbody>
           </table>
-          {items.length === 0 && props.loadError === null ? <p className="stock-empty">{strings.noResultsFilters}</p> : null}
+          {items.length === 0 && props.loadError === null ? <p className="list-empty">{strings.noResultsFilters}</p> : null}
         </div>
 
         <div className="table-pagination">

@@ -3,7 +3,7 @@
 // while the filters are at their defaults, from the frame's roll-ups.
 import type { RepairListFiltersDto, RepairStats } from '../../commands/records';
 import { formatInteger } from '../../format/numberFormat';
-import { defaultRepairListFilters } from '../../frame/sectionExport';
+import { defaultRepairListFilters } from './repairsExport';
 import { type DashboardStrings, fillTemplate, repairIncomeTrendTexts, trendText } from '../../i18n';
 
 export type RepairFilters = Required<RepairListFiltersDto>;

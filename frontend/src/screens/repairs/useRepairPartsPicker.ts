@@ -4,6 +4,7 @@
 // the stock parts of the lines a stored ticket opens with are looked up by name once.
 import { useEffect, useRef, useState } from 'react';
 import { partsSearch } from '../../commands';
+import { useCommandQuery } from '../../components/listScreen';
 import type { HeldPart } from '../../frame/workspace';
 import { heldPart } from '../../frame/workspace';
 import type { PartsLine } from './repairForm';
@@ -34,24 +35,17 @@ export function useRepairPartsPicker(
   const known = useRef(new Map<number, HeldPart>());
   const fromStock = held.length === 0;
 
-  useEffect(() => {
-    if (!fromStock || query.trim() === '') return undefined;
-    let current = true;
-    search(query.trim(), PART_MATCHES_SHOWN).then(
-      (parts) => {
-        if (!current) return;
-        for (const part of parts) known.current.set(part.id, part);
-        setFailure(null);
-        setFound({ query, parts });
-      },
-      (reason: unknown) => {
-        if (current) setFailure(reason);
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [fromStock, query, search]);
+  useCommandQuery({
+    enabled: fromStock && query.trim() !== '',
+    keys: [query, search],
+    run: () => search(query.trim(), PART_MATCHES_SHOWN),
+    onReply: (parts) => {
+      for (const part of parts) known.current.set(part.id, part);
+      setFailure(null);
+      setFound({ query, parts });
+    },
+    onFailure: setFailure,
+  });
 
   // The stock parts of the opening lines, once, while the frame holds none.
   const openingLines = useRef(opening);

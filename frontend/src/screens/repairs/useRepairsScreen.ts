@@ -3,7 +3,7 @@
 // the status changes with the cancellation question, the delete question and its refusal,
 // the chat link of a row, the scanner that fills the search, and the header's add and export
 // requests. The only caller of the command layer for this screen.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import {
   customerEnsure,
   repairDelete,
@@ -17,17 +17,15 @@ import {
 } from '../../commands';
 import type { ListPage, RepairDto, RepairListFiltersDto, RepairStats } from '../../commands/records';
 import { useFrameConfirm } from '../../components/FrameConfirm';
+import { useCommandQuery, useListPage, useTokenRequests } from '../../components/listScreen';
 import { stripRequiredMark, useRequiredFieldsAlert } from '../../components/requiredFields';
 import { useSubmitGuard } from '../../components/submitGuard';
 import { useBarcodeScanner } from '../../components/useBarcodeScanner';
 import { todayText } from '../../format/numberFormat';
-import { exportRepairList } from '../../frame/sectionExport';
 import type { ScreenProps } from '../../frame/screenProps';
-import { useListPage } from '../../frame/useListPage';
 import { allChoiceWord } from '../../i18n';
 import { openWhatsAppChat, printShopName, type SheetRequest } from '../../output';
 import { failureText } from '../../shared/failureText';
-import { useTokenRequests } from '../stock/useTokenRequests';
 import { defaultRepairFilters, type RepairFilters, statCardSource } from './repairFilters';
 import {
   isCancelled,
@@ -40,6 +38,7 @@ import {
   storedRepairDraft,
 } from './repairForm';
 import { rememberSavedRepair } from './repairFormMemory';
+import { exportRepairList } from './repairsExport';
 import { repairsTexts } from './repairsTexts';
 
 /** What the screen does with the outside world beyond its commands; the page's own by default. */
@@ -93,38 +92,27 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
 
   // The statistics follow the list: the same filters, loaded with each page of it.
   const filtersKey = JSON.stringify(filters);
-  useEffect(() => {
-    if (!pageActive) return undefined;
-    let current = true;
-    repairStats(filters).then(
-      (reply) => current && setStats({ key: filtersKey, stats: reply }),
-      (failure: unknown) => {
-        if (current) console.warn('repair_stats failed', failure);
-      },
-    );
-    return () => {
-      current = false;
-    };
+  useCommandQuery({
+    enabled: pageActive,
     // `filters` is read through its key.
-  }, [filtersKey, pageActive, workspaceVersion, statsRound]);
+    keys: [filtersKey, workspaceVersion, statsRound],
+    run: () => repairStats(filters),
+    onReply: (reply) => setStats({ key: filtersKey, stats: reply }),
+    onFailure: (failure) => console.warn('repair_stats failed', failure),
+  });
   // The paid map of the table, the unpaid filter and the payments window: asked of the back
   // end with the statistics, the frame's held map while that fails.
   const [ownPaid, setOwnPaid] = useState<ReadonlyMap<number, number> | null>(null);
-  useEffect(() => {
-    if (!pageActive) return undefined;
-    let current = true;
-    repairPaymentTotalsList().then(
-      (rows) => current && setOwnPaid(new Map(rows.map((row) => [row.repairId, row.totalPaid]))),
-      (failure: unknown) => {
-        if (!current) return;
-        console.warn('repair_payment_totals_list failed', failure);
-        setOwnPaid(null);
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [pageActive, workspaceVersion, statsRound]);
+  useCommandQuery({
+    enabled: pageActive,
+    keys: [workspaceVersion, statsRound],
+    run: () => repairPaymentTotalsList(),
+    onReply: (rows) => setOwnPaid(new Map(rows.map((row) => [row.repairId, row.totalPaid]))),
+    onFailure: (failure) => {
+      console.warn('repair_payment_totals_list failed', failure);
+      setOwnPaid(null);
+    },
+  });
   const paidTotals = ownPaid ?? workspace.paidTotals;
 
   const ownStats = stats !== null && stats.key === filtersKey ? stats.stats : null;

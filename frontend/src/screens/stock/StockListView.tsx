@@ -1,181 +1,46 @@
-// A stock screen as drawn around its own columns and filters: the stock figures, the card
-// with its title, scan hint and reset button, the search and supplier filters around the
-// screen's own, the table of the page with its row actions, and the page navigator.
+// A stock screen's list: the list frame with the supplier filter after the screen's own.
 // Props in, markup out, no calls.
-import { Pencil, ScanBarcode, Search, Trash2 } from 'lucide-react';
-import type { ReactNode } from 'react';
-import { Pagination } from '../../components';
-import type { DashboardStrings, TextDirection } from '../../i18n';
-import { failureText } from '../../shared/failureText';
+import { type ListFrameTexts, ListFrameView, type ListFrameViewProps, type ListPageProps } from '../../components/listScreen';
 import { type SupplierChoices, supplierOptions } from './seenSuppliers';
-import { type StockFigure, StockFigures } from './StockFigures';
 
 /** The words of one stock screen's list. */
-export interface StockListTexts {
-  figures: string;
-  title: string;
-  scanHint: string;
-  filtersReset: string;
-  searchLabel: string;
-  searchPlaceholder: string;
+export interface StockListTexts extends ListFrameTexts {
   filterSupplier: string;
   filterAnySupplier: string;
-  loadFailed: string;
-  tableAria: string;
-  /** The column headers before the actions column, in order. */
-  columns: readonly string[];
-  colActions: string;
-  editAria: string;
-  deleteAria: string;
-  empty: string;
-  pagination: (first: number, last: number, total: number) => string;
 }
 
 /** What the screen's container hands on to the list unchanged. */
-export interface StockPageProps<T extends { id: number }> {
-  strings: DashboardStrings;
-  dir: TextDirection;
-  onResetFilters: () => void;
+export interface StockPageProps<T extends { id: number }> extends ListPageProps<T> {
   suppliers: SupplierChoices;
-  items: readonly T[];
-  page: number;
-  pageSize: number;
-  pageCount: number;
-  totalCount: number;
-  loadError: unknown;
-  readOnly: boolean;
-  onEdit: (item: T) => void;
-  onDelete: (item: T) => void;
-  onPage: (page: number) => void;
 }
 
-export interface StockListViewProps<T extends { id: number }> extends StockPageProps<T> {
-  /** The class of the screen beside stock-screen. */
-  screenClass: string;
+export interface StockListViewProps<T extends { id: number }> extends StockPageProps<T>, Omit<ListFrameViewProps<T>, 'texts'> {
   texts: StockListTexts;
-  figures: readonly StockFigure[];
-  filtered: boolean;
-  search: string;
-  onSearch: (text: string) => void;
-  /** The screen's own filters, between the search and the supplier. */
-  ownFilters?: ReactNode;
   supplierId: number;
   onSupplier: (id: number) => void;
-  /** The cells of a row before its actions. */
-  cells: (item: T) => ReactNode;
 }
 
-export function StockListView<T extends { id: number }>(props: StockListViewProps<T>) {
-  const { strings, dir, texts, items } = props;
-  const first = props.totalCount === 0 ? 0 : (props.page - 1) * props.pageSize + 1;
-  const last = Math.min(props.totalCount, first + items.length - (first === 0 ? 0 : 1));
+export function StockListView<T extends { id: number }>({ suppliers, supplierId, onSupplier, ownFilters, ...props }: StockListViewProps<T>) {
+  const { texts } = props;
   return (
-    <div className={`stock-screen ${props.screenClass}`} dir={dir}>
-      <StockFigures label={texts.figures} figures={props.figures} />
-
-      <section className="table-card stock-card">
-        <div className="table-header">
-          <div>
-            <h3>{texts.title}</h3>
-            <p className="stock-scan-hint">
-              <ScanBarcode size={14} aria-hidden="true" /> {texts.scanHint}
-            </p>
-          </div>
-          {props.filtered ? (
-            <button type="button" className="secondary-btn" onClick={props.onResetFilters}>
-              {texts.filtersReset}
-            </button>
-          ) : null}
-        </div>
-
-        <div className="stock-filters">
-          <label className="stock-filter stock-filter--search">
-            <span className="stock-filter-label">{texts.searchLabel}</span>
-            <span className="stock-search">
-              <Search size={16} aria-hidden="true" />
-              <input
-                type="search"
-                value={props.search}
-                placeholder={texts.searchPlaceholder}
-                onChange={(e) => props.onSearch(e.target.value)}
-              />
-            </span>
-          </label>
-          {props.ownFilters}
-          <label className="stock-filter">
-            <span className="stock-filter-label">{texts.filterSupplier}</span>
-            <select value={props.supplierId} onChange={(e) => props.onSupplier(Number(e.target.value))}>
+    <ListFrameView
+      {...props}
+      ownFilters={
+        <>
+          {ownFilters}
+          <label className="list-filter">
+            <span className="list-filter-label">{texts.filterSupplier}</span>
+            <select value={supplierId} onChange={(e) => onSupplier(Number(e.target.value))}>
               <option value={0}>{texts.filterAnySupplier}</option>
-              {supplierOptions(props.suppliers).map(([id, name]) => (
+              {supplierOptions(suppliers).map(([id, name]) => (
                 <option key={id} value={id}>
                   {name}
                 </option>
               ))}
             </select>
           </label>
-        </div>
-
-        {props.loadError !== null ? (
-          <p className="stock-error" role="alert" dir="auto">
-            {texts.loadFailed} {failureText(props.loadError, '')}
-          </p>
-        ) : null}
-
-        <div className="stock-table-wrap">
-          <table className="stock-table" aria-label={texts.tableAria}>
-            <thead>
-              <tr>
-                {texts.columns.map((column, index) => (
-                  <th key={index}>{column}</th>
-                ))}
-                {props.readOnly ? null : <th>{texts.colActions}</th>}
-              </tr>
-            </thead>
-            <tbody>
-              {items.map((item) => (
-                <tr key={item.id}>
-                  {props.cells(item)}
-                  {props.readOnly ? null : (
-                    <td className="table-actions">
-                      <div className="stock-row-actions">
-                        <button
-                          type="button"
-                          className="table-action-btn"
-                          aria-label={texts.editAria}
-                          onClick={() => props.onEdit(item)}
-                        >
-                          <Pencil size={15} aria-hidden="true" />
-                        </button>
-                        <button
-                          type="button"
-                          className="table-action-btn danger"
-                          aria-label={texts.deleteAria}
-                          onClick={() => props.onDelete(item)}
-                        >
-                          <Trash2 size={15} aria-hidden="true" />
-                        </button>
-                      </div>
-                    </td>
-                  )}
-                </tr>
-              ))}
-            </tbody>
-          </table>
-          {items.length === 0 && props.loadError === null ? <p className="stock-empty">{texts.empty}</p> : null}
-        </div>
-
-        <div className="table-pagination">
-          <span>{texts.pagination(first, last, props.totalCount)}</span>
-          <Pagination
-            currentPage={props.page}
-            totalPages={props.pageCount}
-            onPageChange={props.onPage}
-            prevLabel={strings.paginationPrev}
-            nextLabel={strings.paginationNext}
-            dir={dir}
-          />
-        </div>
-      </section>
-    </div>
+        </>
+      }
+    />
   );
 }

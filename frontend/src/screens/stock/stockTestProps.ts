@@ -1,11 +1,11 @@
 // What the stock screens' tests hand a screen in place of the frame: the screen's properties
 // for one section, with the roll-ups that carry the stock figures.
 import type { DashboardRollupsDto } from '../../commands/records';
-import { formatDzd } from '../../format/numberFormat';
 import type { ScreenProps } from '../../frame/screenProps';
+import { screenTestProps } from '../../frame/screenPropsTesting';
 import type { SectionId } from '../../frame/sectionIds';
 import { emptyWorkspace } from '../../frame/workspace';
-import { getDashboardStrings, textDirection, type UiLanguage } from '../../i18n';
+import type { UiLanguage } from '../../i18n';
 
 export type StockRollups = Pick<
   DashboardRollupsDto,
@@ -36,29 +36,7 @@ export function stockScreenProps(
   change: Partial<ScreenProps> = {},
   rollups: StockRollups | null = stockRollups,
 ): ScreenProps {
-  const workspace = emptyWorkspace();
-  return {
-    strings: getDashboardStrings(language),
-    language,
-    dir: textDirection(language),
-    session: null,
-    onSessionRefresh: () => {},
-    display: { night: false, onNight: () => {}, onLanguage: () => {} },
-    // The screens read only the stock fields of the roll-ups.
-    workspace: { ...workspace, rollups: rollups as DashboardRollupsDto | null },
-    workspaceVersion: 1,
-    onWorkspaceRefresh: async () => {},
-    onRequest: () => {},
-    section,
-    formatDzd,
-    addTriggerToken: 0,
-    exportTriggerToken: 0,
-    readOnly: false,
-    pageActive: true,
-    headerView: 'strategy',
-    intent: null,
-    onIntentTaken: () => {},
-    onScreenActions: () => {},
-    ...change,
-  };
+  // The screens read only the stock fields of the roll-ups.
+  const workspace = { ...emptyWorkspace(), rollups: rollups as DashboardRollupsDto | null };
+  return screenTestProps(section, language, { workspace, ...change });
 }

@@ -1,32 +1,16 @@
-// What a stock screen's state has in common: the filters and the page of the list, the
-// suppliers the list has shown, the draft in the form, the row waiting for its delete
-// confirmation, the notice, the barcode scanner that fills the search, and the header's add
-// and export requests. Each screen brings its loader, its form and its writes.
+// What the two stock screens (goods and parts) add to a list screen's state: the suppliers
+// the list has shown, for the supplier filter. Each screen brings its loader, its form and
+// its writes.
 import { useEffect, useState } from 'react';
-import type { ListPage } from '../../commands/records';
-import { useRequiredFieldsAlert } from '../../components/requiredFields';
-import { useSubmitGuard } from '../../components/submitGuard';
-import { useBarcodeScanner } from '../../components/useBarcodeScanner';
-import type { ScreenProps } from '../../frame/screenProps';
-import { useListPage } from '../../frame/useListPage';
-import { exportFileName, exportSheetsToXlsx, type SheetRequest } from '../../output';
-import { failureText } from '../../shared/failureText';
-import { fetchAllPages } from './fetchAllPages';
+import {
+  type ListScreenFrame,
+  type ListScreenServices,
+  type ListScreenSetup,
+  listPageProps,
+  useListScreen,
+} from '../../components/listScreen';
+import type { DashboardStrings, TextDirection } from '../../i18n';
 import { type SupplierChoices, withSeenSuppliers } from './seenSuppliers';
-import { useTokenRequests } from './useTokenRequests';
-
-export interface Notice {
-  title: string;
-  message: string;
-}
-
-/** What a stock screen does with the outside world beyond its commands; the page's own by default. */
-export interface StockScreenServices {
-  writeSheets: (fileName: string, sheets: readonly SheetRequest[]) => Promise<void>;
-  now: () => Date;
-}
-
-export const pageServices: StockScreenServices = { writeSheets: exportSheetsToXlsx, now: () => new Date() };
 
 export interface StockRow {
   id: number;
@@ -34,133 +18,15 @@ export interface StockRow {
   supplierName: string;
 }
 
-export interface StockScreenSetup<T extends StockRow, F, D> {
-  /** One page of the list; a function that keeps its identity from render to render. */
-  load: (filters: F, page: number, pageSize: number) => Promise<ListPage<T>>;
-  defaultFilters: F;
-  /** The filters once a scanned code has become the search. */
-  scanned: (filters: F, code: string) => F;
-  /** True while the screen holds another dialog of its own open (the scanner then waits). */
-  busy: boolean;
-  newForm: (now: Date) => D;
-  /** The labels of the fields that keep the draft from being saved; none when it can be. */
-  missingFields: (draft: D) => readonly string[];
-  upsert: (draft: D) => Promise<unknown>;
-  remove: (id: number) => Promise<unknown>;
-  saveFailed: string;
-  deleteFailed: string;
-  /** The export: the word in the file's name, its one sheet, and the word of its warning. */
-  exportFile: string;
-  sheet: (rows: T[]) => SheetRequest;
-  exportWarning: string;
-}
-
 export function useStockScreen<T extends StockRow, F, D>(
-  props: ScreenProps,
-  services: StockScreenServices,
-  setup: StockScreenSetup<T, F, D>,
+  props: ListScreenFrame,
+  services: ListScreenServices,
+  setup: ListScreenSetup<T, F, D>,
 ) {
-  const { strings, readOnly, pageActive, workspaceVersion } = props;
-  const [filters, setFilters] = useState<F>(setup.defaultFilters);
-  const list = useListPage({ load: setup.load, filters, version: workspaceVersion, enabled: pageActive });
+  const screen = useListScreen(props, services, setup);
   const [suppliers, setSuppliers] = useState<SupplierChoices>(() => new Map());
-  const [form, setForm] = useState<D | null>(null);
-  const [formError, setFormError] = useState('');
-  const [deleting, setDeleting] = useState<T | null>(null);
-  const [notice, setNotice] = useState<Notice | null>(null);
-  const requiredAlert = useRequiredFieldsAlert();
-  const { submitting, runSubmit } = useSubmitGuard();
-
-  useEffect(() => setSuppliers((known) => withSeenSuppliers(known, list.items)), [list.items]);
-
-  const setFilter = <K extends keyof F>(key: K, value: F[K]) => setFilters((current) => ({ ...current, [key]: value }));
-
-  // A scanned code becomes the search, from page 1 (a change of filters).
-  const dialogOpen =
-    form !== null || deleting !== null || notice !== null || setup.busy || requiredAlert.validationAlertProps.open;
-  useBarcodeScanner({
-    active: pageActive && !dialogOpen,
-    onScan: (code) => setFilters((current) => setup.scanned(current, code)),
-  });
-
-  const afterWrite = () => {
-    list.reload();
-    // The frame's figures and the stock it holds for other screens come from the workspace.
-    void props.onWorkspaceRefresh();
-  };
-
-  const openForm = (next: D) => {
-    setFormError('');
-    setForm(next);
-  };
-
-  useTokenRequests(props.addTriggerToken, () => {
-    if (!readOnly) openForm(setup.newForm(services.now()));
-  });
-
-  const exportList = async () => {
-    try {
-      const at = services.now();
-      const rows = await fetchAllPages(setup.load, filters);
-      await services.writeSheets(exportFileName(setup.exportFile, at), [setup.sheet(rows)]);
-    } catch (failure) {
-      // A screen's export fails quietly: no file and no message.
-      console.warn(`${setup.exportWarning} export failed`, failure);
-    }
-  };
-  useTokenRequests(props.exportTriggerToken, () => void exportList());
-
-  const save = (draft: D) => {
-    if (requiredAlert.showMissingFields(setup.missingFields(draft))) return;
-    void runSubmit(async () => {
-      setFormError('');
-      try {
-        await setup.upsert(draft);
-        setForm(null);
-        afterWrite();
-      } catch (failure) {
-        setFormError(failureText(failure, setup.saveFailed));
-      }
-    });
-  };
-
-  const confirmDelete = async () => {
-    const target = deleting;
-    setDeleting(null);
-    if (target === null || readOnly) return;
-    try {
-      await setup.remove(target.id);
-      afterWrite();
-    } catch (failure) {
-      setNotice({ title: strings.infoModalTitle, message: failureText(failure, setup.deleteFailed) });
-    }
-  };
-
-  return {
-    filters,
-    setFilter,
-    resetFilters: () => setFilters(setup.defaultFilters),
-    list,
-    suppliers,
-    form,
-    setForm,
-    openForm,
-    formError,
-    openNew: () => openForm(setup.newForm(services.now())),
-    closeForm: () => setForm(null),
-    save,
-    submitting,
-    deleting,
-    askDelete: (row: T) => {
-      if (!readOnly) setDeleting(row);
-    },
-    cancelDelete: () => setDeleting(null),
-    confirmDelete: () => void confirmDelete(),
-    notice,
-    setNotice,
-    closeNotice: () => setNotice(null),
-    requiredAlert,
-  };
+  useEffect(() => setSuppliers((known) => withSeenSuppliers(known, screen.list.items)), [screen.list.items]);
+  return { ...screen, suppliers };
 }
 
 export type StockScreenState<T extends StockRow, F, D> = ReturnType<typeof useStockScreen<T, F, D>>;
@@ -168,22 +34,7 @@ export type StockScreenState<T extends StockRow, F, D> = ReturnType<typeof useSt
 /** The list's properties from a screen's state (with its own edit) and the frame's. */
 export function stockPageProps<T extends StockRow, F, D>(
   state: StockScreenState<T, F, D> & { openEdit: (row: T) => void },
-  { strings, dir, readOnly }: Pick<ScreenProps, 'strings' | 'dir' | 'readOnly'>,
+  frame: { strings: DashboardStrings; dir: TextDirection; readOnly: boolean },
 ) {
-  return {
-    strings,
-    dir,
-    onResetFilters: state.resetFilters,
-    suppliers: state.suppliers,
-    items: state.list.items,
-    page: state.list.page,
-    pageSize: state.list.pageSize,
-    pageCount: state.list.pageCount,
-    totalCount: state.list.totalCount,
-    loadError: state.list.error,
-    readOnly,
-    onEdit: state.openEdit,
-    onDelete: state.askDelete,
-    onPage: state.list.setPage,
-  };
+  return { ...listPageProps(state, frame), suppliers: state.suppliers };
 }

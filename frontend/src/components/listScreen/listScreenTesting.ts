@@ -1,4 +1,4 @@
-// What the stock screens' tests share: the export recorder that stands in for the file
+// What the list screens' tests share: the export recorder that stands in for the file
 // writer, and the ways a test reads the table and works the dialogs.
 import { act, fireEvent, screen, within } from '@testing-library/react';
 import type { SheetRequest } from '../../output';
@@ -18,7 +18,7 @@ export function exportRecorder() {
 export const settle = () => act(async () => {});
 
 /** The table of that name, its rows below the header, and a row's cell texts. */
-export const stockTable = (name: string) => {
+export const listTable = (name: string) => {
   const table = () => within(screen.getByRole('table', { name }));
   return { table, bodyRows: () => table().getAllByRole('row').slice(1) };
 };

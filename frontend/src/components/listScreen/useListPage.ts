@@ -3,7 +3,7 @@
 // to page 1; a reply that comes after its inputs changed is dropped; a reload that finds the
 // list shorter moves to its last page.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { ListPage } from '../commands/records';
+import type { ListPage } from '../../commands/records';
 
 export type PageLoader<T, F> = (filters: F, page: number, pageSize: number) => Promise<ListPage<T>>;
 

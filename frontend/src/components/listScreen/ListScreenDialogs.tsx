@@ -1,16 +1,13 @@
-// The dialogs a stock screen keeps beside its list: the delete confirmation that names the
+// The dialogs a list screen keeps beside its list: the delete confirmation that names the
 // row, the notice of a failure, and the alert of the fields a save is missing.
-import { ConfirmModal } from '../../components/ConfirmModal';
-import { InfoModal } from '../../components/InfoModal';
 import { type DashboardStrings, fillTemplate } from '../../i18n';
-import type { StockRow, StockScreenState } from './useStockScreen';
+import { ConfirmModal } from '../ConfirmModal';
+import { InfoModal } from '../InfoModal';
+import type { ListScreenState } from './useListScreen';
 
-/** A roll-up figure of the frame, zero while it has none. */
-export const stockFigure = (x: unknown) => (typeof x === 'number' && Number.isFinite(x) ? x : 0);
-
-export interface StockDialogsProps<T extends StockRow, F, D> {
+export interface ListScreenDialogsProps<T extends { id: number }, F, D> {
   strings: DashboardStrings;
-  state: StockScreenState<T, F, D>;
+  state: ListScreenState<T, F, D>;
   deleteTitle: string;
   /** The confirmation's message, with {name} for the row's name. */
   deleteMessage: string;
@@ -19,7 +16,15 @@ export interface StockDialogsProps<T extends StockRow, F, D> {
   nameOf: (row: T) => string | undefined;
 }
 
-export function StockDialogs<T extends StockRow, F, D>({ strings, state, deleteTitle, deleteMessage, deleteConfirm, cancel, nameOf }: StockDialogsProps<T, F, D>) {
+export function ListScreenDialogs<T extends { id: number }, F, D>({
+  strings,
+  state,
+  deleteTitle,
+  deleteMessage,
+  deleteConfirm,
+  cancel,
+  nameOf,
+}: ListScreenDialogsProps<T, F, D>) {
   return (
     <>
       <ConfirmModal

@@ -1,6 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
-import type { ListPage } from '../commands/records';
+import type { ListPage } from '../../commands/records';
 import { type ListPageOptions, useListPage } from './useListPage';
 
 interface Filters {

@@ -1,0 +1,164 @@
+// A list screen as drawn around its own columns and filters: the figures, the card with its
+// title, scan hint and reset button, the search and the screen's own filters, the table of
+// the page with its row actions, and the page navigator. Props in, markup out, no calls.
+import { Pencil, ScanBarcode, Search, Trash2 } from 'lucide-react';
+import type { ReactNode } from 'react';
+import type { DashboardStrings, TextDirection } from '../../i18n';
+import { failureText } from '../../shared/failureText';
+import { Pagination } from '../Pagination';
+import { type ListFigure, ListFigures } from './ListFigures';
+import './listScreen.css';
+
+/** The words of one list screen's list. */
+export interface ListFrameTexts {
+  figures: string;
+  title: string;
+  scanHint: string;
+  filtersReset: string;
+  searchLabel: string;
+  searchPlaceholder: string;
+  loadFailed: string;
+  tableAria: string;
+  /** The column headers before the actions column, in order. */
+  columns: readonly string[];
+  colActions: string;
+  editAria: string;
+  deleteAria: string;
+  empty: string;
+  pagination: (first: number, last: number, total: number) => string;
+}
+
+/** What the screen's container hands on to the list unchanged. */
+export interface ListPageProps<T extends { id: number }> {
+  strings: DashboardStrings;
+  dir: TextDirection;
+  onResetFilters: () => void;
+  items: readonly T[];
+  page: number;
+  pageSize: number;
+  pageCount: number;
+  totalCount: number;
+  loadError: unknown;
+  readOnly: boolean;
+  onEdit: (item: T) => void;
+  onDelete: (item: T) => void;
+  onPage: (page: number) => void;
+}
+
+export interface ListFrameViewProps<T extends { id: number }> extends ListPageProps<T> {
+  /** The class of the screen beside list-screen. */
+  screenClass: string;
+  texts: ListFrameTexts;
+  figures: readonly ListFigure[];
+  filtered: boolean;
+  search: string;
+  onSearch: (text: string) => void;
+  /** The screen's own filters, after the search. */
+  ownFilters?: ReactNode;
+  /** The cells of a row before its actions. */
+  cells: (item: T) => ReactNode;
+}
+
+export function ListFrameView<T extends { id: number }>(props: ListFrameViewProps<T>) {
+  const { strings, dir, texts, items } = props;
+  const first = props.totalCount === 0 ? 0 : (props.page - 1) * props.pageSize + 1;
+  const last = Math.min(props.totalCount, first + items.length - (first === 0 ? 0 : 1));
+  return (
+    <div className={`list-screen ${props.screenClass}`} dir={dir}>
+      <ListFigures label={texts.figures} figures={props.figures} />
+
+      <section className="table-card list-card">
+        <div className="table-header">
+          <div>
+            <h3>{texts.title}</h3>
+            <p className="list-scan-hint">
+              <ScanBarcode size={14} aria-hidden="true" /> {texts.scanHint}
+            </p>
+          </div>
+          {props.filtered ? (
+            <button type="button" className="secondary-btn" onClick={props.onResetFilters}>
+              {texts.filtersReset}
+            </button>
+          ) : null}
+        </div>
+
+        <div className="list-filters">
+          <label className="list-filter list-filter--search">
+            <span className="list-filter-label">{texts.searchLabel}</span>
+            <span className="list-search">
+              <Search size={16} aria-hidden="true" />
+              <input
+                type="search"
+                value={props.search}
+                placeholder={texts.searchPlaceholder}
+                onChange={(e) => props.onSearch(e.target.value)}
+              />
+            </span>
+          </label>
+          {props.ownFilters}
+        </div>
+
+        {props.loadError !== null ? (
+          <p className="list-error" role="alert" dir="auto">
+            {texts.loadFailed} {failureText(props.loadError, '')}
+          </p>
+        ) : null}
+
+        <div className="list-table-wrap">
+          <table className="list-table" aria-label={texts.tableAria}>
+            <thead>
+              <tr>
+                {texts.columns.map((column, index) => (
+                  <th key={index}>{column}</th>
+                ))}
+                {props.readOnly ? null : <th>{texts.colActions}</th>}
+              </tr>
+            </thead>
+            <tbody>
+              {items.map((item) => (
+                <tr key={item.id}>
+                  {props.cells(item)}
+                  {props.readOnly ? null : (
+                    <td className="table-actions">
+                      <div className="list-row-actions">
+                        <button
+                          type="button"
+                          className="table-action-btn"
+                          aria-label={texts.editAria}
+                          onClick={() => props.onEdit(item)}
+                        >
+                          <Pencil size={15} aria-hidden="true" />
+                        </button>
+                        <button
+                          type="button"
+                          className="table-action-btn danger"
+                          aria-label={texts.deleteAria}
+                          onClick={() => props.onDelete(item)}
+                        >
+                          <Trash2 size={15} aria-hidden="true" />
+                        </button>
+                      </div>
+                    </td>
+                  )}
+                </tr>
+              ))}
+            </tbody>
+          </table>
+          {items.length === 0 && props.loadError === null ? <p className="list-empty">{texts.empty}</p> : null}
+        </div>
+
+        <div className="table-pagination">
+          <span>{texts.pagination(first, last, props.totalCount)}</span>
+          <Pagination
+            currentPage={props.page}
+            totalPages={props.pageCount}
+            onPageChange={props.onPage}
+            prevLabel={strings.paginationPrev}
+            nextLabel={strings.paginationNext}
+            dir={dir}
+          />
+        </div>
+      </section>
+    </div>
+  );
+}

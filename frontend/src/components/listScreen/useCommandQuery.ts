@@ -1,0 +1,36 @@
+// A command asked again whenever what it depends on changes, its reply kept only while it is
+// the latest: a reply that comes after a newer request, or after the screen has gone, is
+// dropped, so that a slow old answer never overwrites a newer one.
+import { useEffect, useRef } from 'react';
+
+export interface CommandQuery<T> {
+  /** While false nothing is asked (a hidden screen); the next true asks. */
+  enabled: boolean;
+  /** What the query depends on, compared as an effect's dependencies: a change asks again. */
+  keys: readonly unknown[];
+  /** Asks the command; the function of the render that changed the keys is the one called. */
+  run: () => Promise<T>;
+  onReply: (reply: T) => void;
+  onFailure: (failure: unknown) => void;
+}
+
+export function useCommandQuery<T>({ enabled, keys, run, onReply, onFailure }: CommandQuery<T>): void {
+  const latest = useRef({ run, onReply, onFailure });
+  latest.current = { run, onReply, onFailure };
+  useEffect(() => {
+    if (!enabled) return undefined;
+    let current = true;
+    latest.current.run().then(
+      (reply) => {
+        if (current) latest.current.onReply(reply);
+      },
+      (failure: unknown) => {
+        if (current) latest.current.onFailure(failure);
+      },
+    );
+    return () => {
+      current = false;
+    };
+    // The keys are the dependencies; the callbacks are read through `latest`.
+  }, [enabled, ...keys]);
+}

@@ -1,0 +1,33 @@
+// What a screen's tests hand it in place of the frame: the screen's properties for one
+// section, with an empty workspace, every callback doing nothing, and the changes a test asks.
+import { formatDzd } from '../format/numberFormat';
+import { getDashboardStrings, textDirection, type UiLanguage } from '../i18n';
+import type { ScreenProps } from './screenProps';
+import type { SectionId } from './sectionIds';
+import { emptyWorkspace } from './workspace';
+
+export function screenTestProps(section: SectionId, language: UiLanguage, change: Partial<ScreenProps> = {}): ScreenProps {
+  return {
+    strings: getDashboardStrings(language),
+    language,
+    dir: textDirection(language),
+    session: null,
+    onSessionRefresh: () => {},
+    display: { night: false, onNight: () => {}, onLanguage: () => {} },
+    workspace: emptyWorkspace(),
+    workspaceVersion: 1,
+    onWorkspaceRefresh: async () => {},
+    onRequest: () => {},
+    section,
+    formatDzd,
+    addTriggerToken: 0,
+    exportTriggerToken: 0,
+    readOnly: false,
+    pageActive: true,
+    headerView: 'strategy',
+    intent: null,
+    onIntentTaken: () => {},
+    onScreenActions: () => {},
+    ...change,
+  };
+}
