@@ -171,7 +171,8 @@ constexpr CommandRow background(std::string_view name, std::string_view keys, Co
                       traits,
                       glue_detail::argument_mask_of<Body>(),
                       RunsOn::background,
-                      right};
+                      right,
+                      &glue_detail::describe_body<Body>};
 }
 
 }  // namespace tolvane::app

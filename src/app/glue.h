@@ -27,6 +27,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/wire_description.h"
 #include "common/encode.h"
 #include "common/json.h"
 #include "common/result.h"
@@ -137,6 +138,8 @@ struct CommandRow {
     std::uint32_t argument_mask = 0;
     RunsOn runs_on = RunsOn::ui_thread;
     Right right;
+    // What the body takes and replies with on the wire (wire_description.h).
+    WireDescriber wire = nullptr;
 };
 
 namespace glue_detail {
@@ -334,6 +337,20 @@ constexpr std::uint32_t argument_mask_of() {
     return argument_mask<typename Sig::Params>(std::make_index_sequence<Sig::arity>{});
 }
 
+struct ReadsFromCall {
+    template <class P>
+    static constexpr bool reads() {
+        return reads_argument_object<P>();
+    }
+};
+
+template <auto Body>
+void describe_body(WireSink& sink) {
+    using Sig = Signature<decltype(Body)>;
+    describe_wire<typename Sig::Params, typename Sig::Return, ReadsFromCall>(
+        sink, std::make_index_sequence<Sig::arity>{});
+}
+
 }  // namespace glue_detail
 
 // One row of the command table. `keys` names the body's parameters in
@@ -350,7 +367,8 @@ constexpr CommandRow command(std::string_view name, std::string_view keys, Comma
                       traits,
                       glue_detail::argument_mask_of<Body>(),
                       RunsOn::ui_thread,
-                      right};
+                      right,
+                      &glue_detail::describe_body<Body>};
 }
 
 }  // namespace tolvane::app

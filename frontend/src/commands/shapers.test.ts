@@ -14,6 +14,16 @@ import {
   toRepairPayload,
   toRepairRecord,
 } from './shapers';
+import wireText from './wireRecords.json?raw';
+
+// The keys of the back end's repair record, in its order (wireRecords.json, the back end's own dump).
+function repairWireKeys(): string[] {
+  const wire: unknown = JSON.parse(wireText);
+  if (typeof wire !== 'object' || wire === null || !('records' in wire) || !Array.isArray(wire.records)) return [];
+  const record: unknown = wire.records.find((r: unknown) => typeof r === 'object' && r !== null && 'name' in r && r.name === 'RepairDto');
+  if (typeof record !== 'object' || record === null || !('keys' in record) || !Array.isArray(record.keys)) return [];
+  return record.keys.map((k: unknown) => (typeof k === 'object' && k !== null && 'key' in k ? String(k.key) : ''));
+}
 
 const repairKept = {
   id: 57,
@@ -106,9 +116,10 @@ describe('repair records', () => {
     expect(payload.estimatedDurationDays).toBe(whole);
   });
 
-  it('save all 26 keys, the deposit payment fields included', () => {
+  it("save every key of the back end's record in its order, the deposit payment fields included", () => {
     const minimal = toRepairPayload(repairKept);
-    expect(Object.keys(minimal)).toHaveLength(26);
+    expect(repairWireKeys()).toHaveLength(26);
+    expect(Object.keys(minimal)).toStrictEqual(repairWireKeys());
     expect(minimal).toStrictEqual({
       ...repairKept,
       ...repairDefaults,

@@ -1,0 +1,680 @@
+// @vitest-environment node
+import { describe, expect, it } from 'vitest';
+import type { CommandArgs, CommandName, CommandResult } from './commandMap';
+import { toGoodsPayload, toPartPayload, toRepairPayload } from './shapers';
+import { clientStation, standaloneStation } from './testing';
+import wireText from './wireRecords.json?raw';
+
+// The front end's records held key by key against the back end's wire descriptions, as its own
+// program dumps them (tools/wire_records.cpp; a CTest of the back end fails when this copy
+// differs from the program's). Per command the kind of each argument and of the reply; per
+// record its keys in order, each with its kind, whether the back end reads it (required,
+// defaulted or no) and whether it writes it (always, sometimes or never).
+//
+// The tables below give, for every record of the back end, the keys of the front end's type for
+// it, taken from the command map: the type checker holds each table to its type (every key,
+// no other, and a kind that the type allows), and the cases hold the tables to the back end's.
+// A table's kind is the back end's kind text; a key that the type marks optional ends in "?".
+
+interface WireKey {
+  key: string;
+  kind: string;
+  read: string;
+  write: string;
+}
+interface WireRecord {
+  name: string;
+  taken: boolean;
+  replied: boolean;
+  keys: WireKey[];
+}
+interface WireCommand {
+  name: string;
+  args: Record<string, string>;
+  reply: string;
+}
+
+const isObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null;
+const isText = (value: unknown): value is string => typeof value === 'string';
+
+function isWireKey(value: unknown): value is WireKey {
+  return isObject(value) && isText(value.key) && isText(value.kind) && isText(value.read) && isText(value.write);
+}
+function isWireRecord(value: unknown): value is WireRecord {
+  return (
+    isObject(value) &&
+    isText(value.name) &&
+    typeof value.taken === 'boolean' &&
+    typeof value.replied === 'boolean' &&
+    Array.isArray(value.keys) &&
+    value.keys.every(isWireKey)
+  );
+}
+function isWireCommand(value: unknown): value is WireCommand {
+  return (
+    isObject(value) &&
+    isText(value.name) &&
+    isText(value.reply) &&
+    isObject(value.args) &&
+    Object.values(value.args).every(isText)
+  );
+}
+
+function parseWire(text: string): { commands: WireCommand[]; records: WireRecord[] } {
+  const parsed: unknown = JSON.parse(text);
+  if (!isObject(parsed) || !Array.isArray(parsed.commands) || !Array.isArray(parsed.records)) {
+    return { commands: [], records: [] };
+  }
+  return { commands: parsed.commands.filter(isWireCommand), records: parsed.records.filter(isWireRecord) };
+}
+
+const wire = parseWire(wireText);
+const wireRecord = (name: string): WireRecord | undefined => wire.records.find((r) => r.name === name);
+
+// ---------------------------------------------------------------------------
+// Kinds of the front end's types.
+
+/** The back end's kind texts that a value of type V may stand for. */
+type Kind<V> = unknown extends V
+  ? 'any'
+  : null extends V
+    ? `optional<${Kind<NonNullable<V>>}>`
+    : [V] extends [string]
+      ? 'text'
+      : [V] extends [number]
+        ? 'integer' | 'number'
+        : [V] extends [boolean]
+          ? 'boolean'
+          : [V] extends [readonly (infer E)[]]
+            ? `list<${Kind<E>}>`
+            : [V] extends [object]
+              ? `record<${string}>` | `map<${string}>` | 'any'
+              : never;
+
+/** Every key of T with the kind of its value; an optional key's kind ends in "?". */
+type KeyTable<T> = {
+  readonly [K in keyof T]-?: {} extends Pick<T, K> ? `${Kind<Exclude<T[K], undefined>>}?` : Kind<T[K]>;
+};
+
+type Element<T> = T extends readonly (infer E)[] ? E : NonNullable<T>;
+
+interface Table {
+  /** The back end's command whose reply (or argument) gives the record, and the key path to it. */
+  command: string;
+  path: string[];
+  keys: Readonly<Record<string, string>>;
+}
+
+/** The record that `command` replies with (as an element of a list or when not null). */
+function reply<C extends CommandName>(command: C, keys: KeyTable<Element<CommandResult<C>>>): Table {
+  return { command, path: [], keys };
+}
+/** The record under `key` of the record that `command` replies with. */
+function replyIn<C extends CommandName, K extends keyof Element<CommandResult<C>> & string>(
+  command: C,
+  key: K,
+  keys: KeyTable<Element<Element<CommandResult<C>>[K]>>,
+): Table {
+  return { command, path: [key], keys };
+}
+/** The record that `command` takes as its argument `arg`. */
+function argument<C extends CommandName, A extends keyof CommandArgs<C> & string>(
+  command: C,
+  arg: A,
+  keys: KeyTable<Element<CommandArgs<C>[A]>>,
+): Table {
+  return { command, path: ['args', arg], keys };
+}
+
+// ---------------------------------------------------------------------------
+// The front end's records, as the command map types them.
+
+const I = 'integer';
+const N = 'number';
+const T = 'text';
+const B = 'boolean';
+
+const received: Table[] = [
+  reply('dashboard_accounts_pick_list', { id: I, displayName: T, loginCode: T }),
+  reply('dashboard_account_login', {
+    ok: B,
+    code: T,
+    message: T,
+    accountId: 'integer?',
+    displayName: 'text?',
+    isAdmin: 'boolean?',
+    permissionsJson: 'text?',
+    mustChangePin: 'boolean?',
+    sessionToken: 'text?',
+  }),
+  reply('dashboard_accounts_admin_list', {
+    id: I,
+    displayName: T,
+    loginCode: T,
+    isAdmin: B,
+    active: B,
+    permissionsJson: T,
+  }),
+  reply('audit_log_list_page', { items: 'list<record<AuditEntry>>', totalCount: I }),
+  replyIn('audit_log_list_page', 'items', {
+    id: I,
+    at: T,
+    actor: T,
+    action: T,
+    entity: T,
+    entityId: I,
+    details: T,
+  }),
+  reply('supplier_upsert', {
+    id: I,
+    name: T,
+    phone: T,
+    phoneFix: T,
+    email: T,
+    address: T,
+    rc: T,
+    nif: T,
+    ai: T,
+    nis: T,
+    bank: T,
+    rib: T,
+    notes: T,
+    rowVersion: I,
+    outstanding: N,
+  }),
+  reply('manual_cash_insert', {
+    id: I,
+    type: T,
+    label: T,
+    amount: N,
+    date: T,
+    paymentMethod: T,
+    note: T,
+    category: T,
+    paymentAccount: T,
+  }),
+  reply('good_get', {
+    id: I,
+    productName: T,
+    brand: T,
+    model: T,
+    category: T,
+    quantity: I,
+    buyPrice: N,
+    sellPrice: N,
+    barcode: T,
+    imei: T,
+    status: T,
+    color: T,
+    ram: T,
+    storage: T,
+    cpu: T,
+    gpu: T,
+    batteryHealth: T,
+    date: T,
+    supplierId: I,
+    supplierName: T,
+    supplierReceiptPdf: T,
+    rowVersion: I,
+  }),
+  reply('goods_list_page', { items: 'list<record<GoodsItemDto>>', totalCount: I }),
+  reply('goods_stats', {
+    totalProducts: I,
+    totalQuantity: I,
+    stockValueBuy: N,
+    lowOrOut: I,
+    totalTrendPct: N,
+    qtyTrendPct: N,
+    valueTrendPct: N,
+    riskTrendPct: N,
+  }),
+  reply('part_upsert', {
+    id: I,
+    name: T,
+    compatibleWith: T,
+    type: T,
+    location: T,
+    quantity: I,
+    buyPrice: N,
+    sellPrice: N,
+    barcode: T,
+    supplierId: I,
+    supplierName: T,
+    supplierReceiptPdf: T,
+    rowVersion: I,
+  }),
+  reply('parts_list_page', { items: 'list<record<PartItemDto>>', totalCount: I }),
+  reply('repair_get_by_id', {
+    id: I,
+    client: T,
+    phone: T,
+    device: T,
+    issue: T,
+    price: T,
+    partsUsed: T,
+    employee: T,
+    status: T,
+    date: T,
+    barcode: T,
+    accCharger: B,
+    accCase: B,
+    accSim: B,
+    accSd: B,
+    accBox: B,
+    brand: T,
+    imei: T,
+    color: T,
+    devicePasscode: T,
+    deposit: T,
+    notes: T,
+    estimatedDurationDays: I,
+    rowVersion: I,
+    depositPaymentNote: T,
+    depositPaymentMethod: T,
+  }),
+  reply('repair_list_page', { items: 'list<record<RepairDto>>', totalCount: I }),
+  reply('repair_stats', {
+    repairStatTotal: I,
+    repairStatWeek: I,
+    repairProcessing: I,
+    repairReadyTotal: I,
+    repairReadyToday: I,
+    todayIncomeDzd: N,
+    yesterdayIncomeDzd: N,
+  }),
+  reply('repair_payment_totals_list', { repairId: I, totalPaid: N }),
+  reply('repair_payment_add', {
+    id: I,
+    repairId: I,
+    amount: N,
+    date: T,
+    note: T,
+    repairClient: T,
+    paymentMethod: T,
+    paymentAccount: T,
+  }),
+  reply('ui_suggestions_get', { lists: 'map<list<text>>' }),
+  reply('network_settings_get', {
+    mode: T,
+    serverHost: T,
+    serverPort: I,
+    postNumber: I,
+    postLabel: T,
+    configured: B,
+  }),
+  reply('network_test_connection', {
+    ok: B,
+    shopName: 'optional<text>',
+    postCount: I,
+    serverIp: 'optional<text>',
+  }),
+  reply('network_station_info_get', { stationCount: I, shopName: 'optional<text>', hasSharedToken: B }),
+  reply('export_print_html_to_pdf', { pdfPath: T, fileName: T }),
+];
+
+const goodsSave = {
+  id: I,
+  productName: T,
+  brand: T,
+  model: T,
+  category: T,
+  quantity: I,
+  buyPrice: N,
+  sellPrice: N,
+  barcode: T,
+  imei: T,
+  status: T,
+  color: T,
+  ram: T,
+  storage: T,
+  cpu: T,
+  gpu: T,
+  batteryHealth: T,
+  date: T,
+  supplierId: I,
+  supplierName: T,
+  rowVersion: I,
+  expectedQuantity: 'integer?',
+} as const;
+
+const sent: Table[] = [
+  argument('dashboard_account_save', 'payload', {
+    id: I,
+    displayName: T,
+    loginCode: T,
+    pin: 'optional<text>?',
+    isAdmin: B,
+    permissionsJson: T,
+    active: B,
+  }),
+  argument('supplier_upsert', 'supplier', {
+    id: I,
+    name: T,
+    phone: T,
+    phoneFix: T,
+    email: T,
+    address: T,
+    rc: T,
+    nif: T,
+    ai: T,
+    nis: T,
+    bank: T,
+    rib: T,
+    notes: T,
+    rowVersion: I,
+    outstanding: N,
+  }),
+  argument('manual_cash_insert', 'entry', {
+    id: I,
+    type: T,
+    label: T,
+    amount: N,
+    date: T,
+    paymentMethod: T,
+    note: T,
+    category: T,
+    paymentAccount: T,
+  }),
+  argument('good_upsert', 'good', goodsSave),
+  argument('goods_list_page', 'filters', {
+    search: 'text?',
+    category: 'text?',
+    status: 'text?',
+    brand: 'text?',
+    minBuyPrice: 'text?',
+    maxBuyPrice: 'text?',
+    minSellPrice: 'text?',
+    maxSellPrice: 'text?',
+    supplierId: 'integer?',
+  }),
+  argument('part_upsert', 'part', {
+    id: I,
+    name: T,
+    compatibleWith: T,
+    type: T,
+    location: T,
+    quantity: I,
+    buyPrice: N,
+    sellPrice: N,
+    barcode: T,
+    supplierId: I,
+    supplierName: T,
+    rowVersion: I,
+    expectedQuantity: 'integer?',
+  }),
+  argument('parts_list_page', 'filters', { search: 'text?', supplierId: 'integer?' }),
+  argument('repair_upsert', 'repair', {
+    id: I,
+    client: T,
+    phone: T,
+    device: T,
+    issue: T,
+    price: T,
+    partsUsed: T,
+    employee: T,
+    status: T,
+    date: T,
+    barcode: T,
+    accCharger: B,
+    accCase: B,
+    accSim: B,
+    accSd: B,
+    accBox: B,
+    brand: T,
+    imei: T,
+    color: T,
+    devicePasscode: T,
+    deposit: T,
+    notes: T,
+    estimatedDurationDays: I,
+    rowVersion: I,
+    depositPaymentNote: T,
+    depositPaymentMethod: T,
+  }),
+  argument('repair_list_page', 'filters', {
+    search: 'text?',
+    status: 'text?',
+    advancedStatus: 'text?',
+    device: 'text?',
+    issue: 'text?',
+    dateFrom: 'text?',
+    dateTo: 'text?',
+    minPrice: 'text?',
+    maxPrice: 'text?',
+    employee: 'text?',
+    unpaidOnly: 'boolean?',
+  }),
+  argument('repair_payment_add', 'payload', {
+    repairId: I,
+    amount: N,
+    date: T,
+    note: 'text?',
+    paymentMethod: 'text?',
+    paymentAccount: 'text?',
+  }),
+  argument('repair_payment_update', 'payload', {
+    id: I,
+    amount: N,
+    date: T,
+    note: 'text?',
+    paymentMethod: 'text?',
+    paymentAccount: 'text?',
+  }),
+  argument('network_settings_save', 'payload', {
+    mode: T,
+    serverHost: T,
+    serverPort: I,
+    postNumber: I,
+    postLabel: T,
+    sharedToken: 'text?',
+    newSharedToken: 'boolean?',
+    stationCount: 'integer?',
+    shopName: 'text?',
+  }),
+];
+
+// ---------------------------------------------------------------------------
+// The checks.
+
+/** The kind inside `outer<...>`, or nothing. */
+function inner(kind: string, outer: string): string | undefined {
+  return kind.startsWith(`${outer}<`) && kind.endsWith('>') ? kind.slice(outer.length + 1, -1) : undefined;
+}
+/** The record that a kind names, through optionals and lists. */
+function recordOf(kind: string | undefined): string | undefined {
+  if (kind === undefined) return undefined;
+  const through = inner(kind, 'optional') ?? inner(kind, 'list');
+  return through === undefined ? inner(kind, 'record') : recordOf(through);
+}
+
+/** The back-end record that a table stands for: the command's reply or argument, along its path. */
+function tableRecord(table: Table): string | undefined {
+  const command = wire.commands.find((c) => c.name === table.command);
+  if (command === undefined) return undefined;
+  let kind: string | undefined = command.reply;
+  let path = table.path;
+  if (path[0] === 'args') {
+    kind = command.args[path[1] ?? ''];
+    path = path.slice(2);
+  }
+  for (const key of path) kind = wireRecord(recordOf(kind) ?? '')?.keys.find((k) => k.key === key)?.kind;
+  return recordOf(kind);
+}
+
+const optionalKey = (kind: string) => kind.endsWith('?');
+const bare = (kind: string) => (optionalKey(kind) ? kind.slice(0, -1) : kind);
+
+/** What the front end receives: every key the back end writes, nothing it never writes. */
+function receivingFaults(record: WireRecord, keys: Readonly<Record<string, string>>): string[] {
+  const faults: string[] = [];
+  for (const key of record.keys) {
+    const front = keys[key.key];
+    if (key.write === 'never') {
+      if (front !== undefined) faults.push(`${key.key}: never written by the back end`);
+      continue;
+    }
+    if (front === undefined) {
+      faults.push(`${key.key}: written by the back end, unknown to the front end`);
+    } else if (bare(front) !== key.kind) {
+      faults.push(`${key.key}: ${key.kind} from the back end, ${bare(front)} in the front end`);
+    } else if (key.write === 'sometimes' && !optionalKey(front)) {
+      faults.push(`${key.key}: written only sometimes, required by the front end`);
+    }
+  }
+  for (const name of Object.keys(keys)) {
+    if (!record.keys.some((k) => k.key === name)) faults.push(`${name}: not a key of the back end's record`);
+  }
+  return faults;
+}
+
+/** What the front end sends: only keys the back end reads, every key it requires. */
+function sendingFaults(record: WireRecord, keys: Readonly<Record<string, string>>): string[] {
+  const faults: string[] = [];
+  for (const [name, front] of Object.entries(keys)) {
+    const key = record.keys.find((k) => k.key === name);
+    if (key === undefined || key.read === 'no') {
+      faults.push(`${name}: sent by the front end, not read by the back end`);
+    } else if (bare(front) !== key.kind && `optional<${bare(front)}>` !== key.kind) {
+      faults.push(`${name}: ${bare(front)} from the front end, ${key.kind} in the back end`);
+    }
+  }
+  for (const key of record.keys) {
+    if (key.read !== 'required') continue;
+    const front = keys[key.key];
+    if (front === undefined || optionalKey(front)) faults.push(`${key.key}: required by the back end, not always sent`);
+  }
+  return faults;
+}
+
+/** The kind of a value that a shaper built, as the back end would read it. */
+function valueKind(value: unknown, wireKind: string): string {
+  if (value === null) return wireKind.startsWith('optional<') ? wireKind : 'null';
+  if (typeof value === 'string') return 'text';
+  if (typeof value === 'boolean') return 'boolean';
+  if (typeof value === 'number') {
+    if (wireKind === 'number' || wireKind === 'optional<number>') return 'number';
+    return Number.isInteger(value) ? 'integer' : 'number';
+  }
+  return typeof value;
+}
+
+/** A record that a shaper built, as its keys and the kinds of its values. */
+function builtKeys(record: WireRecord, built: object): Record<string, string> {
+  return Object.fromEntries(
+    Object.entries(built).map(([key, value]) => [key, valueKind(value, record.keys.find((k) => k.key === key)?.kind ?? '')]),
+  );
+}
+
+/** The record that `command` replies with. */
+const replyRecord = (command: string) => wireRecord(recordOf(wire.commands.find((c) => c.name === command)?.reply) ?? '');
+
+describe('the wire descriptions', () => {
+  it('describe the back end commands and records', () => {
+    expect(wire.commands.length).toBeGreaterThan(0);
+    expect(wire.records.length).toBeGreaterThan(0);
+    for (const command of wire.commands) {
+      for (const kind of [command.reply, ...Object.values(command.args)]) {
+        const named = recordOf(kind);
+        if (named !== undefined) expect(wireRecord(named), `${command.name}: ${kind}`).toBeDefined();
+      }
+    }
+  });
+
+  it('have a front-end table for every record the back end replies with or takes', () => {
+    const receivedNames = received.map(tableRecord);
+    const sentNames = sent.map(tableRecord);
+    expect(receivedNames).not.toContain(undefined);
+    expect(sentNames).not.toContain(undefined);
+    expect(wire.records.filter((r) => r.replied && !receivedNames.includes(r.name)).map((r) => r.name)).toEqual([]);
+    expect(wire.records.filter((r) => r.taken && !sentNames.includes(r.name)).map((r) => r.name)).toEqual([]);
+  });
+});
+
+describe('every record the front end receives', () => {
+  it.each(received.map((table) => [`${table.command} ${table.path.join('.')}`, table] as const))(
+    '%s: knows every key the back end writes, of its kind',
+    (_, table) => {
+      const record = wireRecord(tableRecord(table) ?? '');
+      expect(record?.replied).toBe(true);
+      expect(record === undefined ? ['no record'] : receivingFaults(record, table.keys)).toEqual([]);
+    },
+  );
+});
+
+describe('every record the front end sends', () => {
+  it.each(sent.map((table) => [`${table.command} ${table.path.slice(1).join('.')}`, table] as const))(
+    '%s: has only keys the back end reads, and every key it requires',
+    (_, table) => {
+      const record = wireRecord(tableRecord(table) ?? '');
+      expect(record?.taken).toBe(true);
+      expect(record === undefined ? ['no record'] : sendingFaults(record, table.keys)).toEqual([]);
+    },
+  );
+
+  const repairKept = {
+    id: 57,
+    client: 'Samir',
+    phone: '0550',
+    device: 'Redmi Note 12',
+    issue: 'Batterie',
+    price: '3500',
+    partsUsed: 'Batterie x1',
+    employee: 'Nadia',
+    status: 'تم الإصلاح',
+    date: '2026-01-29',
+  };
+  const goods = {
+    id: 8,
+    productName: 'ThinkPad T480',
+    brand: 'Lenovo',
+    model: 'T480',
+    category: 'لابتوب',
+    quantity: 2,
+    buyPrice: 45000.5,
+    sellPrice: 60000,
+    barcode: '123',
+    imei: '',
+    status: 'كمية منخفضة',
+    color: 'Noir',
+    ram: '16',
+    storage: '512',
+    cpu: 'i5',
+    gpu: '',
+    batteryHealth: '88',
+    date: '2026-01-10',
+  };
+  const part = {
+    id: 3,
+    name: 'Écran',
+    compatibleWith: 'A52',
+    type: 'Écran',
+    location: 'B2',
+    quantity: 4,
+    buyPrice: 2500,
+    sellPrice: 4000,
+    barcode: '',
+  };
+
+  it.each<[string, string, object]>([
+    ['a repair save with the fewest fields', 'RepairDto', toRepairPayload(repairKept)],
+    ['a repair save with a deposit', 'RepairDto', toRepairPayload({ ...repairKept, depositPaymentNote: 'Acompte' })],
+    ['a new goods item', 'GoodsItemDto', toGoodsPayload(goods)],
+    ['an edited goods item', 'GoodsItemDto', toGoodsPayload({ ...goods, expectedQuantity: 5, supplierId: 2, rowVersion: 4 })],
+    ['a new part', 'PartItemDto', toPartPayload(part)],
+    ['an edited part', 'PartItemDto', toPartPayload({ ...part, expectedQuantity: 1, supplierName: ' Pièces ' })],
+  ])('%s: the shaper sends only keys the back end reads, of their kinds', (_, name, built) => {
+    const record = wireRecord(name);
+    expect(record === undefined ? ['no record'] : sendingFaults(record, builtKeys(record, built))).toEqual([]);
+  });
+});
+
+describe('the fake back end', () => {
+  it.each([
+    ['standalone', standaloneStation],
+    ['client', clientStation],
+  ])('answers network_settings_get for a %s station with the keys the back end writes', (_, station) => {
+    const record = replyRecord('network_settings_get');
+    const keys = record === undefined ? {} : builtKeys(record, station);
+    expect(record === undefined ? ['no record'] : receivingFaults(record, keys)).toEqual([]);
+  });
+});
