@@ -10,6 +10,7 @@ import {
   initialNavigation,
   isReadOnly,
   navigationReducer,
+  screenProps,
   type SectionAccess,
   shownSection,
   visibleSections,
@@ -17,7 +18,7 @@ import {
 import { useDashboardPosHandover } from './posHandover';
 import { PosPage } from './PosPage';
 import { openPosWindow, POS_PREWARM_DELAY_MS, prewarmPosWindow } from './posWindow';
-import { defaultScreenActions, type FrameContext, type ScreenActions, screenProps, type SectionCallbacks } from './screenProps';
+import { defaultScreenActions, type FrameContext, type ScreenActions, type SectionCallbacks } from './screenProps';
 import { EmptySection, SectionPanel } from './SectionPanel';
 import { exportActiveSection } from './sectionExport';
 import { hasScreen, isAddCounterSection, type SectionId, sectionEntry, sectionIds } from './sectionRegistry';

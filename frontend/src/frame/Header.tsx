@@ -1,5 +1,5 @@
 import type { DashboardStrings } from '../i18n';
-import type { HomeView } from './navigation';
+import type { HomeView } from './screenProps';
 import { hasExportButton, type SectionId, sectionEntry } from './sectionRegistry';
 
 export interface HeaderProps {

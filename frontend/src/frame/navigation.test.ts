@@ -6,12 +6,13 @@ import {
   type NavigationAction,
   navigationReducer,
   type NavigationState,
+  screenProps,
   type SectionAccess,
   shownSection,
   visibleSections,
 } from './navigation';
 import type { NavigationIntent } from './intents';
-import { type FrameContext, screenProps, type SectionCallbacks } from './screenProps';
+import type { FrameContext, SectionCallbacks } from './screenProps';
 import { type SectionId, sectionIds } from './sectionRegistry';
 import { emptyWorkspace } from './workspace';
 

@@ -2,11 +2,18 @@
 // read (and tested) apart from the components. Screens keep their own selection and filters:
 // what the frame holds is which section is shown, the header's requests to the screens (the
 // add and export counters) and the requests between screens (intents).
+import { formatDzd } from '../format/numberFormat';
 import type { NavigationIntent } from './intents';
-import { type AddCounterSection, addCounterSections, type ExportCounterSection, exportCounterSections } from './sectionRegistry';
+import type { FrameContext, HomeView, ScreenProps, SectionCallbacks } from './screenProps';
+import {
+  type AddCounterSection,
+  addCounterSections,
+  type ExportCounterSection,
+  exportCounterSections,
+  isAddCounterSection,
+  isExportCounterSection,
+} from './sectionRegistry';
 import { type SectionId, sectionIds } from './sectionIds';
-
-export type HomeView = 'strategy' | 'figures';
 
 export interface NavigationState {
   active: SectionId;
@@ -111,4 +118,27 @@ export function shownSection(active: SectionId, access: SectionAccess | null): S
 /** `readOnly` of a screen: true unless an operator is logged in who may edit the section. */
 export function isReadOnly(section: SectionId, access: SectionAccess | null): boolean {
   return access === null || !access.canEdit(section);
+}
+
+/** What the frame hands the screen of one section: its counters, rights and request. */
+export function screenProps(
+  section: SectionId,
+  nav: NavigationState,
+  shown: SectionId | null,
+  access: SectionAccess | null,
+  frame: FrameContext,
+  callbacks: SectionCallbacks,
+): ScreenProps {
+  return {
+    ...frame,
+    section,
+    formatDzd,
+    addTriggerToken: isAddCounterSection(section) ? nav.addCounters[section] : 0,
+    exportTriggerToken: isExportCounterSection(section) ? nav.exportCounters[section] : 0,
+    readOnly: isReadOnly(section, access),
+    pageActive: section === shown,
+    headerView: section === 'home' ? nav.homeView : 'strategy',
+    intent: intentFor(nav, section),
+    ...callbacks,
+  };
 }

@@ -1,12 +1,13 @@
-// What the frame hands every screen, and how it builds it for one section.
-import { formatDzd } from '../format/numberFormat';
+// What the frame hands every screen (navigation.ts builds it for one section). The screens
+// import it, so it imports nothing that leads back to them (the section registry).
 import type { DashboardStrings, TextDirection, UiLanguage } from '../i18n';
 import type { DashboardSession } from '../session';
 import type { NavigationIntent } from './intents';
-import { type HomeView, intentFor, isReadOnly, type NavigationState, type SectionAccess } from './navigation';
-import { isAddCounterSection, isExportCounterSection } from './sectionRegistry';
 import type { SectionId } from './sectionIds';
 import type { WorkspaceData } from './workspace';
+
+/** The header's view of home: the strategy report or the workshop figures. */
+export type HomeView = 'strategy' | 'figures';
 
 /** What a screen tells the frame about the header's buttons while it is shown. */
 export interface ScreenActions {
@@ -62,25 +63,3 @@ export interface ScreenProps extends FrameContext {
 
 /** The frame's callbacks for one section, stable across renders. */
 export type SectionCallbacks = Pick<ScreenProps, 'onIntentTaken' | 'onScreenActions'>;
-
-export function screenProps(
-  section: SectionId,
-  nav: NavigationState,
-  shown: SectionId | null,
-  access: SectionAccess | null,
-  frame: FrameContext,
-  callbacks: SectionCallbacks,
-): ScreenProps {
-  return {
-    ...frame,
-    section,
-    formatDzd,
-    addTriggerToken: isAddCounterSection(section) ? nav.addCounters[section] : 0,
-    exportTriggerToken: isExportCounterSection(section) ? nav.exportCounters[section] : 0,
-    readOnly: isReadOnly(section, access),
-    pageActive: section === shown,
-    headerView: section === 'home' ? nav.homeView : 'strategy',
-    intent: intentFor(nav, section),
-    ...callbacks,
-  };
-}

@@ -18,13 +18,19 @@ function shellAnsweringIds(refuseListen?: string) {
 
 const closeEvent = 'tolvane://close-requested';
 
+/** The close requests over a bridge loaded afresh, as a page's first script finds it. */
+async function loadCloseRequests(): Promise<typeof import('./closeRequests')> {
+  await loadBridge();
+  return import('./closeRequests');
+}
+
 beforeEach(() => resetPage('/dashboard.html?mode=pos'));
 afterEach(() => vi.unstubAllGlobals());
 
 describe('close requests handled by the page', () => {
   it('registers with the shell, hears its window close requests, and gives them back by id', async () => {
     const post = shellAnsweringIds();
-    const { onCloseRequested } = await loadBridge();
+    const { onCloseRequested } = await loadCloseRequests();
     const handler = vi.fn();
 
     const giveBack = await onCloseRequested(handler);
@@ -42,7 +48,7 @@ describe('close requests handled by the page', () => {
 
   it('keeps each registration apart', async () => {
     const post = shellAnsweringIds();
-    const { onCloseRequested } = await loadBridge();
+    const { onCloseRequested } = await loadCloseRequests();
     const first = vi.fn();
     const second = vi.fn();
 
@@ -61,7 +67,7 @@ describe('close requests handled by the page', () => {
 
   it('rejects with the shell message when the registration is refused, and leaves no listener', async () => {
     shellAnsweringIds('Command plugin:event|listen not allowed by ACL');
-    const { onCloseRequested } = await loadBridge();
+    const { onCloseRequested } = await loadCloseRequests();
     const handler = vi.fn();
 
     await expect(onCloseRequested(handler)).rejects.toBe('Command plugin:event|listen not allowed by ACL');

@@ -11,7 +11,6 @@ import type { CallArgs, EventHandler, PageBridge, Transport } from './types';
 import { resolveWindowLabel } from './windowLabel';
 
 export type { CallArgs, EventHandler, TolvaneEvent } from './types';
-export { CLOSE_REQUESTED_EVENT, onCloseRequested } from './closeRequests';
 
 let chosen: Transport | undefined;
 
