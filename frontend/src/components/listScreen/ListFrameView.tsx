@@ -1,12 +1,11 @@
 // A list screen as drawn around its own columns and filters: the figures, the card with its
 // title, scan hint and reset button, the search and the screen's own filters, the table of
 // the page with its row actions, and the page navigator. Props in, markup out, no calls.
-import { Pencil, ScanBarcode, Search, Trash2 } from 'lucide-react';
+import { Pencil, ScanBarcode, Trash2 } from 'lucide-react';
 import type { ReactNode } from 'react';
 import type { DashboardStrings, TextDirection } from '../../i18n';
-import { failureText } from '../../shared/failureText';
-import { Pagination } from '../Pagination';
 import { type ListFigure, ListFigures } from './ListFigures';
+import { ListLoadError, ListPager, ListSearchFilter, ListTable } from './ListParts';
 import './listScreen.css';
 
 /** The words of one list screen's list. */
@@ -83,81 +82,60 @@ export function ListFrameView<T extends { id: number }>(props: ListFrameViewProp
         </div>
 
         <div className="list-filters">
-          <label className="list-filter list-filter--search">
-            <span className="list-filter-label">{texts.searchLabel}</span>
-            <span className="list-search">
-              <Search size={16} aria-hidden="true" />
-              <input
-                type="search"
-                value={props.search}
-                placeholder={texts.searchPlaceholder}
-                onChange={(e) => props.onSearch(e.target.value)}
-              />
-            </span>
-          </label>
+          <ListSearchFilter label={texts.searchLabel} placeholder={texts.searchPlaceholder} value={props.search} onSearch={props.onSearch} />
           {props.ownFilters}
         </div>
 
-        {props.loadError !== null ? (
-          <p className="list-error" role="alert" dir="auto">
-            {texts.loadFailed} {failureText(props.loadError, '')}
-          </p>
-        ) : null}
+        <ListLoadError text={texts.loadFailed} error={props.loadError} />
 
-        <div className="list-table-wrap">
-          <table className="list-table" aria-label={texts.tableAria}>
-            <thead>
-              <tr>
-                {texts.columns.map((column, index) => (
-                  <th key={index}>{column}</th>
-                ))}
-                {props.readOnly ? null : <th>{texts.colActions}</th>}
-              </tr>
-            </thead>
-            <tbody>
-              {items.map((item) => (
-                <tr key={item.id}>
-                  {props.cells(item)}
-                  {props.readOnly ? null : (
-                    <td className="table-actions">
-                      <div className="list-row-actions">
-                        <button
-                          type="button"
-                          className="table-action-btn"
-                          aria-label={texts.editAria}
-                          onClick={() => props.onEdit(item)}
-                        >
-                          <Pencil size={15} aria-hidden="true" />
-                        </button>
-                        <button
-                          type="button"
-                          className="table-action-btn danger"
-                          aria-label={texts.deleteAria}
-                          onClick={() => props.onDelete(item)}
-                        >
-                          <Trash2 size={15} aria-hidden="true" />
-                        </button>
-                      </div>
-                    </td>
-                  )}
-                </tr>
+        <ListTable label={texts.tableAria} empty={items.length === 0 && props.loadError === null ? texts.empty : null}>
+          <thead>
+            <tr>
+              {texts.columns.map((column, index) => (
+                <th key={index}>{column}</th>
               ))}
-            </tbody>
-          </table>
-          {items.length === 0 && props.loadError === null ? <p className="list-empty">{texts.empty}</p> : null}
-        </div>
+              {props.readOnly ? null : <th>{texts.colActions}</th>}
+            </tr>
+          </thead>
+          <tbody>
+            {items.map((item) => (
+              <tr key={item.id}>
+                {props.cells(item)}
+                {props.readOnly ? null : (
+                  <td className="table-actions">
+                    <div className="list-row-actions">
+                      <button
+                        type="button"
+                        className="table-action-btn"
+                        aria-label={texts.editAria}
+                        onClick={() => props.onEdit(item)}
+                      >
+                        <Pencil size={15} aria-hidden="true" />
+                      </button>
+                      <button
+                        type="button"
+                        className="table-action-btn danger"
+                        aria-label={texts.deleteAria}
+                        onClick={() => props.onDelete(item)}
+                      >
+                        <Trash2 size={15} aria-hidden="true" />
+                      </button>
+                    </div>
+                  </td>
+                )}
+              </tr>
+            ))}
+          </tbody>
+        </ListTable>
 
-        <div className="table-pagination">
-          <span>{texts.pagination(first, last, props.totalCount)}</span>
-          <Pagination
-            currentPage={props.page}
-            totalPages={props.pageCount}
-            onPageChange={props.onPage}
-            prevLabel={strings.paginationPrev}
-            nextLabel={strings.paginationNext}
-            dir={dir}
-          />
-        </div>
+        <ListPager
+          strings={strings}
+          dir={dir}
+          range={texts.pagination(first, last, props.totalCount)}
+          page={props.page}
+          pageCount={props.pageCount}
+          onPage={props.onPage}
+        />
       </section>
     </div>
   );

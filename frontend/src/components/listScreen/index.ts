@@ -21,3 +21,4 @@ export {
 } from './useListScreen';
 export { useTokenRequests } from './useTokenRequests';
 export { type ListFileServices, withPageFileServices, writeListFile } from './writeListFile';
+export { ListLoadError, ListPager, type ListPagerProps, ListSearchFilter, ListTable, type ListTableProps } from './ListParts';

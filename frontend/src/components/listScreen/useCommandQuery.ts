@@ -6,7 +6,7 @@ import { useEffect, useRef } from 'react';
 export interface CommandQuery<T> {
   /** While false nothing is asked (a hidden screen); the next true asks. */
   enabled: boolean;
-  /** What the query depends on, compared as an effect's dependencies: a change asks again. */
+  /** What the query depends on, compared as an effect's dependencies (as many at every render): a change asks again. */
   keys: readonly unknown[];
   /** Asks the command; the function of the render that changed the keys is the one called. */
   run: () => Promise<T>;

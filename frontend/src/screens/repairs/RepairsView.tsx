@@ -1,9 +1,9 @@
 // The repairs page as drawn: the four stat cards, the list card with its unpaid total and
 // filter, the quick search and status filter, the table of the page with its row actions,
 // and the page navigator. Props in, markup out, no calls.
-import { CreditCard, Eye, Pencil, Search, SlidersHorizontal, Trash2 } from 'lucide-react';
+import { CreditCard, Eye, Pencil, SlidersHorizontal, Trash2 } from 'lucide-react';
 import type { RepairDto } from '../../commands/records';
-import { Pagination } from '../../components';
+import { ListLoadError, ListPager, ListSearchFilter, ListTable } from '../../components/listScreen';
 import {
   allChoiceWord,
   type DashboardStrings,
@@ -14,7 +14,6 @@ import {
   type UiLanguage,
 } from '../../i18n';
 import { WhatsAppGlyph } from '../../output';
-import { failureText } from '../../shared/failureText';
 import { issueLabel } from '../../suggestions';
 import type { RepairFilters, RepairStatCard } from './repairFilters';
 import { amountDzd, parsePartsUsed, repairDeviceText, repairIsLate, statusChoices } from './repairForm';
@@ -106,18 +105,7 @@ export function RepairsView(props: RepairsViewProps) {
         </div>
 
         <div className="list-filters">
-          <label className="list-filter list-filter--search">
-            <span className="list-filter-label">{strings.quickSearchLabel}</span>
-            <span className="list-search">
-              <Search size={16} aria-hidden="true" />
-              <input
-                type="search"
-                value={filters.search}
-                placeholder={strings.quickSearchPlaceholder}
-                onChange={(e) => props.onSearch(e.target.value)}
-              />
-            </span>
-          </label>
+          <ListSearchFilter label={strings.quickSearchLabel} placeholder={strings.quickSearchPlaceholder} value={filters.search} onSearch={props.onSearch} />
           <label className="list-filter">
             <span className="list-filter-label">{strings.statusFilterLabel}</span>
             <select value={filters.status} onChange={(e) => props.onStatus(e.target.value)}>
@@ -130,116 +118,117 @@ export function RepairsView(props: RepairsViewProps) {
           </label>
         </div>
 
-        {props.loadError !== null ? (
-          <p className="list-error" role="alert" dir="auto">
-            {props.loadFailedText} {failureText(props.loadError, '')}
-          </p>
-        ) : null}
+        <ListLoadError text={props.loadFailedText} error={props.loadError} />
 
-        <div className="list-table-wrap">
-          <table className="list-table rp-table" aria-label={strings.tableRepairsAria}>
-            <thead>
-              <tr>
-                <th>{strings.thClient}</th>
-                <th>{strings.thPhone}</th>
-                <th>{strings.thDevice}</th>
-                <th>{strings.thIssue}</th>
-                <th>{strings.thPrice}</th>
-                <th>{strings.thPartsUsed}</th>
-                <th>{strings.thEmployee}</th>
-                <th>{strings.thStatus}</th>
-                <th>{strings.thDate}</th>
-                <th>{strings.thActions}</th>
-              </tr>
-            </thead>
-            <tbody>
-              {items.map((repair) => {
-                const late = repairIsLate(repair.status, repair.date, repair.estimatedDurationDays, props.today);
-                const paid = props.paidTotals.get(repair.id) ?? 0;
-                const device = repairDeviceText(repair);
-                return (
-                  <tr key={repair.id} className={late ? 'rp-row rp-row--late' : 'rp-row'}>
-                    <td>
-                      {/* The page's direction, so that a name in the other script keeps to the column's start. */}
-                      <bdi className="list-name" dir={dir}>
-                        {repair.client}
-                      </bdi>
-                    </td>
-                    <td>
-                      <bdi className="list-num">{repair.phone}</bdi>
-                    </td>
-                    <td className="rp-wrap">
-                      <bdi>{device}</bdi>
-                    </td>
-                    <td className="rp-wrap">
-                      <bdi>{issueLabel(repair.issue, language)}</bdi>
-                    </td>
-                    <td className="list-num">
-                      <bdi>{props.formatDzd(amountDzd(repair.price))}</bdi>
-                      <span className="list-sub">
-                        {strings.paidPrefix} {props.formatDzd(paid)}
-                      </span>
-                    </td>
-                    <td className="rp-parts-cell">{partsShown(repair.partsUsed)}</td>
-                    <td className="rp-wrap">
-                      <bdi>{repair.employee.trim() === '' ? '—' : repair.employee}</bdi>
-                    </td>
-                    <td>
-                      {readOnly ? (
-                        <span className="list-status">{repairStatusLabel(language, repair.status)}</span>
-                      ) : (
-                        <select
-                          className="rp-status-select"
-                          aria-label={strings.thStatus}
-                          value={repair.status}
-                          disabled={props.busyStatus === repair.id}
-                          onChange={(e) => props.onStatusChange(repair, e.target.value)}
-                        >
-                          {statusChoices(repair.status).map((word) => (
-                            <option key={word} value={word}>
-                              {repairStatusLabel(language, word)}
-                            </option>
-                          ))}
-                        </select>
+        <ListTable className="rp-table" label={strings.tableRepairsAria} empty={items.length === 0 && props.loadError === null ? strings.noResultsFilters : null}>
+          <thead>
+            <tr>
+              <th>{strings.thClient}</th>
+              <th>{strings.thPhone}</th>
+              <th>{strings.thDevice}</th>
+              <th>{strings.thIssue}</th>
+              <th>{strings.thPrice}</th>
+              <th>{strings.thPartsUsed}</th>
+              <th>{strings.thEmployee}</th>
+              <th>{strings.thStatus}</th>
+              <th>{strings.thDate}</th>
+              <th>{strings.thActions}</th>
+            </tr>
+          </thead>
+          <tbody>
+            {items.map((repair) => {
+              const late = repairIsLate(repair.status, repair.date, repair.estimatedDurationDays, props.today);
+              const paid = props.paidTotals.get(repair.id) ?? 0;
+              const device = repairDeviceText(repair);
+              return (
+                <tr key={repair.id} className={late ? 'rp-row rp-row--late' : 'rp-row'}>
+                  <td>
+                    {/* The page's direction, so that a name in the other script keeps to the column's start. */}
+                    <bdi className="list-name" dir={dir}>
+                      {repair.client}
+                    </bdi>
+                  </td>
+                  <td>
+                    <bdi className="list-num">{repair.phone}</bdi>
+                  </td>
+                  <td className="rp-wrap">
+                    <bdi>{device}</bdi>
+                  </td>
+                  <td className="rp-wrap">
+                    <bdi>{issueLabel(repair.issue, language)}</bdi>
+                  </td>
+                  <td className="list-num">
+                    <bdi>{props.formatDzd(amountDzd(repair.price))}</bdi>
+                    <span className="list-sub">
+                      {strings.paidPrefix} {props.formatDzd(paid)}
+                    </span>
+                  </td>
+                  <td className="rp-parts-cell">{partsShown(repair.partsUsed)}</td>
+                  <td className="rp-wrap">
+                    <bdi>{repair.employee.trim() === '' ? '—' : repair.employee}</bdi>
+                  </td>
+                  <td>
+                    {readOnly ? (
+                      <span className="list-status">{repairStatusLabel(language, repair.status)}</span>
+                    ) : (
+                      <select
+                        className="rp-status-select"
+                        aria-label={strings.thStatus}
+                        value={repair.status}
+                        disabled={props.busyStatus === repair.id}
+                        onChange={(e) => props.onStatusChange(repair, e.target.value)}
+                      >
+                        {statusChoices(repair.status).map((word) => (
+                          <option key={word} value={word}>
+                            {repairStatusLabel(language, word)}
+                          </option>
+                        ))}
+                      </select>
+                    )}
+                    {late ? <span className="list-status list-status--danger rp-late">{repairStatusLabel(language, lateRepairWord)}</span> : null}
+                  </td>
+                  <td className="list-num">{repair.date.slice(0, 10)}</td>
+                  <td className="table-actions">
+                    <div className="list-row-actions" role="group" aria-label={strings.repairActionsAria}>
+                      <button type="button" className="table-action-btn" aria-label={strings.ariaView} onClick={() => props.onView(repair)}>
+                        <Eye size={15} aria-hidden="true" />
+                      </button>
+                      {readOnly ? null : (
+                        <>
+                          <button type="button" className="table-action-btn" aria-label={strings.ariaEdit} onClick={() => props.onEdit(repair)}>
+                            <Pencil size={15} aria-hidden="true" />
+                          </button>
+                          <button type="button" className="table-action-btn" aria-label={strings.ariaPayment} onClick={() => props.onPayment(repair)}>
+                            <CreditCard size={15} aria-hidden="true" />
+                          </button>
+                          <button type="button" className="table-action-btn danger" aria-label={strings.ariaDelete} onClick={() => props.onDelete(repair)}>
+                            <Trash2 size={15} aria-hidden="true" />
+                          </button>
+                        </>
                       )}
-                      {late ? <span className="list-status list-status--danger rp-late">{repairStatusLabel(language, lateRepairWord)}</span> : null}
-                    </td>
-                    <td className="list-num">{repair.date.slice(0, 10)}</td>
-                    <td className="table-actions">
-                      <div className="list-row-actions" role="group" aria-label={strings.repairActionsAria}>
-                        <button type="button" className="table-action-btn" aria-label={strings.ariaView} onClick={() => props.onView(repair)}>
-                          <Eye size={15} aria-hidden="true" />
-                        </button>
-                        {readOnly ? null : (
-                          <>
-                            <button type="button" className="table-action-btn" aria-label={strings.ariaEdit} onClick={() => props.onEdit(repair)}>
-                              <Pencil size={15} aria-hidden="true" />
-                            </button>
-                            <button type="button" className="table-action-btn" aria-label={strings.ariaPayment} onClick={() => props.onPayment(repair)}>
-                              <CreditCard size={15} aria-hidden="true" />
-                            </button>
-                            <button type="button" className="table-action-btn danger" aria-label={strings.ariaDelete} onClick={() => props.onDelete(repair)}>
-                              <Trash2 size={15} aria-hidden="true" />
-                            </button>
-                          </>
-                        )}
-                        <button type="button" className="table-action-btn rp-chat-btn" aria-label={strings.ariaWhatsapp} onClick={() => props.onChat(repair)}>
-                          <WhatsAppGlyph size={15} />
-                        </button>
-                      </div>
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
-          {items.length === 0 && props.loadError === null ? <p className="list-empty">{strings.noResultsFilters}</p> : null}
-        </div>
+                      <button type="button" className="table-action-btn rp-chat-btn" aria-label={strings.ariaWhatsapp} onClick={() => props.onChat(repair)}>
+                        <WhatsAppGlyph size={15} />
+                      </button>
+                    </div>
+                  </td>
+                </tr>
+              );
+            })}
+          </tbody>
+        </ListTable>
 
-        <div className="table-pagination">
-          <span>
-            {strings.paginationShow} {first}-{last} {strings.paginationMiddle} {props.totalCount} {strings.paginationRepairsWord}
-          </span>
+        <ListPager
+          strings={strings}
+          dir={dir}
+          range={
+            <>
+              {strings.paginationShow} {first}-{last} {strings.paginationMiddle} {props.totalCount} {strings.paginationRepairsWord}
+            </>
+          }
+          page={props.page}
+          pageCount={props.pageCount}
+          onPage={props.onPage}
+        >
           <label className="rp-page-size">
             <select value={props.pageSize} onChange={(e) => props.onPageSize(Number(e.target.value))}>
               {pageSizes.map((size) => (
@@ -250,15 +239,7 @@ export function RepairsView(props: RepairsViewProps) {
             </select>{' '}
             {strings.paginationPerPage}
           </label>
-          <Pagination
-            currentPage={props.page}
-            totalPages={props.pageCount}
-            onPageChange={props.onPage}
-            prevLabel={strings.paginationPrev}
-            nextLabel={strings.paginationNext}
-            dir={dir}
-          />
-        </div>
+        </ListPager>
       </section>
     </div>
   );
