@@ -27,6 +27,7 @@
 //   query_one<T>(conn, sql, params)  the first row, or nothing
 //   insert_sql<T>()                  "INSERT INTO suppliers (name, phone, balance)
 //                                     VALUES (:name, :phone, :balance)"
+//   insert_sql_with<T>({"created_at"}) the same and ":created_at" after them
 //   update_assignments<T>()          "name = :name, balance = :balance"
 //   insert_values<T>(record)         the values of insert_sql, by name, as stored
 //   update_values<T>(record)         the values of update_assignments, the same way
@@ -66,6 +67,7 @@
 // name), and passes it to `select_list<T, D>()` and `read_row<T, D>`.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -147,36 +149,36 @@ enum class Written { Never, OnInsert, OnUpdate, Always };
 
 // A value as a write stores it; it owns its text (a trimmed text is a new
 // string).
-using StoredValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+using BoundValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 
 // The stored value of a member; the whole record is at hand for a value
 // computed from other members.
 template <class R, class M>
-using StoreRule = StoredValue (*)(const R& record, const M& value);
+using StoreRule = BoundValue (*)(const R& record, const M& value);
 
 // The member as it is (texts, integers, doubles, flags as 0/1, an absent
 // optional as NULL).
 template <class R, class M>
-StoredValue as_stored(const R&, const M& value) {
+BoundValue as_stored(const R&, const M& value) {
     if constexpr (std::is_same_v<M, bool>) {
         return static_cast<std::int64_t>(value ? 1 : 0);
     } else if constexpr (requires { value.has_value(); }) {
         if (!value) return nullptr;
-        return StoredValue(*value);
+        return BoundValue(*value);
     } else {
-        return StoredValue(value);
+        return BoundValue(value);
     }
 }
 
 // The text trimmed of Unicode white space.
 template <class R>
-StoredValue trimmed(const R&, const std::string& value) {
+BoundValue trimmed(const R&, const std::string& value) {
     return std::string(trim_white_space(value));
 }
 
 // A number below 0 stored as 0.
 template <class R, class M>
-StoredValue at_least_zero(const R&, const M& value) {
+BoundValue at_least_zero(const R&, const M& value) {
     return value < M{} ? M{} : value;
 }
 
@@ -297,29 +299,36 @@ DbResult<T> read_row(const Statement& row) {
 // column names (or literals), never temporaries.
 struct NamedValue {
     std::string_view name;
-    StoredValue value;
+    BoundValue value;
 };
 using NamedValues = std::vector<NamedValue>;
+
+// The same with more columns after the description's, each bound by its
+// name like them: a value the insert adds that the record does not hold
+// (the day the row was created), pushed onto `insert_values` by the caller.
+template <class T>
+std::string insert_sql_with(std::initializer_list<std::string_view> more_columns) {
+    return std::apply(
+        [&](const auto&... c) {
+            std::string names;
+            std::string values;
+            const auto add = [&](std::string_view name) {
+                names += (names.empty() ? "" : ", ") + std::string(name);
+                values += (values.empty() ? ":" : ", :") + std::string(name);
+            };
+            ((detail::written_on_insert(c.written) ? add(c.name) : void()), ...);
+            for (std::string_view name : more_columns) add(name);
+            return "INSERT INTO " + std::string(Row<T>::table) + " (" + names + ") VALUES (" +
+                   values + ")";
+        },
+        Row<T>::columns);
+}
 
 // "INSERT INTO <table> (a, b) VALUES (:a, :b)" over the columns written on
 // insert, in order.
 template <class T>
 const std::string& insert_sql() {
-    static const std::string sql = std::apply(
-        [](const auto&... c) {
-            std::string names;
-            std::string values;
-            (
-                [&] {
-                    if (!detail::written_on_insert(c.written)) return;
-                    names += (names.empty() ? "" : ", ") + std::string(c.name);
-                    values += (values.empty() ? ":" : ", :") + std::string(c.name);
-                }(),
-                ...);
-            return "INSERT INTO " + std::string(Row<T>::table) + " (" + names + ") VALUES (" +
-                   values + ")";
-        },
-        Row<T>::columns);
+    static const std::string sql = insert_sql_with<T>({});
     return sql;
 }
 

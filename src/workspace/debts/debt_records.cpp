@@ -15,20 +15,7 @@ using db::DbResult;
 using db::SqlValue;
 using db::Statement;
 
-// The row version from the column of that name, wherever it stands (the
-// position is not used); 0 when there is no such column or it holds no
-// integer.
-DbResult<std::int64_t> row_version_by_name(const Statement& row, int) {
-    for (int i = 0; i < row.column_count(); ++i) {
-        if (row.column_name(i) != "row_version") continue;
-        if (row.column_type(i) != db::ColumnType::Integer) return 0;
-        auto value = row.column_int64(i);
-        return value ? *value : 0;
-    }
-    return 0;
-}
-
-const std::string kListSql = "SELECT " + std::string(kDebtRowColumns) +
+const std::string kListSql = "SELECT " + db::select_list<DebtRowDto>() +
                              " FROM debts\nWHERE COALESCE(deleted_at, '') = ''\nORDER BY id DESC";
 const std::string kRecentSql = kListSql + " LIMIT ?1";
 
@@ -37,28 +24,15 @@ constexpr std::string_view kCountSql =
 
 }  // namespace
 
-}  // namespace tolvane::workspace
-
-namespace tolvane::db {
-
-// The columns of `kDebtRowColumns`, in record order.
-template <>
-struct Row<workspace::DebtRowDto> {
-    using R = workspace::DebtRowDto;
-    static constexpr auto columns = std::make_tuple(
-        column("id", &R::id), column("debt_type", &R::type), column("name", &R::name),
-        column("phone", &R::phone, &text_or_empty), column("amount", &R::amount),
-        column("due_date", &R::due_date), column("status", &R::status),
-        column("description", &R::description, &text_or_empty),
-        column("COALESCE(source_repair_id, 0)", &R::source_repair_id),
-        column("COALESCE(creation_manual_cash_id, 0)", &R::creation_manual_cash_id),
-        column("COALESCE(row_version, 0) AS row_version", &R::row_version,
-               &workspace::row_version_by_name));
-};
-
-}  // namespace tolvane::db
-
-namespace tolvane::workspace {
+DbResult<std::int64_t> debt_row_version_by_name(const Statement& row, int) {
+    for (int i = 0; i < row.column_count(); ++i) {
+        if (row.column_name(i) != "row_version") continue;
+        if (row.column_type(i) != db::ColumnType::Integer) return 0;
+        auto value = row.column_int64(i);
+        return value ? *value : 0;
+    }
+    return 0;
+}
 
 std::string_view debt_status_text(DebtStatus status) {
     for (const auto& [value, word] : kDebtStatuses) {
@@ -77,16 +51,14 @@ bool is_supplier_debt_type(std::string_view type) {
     return t == kDebtTypeSupplier || ascii_iequal(t, "supplier") || ascii_iequal(t, "fournisseur");
 }
 
-DbResult<DebtRowDto> debt_row_read(const Statement& row) { return db::read_row<DebtRowDto>(row); }
-
 Result<std::int64_t, CommandError> debts_count(db::Connection& connection) {
     return lift(db::query_int64(connection, kCountSql));
 }
 
 Result<std::vector<DebtRowDto>, CommandError> debts_recent(db::Connection& connection,
                                                            std::int64_t limit) {
-    const SqlValue params[] = {limit >= 1 ? limit : std::int64_t{1}};
-    return lift(db::query_all<DebtRowDto>(connection, kRecentSql, params));
+    const SqlValue at_most[] = {limit >= 1 ? limit : std::int64_t{1}};
+    return lift(db::query_all<DebtRowDto>(connection, kRecentSql, at_most));
 }
 
 Result<std::vector<DebtRowDto>, CommandError> debts_all(db::Connection& connection) {

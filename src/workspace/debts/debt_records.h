@@ -3,9 +3,10 @@
 // The debt record: one row of `debts` per sum that a customer owes the shop
 // or that the shop owes a supplier. This header holds what every debts
 // operation shares: the stored type and status words with the two type
-// tests, `DebtRowDto` with its wire description (which also writes it), the
-// column list and row reader of every read of whole debt rows, and the
-// three reads of the workspace snapshot's debts list.
+// tests, `DebtRowDto` with its wire description (which also writes it) and
+// its row description over `debts` (the reads of whole debt rows and the
+// columns a write stores), and the three reads of the workspace snapshot's
+// debts list.
 //
 // A debt's `amount` is what is still owed. A payment that leaves 0.5 DZD or
 // less marks the debt paid and leaves `amount` at the balance it had
@@ -22,6 +23,7 @@
 
 #include "common/decode.h"
 #include "common/result.h"
+#include "db/rows.h"
 #include "db/sqlite.h"
 
 namespace tolvane::workspace {
@@ -75,18 +77,10 @@ struct DebtRowDto {
     std::int64_t row_version = 0;
 };
 
-// The select list of every read of whole debt rows, over `debts`.
-inline constexpr std::string_view kDebtRowColumns =
-    "id, debt_type, name, phone, amount, due_date, status, description, "
-    "COALESCE(source_repair_id, 0), COALESCE(creation_manual_cash_id, 0), "
-    "COALESCE(row_version, 0) AS row_version";
-
-// The current row of a statement over `kDebtRowColumns`: the first ten
-// columns by position (phone and description read NULL as empty, amount
-// takes an integer as a real), the row version from the column named
-// "row_version", 0 when that column is missing or not an integer. Any other
-// column that cannot be read is the database's failure.
-db::DbResult<DebtRowDto> debt_row_read(const db::Statement& row);
+// The row version of a debt row from the column named "row_version",
+// wherever it stands (the position is not used); 0 when there is no such
+// column or it holds no integer.
+db::DbResult<std::int64_t> debt_row_version_by_name(const db::Statement& row, int index);
 
 // ---------------------------------------------------------------------------
 // The snapshot's reads, on the caller's connection, in no transaction of
@@ -124,3 +118,33 @@ struct Record<workspace::DebtRowDto> {
 };
 
 }  // namespace tolvane::decode
+
+namespace tolvane::db {
+
+// Every read of whole debt rows: the first ten columns by position (phone
+// and description read NULL as empty, amount takes an integer as a real),
+// the row version by its name. A write stores the type, name, phone,
+// amount, due date, status and description, and on insert the repair the
+// debt carries; texts as given.
+template <>
+struct Row<workspace::DebtRowDto> {
+    using R = workspace::DebtRowDto;
+    static constexpr std::string_view table = "debts";
+    static constexpr auto columns = std::make_tuple(
+        column("id", &R::id), column("debt_type", &R::type).stored(Written::Always),
+        column("name", &R::name).stored(Written::Always),
+        column("phone", &R::phone, &text_or_empty).stored(Written::Always),
+        column("amount", &R::amount).stored(Written::Always),
+        column("due_date", &R::due_date).stored(Written::Always),
+        column("status", &R::status).stored(Written::Always),
+        column("description", &R::description, &text_or_empty).stored(Written::Always),
+        column("source_repair_id", &R::source_repair_id)
+            .read_as("COALESCE(source_repair_id, 0)")
+            .stored(Written::OnInsert),
+        column("creation_manual_cash_id", &R::creation_manual_cash_id)
+            .read_as("COALESCE(creation_manual_cash_id, 0)"),
+        column("row_version", &R::row_version, &workspace::debt_row_version_by_name)
+            .coalesced("0"));
+};
+
+}  // namespace tolvane::db

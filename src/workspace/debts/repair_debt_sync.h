@@ -2,18 +2,18 @@
 
 // The customer debt that mirrors a repair's unpaid balance: one live row of
 // `debts` per repair whose price its live payments do not cover by more
-// than 0.5 DZD, linked by `source_repair_id`. The repair commands call
-// `repair_debt_sync` after their own writes; the workspace load runs the
-// backfill and then the resync over every live repair.
+// than 0.5 DZD, linked by `source_repair_id`. The repairs area reads the
+// repair and its payments from its own tables and hands them to
+// `repair_debt_mirror` after each of its writes (see
+// `workspace/repairs/repair_debt.h`); this area writes only `debts` and its
+// backfill marker in `app_meta`.
 //
 // Every operation works on the caller's connection and begins no
 // transaction, so inside a repair command's transaction the debt commits or
 // rolls back with the repair. Failures are the database's own texts.
-//
-// The repair and its payments are read from `repairs` and
-// `repair_payments` directly: this area sits below the repairs area.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,25 +25,37 @@ namespace tolvane::workspace {
 // The `app_meta` key whose value "pending" asks for the one-off backfill.
 inline constexpr std::string_view kRepairDebtBackfillKey = "repair_debt_backfill_v1";
 
-// Brings the debt of repair `repair_id` in line with its price and live
-// payments: creates it when a balance above 0.5 DZD appears and none is
-// live, rewrites it in place otherwise, and soft-deletes every live debt of
-// the repair when the repair is missing, deleted or cancelled, its price is
-// empty or zero, or its balance is settled. The due date is the repair's
-// date plus its estimated days (30 when below 1), stopping at 9999-12-31;
-// today when the repair's date cannot be read.
-Status<CommandError> repair_debt_sync(db::Connection& connection, std::int64_t repair_id);
+// A live repair that is not cancelled, as the mirror needs it: its texts as
+// stored, and the sum of its live payments.
+struct RepairDebtSource {
+    std::string client;
+    std::string phone;
+    std::string device;
+    std::string issue;
+    std::string price;
+    std::string date;
+    std::int64_t estimated_days = 0;
+    double paid = 0.0;
+};
+
+// Brings the debt of repair `repair_id` in line with the repair handed
+// over: soft-deletes every live debt of the repair when there is none (the
+// repair is missing, deleted or cancelled), its price is empty or zero, or
+// its balance is settled; else creates the debt when none is live, or
+// rewrites the live one in place. The due date is the repair's date plus
+// its estimated days (30 when below 1), stopping at 9999-12-31; today when
+// the repair's date cannot be read.
+Status<CommandError> repair_debt_mirror(db::Connection& connection, std::int64_t repair_id,
+                                        const std::optional<RepairDebtSource>& repair);
 
 // Stamps every live debt of the repair deleted (none is success).
 Status<CommandError> repair_debts_soft_delete(db::Connection& connection, std::int64_t repair_id);
 
-// `repair_debt_sync` for every live repair, lowest id first; stops at the
-// first failure, the repairs before it keeping what was written.
-Status<CommandError> repair_debts_resync_all(db::Connection& connection);
+// Whether the backfill marker holds exactly "pending".
+Result<bool, CommandError> repair_debt_backfill_pending(db::Connection& connection);
 
-// The resync once, when the marker holds exactly "pending"; then "done". A
-// failed resync leaves the marker for the next load.
-Status<CommandError> repair_debt_backfill_once(db::Connection& connection);
+// Sets the backfill marker to "done".
+Status<CommandError> repair_debt_backfill_done(db::Connection& connection);
 
 // The due date of a repair debt as "%Y-%m-%d": the first ten characters of
 // the trimmed `repair_date` read as "%Y-%m-%d" plus `estimated_days` (30

@@ -14,8 +14,8 @@
 #include "db/connection.h"
 #include "db/write_transaction.h"
 #include "workspace/cash/cash_methods.h"
-#include "workspace/debts/repair_debt_sync.h"
 #include "workspace/goods/stock_rules.h"
+#include "workspace/repairs/repair_debt.h"
 #include "workspace/repairs/repair_lists.h"
 
 namespace tolvane::workspace {

@@ -10,7 +10,7 @@
 #include "db/audit.h"
 #include "db/rows.h"
 #include "db/write_transaction.h"
-#include "workspace/debts/repair_debt_sync.h"
+#include "workspace/repairs/repair_debt.h"
 #include "workspace/repairs/repair_lists.h"
 #include "workspace/repairs/repair_parts_used.h"
 #include "workspace/repairs/repair_payments.h"

@@ -144,7 +144,7 @@ class DebtRowsTest : public testing::WorkspaceTest {
         auto row = stmt->step();
         if (!row) return std::move(row).error();
         if (!*row) return db::no_rows_error();
-        return debt_row_read(*stmt);
+        return db::read_row<DebtRowDto>(*stmt);
     }
 
     void add_debt(std::string_view type, std::string_view status,

@@ -1,0 +1,34 @@
+#pragma once
+
+// The repairs' side of the customer debt that mirrors each repair's unpaid
+// balance (`workspace/debts/repair_debt_sync.h`): the repair and the sum of
+// its live payments are read here, from the tables this area owns, and
+// handed to the debts area, which writes the debt.
+//
+// Every operation works on the caller's connection and begins no
+// transaction; failures are the database's own texts.
+
+#include <cstdint>
+
+#include "common/result.h"
+#include "db/sqlite.h"
+
+namespace tolvane::workspace {
+
+// Brings the debt of repair `repair_id` in line with its price and live
+// payments (`repair_debt_mirror`): the repair handed over is the live one
+// of that id, none when it is missing, deleted or cancelled (its status
+// trimmed). Its texts read NULL as empty; a column of another type fails.
+// The repair commands call this after their own writes.
+Status<CommandError> repair_debt_sync(db::Connection& connection, std::int64_t repair_id);
+
+// `repair_debt_sync` for every live repair, lowest id first; stops at the
+// first failure, the repairs before it keeping what was written.
+Status<CommandError> repair_debts_resync_all(db::Connection& connection);
+
+// The resync once, when the debts' backfill marker holds exactly
+// "pending"; then "done". A failed resync leaves the marker for the next
+// load.
+Status<CommandError> repair_debt_backfill_once(db::Connection& connection);
+
+}  // namespace tolvane::workspace
