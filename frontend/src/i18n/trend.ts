@@ -60,10 +60,10 @@ export function homeTrendTexts(
 /** The five trend texts of the day's income on the repairs page. */
 export function repairIncomeTrendTexts(strings: DashboardStrings): TrendTexts {
   return {
-    up: strings.repairStatTrendIncomeUp,
-    down: strings.repairStatTrendIncomeDown,
-    flat: strings.repairStatTrendIncomeFlat,
-    new: strings.repairStatTrendIncomeNew,
-    empty: strings.repairStatTrendIncomeEmpty,
+    up: strings.repairsStatTrendIncomeUp,
+    down: strings.repairsStatTrendIncomeDown,
+    flat: strings.repairsStatTrendIncomeFlat,
+    new: strings.repairsStatTrendIncomeNew,
+    empty: strings.repairsStatTrendIncomeEmpty,
   };
 }

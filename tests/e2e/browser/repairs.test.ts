@@ -7,11 +7,9 @@ import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { repairsTexts } from '../../../frontend/src/screens/repairs/repairsTexts';
 import { call, openDashboard, scanBarcode, screenshotPath, type Session, startSession, waitInPage } from './harness';
 
 const ar = dashboardStrings.ar;
-const texts = repairsTexts.ar;
 
 let session: Session;
 let page: Page;
@@ -50,7 +48,7 @@ async function repairNamed(client: string): Promise<{ id: number; status: string
   return found;
 }
 
-const table = () => page.getByRole('table', { name: ar.tableRepairsAria });
+const table = () => page.getByRole('table', { name: ar.repairsTableAria });
 const rowOf = (client: string) => table().locator('tbody tr', { has: page.locator('bdi', { hasText: client }) });
 const shownClients = () => table().locator('tbody tr td:first-child bdi').allInnerTexts();
 const searchField = () => page.locator('.repairs-screen input[type="search"]');
@@ -78,35 +76,35 @@ async function remembered(combobox: Locator, text: string) {
 /** Takes a ticket in through the header button and the form; returns the barcode the form gave it. */
 async function takeIn(ticket: Ticket, screenshot?: string): Promise<string> {
   await page.locator('.dash-header').getByRole('button', { name: ar.btnNewRepair }).click();
-  const form = page.getByRole('dialog', { name: ar.rmAriaAdd });
+  const form = page.getByRole('dialog', { name: ar.repairsFormAddAria });
   const field = (label: string) => form.getByLabel(label, { exact: false }).first();
-  await field(ar.rmClientName).fill(ticket.client);
-  await field(ar.rmPhone).fill(ticket.phone);
-  await remembered(field(ar.rmBrand), ticket.brand);
-  await field(ar.rmModel).fill(ticket.model);
-  await remembered(field(ar.rmFault), ticket.fault);
-  await field(ar.rmCostEstimated).fill(ticket.price);
-  await field(ar.rmDeposit).fill(ticket.deposit);
-  await form.getByLabel(ar.rmRepairerSelect, { exact: true }).fill(ticket.technician);
+  await field(ar.repairsFieldClientName).fill(ticket.client);
+  await field(ar.repairsFieldPhone).fill(ticket.phone);
+  await remembered(field(ar.repairsFieldBrand), ticket.brand);
+  await field(ar.repairsFieldModel).fill(ticket.model);
+  await remembered(field(ar.repairsFieldFault), ticket.fault);
+  await field(ar.repairsFieldCostEstimated).fill(ticket.price);
+  await field(ar.repairsFieldDeposit).fill(ticket.deposit);
+  await form.getByLabel(ar.repairsFieldEmployee, { exact: true }).fill(ticket.technician);
   for (const part of ticket.parts) {
-    await form.getByLabel(ar.rmPartsSearchPh).fill(part);
+    await form.getByLabel(ar.repairsPartsSearchPh).fill(part);
     await form.locator('.rp-parts-matches button', { hasText: part }).click();
-    await form.getByRole('table', { name: ar.rmPartsUsedTitle }).locator('bdi', { hasText: part }).waitFor();
+    await form.getByRole('table', { name: ar.repairsPartsTitle }).locator('bdi', { hasText: part }).waitFor();
   }
-  const barcode = await field(ar.rmBarcode).inputValue();
+  const barcode = await field(ar.repairsFieldBarcode).inputValue();
   if (screenshot !== undefined) await page.screenshot({ path: await screenshotPath(`${screenshot}-top`) });
   if (screenshot !== undefined) {
-    await form.getByRole('table', { name: ar.rmPartsUsedTitle }).scrollIntoViewIfNeeded();
+    await form.getByRole('table', { name: ar.repairsPartsTitle }).scrollIntoViewIfNeeded();
     await page.screenshot({ path: await screenshotPath(screenshot) });
   }
-  await form.locator('.rm-footer').getByRole('button', { name: ar.rmAdd }).click();
+  await form.locator('.rm-footer').getByRole('button', { name: ar.repairsFormSaveNew }).click();
   await form.waitFor({ state: 'detached' });
   await rowOf(ticket.client).waitFor();
   return barcode;
 }
 
 async function setStatus(row: Locator, word: string) {
-  await row.getByLabel(ar.thStatus).selectOption(word);
+  await row.getByLabel(ar.repairsColStatus).selectOption(word);
 }
 
 beforeAll(async () => {
@@ -156,7 +154,7 @@ describe('the repairs page in Arabic', () => {
     });
 
     expect(await yacine().locator('.rp-parts-cell').innerText()).toBe(`${screenPart} x1, ${batteryPart} x1`);
-    await yacine().getByText(`${ar.paidPrefix} ${formatDzd(2000)}`).waitFor();
+    await yacine().getByText(`${ar.repairsPaidPrefix} ${formatDzd(2000)}`).waitFor();
     const storedTicket = await repairNamed('ياسين بوعلام');
     expect(storedTicket.barcode).toBe(barcode);
     expect(await stock()).toEqual({ [screenPart]: 2, [batteryPart]: 1 });
@@ -180,40 +178,40 @@ describe('the repairs page in Arabic', () => {
   });
 
   it('adds a payment to the ticket, corrects it and withdraws a mistaken one', async () => {
-    await yacine().getByRole('button', { name: ar.ariaPayment }).click();
-    const payments = page.getByRole('dialog', { name: ar.paymentModalAria });
+    await yacine().getByRole('button', { name: ar.repairsPaymentsAria }).click();
+    const payments = page.getByRole('dialog', { name: ar.repairsPaymentsDialogAria });
     await payments.locator('.rp-pay-figure--remaining bdi', { hasText: formatDzd(6000) }).waitFor();
-    await payments.getByLabel(ar.pmAmountLabel, { exact: false }).fill('1500');
-    await payments.getByLabel(ar.pmNoteLabel).fill('دفعة ثانية');
-    await payments.getByRole('button', { name: ar.confirmPayment }).click();
+    await payments.getByLabel(ar.repairsPaymentsAmount, { exact: false }).fill('1500');
+    await payments.getByLabel(ar.repairsPaymentsNote).fill('دفعة ثانية');
+    await payments.getByRole('button', { name: ar.repairsPaymentsConfirm }).click();
     await payments.locator('.rp-pay-figure--remaining bdi', { hasText: formatDzd(4500) }).waitFor();
-    const history = payments.getByRole('region', { name: ar.pmHistoryTitle });
+    const history = payments.getByRole('region', { name: ar.repairsPaymentsHistoryTitle });
     const entryOf = (note: string) => history.locator('li', { hasText: note });
     await entryOf('دفعة ثانية').waitFor();
     await page.screenshot({ path: await screenshotPath('repairs-ar-payments') });
 
     // The payment taken from the history into the form, corrected and saved.
-    await entryOf('دفعة ثانية').getByRole('button', { name: ar.pmHistoryEditBtn }).click();
-    const amount = payments.getByLabel(ar.pmAmountLabel, { exact: false });
+    await entryOf('دفعة ثانية').getByRole('button', { name: ar.repairsPaymentsHistoryEdit }).click();
+    const amount = payments.getByLabel(ar.repairsPaymentsAmount, { exact: false });
     expect(await amount.inputValue()).toBe('1500');
     await amount.fill('2500');
-    await payments.getByRole('button', { name: ar.pmSaveEdit }).click();
+    await payments.getByRole('button', { name: ar.repairsPaymentsSaveEdit }).click();
     await payments.locator('.rp-pay-figure--remaining bdi', { hasText: formatDzd(3500) }).waitFor();
     await entryOf('دفعة ثانية').getByText(formatDzd(2500)).waitFor();
 
     // A payment entered by mistake, withdrawn after the question.
     await amount.fill('700');
-    await payments.getByLabel(ar.pmNoteLabel).fill('خطأ');
-    await payments.getByRole('button', { name: ar.confirmPayment }).click();
+    await payments.getByLabel(ar.repairsPaymentsNote).fill('خطأ');
+    await payments.getByRole('button', { name: ar.repairsPaymentsConfirm }).click();
     await payments.locator('.rp-pay-figure--remaining bdi', { hasText: formatDzd(2800) }).waitFor();
-    await entryOf('خطأ').getByRole('button', { name: ar.pmHistoryDeleteBtn }).click();
-    const withdraw = page.getByRole('dialog', { name: ar.pmHistoryDeleteTitle });
-    await withdraw.getByRole('button', { name: ar.pmHistoryDeleteBtn }).click();
+    await entryOf('خطأ').getByRole('button', { name: ar.repairsPaymentsHistoryDelete }).click();
+    const withdraw = page.getByRole('dialog', { name: ar.repairsPaymentsHistoryDeleteTitle });
+    await withdraw.getByRole('button', { name: ar.repairsPaymentsHistoryDelete }).click();
     await entryOf('خطأ').waitFor({ state: 'detached' });
     await payments.locator('.rp-pay-figure--remaining bdi', { hasText: formatDzd(3500) }).waitFor();
 
-    await payments.locator('.rm-footer').getByRole('button', { name: ar.rmFooterClose }).click();
-    await yacine().getByText(`${ar.paidPrefix} ${formatDzd(4500)}`).waitFor();
+    await payments.locator('.rm-footer').getByRole('button', { name: ar.repairsFormClose }).click();
+    await yacine().getByText(`${ar.repairsPaidPrefix} ${formatDzd(4500)}`).waitFor();
     expect(await paidOn(yacineId)).toBe(4500);
     expect(errors).toEqual([]);
   });
@@ -223,20 +221,20 @@ describe('the repairs page in Arabic', () => {
     await expect.poll(async () => (await repairNamed('ياسين بوعلام')).status, { message: 'the ticket is stored repaired' }).toBe('تم الإصلاح');
     await setStatus(yacine(), 'تم التسليم');
     await expect.poll(async () => (await repairNamed('ياسين بوعلام')).status, { message: 'the ticket is stored delivered' }).toBe('تم التسليم');
-    await expect.poll(() => yacine().getByLabel(ar.thStatus).inputValue(), { message: 'the row shows the delivered status' }).toBe('تم التسليم');
+    await expect.poll(() => yacine().getByLabel(ar.repairsColStatus).inputValue(), { message: 'the row shows the delivered status' }).toBe('تم التسليم');
     // Delivery leaves the parts used and the payments as they were.
     expect(await stock()).toEqual({ [screenPart]: 2, [batteryPart]: 1 });
     expect(await paidOn(yacineId)).toBe(4500);
 
     // The view shows the ticket as stored, closed to changes.
-    await yacine().getByRole('button', { name: ar.ariaView }).click();
-    const view = page.getByRole('dialog', { name: ar.rmAriaView });
-    expect(await view.getByLabel(ar.rmBarcode).inputValue()).toBe(yacineBarcode);
-    expect(await view.getByLabel(ar.rmClientName, { exact: false }).isDisabled()).toBe(true);
-    expect(await view.getByRole('table', { name: ar.rmPartsUsedTitle }).locator('tbody bdi').allInnerTexts()).toEqual([screenPart, batteryPart]);
-    expect(await view.locator('.rm-footer').getByRole('button', { name: ar.rmSaveEdit }).count()).toBe(0);
+    await yacine().getByRole('button', { name: ar.repairsViewAria }).click();
+    const view = page.getByRole('dialog', { name: ar.repairsFormViewAria });
+    expect(await view.getByLabel(ar.repairsFieldBarcode).inputValue()).toBe(yacineBarcode);
+    expect(await view.getByLabel(ar.repairsFieldClientName, { exact: false }).isDisabled()).toBe(true);
+    expect(await view.getByRole('table', { name: ar.repairsPartsTitle }).locator('tbody bdi').allInnerTexts()).toEqual([screenPart, batteryPart]);
+    expect(await view.locator('.rm-footer').getByRole('button', { name: ar.repairsFormSaveEdit }).count()).toBe(0);
     await page.screenshot({ path: await screenshotPath('repairs-ar-view') });
-    await view.locator('.rm-footer').getByRole('button', { name: ar.rmFooterClose }).click();
+    await view.locator('.rm-footer').getByRole('button', { name: ar.repairsFormClose }).click();
     await view.waitFor({ state: 'detached' });
     expect(errors).toEqual([]);
   });
@@ -262,17 +260,17 @@ describe('the repairs page in Arabic', () => {
 
     // An edit adds the screen from the stock; the save takes it out.
     await row.getByRole('button', { name: ar.ariaEdit }).click();
-    const form = page.getByRole('dialog', { name: ar.rmAriaEdit });
-    const partsTable = form.getByRole('table', { name: ar.rmPartsUsedTitle });
+    const form = page.getByRole('dialog', { name: ar.repairsFormEditAria });
+    const partsTable = form.getByRole('table', { name: ar.repairsPartsTitle });
     expect(await partsTable.locator('tbody bdi').allInnerTexts()).toEqual([batteryPart]);
     // The stored line is priced from the stock.
     await partsTable.locator('tbody tr', { hasText: batteryPart }).locator('td', { hasText: formatDzd(1800) }).waitFor();
-    await form.getByLabel(ar.rmPartsSearchPh).fill(screenPart);
+    await form.getByLabel(ar.repairsPartsSearchPh).fill(screenPart);
     await form.locator('.rp-parts-matches button', { hasText: screenPart }).click();
     await partsTable.locator('bdi', { hasText: screenPart }).waitFor();
     await partsTable.scrollIntoViewIfNeeded();
     await page.screenshot({ path: await screenshotPath('repairs-ar-edit-parts') });
-    await form.locator('.rm-footer').getByRole('button', { name: ar.rmSaveEdit }).click();
+    await form.locator('.rm-footer').getByRole('button', { name: ar.repairsFormSaveEdit }).click();
     await form.waitFor({ state: 'detached' });
     await expect
       .poll(async () => (await repairNamed('نبيل حداد')).partsUsed, { message: 'the edit stores both parts' })
@@ -280,15 +278,15 @@ describe('the repairs page in Arabic', () => {
     expect(await stock()).toEqual({ [screenPart]: before[screenPart]! - 1, [batteryPart]: before[batteryPart]! - 1 });
 
     await setStatus(row, 'تم الإلغاء');
-    const question = page.getByRole('dialog', { name: ar.repairCancelConfirmTitle });
-    await question.getByText(ar.repairCancelConfirmMessage).waitFor();
+    const question = page.getByRole('dialog', { name: ar.repairsCancelTitle });
+    await question.getByText(ar.repairsCancelMessage).waitFor();
     await page.screenshot({ path: await screenshotPath('repairs-ar-cancel-question') });
-    await question.getByRole('button', { name: ar.repairCancelConfirmBtn }).click();
+    await question.getByRole('button', { name: ar.repairsCancelConfirm }).click();
     await expect.poll(async () => (await repairNamed('نبيل حداد')).status, { message: 'the ticket is stored cancelled' }).toBe('تم الإلغاء');
     expect(await stock()).toEqual(before);
     expect(await paidOn(ticket.id)).toBeUndefined();
     expect((await repairNamed('نبيل حداد')).partsUsed).toBe('-');
-    await row.getByText(`${ar.paidPrefix} ${formatDzd(0)}`).waitFor();
+    await row.getByText(`${ar.repairsPaidPrefix} ${formatDzd(0)}`).waitFor();
     expect(errors).toEqual([]);
   });
 
@@ -315,9 +313,9 @@ describe('the repairs page in Arabic', () => {
       })
       .toEqual(['زر التشغيل']);
     await rowOf('مريم بن صالح').getByRole('button', { name: ar.ariaDelete }).click();
-    const question = page.getByRole('dialog', { name: texts.deleteTitle });
-    await question.getByText(texts.deleteMessage).waitFor();
-    await question.getByRole('button', { name: texts.deleteConfirm, exact: true }).click();
+    const question = page.getByRole('dialog', { name: ar.repairsDeleteTitle });
+    await question.getByText(ar.repairsDeleteMessage).waitFor();
+    await question.getByRole('button', { name: ar.repairsDeleteConfirm, exact: true }).click();
     const notice = page.getByRole('alertdialog', { name: ar.infoModalTitle });
     await notice.waitFor();
     await page.screenshot({ path: await screenshotPath('repairs-ar-delete-refused') });
@@ -332,7 +330,7 @@ describe('the repairs page in Arabic', () => {
     await page.screenshot({ path: await screenshotPath('repairs-ar-list-final') });
 
     // The unpaid filter leaves out the cancelled ticket, whatever its price.
-    const unpaidOnly = page.getByLabel(ar.repairUnpaidFilterTag);
+    const unpaidOnly = page.getByLabel(ar.repairsUnpaidFilterTag);
     await unpaidOnly.check();
     await expect
       .poll(async () => (await shownClients()).sort(), { message: 'only the tickets with a balance are listed' })
@@ -383,7 +381,7 @@ describe('the look of the list', () => {
     const listed = (await stored('repair_list_page', { filters: {}, page: 1, pageSize: 1 })) as { totalCount: number };
     if (listed.totalCount === 0) await stored('repair_upsert', { repair: storedTicket('عبد الرحمن بن يوسف') });
     const opened = await openDashboard(session, { language, night: false, admin: true, width: 1366, height: 800 });
-    const table = opened.page.getByRole('table', { name: strings.tableRepairsAria });
+    const table = opened.page.getByRole('table', { name: strings.repairsTableAria });
     await table.locator('tbody tr').first().waitFor();
     await opened.page.screenshot({ path: await screenshotPath(`repairs-${language}-look`) });
     const overflow = await opened.page

@@ -51,6 +51,16 @@ describe('dashboard string tables by area', () => {
     expect([...owners].filter(([, where]) => where.length > 1)).toEqual([]);
   });
 
+  it.each([
+    ['goods', 'goods'],
+    ['parts', 'parts'],
+    ['repairs', 'repairs'],
+  ])('starts every key of the area %s with "%s"', (area, prefix) => {
+    const keys = Object.keys(areaTables.get(area)?.ar ?? {});
+    expect(keys.length).toBeGreaterThan(0);
+    expect(keys.filter((key) => !new RegExp(`^${prefix}[A-Z]`).test(key))).toEqual([]);
+  });
+
   it.each(uiLanguages)('joins exactly the areas’ %s entries into the language table', (code) => {
     const joined: Record<string, unknown> = {};
     for (const area of areas) Object.assign(joined, areaTables.get(area)![code]);
@@ -127,8 +137,8 @@ describe('dashboardStrings construction', () => {
     ['the French profile name', fr.proName, 'Chef d’atelier'],
     ['the Arabic strategy title', ar.sectionTitle.strategy, 'ملخص الورشة'],
     ['the French strategy title', fr.sectionTitle.strategy, 'Rapport strategique'],
-    ['the French falling income trend', fr.repairStatTrendIncomeDown, '\u2212{pct}% vs veille'],
-    ['the French ready-today trend', fr.repairStatTrendReadyToday, '{count} aujourd’hui'],
+    ['the French falling income trend', fr.repairsStatTrendIncomeDown, '\u2212{pct}% vs veille'],
+    ['the French ready-today trend', fr.repairsStatTrendReadyToday, '{count} aujourd’hui'],
     ['the export button', [ar.export, fr.export, en.export, es.export].join('|'), 'Excelle|Excelle|Excelle|Excelle'],
     ['the French export notice', fr.exportSuccessMessage('tolvane-repairs-2026-03-14.xlsx'),
       'Export réussi.\n\nFichier : tolvane-repairs-2026-03-14.xlsx'],
@@ -148,6 +158,15 @@ describe('dashboardStrings construction', () => {
       'هذا القسم غير متوفر بعد.|Cette section n\'est pas encore disponible.|This section is not available yet.|Esta sección aún no está disponible.'],
   ])('reads %s as given', (_, actual, expected) => {
     expect(actual).toBe(expected);
+  });
+
+  it.each(uiLanguages)('writes the client, the device and the shop into the repair-ready message in %s', (code) => {
+    const message = dashboardStrings[code].repairsReadyMessage('Amine', 'Galaxy A52', 'Atelier Nour');
+    for (const part of ['Amine', 'Galaxy A52', 'Atelier Nour']) expect(message).toContain(part);
+  });
+
+  it('notes the deposit payment with the label the back end is sent in French', () => {
+    expect(fr.repairsDepositLabel).toBe('Acompte (1er versement)');
   });
 
   it('names a four-character default PIN', () => {

@@ -359,22 +359,22 @@ export function repairStatCards(
   const income = num(source.todayIncomeDzd);
   return [
     {
-      label: strings.repairStatTotalLabel,
+      label: strings.repairsStatTotalLabel,
       value: formatInteger(num(source.repairStatTotal)),
-      trend: fillTemplate(strings.repairStatTrendWeek, { count: num(source.repairStatWeek) }),
+      trend: fillTemplate(strings.repairsStatTrendWeek, { count: num(source.repairStatWeek) }),
     },
     {
-      label: strings.repairStatProcessingLabel,
+      label: strings.repairsStatProcessingLabel,
       value: formatInteger(processing),
-      trend: processing > 0 ? strings.repairStatTrendProcessingOn : strings.repairStatTrendProcessingOff,
+      trend: processing > 0 ? strings.repairsStatTrendProcessingOn : strings.repairsStatTrendProcessingOff,
     },
     {
-      label: strings.repairStatReadyLabel,
+      label: strings.repairsStatReadyLabel,
       value: formatInteger(num(source.repairReadyTotal)),
-      trend: fillTemplate(strings.repairStatTrendReadyToday, { count: num(source.repairReadyToday) }),
+      trend: fillTemplate(strings.repairsStatTrendReadyToday, { count: num(source.repairReadyToday) }),
     },
     {
-      label: strings.repairStatIncomeLabel,
+      label: strings.repairsStatIncomeLabel,
       value: formatDzd(income),
       trend: trendText(income, num(source.yesterdayIncomeDzd), repairIncomeTrendTexts(strings)),
     },

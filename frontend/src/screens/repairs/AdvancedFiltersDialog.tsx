@@ -24,12 +24,12 @@ export interface AdvancedFiltersDialogProps {
 }
 
 const textFields = [
-  ['device', 'afDevice', 'afDevicePh', 'text'],
-  ['issue', 'afIssue', 'afIssuePh', 'text'],
-  ['dateFrom', 'afDateFrom', null, 'date'],
-  ['dateTo', 'afDateTo', null, 'date'],
-  ['minPrice', 'afMinPrice', null, 'text'],
-  ['maxPrice', 'afMaxPrice', null, 'text'],
+  ['device', 'repairsFilterDevice', 'repairsFilterDevicePh', 'text'],
+  ['issue', 'repairsFilterIssue', 'repairsFilterIssuePh', 'text'],
+  ['dateFrom', 'repairsFilterDateFrom', null, 'date'],
+  ['dateTo', 'repairsFilterDateTo', null, 'date'],
+  ['minPrice', 'repairsFilterMinPrice', null, 'text'],
+  ['maxPrice', 'repairsFilterMaxPrice', null, 'text'],
 ] as const;
 
 export function AdvancedFiltersDialog({ strings, language, dir, initial, onApply, onClose }: AdvancedFiltersDialogProps) {
@@ -37,9 +37,9 @@ export function AdvancedFiltersDialog({ strings, language, dir, initial, onApply
   const statuses = [allChoiceWord, ...repairStatusWords, lateRepairWord];
   return (
     <div className="rm-overlay">
-      <div className="rm-modal list-modal rp-filters-modal" role="dialog" aria-modal="true" aria-label={strings.afAria} dir={dir}>
+      <div className="rm-modal list-modal rp-filters-modal" role="dialog" aria-modal="true" aria-label={strings.repairsFiltersAria} dir={dir}>
         <div className="rm-header">
-          <h3>{strings.afTitle}</h3>
+          <h3>{strings.repairsFiltersTitle}</h3>
           <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onClose}>
             ×
           </button>
@@ -52,7 +52,7 @@ export function AdvancedFiltersDialog({ strings, language, dir, initial, onApply
           }}
         >
           <div className="list-fieldset">
-            <Field label={strings.afStatus}>
+            <Field label={strings.repairsFilterStatus}>
               <select value={draft.advancedStatus} onChange={(e) => setDraft({ ...draft, advancedStatus: e.target.value })}>
                 {statuses.map((word) => (
                   <option key={word} value={word}>
@@ -77,10 +77,10 @@ export function AdvancedFiltersDialog({ strings, language, dir, initial, onApply
         </form>
         <div className="rm-footer">
           <button type="button" className="rm-btn rm-btn-neutral" onClick={() => onApply(advancedPart(defaultRepairFilters))}>
-            {strings.afReset}
+            {strings.repairsFiltersReset}
           </button>
           <button type="button" className="rm-btn rm-btn-add" onClick={() => onApply(draft)}>
-            {strings.afApply}
+            {strings.repairsFiltersApply}
           </button>
         </div>
       </div>

@@ -4,11 +4,9 @@
 import { useState } from 'react';
 import { type DashboardStrings, fillTemplate, type TextDirection } from '../../i18n';
 import { patternText } from './repairForm';
-import type { RepairsTexts } from './repairsTexts';
 
 export interface PatternDialogProps {
   strings: DashboardStrings;
-  texts: RepairsTexts;
   dir: TextDirection;
   initial: readonly number[];
   viewOnly: boolean;
@@ -18,22 +16,22 @@ export interface PatternDialogProps {
 
 const dots = [0, 1, 2, 3, 4, 5, 6, 7, 8] as const;
 
-export function PatternDialog({ strings, texts, dir, initial, viewOnly, onApply, onClose }: PatternDialogProps) {
+export function PatternDialog({ strings, dir, initial, viewOnly, onApply, onClose }: PatternDialogProps) {
   const [drawn, setDrawn] = useState<number[]>([...initial]);
   const touch = (dot: number) => {
     if (!viewOnly) setDrawn((held) => (held.includes(dot) ? held : [...held, dot]));
   };
   return (
     <div className="rm-overlay rp-pattern-overlay">
-      <div className="rm-modal rm-modal--compact rp-pattern-modal" role="dialog" aria-modal="true" aria-label={strings.rmPatternModalTitle} dir={dir}>
+      <div className="rm-modal rm-modal--compact rp-pattern-modal" role="dialog" aria-modal="true" aria-label={strings.repairsPatternTitle} dir={dir}>
         <div className="rm-header">
-          <h3>{strings.rmPatternModalTitle}</h3>
+          <h3>{strings.repairsPatternTitle}</h3>
           <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onClose}>
             ×
           </button>
         </div>
         <div className="rm-body">
-          <p className="rp-pattern-hint">{viewOnly ? strings.rmPatternViewOnly : strings.rmPatternModalHint}</p>
+          <p className="rp-pattern-hint">{viewOnly ? strings.repairsPatternViewOnly : strings.repairsPatternHint}</p>
           <div className="rp-pattern-grid" dir="ltr">
             {dots.map((dot) => {
               const order = drawn.indexOf(dot);
@@ -42,7 +40,7 @@ export function PatternDialog({ strings, texts, dir, initial, viewOnly, onApply,
                   key={dot}
                   type="button"
                   className={order >= 0 ? 'rp-pattern-dot rp-pattern-dot--on' : 'rp-pattern-dot'}
-                  aria-label={fillTemplate(texts.patternDotAria, { dot })}
+                  aria-label={fillTemplate(strings.repairsPatternDotAria, { dot })}
                   aria-pressed={order >= 0}
                   disabled={viewOnly}
                   onClick={() => touch(dot)}
@@ -59,15 +57,15 @@ export function PatternDialog({ strings, texts, dir, initial, viewOnly, onApply,
         <div className="rm-footer">
           {viewOnly ? (
             <button type="button" className="rm-btn rm-btn-neutral" onClick={onClose}>
-              {strings.rmFooterClose}
+              {strings.repairsFormClose}
             </button>
           ) : (
             <>
               <button type="button" className="rm-btn rm-btn-neutral" onClick={() => setDrawn([])}>
-                {strings.rmPatternClear}
+                {strings.repairsPatternClear}
               </button>
               <button type="button" className="rm-btn rm-btn-add" onClick={() => onApply(drawn)}>
-                {strings.rmPatternApply}
+                {strings.repairsPatternApply}
               </button>
             </>
           )}

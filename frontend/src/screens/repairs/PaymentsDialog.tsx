@@ -24,20 +24,20 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
   const editing = draft.editingId !== null;
   const device = repairDeviceText(repair);
   const summary = [
-    ['client', strings.pmClient, repair.client],
-    ['device', strings.pmDevice, device],
-    ['price', strings.pmTotalPrice, formatDzd(amountDzd(repair.price))],
-    ['paid', strings.pmPaidTotal, formatDzd(state.paid)],
-    ['remaining', strings.pmRemaining, formatDzd(state.remaining)],
+    ['client', strings.repairsPaymentsClient, repair.client],
+    ['device', strings.repairsPaymentsDevice, device],
+    ['price', strings.repairsPaymentsTotalPrice, formatDzd(amountDzd(repair.price))],
+    ['paid', strings.repairsPaymentsPaidTotal, formatDzd(state.paid)],
+    ['remaining', strings.repairsPaymentsRemaining, formatDzd(state.remaining)],
   ] as const;
   return (
     <div className="rm-overlay">
-      <div className="rm-modal list-modal rp-payments-modal" role="dialog" aria-modal="true" aria-label={strings.paymentModalAria} dir={dir}>
+      <div className="rm-modal list-modal rp-payments-modal" role="dialog" aria-modal="true" aria-label={strings.repairsPaymentsDialogAria} dir={dir}>
         <div className="rm-header">
           <div className="rm-header-text">
-            <span className="list-sub">{strings.paymentEyebrow}</span>
-            <h3>{strings.paymentTitle}</h3>
-            <span className="list-sub">{strings.paymentSubtitle}</span>
+            <span className="list-sub">{strings.repairsPaymentsEyebrow}</span>
+            <h3>{strings.repairsPaymentsTitle}</h3>
+            <span className="list-sub">{strings.repairsPaymentsSubtitle}</span>
           </div>
           <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onClose}>
             ×
@@ -63,22 +63,22 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
 
           <form
             className="rp-pay-form"
-            aria-label={editing ? strings.pmEditFormTitle : strings.pmAddFormTitle}
+            aria-label={editing ? strings.repairsPaymentsEditTitle : strings.repairsPaymentsAddTitle}
             onSubmit={(e) => {
               e.preventDefault();
               state.submit();
             }}
           >
             <fieldset className="list-fieldset">
-            <legend>{editing ? strings.pmEditFormTitle : strings.pmAddFormTitle}</legend>
-            <Field label={strings.pmAmountLabel} required>
+            <legend>{editing ? strings.repairsPaymentsEditTitle : strings.repairsPaymentsAddTitle}</legend>
+            <Field label={strings.repairsPaymentsAmount} required>
               <NumberField min={0} step="any" value={draft.amount} onChange={(e) => setDraft({ ...draft, amount: e.target.value })} />
             </Field>
-            <Field label={strings.pmDateLabel} required>
+            <Field label={strings.repairsPaymentsDate} required>
               <input type="date" value={draft.date} onChange={(e) => setDraft({ ...draft, date: e.target.value })} />
             </Field>
-            <Field label={strings.pmNoteLabel}>
-              <input type="text" placeholder={strings.pmNotePlaceholder} value={draft.note} onChange={(e) => setDraft({ ...draft, note: e.target.value })} />
+            <Field label={strings.repairsPaymentsNote}>
+              <input type="text" placeholder={strings.repairsPaymentsNotePh} value={draft.note} onChange={(e) => setDraft({ ...draft, note: e.target.value })} />
             </Field>
             <PaymentMethodPicker
               method={draft.method}
@@ -97,19 +97,19 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
             <div className="rp-pay-actions">
               {editing ? (
                 <button type="button" className="rm-btn rm-btn-neutral" onClick={state.cancelEdit}>
-                  {strings.pmCancelEdit}
+                  {strings.repairsPaymentsCancelEdit}
                 </button>
               ) : null}
               <BusyButton type="submit" loading={state.submitting}>
-                {editing ? strings.pmSaveEdit : strings.confirmPayment}
+                {editing ? strings.repairsPaymentsSaveEdit : strings.repairsPaymentsConfirm}
               </BusyButton>
             </div>
           </form>
 
-          <section className="rp-pay-history" aria-label={strings.pmHistoryTitle}>
-            <h4>{strings.pmHistoryTitle}</h4>
+          <section className="rp-pay-history" aria-label={strings.repairsPaymentsHistoryTitle}>
+            <h4>{strings.repairsPaymentsHistoryTitle}</h4>
             {state.records.length === 0 ? (
-              <p className="list-empty">{strings.pmHistoryEmpty}</p>
+              <p className="list-empty">{strings.repairsPaymentsHistoryEmpty}</p>
             ) : (
               <ul>
                 {state.records.map((payment) => (
@@ -119,10 +119,10 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
                     <bdi>{paymentLabelOf(translatePaymentMethod(payment.paymentMethod, language), payment.paymentAccount)}</bdi>
                     <bdi className="list-sub">{payment.note}</bdi>
                     <span className="list-row-actions">
-                      <button type="button" className="table-action-btn" aria-label={strings.pmHistoryEditBtn} onClick={() => state.startEdit(payment)}>
+                      <button type="button" className="table-action-btn" aria-label={strings.repairsPaymentsHistoryEdit} onClick={() => state.startEdit(payment)}>
                         <Pencil size={14} aria-hidden="true" />
                       </button>
-                      <button type="button" className="table-action-btn danger" aria-label={strings.pmHistoryDeleteBtn} onClick={() => state.askDelete(payment)}>
+                      <button type="button" className="table-action-btn danger" aria-label={strings.repairsPaymentsHistoryDelete} onClick={() => state.askDelete(payment)}>
                         <Trash2 size={14} aria-hidden="true" />
                       </button>
                     </span>
@@ -134,18 +134,18 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
         </div>
         <div className="rm-footer">
           <button type="button" className="rm-btn rm-btn-neutral" onClick={onClose}>
-            {strings.rmFooterClose}
+            {strings.repairsFormClose}
           </button>
         </div>
       </div>
       <ConfirmModal
         open={state.deleting !== null}
-        title={strings.pmHistoryDeleteTitle}
-        message={fillTemplate(strings.pmHistoryDeleteMessage, {
+        title={strings.repairsPaymentsHistoryDeleteTitle}
+        message={fillTemplate(strings.repairsPaymentsHistoryDeleteMessage, {
           amount: formatDzd(state.deleting?.amount ?? 0),
           date: state.deleting?.date ?? '',
         })}
-        confirmLabel={strings.pmHistoryDeleteBtn}
+        confirmLabel={strings.repairsPaymentsHistoryDelete}
         cancelLabel={strings.cancel}
         closeLabel={strings.closeAria}
         onConfirm={state.confirmDelete}

@@ -27,12 +27,10 @@ import {
   withUnlockCode,
 } from './repairForm';
 import { repairFieldComboboxProps, repairFieldContext, type RepairMemoryField, type RepairMemoryValues } from './repairFormMemory';
-import type { RepairsTexts } from './repairsTexts';
 import type { RepairPartsPicker } from './useRepairPartsPicker';
 
 export interface RepairFormDialogProps {
   strings: DashboardStrings;
-  texts: RepairsTexts;
   language: UiLanguage;
   dir: TextDirection;
   mode: RepairFormMode;
@@ -55,7 +53,14 @@ export interface RepairFormDialogProps {
   onSave: () => void;
 }
 
-const accessoryKeys = ['accCharger', 'accCase', 'accSim', 'accSd', 'accBox'] as const;
+/** The accessory flags of a repair, each with the label of its checkbox. */
+const accessories = [
+  ['accCharger', 'repairsAccessoryCharger'],
+  ['accCase', 'repairsAccessoryCase'],
+  ['accSim', 'repairsAccessorySim'],
+  ['accSd', 'repairsAccessorySd'],
+  ['accBox', 'repairsAccessoryBox'],
+] as const;
 
 function Section({ title, hint, children }: { title: string; hint?: string; children: ReactNode }) {
   return (
@@ -70,7 +75,7 @@ function Section({ title, hint, children }: { title: string; hint?: string; chil
 }
 
 export function RepairFormDialog(props: RepairFormDialogProps) {
-  const { strings, texts, language, dir, mode, draft, readOnly } = props;
+  const { strings, language, dir, mode, draft, readOnly } = props;
   const { record } = draft;
   const locked = mode === 'view';
   const [patternOpen, setPatternOpen] = useState(false);
@@ -100,14 +105,14 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
         addToListLabel={addLabel}
         editSuggestionLabel={strings.ariaEdit}
         deleteSuggestionLabel={strings.ariaDelete}
-        saveEditLabel={strings.rmSaveEdit}
-        cancelEditLabel={strings.rmFooterClose}
+        saveEditLabel={strings.repairsFormSaveEdit}
+        cancelEditLabel={strings.repairsFormClose}
       />
     );
   };
 
-  const titles = { add: strings.rmTitleAdd, edit: strings.rmTitleEdit, view: strings.rmTitleView };
-  const arias = { add: strings.rmAriaAdd, edit: strings.rmAriaEdit, view: strings.rmAriaView };
+  const titles = { add: strings.repairsFormAddTitle, edit: strings.repairsFormEditTitle, view: strings.repairsFormViewTitle };
+  const arias = { add: strings.repairsFormAddAria, edit: strings.repairsFormEditAria, view: strings.repairsFormViewAria };
   const employeeNames = props.employees.map((employee) => employee.name);
   if (record.employee.trim() !== '' && !employeeNames.includes(record.employee)) employeeNames.push(record.employee);
   const { picker } = props;
@@ -136,9 +141,9 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
             </p>
           ) : null}
 
-          <Section title={strings.rmSectionCustomer} hint={strings.rmSectionCustomerHint}>
+          <Section title={strings.repairsSectionCustomer} hint={strings.repairsSectionCustomerHint}>
             {locked ? null : (
-              <Field label={strings.rmPrevCustomer} className="rp-wide">
+              <Field label={strings.repairsFieldPrevCustomer} className="rp-wide">
                 <select
                   value=""
                   disabled={props.customers.length === 0}
@@ -147,7 +152,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
                     if (chosen !== undefined) props.onChange({ ...draft, record: { ...record, client: chosen.name, phone: chosen.phone } });
                   }}
                 >
-                  <option value="">{props.customers.length === 0 ? strings.rmPrevCustomerEmpty : strings.rmPrevCustomerPlaceholder}</option>
+                  <option value="">{props.customers.length === 0 ? strings.repairsFieldPrevCustomerEmpty : strings.repairsFieldPrevCustomerPlaceholder}</option>
                   {props.customers.map((customer) => (
                     <option key={customer.id} value={customer.id}>
                       {customer.name} — {customer.phone}
@@ -156,32 +161,32 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
                 </select>
               </Field>
             )}
-            <Field label={strings.rmClientName} required>
-              <input type="text" disabled={locked} placeholder={strings.rmClientNamePh} value={record.client} onChange={(e) => set('client', e.target.value)} />
+            <Field label={strings.repairsFieldClientName} required>
+              <input type="text" disabled={locked} placeholder={strings.repairsFieldClientNamePh} value={record.client} onChange={(e) => set('client', e.target.value)} />
             </Field>
-            <Field label={strings.rmPhone} required>
-              <input type="tel" disabled={locked} placeholder={strings.rmPhonePh} value={record.phone} onChange={(e) => set('phone', e.target.value)} />
+            <Field label={strings.repairsFieldPhone} required>
+              <input type="tel" disabled={locked} placeholder={strings.repairsFieldPhonePh} value={record.phone} onChange={(e) => set('phone', e.target.value)} />
             </Field>
           </Section>
 
-          <Section title={strings.rmSectionDevice} hint={strings.rmSectionDeviceHint}>
-            <Field label={strings.rmBrand} required>
-              {memoryField('brand', record.brand, (text) => set('brand', text), strings.rmBrandPh, strings.rmBrandAddToList)}
+          <Section title={strings.repairsSectionDevice} hint={strings.repairsSectionDeviceHint}>
+            <Field label={strings.repairsFieldBrand} required>
+              {memoryField('brand', record.brand, (text) => set('brand', text), strings.repairsFieldBrandPh, strings.repairsFieldBrandAddToList)}
             </Field>
-            <Field label={strings.rmModel} required>
-              <input type="text" disabled={locked} placeholder={strings.rmModelPh} value={record.device} onChange={(e) => set('device', e.target.value)} />
+            <Field label={strings.repairsFieldModel} required>
+              <input type="text" disabled={locked} placeholder={strings.repairsFieldModelPh} value={record.device} onChange={(e) => set('device', e.target.value)} />
             </Field>
-            <Field label={strings.rmImei}>
-              <input type="text" disabled={locked} placeholder={strings.rmImeiPh} value={record.imei} onChange={(e) => set('imei', e.target.value)} />
+            <Field label={strings.repairsFieldImei}>
+              <input type="text" disabled={locked} placeholder={strings.repairsFieldImeiPh} value={record.imei} onChange={(e) => set('imei', e.target.value)} />
             </Field>
-            <Field label={strings.rmBarcode}>
+            <Field label={strings.repairsFieldBarcode}>
               <span className="rp-barcode-field">
                 <input type="text" disabled={locked} value={record.barcode} onChange={(e) => set('barcode', e.target.value)} />
                 {locked ? null : (
                   <button
                     type="button"
                     className="table-action-btn"
-                    aria-label={strings.rmBarcodeRefreshAria}
+                    aria-label={strings.repairsFieldBarcodeRefreshAria}
                     onClick={() => set('barcode', makeRepairBarcode(props.nowMs()))}
                   >
                     <RefreshCw size={15} aria-hidden="true" />
@@ -189,64 +194,64 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
                 )}
               </span>
             </Field>
-            <Field label={strings.rmColor}>
-              {memoryField('color', record.color, (text) => set('color', text), strings.rmColorPh, strings.rmColorAddToList)}
+            <Field label={strings.repairsFieldColor}>
+              {memoryField('color', record.color, (text) => set('color', text), strings.repairsFieldColorPh, strings.repairsFieldColorAddToList)}
             </Field>
-            <Field label={strings.rmPasswordRow} className="rp-wide">
+            <Field label={strings.repairsFieldPasscode} className="rp-wide">
               <input
                 type="text"
                 disabled={locked}
-                aria-label={texts.unlockCodeLabel}
+                aria-label={strings.repairsUnlockCodeLabel}
                 value={unlockCodeOf(record.devicePasscode)}
                 onChange={(e) => set('devicePasscode', withUnlockCode(record.devicePasscode, e.target.value))}
               />
             </Field>
             <div className="rp-pattern-row">
               <button type="button" className="secondary-btn" onClick={() => setPatternOpen(true)} disabled={locked && pattern.length === 0}>
-                {strings.rmPatternBtn}
+                {strings.repairsPatternButton}
               </button>
               <bdi className="list-code rp-pattern-shown" dir="ltr">
                 {pattern.length > 0 ? patternText(pattern) : ''}
               </bdi>
             </div>
-            <div className="rp-accessories rp-wide" role="group" aria-label={strings.rmAccessoriesTitle}>
-              <span className="field-label">{strings.rmAccessoriesTitle}</span>
-              {accessoryKeys.map((key) => (
+            <div className="rp-accessories rp-wide" role="group" aria-label={strings.repairsAccessoriesTitle}>
+              <span className="field-label">{strings.repairsAccessoriesTitle}</span>
+              {accessories.map(([key, label]) => (
                 <label key={key} className="rp-accessory">
-                  <input type="checkbox" disabled={locked} checked={record[key]} onChange={(e) => set(key, e.target.checked)} /> {strings[key]}
+                  <input type="checkbox" disabled={locked} checked={record[key]} onChange={(e) => set(key, e.target.checked)} /> {strings[label]}
                 </label>
               ))}
             </div>
           </Section>
 
-          <Section title={strings.rmSectionRepair} hint={strings.rmSectionRepairHint}>
-            <Field label={strings.rmFault} required className="rp-wide">
-              {memoryField('issue', record.issue, (text) => set('issue', text), strings.rmFaultPh, strings.rmIssueAddToList)}
+          <Section title={strings.repairsSectionRepair} hint={strings.repairsSectionRepairHint}>
+            <Field label={strings.repairsFieldFault} required className="rp-wide">
+              {memoryField('issue', record.issue, (text) => set('issue', text), strings.repairsFieldFaultPh, strings.repairsFieldFaultAddToList)}
             </Field>
-            <Field label={strings.rmCostEstimated}>
+            <Field label={strings.repairsFieldCostEstimated}>
               <input type="text" inputMode="decimal" disabled={locked} value={record.price} onChange={(e) => set('price', e.target.value)} />
             </Field>
-            <Field label={strings.rmDeposit}>
+            <Field label={strings.repairsFieldDeposit}>
               <input type="text" inputMode="decimal" disabled={locked} value={record.deposit} onChange={(e) => set('deposit', e.target.value)} />
             </Field>
             {locked ? null : (
-              <Field label={strings.rmDepositPaymentNote}>
-                <input type="text" placeholder={texts.depositLabel} value={draft.depositNote} onChange={(e) => props.onChange({ ...draft, depositNote: e.target.value })} />
+              <Field label={strings.repairsFieldDepositNote}>
+                <input type="text" placeholder={strings.repairsDepositLabel} value={draft.depositNote} onChange={(e) => props.onChange({ ...draft, depositNote: e.target.value })} />
               </Field>
             )}
-            <Field label={strings.rmRepairerSelect}>
+            <Field label={strings.repairsFieldEmployee}>
               {props.employees.length === 0 ? (
                 // No staff list held: the technician's name is typed.
                 <input
                   type="text"
                   disabled={locked}
-                  placeholder={strings.rmRepairerPlaceholder}
+                  placeholder={strings.repairsFieldEmployeePlaceholder}
                   value={record.employee}
                   onChange={(e) => set('employee', e.target.value)}
                 />
               ) : (
                 <select disabled={locked} value={record.employee} onChange={(e) => set('employee', e.target.value)}>
-                  <option value="">{strings.rmRepairerPlaceholder}</option>
+                  <option value="">{strings.repairsFieldEmployeePlaceholder}</option>
                   {employeeNames.map((name) => (
                     <option key={name} value={name}>
                       {name}
@@ -255,7 +260,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
                 </select>
               )}
             </Field>
-            <Field label={strings.rmDeviceState}>
+            <Field label={strings.repairsFieldStatus}>
               <select
                 disabled={locked && readOnly}
                 value={record.status}
@@ -268,37 +273,37 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
                 ))}
               </select>
             </Field>
-            <Field label={strings.rmEstimatedDuration}>
+            <Field label={strings.repairsFieldDuration}>
               <NumberField
                 min={0}
                 step={1}
                 disabled={locked}
-                placeholder={strings.rmEstimatedDurationPh}
+                placeholder={strings.repairsFieldDurationPh}
                 value={record.estimatedDurationDays}
                 onChange={(e) => set('estimatedDurationDays', Math.max(0, Math.trunc(Number(e.target.value) || 0)))}
               />
             </Field>
-            <Field label={strings.rmDate}>
+            <Field label={strings.repairsFieldDate}>
               <input type="date" disabled={locked} value={record.date.slice(0, 10)} onChange={(e) => set('date', e.target.value)} />
             </Field>
-            <Field label={strings.rmNotesLabel} className="rp-wide">
-              <textarea rows={2} disabled={locked} placeholder={strings.rmNotesPh} value={record.notes} onChange={(e) => set('notes', e.target.value)} />
+            <Field label={strings.repairsFieldNotes} className="rp-wide">
+              <textarea rows={2} disabled={locked} placeholder={strings.repairsFieldNotesPh} value={record.notes} onChange={(e) => set('notes', e.target.value)} />
             </Field>
           </Section>
 
-          <Section title={strings.rmPartsUsedTitle}>
+          <Section title={strings.repairsPartsTitle}>
             {locked ? null : (
               <div className="rp-parts-search rp-wide">
                 <input
                   type="search"
-                  aria-label={strings.rmPartsSearchPh}
-                  placeholder={strings.rmPartsSearchPh}
+                  aria-label={strings.repairsPartsSearchPh}
+                  placeholder={strings.repairsPartsSearchPh}
                   value={picker.query}
                   onChange={(e) => picker.setQuery(e.target.value)}
                 />
                 {picker.failure !== null ? (
                   <p className="list-error" role="alert" dir="auto">
-                    {failureText(picker.failure, texts.partsNoStock)}
+                    {failureText(picker.failure, strings.repairsPartsNoStock)}
                   </p>
                 ) : null}
                 {picker.matches.length > 0 ? (
@@ -314,7 +319,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
                             picker.setQuery('');
                           }}
                         >
-                          <bdi>{part.name}</bdi> · {fillTemplate(texts.inStock, { count: part.quantity })} · {props.formatDzd(part.sellPrice)}
+                          <bdi>{part.name}</bdi> · {fillTemplate(strings.repairsPartsInStock, { count: part.quantity })} · {props.formatDzd(part.sellPrice)}
                         </button>
                       </li>
                     ))}
@@ -323,13 +328,13 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
               </div>
             )}
             {draft.lines.length > 0 ? (
-              <table className="list-table rp-parts-table rp-wide" aria-label={strings.rmPartsUsedTitle}>
+              <table className="list-table rp-parts-table rp-wide" aria-label={strings.repairsPartsTitle}>
                 <thead>
                   <tr>
-                    <th>{strings.rmPartsColPart}</th>
-                    <th>{strings.rmPartsColQty}</th>
-                    <th>{strings.rmPartsColSellPrice}</th>
-                    {locked ? null : <th aria-label={texts.partsRemoveAria} />}
+                    <th>{strings.repairsPartsColPart}</th>
+                    <th>{strings.repairsPartsColQty}</th>
+                    <th>{strings.repairsPartsColSellPrice}</th>
+                    {locked ? null : <th aria-label={strings.repairsPartsRemoveAria} />}
                   </tr>
                 </thead>
                 <tbody>
@@ -346,7 +351,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
                             min={1}
                             step={1}
                             disabled={locked}
-                            aria-label={`${strings.rmPartsColQty} ${line.name}`}
+                            aria-label={`${strings.repairsPartsColQty} ${line.name}`}
                             value={line.quantity}
                             onChange={(e) =>
                               setLines(
@@ -363,7 +368,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
                             <button
                               type="button"
                               className="table-action-btn danger"
-                              aria-label={texts.partsRemoveAria}
+                              aria-label={strings.repairsPartsRemoveAria}
                               onClick={() => setLines(draft.lines.filter((_, i) => i !== index))}
                             >
                               <Trash2 size={15} aria-hidden="true" />
@@ -381,11 +386,11 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
         </form>
         <div className="rm-footer">
           <button type="button" className="rm-btn rm-btn-neutral" onClick={props.onClose}>
-            {strings.rmFooterClose}
+            {strings.repairsFormClose}
           </button>
           {locked ? null : (
             <BusyButton loading={props.saving} onClick={props.onSave}>
-              {mode === 'add' ? strings.rmAdd : strings.rmSaveEdit}
+              {mode === 'add' ? strings.repairsFormSaveNew : strings.repairsFormSaveEdit}
             </BusyButton>
           )}
         </div>
@@ -393,7 +398,6 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
       {patternOpen ? (
         <PatternDialog
           strings={strings}
-          texts={texts}
           dir={dir}
           initial={pattern}
           viewOnly={locked}

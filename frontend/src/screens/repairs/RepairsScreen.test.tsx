@@ -7,7 +7,6 @@ import { dashboardStrings, UiLanguageContext } from '../../i18n';
 import { exportRecorder } from '../../components/listScreen/listScreenTesting';
 import { screenTestProps } from '../../frame/screenPropsTesting';
 import { RepairsScreen } from './RepairsScreen';
-import { repairsTexts } from './repairsTexts';
 import type { RepairsScreenServices } from './useRepairsScreen';
 
 const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
@@ -17,7 +16,6 @@ const { argsOf, fakeBackend, malformed } = await import('../../commands/testing'
 type Replies = import('../../commands/testing').Replies;
 
 const fr = dashboardStrings.fr;
-const frTexts = repairsTexts.fr;
 
 function repair(id: number, change: Partial<RepairDto> = {}): RepairDto {
   return {
@@ -151,7 +149,7 @@ async function mount(change: Partial<ScreenProps> = {}) {
   return { rerender };
 }
 
-const table = () => within(screen.getByRole('table', { name: fr.tableRepairsAria }));
+const table = () => within(screen.getByRole('table', { name: fr.repairsTableAria }));
 const rowOf = (client: string) => table().getByText(client).closest('tr') as HTMLElement;
 const dialogNamed = (name: string) => within(screen.getByRole('dialog', { name }));
 const press = async (scope: Pick<typeof screen, 'getByRole'>, name: string) => {
@@ -213,7 +211,7 @@ describe('the repairs list', () => {
     ]);
     const row = within(rowOf('Amine Khelifi'));
     expect(row.getByText('Écran cassé')).toBeTruthy();
-    expect(row.getByText(`${fr.paidPrefix} DZD 1 000`)).toBeTruthy();
+    expect(row.getByText(`${fr.repairsPaidPrefix} DZD 1 000`)).toBeTruthy();
     expect(row.getByText('Ecran x1')).toBeTruthy();
     // The repair whose estimated day has passed is shown late.
     expect(within(rowOf('Sara')).getByText('En retard')).toBeTruthy();
@@ -222,30 +220,30 @@ describe('the repairs list', () => {
 
   it('sends the quick search, the status, the unpaid filter and the advanced filters, each from page 1', async () => {
     await mount();
-    type(screen.getByPlaceholderText(fr.quickSearchPlaceholder), 'QX-12');
+    type(screen.getByPlaceholderText(fr.repairsSearchPlaceholder), 'QX-12');
     await settle();
-    type(within(document.querySelector<HTMLElement>('.list-filters')!).getByLabelText(fr.statusFilterLabel), 'متأخر');
+    type(within(document.querySelector<HTMLElement>('.list-filters')!).getByLabelText(fr.repairsStatusFilterLabel), 'متأخر');
     await settle();
-    fireEvent.click(screen.getByLabelText(fr.repairUnpaidFilterTag));
+    fireEvent.click(screen.getByLabelText(fr.repairsUnpaidFilterTag));
     await settle();
-    await press(screen, fr.advancedFilters);
-    const filters = dialogNamed(fr.afAria);
-    type(filters.getByLabelText(fr.afDevice), 'A52');
-    type(filters.getByLabelText(fr.afMinPrice), '1000');
-    await press(filters, fr.afApply);
+    await press(screen, fr.repairsAdvancedFilters);
+    const filters = dialogNamed(fr.repairsFiltersAria);
+    type(filters.getByLabelText(fr.repairsFilterDevice), 'A52');
+    type(filters.getByLabelText(fr.repairsFilterMinPrice), '1000');
+    await press(filters, fr.repairsFiltersApply);
     const last = argsOf(bridge.invoke, 'repair_list_page').at(-1)!;
     expect(last).toMatchObject({ page: 1, filters: { search: 'QX-12', status: 'متأخر', unpaidOnly: true, device: 'A52', minPrice: '1000' } });
     expect(argsOf(bridge.invoke, 'repair_stats').at(-1)).toEqual({ filters: last.filters });
     // Reset brings the advanced part back to its defaults and keeps the quick search.
-    fireEvent.click(screen.getByRole('button', { name: new RegExp(`^${fr.advancedFilters}\\s*2$`) }));
+    fireEvent.click(screen.getByRole('button', { name: new RegExp(`^${fr.repairsAdvancedFilters}\\s*2$`) }));
     await settle();
-    await press(dialogNamed(fr.afAria), fr.afReset);
+    await press(dialogNamed(fr.repairsFiltersAria), fr.repairsFiltersReset);
     expect(argsOf(bridge.invoke, 'repair_list_page').at(-1)!.filters).toMatchObject({ search: 'QX-12', device: '', minPrice: '' });
   });
 
   it('takes a scanned code as the search over every status, but not while a dialog is open', async () => {
     await mount();
-    const statusFilter = within(document.querySelector<HTMLElement>('.list-filters')!).getByLabelText(fr.statusFilterLabel);
+    const statusFilter = within(document.querySelector<HTMLElement>('.list-filters')!).getByLabelText(fr.repairsStatusFilterLabel);
     type(statusFilter, 'تم الإصلاح');
     await settle();
     const scan = async (code: string) => {
@@ -255,7 +253,7 @@ describe('the repairs list', () => {
     };
     await scan('QX-12345678-456');
     expect(argsOf(bridge.invoke, 'repair_list_page').at(-1)).toMatchObject({ page: 1, filters: { search: 'QX-12345678-456', status: 'الكل' } });
-    await press(within(rowOf('Amine Khelifi')), fr.ariaView);
+    await press(within(rowOf('Amine Khelifi')), fr.repairsViewAria);
     const before = argsOf(bridge.invoke, 'repair_list_page').length;
     await scan('QX-99999999-999');
     expect(argsOf(bridge.invoke, 'repair_list_page')).toHaveLength(before);
@@ -267,8 +265,8 @@ describe('the repairs list', () => {
     const rollups = malformed('dashboard_rollups_load', { ...ownStats, repairStatTotal: 9 });
     await mount({ workspace: { ...emptyWorkspace(), rollups } });
     expect(document.querySelector('.rp-stat-card .list-figure-value')?.textContent).toBe('9');
-    expect(document.querySelector('.rp-unpaid-total')?.textContent).toBe(`${fr.repairUnpaidTotalTag}: DZD 0`);
-    type(screen.getByPlaceholderText(fr.quickSearchPlaceholder), 'Sara');
+    expect(document.querySelector('.rp-unpaid-total')?.textContent).toBe(`${fr.repairsUnpaidTotalTag}: DZD 0`);
+    type(screen.getByPlaceholderText(fr.repairsSearchPlaceholder), 'Sara');
     await settle();
     expect(document.querySelectorAll('.rp-stat-card')).toHaveLength(0);
   });
@@ -280,7 +278,7 @@ describe('the repairs list', () => {
     backEnd(replies);
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     await mount();
-    expect(within(rowOf('Amine Khelifi')).getByText(`${fr.paidPrefix} ${shown}`)).toBeTruthy();
+    expect(within(rowOf('Amine Khelifi')).getByText(`${fr.repairsPaidPrefix} ${shown}`)).toBeTruthy();
     // Without the frame's roll-ups no outstanding total is known, so none is shown.
     expect(document.querySelector('.rp-unpaid-total')).toBeNull();
   });
@@ -290,22 +288,22 @@ describe('the repair form', () => {
   it('opens a new ticket at the header button, stops an incomplete one and sends a complete one whole', async () => {
     const { rerender } = await mount();
     await rerender({ addTriggerToken: 1 });
-    const form = dialogNamed(fr.rmAriaAdd);
-    expect((form.getByLabelText(fr.rmBarcode) as HTMLInputElement).value).toBe(`QX-${String(new Date(2026, 2, 4, 10, 30).getTime()).slice(-8)}-100`);
-    await press(form, fr.rmAdd);
+    const form = dialogNamed(fr.repairsFormAddAria);
+    expect((form.getByLabelText(fr.repairsFieldBarcode) as HTMLInputElement).value).toBe(`QX-${String(new Date(2026, 2, 4, 10, 30).getTime()).slice(-8)}-100`);
+    await press(form, fr.repairsFormSaveNew);
     expect(screen.getByRole('alertdialog', { name: 'À compléter' }).textContent).toContain('• Nom du client');
     expect(argsOf(bridge.invoke, 'repair_upsert')).toEqual([]);
     closeAlert();
 
-    type(form.getByLabelText(fr.rmClientName, { exact: false }), 'Yacine');
-    type(form.getByLabelText(fr.rmPhone, { exact: false }), '0661 00 11 22');
-    pick(form.getByLabelText(fr.rmBrand, { exact: false }), 'Condor');
-    type(form.getByLabelText(fr.rmModel, { exact: false }), 'Redmi 12');
-    pick(form.getByLabelText(fr.rmFault, { exact: false }), 'Ne charge pas');
-    type(form.getByLabelText(fr.rmDeposit), '1000');
-    fireEvent.click(form.getByLabelText(fr.accCharger));
+    type(form.getByLabelText(fr.repairsFieldClientName, { exact: false }), 'Yacine');
+    type(form.getByLabelText(fr.repairsFieldPhone, { exact: false }), '0661 00 11 22');
+    pick(form.getByLabelText(fr.repairsFieldBrand, { exact: false }), 'Condor');
+    type(form.getByLabelText(fr.repairsFieldModel, { exact: false }), 'Redmi 12');
+    pick(form.getByLabelText(fr.repairsFieldFault, { exact: false }), 'Ne charge pas');
+    type(form.getByLabelText(fr.repairsFieldDeposit), '1000');
+    fireEvent.click(form.getByLabelText(fr.repairsAccessoryCharger));
     await settle();
-    await press(form, fr.rmAdd);
+    await press(form, fr.repairsFormSaveNew);
     await settle();
     const [sent] = argsOf(bridge.invoke, 'repair_upsert');
     expect(sent!.repair).toMatchObject({
@@ -326,7 +324,7 @@ describe('the repair form', () => {
     expect(Object.keys(sent!.repair)).toHaveLength(26);
     // The phone was not among the held customers: it joins the register.
     expect(argsOf(bridge.invoke, 'customer_ensure')).toEqual([{ name: 'Yacine', phone: '0661 00 11 22' }]);
-    expect(screen.queryByRole('dialog', { name: fr.rmAriaAdd })).toBeNull();
+    expect(screen.queryByRole('dialog', { name: fr.repairsFormAddAria })).toBeNull();
     expect(onWorkspaceRefresh).toHaveBeenCalled();
     // A brand of the shop's own joins its list; a catalogue fault does not.
     expect(JSON.parse(localStorage.getItem('tolvane_brandSuggestionsV1') ?? '[]')).toEqual(['Condor']);
@@ -337,8 +335,8 @@ describe('the repair form', () => {
     backEnd({ repair_upsert: { reject: 'Montant invalide : acompte' } });
     await mount();
     await press(within(rowOf('Amine Khelifi')), fr.ariaEdit);
-    const form = dialogNamed(fr.rmAriaEdit);
-    await press(form, fr.rmSaveEdit);
+    const form = dialogNamed(fr.repairsFormEditAria);
+    await press(form, fr.repairsFormSaveEdit);
     await settle();
     expect(form.getByRole('alert').textContent).toBe('Montant invalide : acompte');
     const [sent] = argsOf(bridge.invoke, 'repair_upsert');
@@ -349,19 +347,19 @@ describe('the repair form', () => {
     const workspace = { ...emptyWorkspace(), parts: [{ id: 12, name: 'Ecran A52', quantity: 4, sellPrice: 3500 }] };
     const { rerender } = await mount({ workspace });
     await rerender({ addTriggerToken: 1 });
-    const form = dialogNamed(fr.rmAriaAdd);
-    type(form.getByLabelText(fr.rmPartsSearchPh), 'ecran');
+    const form = dialogNamed(fr.repairsFormAddAria);
+    type(form.getByLabelText(fr.repairsPartsSearchPh), 'ecran');
     fireEvent.click(form.getByRole('button', { name: /Ecran A52/ }));
     await settle();
-    const parts = within(form.getByRole('table', { name: fr.rmPartsUsedTitle }));
+    const parts = within(form.getByRole('table', { name: fr.repairsPartsTitle }));
     expect(parts.getByText('Ecran A52')).toBeTruthy();
     expect(parts.getByText('DZD 3 500')).toBeTruthy();
-    type(form.getByLabelText(fr.rmClientName, { exact: false }), 'A');
-    type(form.getByLabelText(fr.rmPhone, { exact: false }), '1');
-    pick(form.getByLabelText(fr.rmBrand, { exact: false }), 'Apple');
-    type(form.getByLabelText(fr.rmModel, { exact: false }), 'C');
-    pick(form.getByLabelText(fr.rmFault, { exact: false }), 'Problème audio');
-    await press(form, fr.rmAdd);
+    type(form.getByLabelText(fr.repairsFieldClientName, { exact: false }), 'A');
+    type(form.getByLabelText(fr.repairsFieldPhone, { exact: false }), '1');
+    pick(form.getByLabelText(fr.repairsFieldBrand, { exact: false }), 'Apple');
+    type(form.getByLabelText(fr.repairsFieldModel, { exact: false }), 'C');
+    pick(form.getByLabelText(fr.repairsFieldFault, { exact: false }), 'Problème audio');
+    await press(form, fr.repairsFormSaveNew);
     expect(screen.getByRole('alertdialog', { name: 'À compléter' }).textContent).toContain('• Technicien');
     expect(argsOf(bridge.invoke, 'repair_upsert')).toEqual([]);
   });
@@ -380,19 +378,19 @@ describe('the parts picker without held parts', () => {
     });
     const { rerender } = await mount();
     await rerender({ addTriggerToken: 1 });
-    const form = dialogNamed(fr.rmAriaAdd);
-    type(form.getByLabelText(fr.rmPartsSearchPh), 'ecran');
+    const form = dialogNamed(fr.repairsFormAddAria);
+    type(form.getByLabelText(fr.repairsPartsSearchPh), 'ecran');
     await settle();
     expect(argsOf(bridge.invoke, 'parts_search').at(-1)).toEqual({ query: 'ecran', limit: 8 });
     expect((form.getByRole('button', { name: /Ecran A52 OLED/ }) as HTMLButtonElement).disabled).toBe(true);
     fireEvent.click(form.getByRole('button', { name: /Ecran A52 ·/ }));
     await settle();
-    const parts = within(form.getByRole('table', { name: fr.rmPartsUsedTitle }));
+    const parts = within(form.getByRole('table', { name: fr.repairsPartsTitle }));
     expect(parts.getByText('Ecran A52')).toBeTruthy();
     expect(parts.getByText('DZD 3 500')).toBeTruthy();
     // With no staff list held, the technician is typed.
-    type(form.getByLabelText(fr.rmRepairerSelect), 'Karim');
-    expect((form.getByLabelText(fr.rmRepairerSelect) as HTMLInputElement).value).toBe('Karim');
+    type(form.getByLabelText(fr.repairsFieldEmployee), 'Karim');
+    expect((form.getByLabelText(fr.repairsFieldEmployee) as HTMLInputElement).value).toBe('Karim');
   });
 
   it('prices the stock lines of a stored ticket from the stock', async () => {
@@ -401,7 +399,7 @@ describe('the parts picker without held parts', () => {
     await press(within(rowOf('Amine Khelifi')), fr.ariaEdit);
     await settle();
     expect(argsOf(bridge.invoke, 'parts_search')).toEqual([{ query: 'Ecran', limit: 8 }]);
-    const parts = within(dialogNamed(fr.rmAriaEdit).getByRole('table', { name: fr.rmPartsUsedTitle }));
+    const parts = within(dialogNamed(fr.repairsFormEditAria).getByRole('table', { name: fr.repairsPartsTitle }));
     expect(parts.getByText('DZD 3 200')).toBeTruthy();
   });
 
@@ -409,8 +407,8 @@ describe('the parts picker without held parts', () => {
     backEnd({ parts_search: { reject: 'database is locked' } });
     const { rerender } = await mount();
     await rerender({ addTriggerToken: 1 });
-    const form = dialogNamed(fr.rmAriaAdd);
-    type(form.getByLabelText(fr.rmPartsSearchPh), 'ecran');
+    const form = dialogNamed(fr.repairsFormAddAria);
+    type(form.getByLabelText(fr.repairsPartsSearchPh), 'ecran');
     await settle();
     expect(form.getByRole('alert').textContent).toBe('database is locked');
   });
@@ -419,34 +417,34 @@ describe('the parts picker without held parts', () => {
 describe('status changes and deletion', () => {
   it('asks before cancelling from the status menu and sends the change only when confirmed', async () => {
     await mount();
-    const menu = within(rowOf('Amine Khelifi')).getByLabelText(fr.thStatus);
+    const menu = within(rowOf('Amine Khelifi')).getByLabelText(fr.repairsColStatus);
     type(menu, 'تم الإلغاء');
     await settle();
-    const question = dialogNamed(fr.repairCancelConfirmTitle);
-    expect(question.getByText(fr.repairCancelConfirmMessage)).toBeTruthy();
+    const question = dialogNamed(fr.repairsCancelTitle);
+    expect(question.getByText(fr.repairsCancelMessage)).toBeTruthy();
     expect(argsOf(bridge.invoke, 'repair_status_update')).toEqual([]);
-    await press(question, fr.repairCancelConfirmBtn);
+    await press(question, fr.repairsCancelConfirm);
     await settle();
     expect(argsOf(bridge.invoke, 'repair_status_update')).toEqual([{ id: 1, status: 'تم الإلغاء' }]);
 
-    type(within(rowOf('Sara')).getByLabelText(fr.thStatus), 'تم الإصلاح');
+    type(within(rowOf('Sara')).getByLabelText(fr.repairsColStatus), 'تم الإصلاح');
     await settle();
-    expect(screen.queryByRole('dialog', { name: fr.repairCancelConfirmTitle })).toBeNull();
+    expect(screen.queryByRole('dialog', { name: fr.repairsCancelTitle })).toBeNull();
     expect(argsOf(bridge.invoke, 'repair_status_update').at(-1)).toEqual({ id: 2, status: 'تم الإصلاح' });
   });
 
   it('sends nothing when the cancellation is declined', async () => {
     await mount();
-    type(within(rowOf('Amine Khelifi')).getByLabelText(fr.thStatus), 'تم الإلغاء');
+    type(within(rowOf('Amine Khelifi')).getByLabelText(fr.repairsColStatus), 'تم الإلغاء');
     await settle();
-    await press(dialogNamed(fr.repairCancelConfirmTitle), fr.accountsCancelBtn);
+    await press(dialogNamed(fr.repairsCancelTitle), fr.accountsCancelBtn);
     expect(argsOf(bridge.invoke, 'repair_status_update')).toEqual([]);
   });
 
   it('shows the back end’s refusal of a delete unchanged', async () => {
     await mount();
     await press(within(rowOf('Amine Khelifi')), fr.ariaDelete);
-    await press(dialogNamed(frTexts.deleteTitle), frTexts.deleteConfirm);
+    await press(dialogNamed(fr.repairsDeleteTitle), fr.repairsDeleteConfirm);
     await settle();
     expect(argsOf(bridge.invoke, 'repair_delete')).toEqual([{ id: 1 }]);
     const notice = screen.getByRole('alertdialog', { name: fr.infoModalTitle });
@@ -457,24 +455,24 @@ describe('status changes and deletion', () => {
 describe('payments', () => {
   it('adds a payment, then shows it in the history and what remains', async () => {
     await mount();
-    await press(within(rowOf('Amine Khelifi')), fr.ariaPayment);
-    const window = dialogNamed(fr.paymentModalAria);
+    await press(within(rowOf('Amine Khelifi')), fr.repairsPaymentsAria);
+    const window = dialogNamed(fr.repairsPaymentsDialogAria);
     expect(window.getByText('DZD 4 000')).toBeTruthy();
-    expect(window.getByText(fr.pmHistoryEmpty)).toBeTruthy();
+    expect(window.getByText(fr.repairsPaymentsHistoryEmpty)).toBeTruthy();
 
-    await press(window, fr.confirmPayment);
+    await press(window, fr.repairsPaymentsConfirm);
     expect(argsOf(bridge.invoke, 'repair_payment_add')).toEqual([]);
     closeAlert();
 
-    type(window.getByLabelText(fr.pmAmountLabel, { exact: false }), '1500');
-    type(window.getByLabelText(fr.pmNoteLabel), ' 2e versement ');
-    await press(window, fr.confirmPayment);
+    type(window.getByLabelText(fr.repairsPaymentsAmount, { exact: false }), '1500');
+    type(window.getByLabelText(fr.repairsPaymentsNote), ' 2e versement ');
+    await press(window, fr.repairsPaymentsConfirm);
     expect(argsOf(bridge.invoke, 'repair_payment_add')).toEqual([
       { payload: { repairId: 1, amount: 1500, date: '2026-03-04', note: '2e versement', paymentMethod: 'Espèces', paymentAccount: '' } },
     ]);
     // What is paid comes back from the back end's totals: 2 500 of 5 000.
     await waitFor(() => expect(window.getAllByText('DZD 2 500')).toHaveLength(2));
-    const history = within(window.getByRole('region', { name: fr.pmHistoryTitle }));
+    const history = within(window.getByRole('region', { name: fr.repairsPaymentsHistoryTitle }));
     expect(history.getByText('DZD 1 500')).toBeTruthy();
     expect(history.getByText('2e versement')).toBeTruthy();
     expect(onWorkspaceRefresh).toHaveBeenCalled();
@@ -484,27 +482,27 @@ describe('payments', () => {
 describe('the row’s chat link and read-only access', () => {
   it('opens the chat with the ready message, or tells the phone is invalid', async () => {
     await mount();
-    await press(within(rowOf('Amine Khelifi')), fr.ariaWhatsapp);
+    await press(within(rowOf('Amine Khelifi')), fr.repairsWhatsappAria);
     expect(openChat).toHaveBeenCalledWith(
       '0555 12 34 56',
       'Bonjour Amine Khelifi, votre Galaxy A52 est réparé et prêt à être retiré chez Atelier Nour. Merci de votre confiance.',
     );
-    await press(within(rowOf('Sara')), fr.ariaWhatsapp);
-    expect(within(screen.getByRole('alertdialog', { name: fr.infoModalTitle })).getByText(fr.whatsappInvalidPhone)).toBeTruthy();
+    await press(within(rowOf('Sara')), fr.repairsWhatsappAria);
+    expect(within(screen.getByRole('alertdialog', { name: fr.infoModalTitle })).getByText(fr.repairsWhatsappInvalidPhone)).toBeTruthy();
   });
 
   it('offers an operator who may not edit the view alone, and ignores the add request', async () => {
     const { rerender } = await mount({ readOnly: true });
     const row = within(rowOf('Amine Khelifi'));
-    for (const name of [fr.ariaEdit, fr.ariaPayment, fr.ariaDelete]) expect(row.queryByRole('button', { name })).toBeNull();
-    expect(row.queryByRole('combobox', { name: fr.thStatus })).toBeNull();
+    for (const name of [fr.ariaEdit, fr.repairsPaymentsAria, fr.ariaDelete]) expect(row.queryByRole('button', { name })).toBeNull();
+    expect(row.queryByRole('combobox', { name: fr.repairsColStatus })).toBeNull();
     await rerender({ addTriggerToken: 1 });
-    expect(screen.queryByRole('dialog', { name: fr.rmAriaAdd })).toBeNull();
-    await press(row, fr.ariaView);
-    const view = dialogNamed(fr.rmAriaView);
-    expect((view.getByLabelText(fr.rmClientName, { exact: false }) as HTMLInputElement).disabled).toBe(true);
-    expect((view.getByLabelText(fr.rmDeviceState) as HTMLSelectElement).disabled).toBe(true);
-    expect(view.queryByRole('button', { name: fr.rmSaveEdit })).toBeNull();
+    expect(screen.queryByRole('dialog', { name: fr.repairsFormAddAria })).toBeNull();
+    await press(row, fr.repairsViewAria);
+    const view = dialogNamed(fr.repairsFormViewAria);
+    expect((view.getByLabelText(fr.repairsFieldClientName, { exact: false }) as HTMLInputElement).disabled).toBe(true);
+    expect((view.getByLabelText(fr.repairsFieldStatus) as HTMLSelectElement).disabled).toBe(true);
+    expect(view.queryByRole('button', { name: fr.repairsFormSaveEdit })).toBeNull();
   });
 
   it('writes the list with its filters at the export button', async () => {
@@ -512,6 +510,6 @@ describe('the row’s chat link and read-only access', () => {
     await rerender({ exportTriggerToken: 1 });
     await settle();
     expect(written).toHaveLength(1);
-    expect(written[0]!.sheets[0]!.rows.map((row) => row[fr.thClient])).toEqual(['Amine Khelifi', 'Sara']);
+    expect(written[0]!.sheets[0]!.rows.map((row) => row[fr.repairsColClient])).toEqual(['Amine Khelifi', 'Sara']);
   });
 });

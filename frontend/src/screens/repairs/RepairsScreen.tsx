@@ -13,7 +13,6 @@ import { RepairsView } from './RepairsView';
 import { type RepairsScreenServices, repairsPageServices, useRepairsScreen } from './useRepairsScreen';
 import { useRepairPayments } from './useRepairPayments';
 import type { RepairDto } from '../../commands/records';
-import { repairsTexts } from './repairsTexts';
 import '../../components/listScreen/listScreen.css';
 import './repairs.css';
 
@@ -39,7 +38,7 @@ function RepairPayments({
     paidTotals,
     language,
     strings,
-    failedText: repairsTexts[language].paymentFailed,
+    failedText: strings.repairsPaymentFailed,
     now: services.now,
     onChanged,
   });
@@ -82,7 +81,7 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
         pageCount={list.pageCount}
         totalCount={list.totalCount}
         loadError={list.error}
-        loadFailedText={repairs.texts.loadFailed}
+        loadFailedText={strings.repairsLoadFailed}
         busyStatus={repairs.busyStatus}
         onPage={list.setPage}
         onPageSize={list.setPageSize}
@@ -96,7 +95,6 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
       {form !== null ? (
         <RepairForm
           strings={strings}
-          texts={repairs.texts}
           language={language}
           dir={dir}
           mode={form.mode}

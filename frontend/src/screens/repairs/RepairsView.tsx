@@ -89,25 +89,25 @@ export function RepairsView(props: RepairsViewProps) {
           <h3>{strings.repairsTableTitle}</h3>
           <div className="rp-header-tools">
             {props.unpaidTotal === null ? null : (
-              <span className="rp-unpaid-total" title={strings.repairUnpaidTotalHint}>
-                {strings.repairUnpaidTotalTag}: <bdi>{props.formatDzd(props.unpaidTotal)}</bdi>
+              <span className="rp-unpaid-total" title={strings.repairsUnpaidTotalHint}>
+                {strings.repairsUnpaidTotalTag}: <bdi>{props.formatDzd(props.unpaidTotal)}</bdi>
               </span>
             )}
             <label className="rp-unpaid-toggle">
               <input type="checkbox" checked={filters.unpaidOnly} onChange={(e) => props.onUnpaidOnly(e.target.checked)} />
-              {strings.repairUnpaidFilterTag}
+              {strings.repairsUnpaidFilterTag}
             </label>
             <button type="button" className="secondary-btn rp-advanced-btn" onClick={props.onAdvanced}>
-              <SlidersHorizontal size={15} aria-hidden="true" /> {strings.advancedFilters}
+              <SlidersHorizontal size={15} aria-hidden="true" /> {strings.repairsAdvancedFilters}
               {props.advancedCount > 0 ? <span className="rp-badge">{props.advancedCount}</span> : null}
             </button>
           </div>
         </div>
 
         <div className="list-filters">
-          <ListSearchFilter label={strings.quickSearchLabel} placeholder={strings.quickSearchPlaceholder} value={filters.search} onSearch={props.onSearch} />
+          <ListSearchFilter label={strings.repairsSearchLabel} placeholder={strings.repairsSearchPlaceholder} value={filters.search} onSearch={props.onSearch} />
           <label className="list-filter">
-            <span className="list-filter-label">{strings.statusFilterLabel}</span>
+            <span className="list-filter-label">{strings.repairsStatusFilterLabel}</span>
             <select value={filters.status} onChange={(e) => props.onStatus(e.target.value)}>
               {statusFilterChoices.map((word) => (
                 <option key={word} value={word}>
@@ -120,19 +120,19 @@ export function RepairsView(props: RepairsViewProps) {
 
         <ListLoadError text={props.loadFailedText} error={props.loadError} />
 
-        <ListTable className="rp-table" label={strings.tableRepairsAria} empty={items.length === 0 && props.loadError === null ? strings.noResultsFilters : null}>
+        <ListTable className="rp-table" label={strings.repairsTableAria} empty={items.length === 0 && props.loadError === null ? strings.repairsEmpty : null}>
           <thead>
             <tr>
-              <th>{strings.thClient}</th>
-              <th>{strings.thPhone}</th>
-              <th>{strings.thDevice}</th>
-              <th>{strings.thIssue}</th>
-              <th>{strings.thPrice}</th>
-              <th>{strings.thPartsUsed}</th>
-              <th>{strings.thEmployee}</th>
-              <th>{strings.thStatus}</th>
-              <th>{strings.thDate}</th>
-              <th>{strings.thActions}</th>
+              <th>{strings.repairsColClient}</th>
+              <th>{strings.repairsColPhone}</th>
+              <th>{strings.repairsColDevice}</th>
+              <th>{strings.repairsColIssue}</th>
+              <th>{strings.repairsColPrice}</th>
+              <th>{strings.repairsColPartsUsed}</th>
+              <th>{strings.repairsColEmployee}</th>
+              <th>{strings.repairsColStatus}</th>
+              <th>{strings.repairsColDate}</th>
+              <th>{strings.repairsColActions}</th>
             </tr>
           </thead>
           <tbody>
@@ -160,7 +160,7 @@ export function RepairsView(props: RepairsViewProps) {
                   <td className="list-num">
                     <bdi>{props.formatDzd(amountDzd(repair.price))}</bdi>
                     <span className="list-sub">
-                      {strings.paidPrefix} {props.formatDzd(paid)}
+                      {strings.repairsPaidPrefix} {props.formatDzd(paid)}
                     </span>
                   </td>
                   <td className="rp-parts-cell">{partsShown(repair.partsUsed)}</td>
@@ -173,7 +173,7 @@ export function RepairsView(props: RepairsViewProps) {
                     ) : (
                       <select
                         className="rp-status-select"
-                        aria-label={strings.thStatus}
+                        aria-label={strings.repairsColStatus}
                         value={repair.status}
                         disabled={props.busyStatus === repair.id}
                         onChange={(e) => props.onStatusChange(repair, e.target.value)}
@@ -189,8 +189,8 @@ export function RepairsView(props: RepairsViewProps) {
                   </td>
                   <td className="list-num">{repair.date.slice(0, 10)}</td>
                   <td className="table-actions">
-                    <div className="list-row-actions" role="group" aria-label={strings.repairActionsAria}>
-                      <button type="button" className="table-action-btn" aria-label={strings.ariaView} onClick={() => props.onView(repair)}>
+                    <div className="list-row-actions" role="group" aria-label={strings.repairsRowActionsAria}>
+                      <button type="button" className="table-action-btn" aria-label={strings.repairsViewAria} onClick={() => props.onView(repair)}>
                         <Eye size={15} aria-hidden="true" />
                       </button>
                       {readOnly ? null : (
@@ -198,7 +198,7 @@ export function RepairsView(props: RepairsViewProps) {
                           <button type="button" className="table-action-btn" aria-label={strings.ariaEdit} onClick={() => props.onEdit(repair)}>
                             <Pencil size={15} aria-hidden="true" />
                           </button>
-                          <button type="button" className="table-action-btn" aria-label={strings.ariaPayment} onClick={() => props.onPayment(repair)}>
+                          <button type="button" className="table-action-btn" aria-label={strings.repairsPaymentsAria} onClick={() => props.onPayment(repair)}>
                             <CreditCard size={15} aria-hidden="true" />
                           </button>
                           <button type="button" className="table-action-btn danger" aria-label={strings.ariaDelete} onClick={() => props.onDelete(repair)}>
@@ -206,7 +206,7 @@ export function RepairsView(props: RepairsViewProps) {
                           </button>
                         </>
                       )}
-                      <button type="button" className="table-action-btn rp-chat-btn" aria-label={strings.ariaWhatsapp} onClick={() => props.onChat(repair)}>
+                      <button type="button" className="table-action-btn rp-chat-btn" aria-label={strings.repairsWhatsappAria} onClick={() => props.onChat(repair)}>
                         <WhatsAppGlyph size={15} />
                       </button>
                     </div>
@@ -222,7 +222,7 @@ export function RepairsView(props: RepairsViewProps) {
           dir={dir}
           range={
             <>
-              {strings.paginationShow} {first}-{last} {strings.paginationMiddle} {props.totalCount} {strings.paginationRepairsWord}
+              {strings.repairsPaginationShow} {first}-{last} {strings.repairsPaginationMiddle} {props.totalCount} {strings.repairsPaginationWord}
             </>
           }
           page={props.page}
@@ -237,7 +237,7 @@ export function RepairsView(props: RepairsViewProps) {
                 </option>
               ))}
             </select>{' '}
-            {strings.paginationPerPage}
+            {strings.repairsPaginationPerPage}
           </label>
         </ListPager>
       </section>

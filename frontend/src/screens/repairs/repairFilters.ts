@@ -60,25 +60,25 @@ export function repairStatCards(
   return [
     {
       key: 'total',
-      label: strings.repairStatTotalLabel,
+      label: strings.repairsStatTotalLabel,
       value: formatInteger(figure(source.repairStatTotal)),
-      trend: fillTemplate(strings.repairStatTrendWeek, { count: figure(source.repairStatWeek) }),
+      trend: fillTemplate(strings.repairsStatTrendWeek, { count: figure(source.repairStatWeek) }),
     },
     {
       key: 'processing',
-      label: strings.repairStatProcessingLabel,
+      label: strings.repairsStatProcessingLabel,
       value: formatInteger(processing),
-      trend: processing > 0 ? strings.repairStatTrendProcessingOn : strings.repairStatTrendProcessingOff,
+      trend: processing > 0 ? strings.repairsStatTrendProcessingOn : strings.repairsStatTrendProcessingOff,
     },
     {
       key: 'ready',
-      label: strings.repairStatReadyLabel,
+      label: strings.repairsStatReadyLabel,
       value: formatInteger(figure(source.repairReadyTotal)),
-      trend: fillTemplate(strings.repairStatTrendReadyToday, { count: figure(source.repairReadyToday) }),
+      trend: fillTemplate(strings.repairsStatTrendReadyToday, { count: figure(source.repairReadyToday) }),
     },
     {
       key: 'income',
-      label: strings.repairStatIncomeLabel,
+      label: strings.repairsStatIncomeLabel,
       value: formatDzd(figure(source.todayIncomeDzd)),
       trend: trendText(figure(source.todayIncomeDzd), figure(source.yesterdayIncomeDzd), repairIncomeTrendTexts(strings)),
     },

@@ -180,8 +180,8 @@ describe('the repairs export', () => {
     await exportRepairList(repairs({ language: 'ar', strings: getDashboardStrings('ar') }), run.services);
     const row = run.written[0]?.sheets[0]?.rows[0] ?? {};
     const ar = getDashboardStrings('ar');
-    expect(row[ar.thStatus]).toBe('تم الإصلاح');
-    expect(row[`${ar.paidPrefix} DZD`]).toBe(0);
+    expect(row[ar.repairsColStatus]).toBe('تم الإصلاح');
+    expect(row[`${ar.repairsPaidPrefix} DZD`]).toBe(0);
   });
 
   it('reports a failure of the file writer like a failing list', async () => {

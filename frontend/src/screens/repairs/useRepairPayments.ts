@@ -77,8 +77,8 @@ export function useRepairPayments(setup: RepairPaymentsSetup) {
     const method = draft.method.trim() === '' ? defaultPaymentMethod(language) : draft.method.trim();
     const account = draft.account.trim();
     const missing: string[] = [];
-    if (isNonPositiveAmount(draft.amount.trim() === '' ? NaN : amount)) missing.push(stripRequiredMark(strings.pmAmountLabel));
-    if (draft.date.trim() === '') missing.push(stripRequiredMark(strings.pmDateLabel));
+    if (isNonPositiveAmount(draft.amount.trim() === '' ? NaN : amount)) missing.push(stripRequiredMark(strings.repairsPaymentsAmount));
+    if (draft.date.trim() === '') missing.push(stripRequiredMark(strings.repairsPaymentsDate));
     const accountLabel = missingPaymentAccountLabel(method, account, language);
     if (accountLabel !== null) missing.push(accountLabel);
     if (requiredAlert.showMissingFields(missing)) return;

@@ -39,7 +39,6 @@ import {
 } from './repairForm';
 import { rememberSavedRepair } from './repairFormMemory';
 import { exportRepairList } from './repairsExport';
-import { repairsTexts } from './repairsTexts';
 
 /** What the screen does with the outside world beyond its commands; the page's own by default. */
 export interface RepairsScreenServices {
@@ -75,7 +74,6 @@ const loadRepairs = async (filters: RepairListFiltersDto, page: number, pageSize
 
 export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServices = repairsPageServices) {
   const { strings, language, readOnly, pageActive, workspaceVersion, workspace } = props;
-  const texts = repairsTexts[language];
   const [filters, setFilters] = useState<RepairFilters>(defaultRepairFilters);
   const list = useListPage({ load: loadRepairs, filters, version: workspaceVersion, enabled: pageActive });
   const [stats, setStats] = useState<{ key: string; stats: RepairStats } | null>(null);
@@ -171,7 +169,7 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
     runSubmit(async () => {
       setFormError('');
       try {
-        const saved = await repairUpsert(repairSavePayload(draft, language, texts.depositLabel));
+        const saved = await repairUpsert(repairSavePayload(draft, language, strings.repairsDepositLabel));
         const { record } = draft;
         rememberSavedRepair({ brand: record.brand, color: record.color, issue: record.issue }, list.items, language);
         if (record.client.trim() !== '' && record.phone.trim() !== '' && !knownPhone(record.phone)) {
@@ -183,7 +181,7 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
         afterWrite();
         return saved;
       } catch (failure) {
-        setFormError(failureText(failure, texts.saveFailed));
+        setFormError(failureText(failure, strings.repairsSaveFailed));
         return null;
       }
     });
@@ -192,19 +190,19 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
     if (form === null || form.mode === 'view' || readOnly) return;
     const { draft } = form;
     const missing = repairMissingFields(draft, {
-      client: stripRequiredMark(strings.rmClientName),
-      phone: stripRequiredMark(strings.rmPhone),
-      brand: stripRequiredMark(strings.rmBrand),
-      device: stripRequiredMark(strings.rmModel),
-      issue: stripRequiredMark(strings.rmFault),
-      employee: stripRequiredMark(strings.rmRepairerSelect),
+      client: stripRequiredMark(strings.repairsFieldClientName),
+      phone: stripRequiredMark(strings.repairsFieldPhone),
+      brand: stripRequiredMark(strings.repairsFieldBrand),
+      device: stripRequiredMark(strings.repairsFieldModel),
+      issue: stripRequiredMark(strings.repairsFieldFault),
+      employee: stripRequiredMark(strings.repairsFieldEmployee),
     });
     if (requiredAlert.showMissingFields(missing)) return;
     if (savesIntoCancellation(draft)) {
       confirm.askConfirm({
-        title: strings.repairCancelConfirmTitle,
-        message: strings.repairCancelConfirmMessage,
-        confirmLabel: strings.repairCancelConfirmBtn,
+        title: strings.repairsCancelTitle,
+        message: strings.repairsCancelMessage,
+        confirmLabel: strings.repairsCancelConfirm,
         action: async () => {
           await saveNow(draft);
         },
@@ -228,16 +226,16 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
         );
         afterWrite();
       } catch (failure) {
-        setNotice({ title: strings.infoModalTitle, message: failureText(failure, texts.statusFailed) });
+        setNotice({ title: strings.infoModalTitle, message: failureText(failure, strings.repairsStatusFailed) });
       } finally {
         setBusyStatus(null);
       }
     };
     if (isCancelled(status) && !isCancelled(repair.status)) {
       confirm.askConfirm({
-        title: strings.repairCancelConfirmTitle,
-        message: strings.repairCancelConfirmMessage,
-        confirmLabel: strings.repairCancelConfirmBtn,
+        title: strings.repairsCancelTitle,
+        message: strings.repairsCancelMessage,
+        confirmLabel: strings.repairsCancelConfirm,
         action: run,
       });
       return;
@@ -248,28 +246,28 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
   const askDelete = (repair: RepairDto) => {
     if (readOnly) return;
     confirm.askConfirm({
-      title: texts.deleteTitle,
-      message: texts.deleteMessage,
-      confirmLabel: texts.deleteConfirm,
+      title: strings.repairsDeleteTitle,
+      message: strings.repairsDeleteMessage,
+      confirmLabel: strings.repairsDeleteConfirm,
       action: async () => {
         try {
           await repairDelete(repair.id);
           afterWrite();
         } catch (failure) {
           // The refusal (payments still on the repair, say) is shown as the back end wrote it.
-          setNotice({ title: strings.infoModalTitle, message: failureText(failure, texts.deleteFailed) });
+          setNotice({ title: strings.infoModalTitle, message: failureText(failure, strings.repairsDeleteFailed) });
         }
       },
     });
   };
 
-  const latestTexts = useRef(texts);
-  latestTexts.current = texts;
+  const latestStrings = useRef(strings);
+  latestStrings.current = strings;
   const chat = async (repair: RepairDto) => {
     const shop = await services.shopName().catch(() => '');
-    const message = latestTexts.current.readyMessage(repair.client.trim(), repair.device.trim(), shop);
+    const message = latestStrings.current.repairsReadyMessage(repair.client.trim(), repair.device.trim(), shop);
     const opened = await services.openChat(repair.phone, message);
-    if (!opened) setNotice({ title: strings.infoModalTitle, message: strings.whatsappInvalidPhone });
+    if (!opened) setNotice({ title: strings.infoModalTitle, message: strings.repairsWhatsappInvalidPhone });
   };
 
   const loadedMemory = useMemo(
@@ -278,7 +276,6 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
   );
 
   return {
-    texts,
     filters,
     setFilter,
     setFilters,

@@ -83,6 +83,8 @@ export const ar = {
   infoModalOk: 'حسناً',
   dialogContinue: 'متابعة',
   closeAria: 'إغلاق',
+  ariaEdit: 'تعديل',
+  ariaDelete: 'حذف',
   cancel: 'إلغاء',
   accountLogout: 'تسجيل الخروج',
   sectionNotAvailableYet: 'هذا القسم غير متوفر بعد.',

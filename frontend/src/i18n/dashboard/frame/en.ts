@@ -83,6 +83,8 @@ export const en: typeof ar = {
   infoModalOk: 'OK',
   dialogContinue: 'Continue',
   closeAria: 'Close',
+  ariaEdit: 'Edit',
+  ariaDelete: 'Delete',
   cancel: 'Cancel',
   accountLogout: 'Sign out',
   sectionNotAvailableYet: 'This section is not available yet.',

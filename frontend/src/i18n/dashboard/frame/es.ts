@@ -83,6 +83,8 @@ const spanishEntries: Omit<typeof ar, 'proName' | 'proRole'> = {
   infoModalOk: 'Aceptar',
   dialogContinue: 'Continuar',
   closeAria: 'Cerrar',
+  ariaEdit: 'Editar',
+  ariaDelete: 'Eliminar',
   cancel: 'Cancelar',
   accountLogout: 'Cerrar sesion',
   sectionNotAvailableYet: 'Esta sección aún no está disponible.',

@@ -83,6 +83,8 @@ export const fr: typeof ar = {
   infoModalOk: 'OK',
   dialogContinue: 'Continuer',
   closeAria: 'Fermer',
+  ariaEdit: 'Modifier',
+  ariaDelete: 'Supprimer',
   cancel: 'Annuler',
   accountLogout: 'Deconnexion',
   sectionNotAvailableYet: "Cette section n'est pas encore disponible.",
