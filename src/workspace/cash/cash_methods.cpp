@@ -27,9 +27,10 @@ const std::string kRepairsSql =
     "SELECT COALESCE(SUM(amount), 0) FROM repair_payments WHERE COALESCE(deleted_at, '') = '' "
     "AND " +
     sql_cash_condition();
-constexpr std::string_view kSalesSql =
+const std::string kSalesSql =
     "SELECT COALESCE(SUM(total), 0) FROM sales_register WHERE COALESCE(deleted_at, '') = '' "
-    "AND COALESCE(is_credit, 0) = 0";
+    "AND " +
+    std::string(kSaleIsCash);
 const std::string kManualSql =
     "SELECT COALESCE(SUM(amount), 0) FROM manual_cash WHERE COALESCE(deleted_at, '') = '' "
     "AND trim(entry_type) = ?1 AND " +

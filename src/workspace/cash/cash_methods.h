@@ -1,7 +1,7 @@
 #pragma once
 
-// Which payment methods are cash, and the shop's all-time net cash
-// movement.
+// Which payment methods are cash, which sales are, and the shop's all-time
+// net cash movement.
 //
 // The cash rule exists twice and both forms stand as they are: as a
 // condition inside SQL (SQLite's trim, spaces only, and lower, ASCII letters
@@ -28,6 +28,10 @@ inline constexpr std::array<std::string_view, 5> kCashWords{"نقدي", "espèce
 // be joined with AND: an empty method (NULL counting as empty) or one of
 // the cash words.
 const std::string& sql_cash_condition();
+
+// A sale counts as cash unless it is a credit ticket: the condition over
+// `sales_register`, to be joined with AND, for every sum of the cash sales.
+inline constexpr std::string_view kSaleIsCash = "COALESCE(is_credit, 0) = 0";
 
 // The in-memory rule: empty, or one of the cash words, once trimmed of
 // Unicode white space and lower-cased.

@@ -7,6 +7,7 @@
 #include "common/encode.h"
 #include "common/try.h"
 #include "db/rows.h"
+#include "workspace/cash/cash_day_totals.h"
 #include "workspace/repairs/repair_payments.h"
 
 namespace tolvane::workspace {
@@ -20,8 +21,8 @@ constexpr std::size_t kIdsPerStatement = 500;
 
 DbResult<double> day_sum(db::Connection& connection, std::string_view sql, std::string_view day) {
     TV_TRY(stmt, connection.prepare_cached(sql));
-    const db::SqlValue params[] = {day};
-    return db::query_double(stmt, params);
+    const db::SqlValue of_day[] = {day};
+    return db::query_double(stmt, of_day);
 }
 
 }  // namespace
@@ -46,23 +47,6 @@ DbResult<double> repair_payments_day_total(db::Connection& connection, std::stri
     return day_sum(connection,
                    "SELECT COALESCE(SUM(amount), 0) FROM repair_payments "
                    "WHERE substr(trim(date),1,10) = ?1 AND COALESCE(deleted_at, '') = ''",
-                   day);
-}
-
-DbResult<double> sales_day_total(db::Connection& connection, std::string_view day) {
-    return day_sum(connection,
-                   "SELECT COALESCE(SUM(total), 0) FROM sales_register "
-                   "WHERE substr(trim(date),1,10) = ?1 AND COALESCE(deleted_at, '') = '' "
-                   "AND COALESCE(is_credit, 0) = 0",
-                   day);
-}
-
-DbResult<double> manual_cash_in_day_total(db::Connection& connection, std::string_view day) {
-    return day_sum(connection,
-                   "SELECT COALESCE(SUM(amount), 0) FROM manual_cash "
-                   "WHERE substr(trim(date),1,10) = ?1 AND trim(entry_type) = 'دخول' "
-                   "AND COALESCE(deleted_at, '') = '' "
-                   "AND trim(COALESCE(category, '')) NOT IN ('موردين', 'مورد')",
                    day);
 }
 

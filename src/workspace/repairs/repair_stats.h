@@ -2,7 +2,8 @@
 
 // The counters and income figures of the repairs screen (`repair_stats`),
 // computed on demand from the tables with the list's filters, the day sums
-// they take, and the late-repair count of the notifications.
+// of the repair payments they take, and the late-repair count of the
+// notifications.
 
 #include <cstdint>
 #include <string_view>
@@ -52,15 +53,13 @@ Result<RepairStats, CommandError> repair_stats(db::Connection& connection,
 // The live repairs that are late today, or the database error.
 db::DbResult<std::int64_t> repairs_late_count(db::Connection& connection);
 
-// Day sums: every one `COALESCE(SUM(...), 0)` over the rows whose trimmed
-// date begins with the "%Y-%m-%d" day given.
+// Day sums of the repair payments: every one `COALESCE(SUM(...), 0)` over
+// the live rows whose trimmed date begins with the "%Y-%m-%d" day given.
+// The shop's takings add the cash sales and the manual cash brought in,
+// whose day totals are the cashbook's (`workspace/cash/cash_day_totals.h`).
 
 // Live repair payments of the day, whatever their repair.
 db::DbResult<double> repair_payments_day_total(db::Connection& connection, std::string_view day);
-// Live cash sales of the day (credit tickets left out).
-db::DbResult<double> sales_day_total(db::Connection& connection, std::string_view day);
-// Live manual cash in of the day, outside the supplier categories.
-db::DbResult<double> manual_cash_in_day_total(db::Connection& connection, std::string_view day);
 // Live payments of the day of these repairs, at most 500 ids a statement;
 // 0 and no query for no ids.
 db::DbResult<double> repair_payments_day_total_for_ids(db::Connection& connection,

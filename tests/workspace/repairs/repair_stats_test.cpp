@@ -171,11 +171,7 @@ TEST_F(RepairStatsTest, daySumsLeaveOutWhatIsNotTakings) {
     const Case cases[] = {
         {"payments today", &repair_payments_day_total, "2024-06-10", 1500},
         {"payments yesterday", &repair_payments_day_total, "2024-06-09", 200},
-        {"cash sales today, no credit, no deleted", &sales_day_total, "2024-06-10", 3000},
-        {"cash in today, no supplier category, no money out", &manual_cash_in_day_total,
-         "2024-06-10", 400},
-        {"cash in yesterday, trimmed words", &manual_cash_in_day_total, "2024-06-09", 30},
-        {"a day without anything", &sales_day_total, "2024-06-01", 0},
+        {"a day without payments", &repair_payments_day_total, "2024-06-01", 0},
     };
     for (const Case& c : cases) {
         auto got = c.sum(workspace_.db(), c.day);
