@@ -28,13 +28,13 @@ describe('frame confirmation box', () => {
     const action = vi.fn();
     render(<Frame request={() => ({ title: '', message: 'Supprimer ce compte ?', action })} />);
     fireEvent.click(screen.getByText('ask'));
-    const dialog = screen.getByRole('dialog', { name: fr.ariaDelete });
+    const dialog = screen.getByRole('dialog', { name: fr.frameDeleteAria });
     expect(dialog.querySelector('h2')?.textContent).toBe(fr.accountsDeleteBtn);
-    expect(screen.getByRole('button', { name: fr.closeAria }).className).toBe('rm-close');
+    expect(screen.getByRole('button', { name: fr.frameCloseAria }).className).toBe('rm-close');
     fireEvent.click(screen.getByRole('button', { name: fr.accountsCancelBtn }));
     expect(screen.queryByRole('dialog')).toBeNull();
     fireEvent.click(screen.getByText('ask'));
-    fireEvent.click(screen.getByRole('button', { name: fr.closeAria }));
+    fireEvent.click(screen.getByRole('button', { name: fr.frameCloseAria }));
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(action).not.toHaveBeenCalled();
   });

@@ -34,7 +34,7 @@ export function useFrameConfirm(): FrameConfirm {
   return { pending, askConfirm, cancelConfirm, confirmPending };
 }
 
-export type FrameConfirmStrings = Pick<DashboardStrings, 'ariaDelete' | 'accountsDeleteBtn' | 'accountsCancelBtn' | 'closeAria'>;
+export type FrameConfirmStrings = Pick<DashboardStrings, 'frameDeleteAria' | 'accountsDeleteBtn' | 'accountsCancelBtn' | 'frameCloseAria'>;
 
 export interface FrameConfirmModalProps {
   confirm: FrameConfirm;
@@ -48,11 +48,11 @@ export function FrameConfirmModal({ confirm, strings }: FrameConfirmModalProps) 
     <ConfirmModal
       open={pending !== null}
       title={title}
-      ariaLabel={pending?.title || strings.ariaDelete}
+      ariaLabel={pending?.title || strings.frameDeleteAria}
       message={pending?.message ?? ''}
       confirmLabel={pending?.confirmLabel || strings.accountsDeleteBtn}
       cancelLabel={strings.accountsCancelBtn}
-      closeLabel={strings.closeAria}
+      closeLabel={strings.frameCloseAria}
       onConfirm={() => {
         confirmPending().catch((error: unknown) => console.error('Confirmed action failed', error));
       }}

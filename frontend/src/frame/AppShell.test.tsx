@@ -37,30 +37,30 @@ async function mountAs(permissionsJson: string | null) {
 
 const header = () => within(screen.getByRole('banner'));
 const navLabels = () => [...document.querySelectorAll('.dash-nav-item')].map((item) => item.textContent);
-const infoDialog = () => screen.queryByRole('alertdialog', { name: fr.infoModalTitle });
+const infoDialog = () => screen.queryByRole('alertdialog', { name: fr.frameInfoModalTitle });
 const open = async (section: (typeof sectionIds)[number]) => {
-  fireEvent.click(screen.getByRole('button', { name: fr.sidebar[section] }));
+  fireEvent.click(screen.getByRole('button', { name: fr.frameSidebar[section] }));
   await act(async () => {});
 };
 
 describe('the frame', () => {
   it('lists every section in the registry order, and only those an operator may view', async () => {
     await mountAs('{}');
-    expect(navLabels()).toEqual(sectionIds.map((id) => fr.sidebar[id]));
+    expect(navLabels()).toEqual(sectionIds.map((id) => fr.frameSidebar[id]));
     cleanup();
     sessionStorage.clear();
 
     await mountAs(JSON.stringify({ settings: { view: true }, cash: { view: true }, home: { view: true } }));
-    expect(navLabels()).toEqual([fr.sidebar.home, fr.sidebar.cash, fr.sidebar.settings]);
+    expect(navLabels()).toEqual([fr.frameSidebar.home, fr.frameSidebar.cash, fr.frameSidebar.settings]);
     // Repairs may not be viewed: the first viewable section is shown.
-    expect(document.querySelector('.dash-nav-item.active')?.textContent).toBe(fr.sidebar.home);
+    expect(document.querySelector('.dash-nav-item.active')?.textContent).toBe(fr.frameSidebar.home);
   });
 
   it.each([
-    ['the export of a section whose screen is not built', 'suppliers', fr.export],
-    ['the creation of a section whose screen is not built', 'suppliers', fr.btnAddSupplier],
-    ['the export of another list', 'customers', fr.export],
-    ['the creation of another record', 'debts', fr.btnNewDebt],
+    ['the export of a section whose screen is not built', 'suppliers', fr.frameExport],
+    ['the creation of a section whose screen is not built', 'suppliers', fr.frameBtnAddSupplier],
+    ['the export of another list', 'customers', fr.frameExport],
+    ['the creation of another record', 'debts', fr.frameBtnNewDebt],
   ] as const)('answers %s with the notice that the section is not available yet', async (_label, section, button) => {
     await mountAs('{}');
     await open(section);
@@ -69,17 +69,17 @@ describe('the frame', () => {
     await act(async () => {});
     const dialog = infoDialog();
     expect(dialog).not.toBeNull();
-    expect(within(dialog!).getByText(fr.sectionNotAvailableYet)).toBeTruthy();
-    expect(dialog!.textContent).not.toContain(fr.exportFailedMessage);
+    expect(within(dialog!).getByText(fr.frameSectionNotAvailableYet)).toBeTruthy();
+    expect(dialog!.textContent).not.toContain(fr.frameExportFailedMessage);
     // Nothing was asked of the back end for it.
     expect(sentCalls(bridge.invoke).slice(before).filter(([cmd]) => !cmd.startsWith('plugin:'))).toEqual([]);
   });
 
   it('offers no creation button to an operator who may only view the section', async () => {
     await mountAs(JSON.stringify({ repairs: { view: true }, debts: { view: true, edit: true } }));
-    expect(header().queryByRole('button', { name: fr.btnNewRepair })).toBeNull();
+    expect(header().queryByRole('button', { name: fr.frameBtnNewRepair })).toBeNull();
     await open('debts');
-    expect(header().getByRole('button', { name: fr.btnNewDebt })).toBeTruthy();
+    expect(header().getByRole('button', { name: fr.frameBtnNewDebt })).toBeTruthy();
   });
 
   it('keeps the settings tab while the section is shown and opens it on the general tab after leaving', async () => {

@@ -90,7 +90,7 @@ export function AppShell() {
         typeof detail === 'object' && detail !== null && 'filename' in detail && typeof detail.filename === 'string'
           ? detail.filename
           : '';
-      setInfo({ title: strings.exportSuccessTitle, message: strings.exportSuccessMessage(name) });
+      setInfo({ title: strings.frameExportSuccessTitle, message: strings.frameExportSuccessMessage(name) });
     };
     window.addEventListener(EXPORT_SUCCESS_EVENT, onExported);
     return () => window.removeEventListener(EXPORT_SUCCESS_EVENT, onExported);
@@ -138,7 +138,7 @@ export function AppShell() {
     onRequest: (intent) => dispatch({ type: 'request', intent }),
   };
 
-  const notAvailable = () => setInfo({ title: strings.infoModalTitle, message: strings.sectionNotAvailableYet });
+  const notAvailable = () => setInfo({ title: strings.frameInfoModalTitle, message: strings.frameSectionNotAvailableYet });
 
   const onExport = () => {
     void exportActiveSection(
@@ -223,7 +223,7 @@ export function AppShell() {
             open={info !== null}
             title={info?.title ?? ''}
             message={info?.message ?? ''}
-            okLabel={strings.infoModalOk}
+            okLabel={strings.frameInfoModalOk}
             onClose={() => setInfo(null)}
           />
         </>

@@ -20,8 +20,8 @@ export function Header({ strings, section, homeView, canCreate, onHomeView, onEx
   return (
     <header className="dash-header">
       <div className="dash-header-titles">
-        <h1>{titleKey === null ? '' : strings.sectionTitle[titleKey]}</h1>
-        <p>{titleKey === null ? '' : strings.sectionSubtitle[titleKey]}</p>
+        <h1>{titleKey === null ? '' : strings.frameSectionTitle[titleKey]}</h1>
+        <p>{titleKey === null ? '' : strings.frameSectionSubtitle[titleKey]}</p>
       </div>
       <div className="header-actions">
         {section === 'home' &&
@@ -36,7 +36,7 @@ export function Header({ strings, section, homeView, canCreate, onHomeView, onEx
           ))}
         {section !== null && hasExportButton(section) && (
           <button type="button" className="btn btn-secondary header-btn-excel" onClick={onExport}>
-            {strings.export}
+            {strings.frameExport}
           </button>
         )}
         {canCreate && createLabel !== undefined && (

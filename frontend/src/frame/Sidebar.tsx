@@ -21,7 +21,7 @@ export function Sidebar({ strings, sections, active, operator, onOpen, onLogout 
         </div>
         <div className="dash-brand-text">
           <strong>Tolvane</strong>
-          <span>{strings.brandSubtitle}</span>
+          <span>{strings.frameBrandSubtitle}</span>
         </div>
       </div>
       <nav className="dash-nav">
@@ -39,7 +39,7 @@ export function Sidebar({ strings, sections, active, operator, onOpen, onLogout 
               <span className="dash-nav-icon">
                 <Icon size={16} strokeWidth={2} aria-hidden="true" />
               </span>
-              <span className="dash-nav-label">{strings.sidebar[id]}</span>
+              <span className="dash-nav-label">{strings.frameSidebar[id]}</span>
             </button>
           );
         })}

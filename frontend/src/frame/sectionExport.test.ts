@@ -143,7 +143,7 @@ describe('the employees export', () => {
 });
 
 describe('the other sections', () => {
-  const notAvailable = [[fr.infoModalTitle, fr.sectionNotAvailableYet]];
+  const notAvailable = [[fr.frameInfoModalTitle, fr.frameSectionNotAvailableYet]];
   it.each<[SectionExportState['section'], boolean, boolean, string[], string[][]]>([
     ['customers', true, false, ['customers'], []],
     ['repairs', true, false, ['repairs'], []],

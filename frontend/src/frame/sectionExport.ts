@@ -89,7 +89,7 @@ export async function exportActiveSection(state: SectionExportState, pageService
     return;
   }
   if (!state.screenAvailable) {
-    services.showInfo(state.strings.infoModalTitle, state.strings.sectionNotAvailableYet);
+    services.showInfo(state.strings.frameInfoModalTitle, state.strings.frameSectionNotAvailableYet);
     return;
   }
   services.requestScreenExport(section);

@@ -32,7 +32,7 @@ import { SettingsScreen } from './SettingsScreen';
 export { type SectionId, sectionIds } from './sectionIds';
 
 type CreateLabelKey = {
-  [K in keyof DashboardStrings]: K extends `btnNew${string}` | `btnAdd${string}` ? K : never;
+  [K in keyof DashboardStrings]: K extends `frameBtnNew${string}` | `frameBtnAdd${string}` ? K : never;
 }[keyof DashboardStrings];
 
 /** The header's creation button of a section. */
@@ -66,35 +66,35 @@ const screenCreate = <L extends CreateLabelKey>(label: L) => ({ kind: 'screen', 
 
 export const sectionRegistry = {
   home: { id: 'home', icon: House, screen: HomeScreen, export: 'none' },
-  repairs: { id: 'repairs', icon: Wrench, screen: RepairsScreen, create: screenCreate('btnNewRepair'), export: 'screen' },
-  customers: { id: 'customers', icon: Users, create: screenCreate('btnNewCustomer'), export: 'screen' },
-  sales: { id: 'sales', icon: ShoppingCart, create: screenCreate('btnNewInvoice'), export: 'screen' },
-  proforma: { id: 'proforma', icon: FileText, create: screenCreate('btnNewProforma'), export: 'screen' },
-  deliveryNotes: { id: 'deliveryNotes', icon: Truck, create: screenCreate('btnNewDeliveryNote'), export: 'screen' },
+  repairs: { id: 'repairs', icon: Wrench, screen: RepairsScreen, create: screenCreate('frameBtnNewRepair'), export: 'screen' },
+  customers: { id: 'customers', icon: Users, create: screenCreate('frameBtnNewCustomer'), export: 'screen' },
+  sales: { id: 'sales', icon: ShoppingCart, create: screenCreate('frameBtnNewInvoice'), export: 'screen' },
+  proforma: { id: 'proforma', icon: FileText, create: screenCreate('frameBtnNewProforma'), export: 'screen' },
+  deliveryNotes: { id: 'deliveryNotes', icon: Truck, create: screenCreate('frameBtnNewDeliveryNote'), export: 'screen' },
   salesRegister: {
     id: 'salesRegister',
     icon: ClipboardList,
-    create: { kind: 'posWindow', label: 'btnNewSale' },
+    create: { kind: 'posWindow', label: 'frameBtnNewSale' },
     export: 'screen',
   },
-  cash: { id: 'cash', icon: Wallet, create: screenCreate('btnNewCashOp'), export: 'screen' },
-  orders: { id: 'orders', icon: ClipboardList, screen: GoodsScreen, create: screenCreate('btnAddGood'), export: 'screen' },
-  parts: { id: 'parts', icon: PackageSearch, screen: PartsScreen, create: screenCreate('btnAddPart'), export: 'screen' },
+  cash: { id: 'cash', icon: Wallet, create: screenCreate('frameBtnNewCashOp'), export: 'screen' },
+  orders: { id: 'orders', icon: ClipboardList, screen: GoodsScreen, create: screenCreate('frameBtnAddGood'), export: 'screen' },
+  parts: { id: 'parts', icon: PackageSearch, screen: PartsScreen, create: screenCreate('frameBtnAddPart'), export: 'screen' },
   purchaseOrders: {
     id: 'purchaseOrders',
     icon: ShoppingBag,
-    create: screenCreate('btnNewPurchaseOrder'),
+    create: screenCreate('frameBtnNewPurchaseOrder'),
     export: 'screen',
   },
   inventoryReceipts: {
     id: 'inventoryReceipts',
     icon: PackageCheck,
-    create: screenCreate('btnNewInventoryReceipt'),
+    create: screenCreate('frameBtnNewInventoryReceipt'),
     export: 'screen',
   },
-  suppliers: { id: 'suppliers', icon: Building2, create: screenCreate('btnAddSupplier'), export: 'screen' },
-  employees: { id: 'employees', icon: Briefcase, create: screenCreate('btnNewEmployee'), export: 'frame' },
-  debts: { id: 'debts', icon: BadgeDollarSign, create: screenCreate('btnNewDebt'), export: 'screen' },
+  suppliers: { id: 'suppliers', icon: Building2, create: screenCreate('frameBtnAddSupplier'), export: 'screen' },
+  employees: { id: 'employees', icon: Briefcase, create: screenCreate('frameBtnNewEmployee'), export: 'frame' },
+  debts: { id: 'debts', icon: BadgeDollarSign, create: screenCreate('frameBtnNewDebt'), export: 'screen' },
   settings: { id: 'settings', icon: Settings, screen: SettingsScreen, export: 'none' },
 } as const satisfies Registry;
 

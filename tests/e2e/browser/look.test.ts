@@ -27,7 +27,7 @@ function openDashboard(language: Language, night: boolean, width: number, admin 
 
 /** Opens the home section's figures (the section opens on its report). */
 async function openHomeFigures(page: Page, language: Language) {
-  await page.getByRole('button', { name: dashboardStrings[language].sidebar.home, exact: true }).click();
+  await page.getByRole('button', { name: dashboardStrings[language].frameSidebar.home, exact: true }).click();
   await page.locator('.header-btn-strategy').click();
   await page.locator('.home-kpi').nth(4).waitFor();
 }

@@ -75,7 +75,7 @@ async function remembered(combobox: Locator, text: string) {
 
 /** Takes a ticket in through the header button and the form; returns the barcode the form gave it. */
 async function takeIn(ticket: Ticket, screenshot?: string): Promise<string> {
-  await page.locator('.dash-header').getByRole('button', { name: ar.btnNewRepair }).click();
+  await page.locator('.dash-header').getByRole('button', { name: ar.frameBtnNewRepair }).click();
   const form = page.getByRole('dialog', { name: ar.repairsFormAddAria });
   const field = (label: string) => form.getByLabel(label, { exact: false }).first();
   await field(ar.repairsFieldClientName).fill(ticket.client);
@@ -259,7 +259,7 @@ describe('the repairs page in Arabic', () => {
     const row = rowOf('نبيل حداد');
 
     // An edit adds the screen from the stock; the save takes it out.
-    await row.getByRole('button', { name: ar.ariaEdit }).click();
+    await row.getByRole('button', { name: ar.frameEditAria }).click();
     const form = page.getByRole('dialog', { name: ar.repairsFormEditAria });
     const partsTable = form.getByRole('table', { name: ar.repairsPartsTitle });
     expect(await partsTable.locator('tbody bdi').allInnerTexts()).toEqual([batteryPart]);
@@ -312,18 +312,18 @@ describe('the repairs page in Arabic', () => {
         message: 'the remembered fault reaches the back end',
       })
       .toEqual(['زر التشغيل']);
-    await rowOf('مريم بن صالح').getByRole('button', { name: ar.ariaDelete }).click();
+    await rowOf('مريم بن صالح').getByRole('button', { name: ar.frameDeleteAria }).click();
     const question = page.getByRole('dialog', { name: ar.repairsDeleteTitle });
     await question.getByText(ar.repairsDeleteMessage).waitFor();
     await question.getByRole('button', { name: ar.repairsDeleteConfirm, exact: true }).click();
-    const notice = page.getByRole('alertdialog', { name: ar.infoModalTitle });
+    const notice = page.getByRole('alertdialog', { name: ar.frameInfoModalTitle });
     await notice.waitFor();
     await page.screenshot({ path: await screenshotPath('repairs-ar-delete-refused') });
     const refusal = await call(page, 'repair_delete', { id: ticket.id });
     expect(refusal.ok).toBe(false);
     const shown = await notice.locator('p').first().innerText();
     expect(shown).toBe(String((refusal as { error: unknown }).error));
-    await notice.locator('.rm-confirm-footer').getByRole('button', { name: ar.infoModalOk }).click();
+    await notice.locator('.rm-confirm-footer').getByRole('button', { name: ar.frameInfoModalOk }).click();
     await notice.waitFor({ state: 'detached' });
     expect((await repairNamed('مريم بن صالح')).id).toBe(ticket.id);
     await rowOf('مريم بن صالح').waitFor();

@@ -81,8 +81,8 @@ async function saveForm(page: Page, saveLabel: string) {
 describe('the goods screen in Arabic', () => {
   it('adds, edits, finds by a scanned barcode and deletes a good', async () => {
     const { page, errors } = await openDashboard(session, { language: 'ar', night: false, admin: true });
-    await openSection(page, ar.sidebar.orders, ar.goodsTableAria);
-    await page.locator('.dash-header').getByRole('button', { name: ar.btnAddGood }).click();
+    await openSection(page, ar.frameSidebar.orders, ar.goodsTableAria);
+    await page.locator('.dash-header').getByRole('button', { name: ar.frameBtnAddGood }).click();
     await fillForm(page, [
       [ar.goodsFieldName, 'سماعة بلوتوث JBL'],
       [ar.goodsFieldBrand, 'JBL'],
@@ -93,7 +93,7 @@ describe('the goods screen in Arabic', () => {
       [ar.goodsFieldBarcode, '6130000000123'],
     ]);
     await saveForm(page, ar.goodsSave);
-    await page.locator('.dash-header').getByRole('button', { name: ar.btnAddGood }).click();
+    await page.locator('.dash-header').getByRole('button', { name: ar.frameBtnAddGood }).click();
     await fillForm(page, [
       [ar.goodsFieldName, 'شاحن سريع 20W'],
       [ar.goodsFieldQuantity, '2'],
@@ -138,8 +138,8 @@ describe('the goods screen in Arabic', () => {
 describe('the spare-parts screen in Arabic', () => {
   it('adds, edits, finds by a scanned barcode and deletes a part', async () => {
     const { page, errors } = await openDashboard(session, { language: 'ar', night: false, admin: true });
-    await openSection(page, ar.sidebar.parts, ar.partsTableAria);
-    const add = page.locator('.dash-header').getByRole('button', { name: ar.btnAddPart });
+    await openSection(page, ar.frameSidebar.parts, ar.partsTableAria);
+    const add = page.locator('.dash-header').getByRole('button', { name: ar.frameBtnAddPart });
     await add.click();
     await fillForm(page, [
       [ar.partsFieldName, 'شاشة iPhone 11'],
@@ -206,11 +206,11 @@ describe('an operator who may only view the stock', () => {
     );
     await page.reload();
     await page.locator('.dash-sidebar').waitFor();
-    expect(await page.locator('.dash-nav-item').allInnerTexts()).toEqual([ar.sidebar.orders, ar.sidebar.parts]);
+    expect(await page.locator('.dash-nav-item').allInnerTexts()).toEqual([ar.frameSidebar.orders, ar.frameSidebar.parts]);
 
     for (const [label, tableName, name, add, edit] of [
-      [ar.sidebar.orders, ar.goodsTableAria, 'ساعة ذكية للعرض', ar.btnAddGood, ar.goodsEditAria],
-      [ar.sidebar.parts, ar.partsTableAria, 'موصل شحن للعرض', ar.btnAddPart, ar.partsEditAria],
+      [ar.frameSidebar.orders, ar.goodsTableAria, 'ساعة ذكية للعرض', ar.frameBtnAddGood, ar.goodsEditAria],
+      [ar.frameSidebar.parts, ar.partsTableAria, 'موصل شحن للعرض', ar.frameBtnAddPart, ar.partsEditAria],
     ] as const) {
       await openSection(page, label, tableName);
       await rowOf(page, tableName, name).waitFor();
@@ -262,7 +262,7 @@ describe('the spreadsheet of each stock list', () => {
     }
     await stored(page, 'good_upsert', { good: newGood({ productName: 'Clavier USB', category: 'ملحقات' }) });
 
-    await openSection(page, ar.sidebar.orders, ar.goodsTableAria);
+    await openSection(page, ar.frameSidebar.orders, ar.goodsTableAria);
     await page.locator('.goods-screen input[type="search"]').fill('redmi');
     await expect.poll(() => shownNames(page, ar.goodsTableAria), { message: 'the search lists the three Redmi' }).toEqual([
       'Redmi Note 3',
@@ -290,7 +290,7 @@ describe('the spreadsheet of each stock list', () => {
     expect(goods.get(ar.goodsColStatus)).toEqual(['متوفر', 'متوفر', 'كمية منخفضة']);
     await page.getByRole('alertdialog').locator('.rm-footer').getByRole('button').click();
 
-    await openSection(page, ar.sidebar.parts, ar.partsTableAria);
+    await openSection(page, ar.frameSidebar.parts, ar.partsTableAria);
     await page.locator('.parts-screen input[type="search"]').fill('redmi');
     await expect.poll(() => shownNames(page, ar.partsTableAria), { message: 'the search lists the three parts' }).toHaveLength(3);
     const [partsFile, partsSheet] = await exported(page);
@@ -314,14 +314,14 @@ describe('the look of the stock screens', () => {
     await stored(page, 'good_upsert', {
       good: newGood({ productName: `Galaxy A15 ${language}`, brand: 'Samsung', model: 'A15', quantity: 0, status: 'نفد', barcode: `61300000010${language === 'ar' ? 1 : 2}` }),
     });
-    await openSection(page, strings.sidebar.orders, strings.goodsTableAria);
+    await openSection(page, strings.frameSidebar.orders, strings.goodsTableAria);
     await rowOf(page, strings.goodsTableAria, `Galaxy A15 ${language}`).waitFor();
     await page.screenshot({ path: await screenshotPath(`stock-goods-${language}`) });
-    await page.locator('.dash-header').getByRole('button', { name: strings.btnAddGood }).click();
+    await page.locator('.dash-header').getByRole('button', { name: strings.frameBtnAddGood }).click();
     await page.getByRole('dialog').waitFor();
     await page.screenshot({ path: await screenshotPath(`stock-goods-${language}-form`) });
     await page.getByRole('dialog').locator('.rm-footer').getByRole('button', { name: strings.goodsCancel }).click();
-    await openSection(page, strings.sidebar.parts, strings.partsTableAria);
+    await openSection(page, strings.frameSidebar.parts, strings.partsTableAria);
     await page.screenshot({ path: await screenshotPath(`stock-parts-${language}`) });
     expect(errors).toEqual([]);
     await page.close();

@@ -81,8 +81,8 @@ export function ListPager({ strings, dir, range, page, pageCount, onPage, childr
         currentPage={page}
         totalPages={pageCount}
         onPageChange={onPage}
-        prevLabel={strings.paginationPrev}
-        nextLabel={strings.paginationNext}
+        prevLabel={strings.framePaginationPrev}
+        nextLabel={strings.framePaginationNext}
         dir={dir}
       />
     </div>

@@ -33,7 +33,7 @@ export function ListScreenDialogs<T extends { id: number }, F, D>({
         message={fillTemplate(deleteMessage, { name: (state.deleting === null ? undefined : nameOf(state.deleting)) ?? '' })}
         confirmLabel={deleteConfirm}
         cancelLabel={cancel}
-        closeLabel={strings.closeAria}
+        closeLabel={strings.frameCloseAria}
         onConfirm={state.confirmDelete}
         onClose={state.cancelDelete}
       />
@@ -41,7 +41,7 @@ export function ListScreenDialogs<T extends { id: number }, F, D>({
         open={state.notice !== null}
         title={state.notice?.title ?? ''}
         message={state.notice?.message ?? ''}
-        okLabel={strings.infoModalOk}
+        okLabel={strings.frameInfoModalOk}
         onClose={state.closeNotice}
       />
       <InfoModal {...state.requiredAlert.validationAlertProps} />

@@ -137,7 +137,7 @@ export function useListScreen<T extends { id: number }, F, D>(
       await setup.remove(target.id);
       afterWrite();
     } catch (failure) {
-      setNotice({ title: strings.infoModalTitle, message: failureText(failure, setup.deleteFailed) });
+      setNotice({ title: strings.frameInfoModalTitle, message: failureText(failure, setup.deleteFailed) });
     }
   };
 

@@ -36,6 +36,6 @@ export async function writeListFile(
     await services.writeSheets(exportFileName(list, at), [sheet]);
   } catch (failure) {
     services.logFailure('Excel export failed', failure);
-    services.showInfo(strings.infoModalTitle, strings.exportFailedMessage);
+    services.showInfo(strings.frameInfoModalTitle, strings.frameExportFailedMessage);
   }
 }

@@ -52,6 +52,7 @@ describe('dashboard string tables by area', () => {
   });
 
   it.each([
+    ['frame', 'frame'],
     ['goods', 'goods'],
     ['parts', 'parts'],
     ['repairs', 'repairs'],
@@ -84,10 +85,10 @@ describe('dashboardStrings completeness', () => {
   });
 
   it('names every section of the frame in the sidebar, and the strategy report in the header groups', () => {
-    const sections = Object.keys(ar.sidebar);
+    const sections = Object.keys(ar.frameSidebar);
     expect([...sections].sort()).toEqual([...sectionIds].sort());
-    expect(Object.keys(ar.sectionTitle).sort()).toEqual([...sections, 'strategy'].sort());
-    expect(Object.keys(ar.sectionSubtitle).sort()).toEqual([...sections, 'strategy'].sort());
+    expect(Object.keys(ar.frameSectionTitle).sort()).toEqual([...sections, 'strategy'].sort());
+    expect(Object.keys(ar.frameSectionSubtitle).sort()).toEqual([...sections, 'strategy'].sort());
   });
 
   it.each(uiLanguages)('has no empty or untrimmed text in %s', (code) => {
@@ -122,27 +123,27 @@ describe('dashboardStrings completeness', () => {
 
 describe('dashboardStrings construction', () => {
   it('keeps the English profile texts in Spanish and nowhere else', () => {
-    expect([es.proName, es.proRole]).toEqual(['Workshop manager', 'Admin account']);
-    expect([en.proName, en.proRole]).toEqual(['Workshop manager', 'Admin account']);
-    expect(es.sidebar.home).not.toBe(en.sidebar.home);
-    expect(es.btnNewRepair).not.toBe(en.btnNewRepair);
+    expect([es.frameProName, es.frameProRole]).toEqual(['Workshop manager', 'Admin account']);
+    expect([en.frameProName, en.frameProRole]).toEqual(['Workshop manager', 'Admin account']);
+    expect(es.frameSidebar.home).not.toBe(en.frameSidebar.home);
+    expect(es.frameBtnNewRepair).not.toBe(en.frameBtnNewRepair);
   });
 
   it('gives each language its own table, with no fallback', () => {
     for (const code of uiLanguages) expect(getDashboardStrings(code)).toBe(dashboardStrings[code]);
-    expect(new Set(uiLanguages.map((code) => getDashboardStrings(code).sidebar.repairs)).size).toBe(4);
+    expect(new Set(uiLanguages.map((code) => getDashboardStrings(code).frameSidebar.repairs)).size).toBe(4);
   });
 
   it.each([
-    ['the French profile name', fr.proName, 'Chef d’atelier'],
-    ['the Arabic strategy title', ar.sectionTitle.strategy, 'ملخص الورشة'],
-    ['the French strategy title', fr.sectionTitle.strategy, 'Rapport strategique'],
+    ['the French profile name', fr.frameProName, 'Chef d’atelier'],
+    ['the Arabic strategy title', ar.frameSectionTitle.strategy, 'ملخص الورشة'],
+    ['the French strategy title', fr.frameSectionTitle.strategy, 'Rapport strategique'],
     ['the French falling income trend', fr.repairsStatTrendIncomeDown, '\u2212{pct}% vs veille'],
     ['the French ready-today trend', fr.repairsStatTrendReadyToday, '{count} aujourd’hui'],
-    ['the export button', [ar.export, fr.export, en.export, es.export].join('|'), 'Excelle|Excelle|Excelle|Excelle'],
-    ['the French export notice', fr.exportSuccessMessage('tolvane-repairs-2026-03-14.xlsx'),
+    ['the export button', [ar.frameExport, fr.frameExport, en.frameExport, es.frameExport].join('|'), 'Excelle|Excelle|Excelle|Excelle'],
+    ['the French export notice', fr.frameExportSuccessMessage('tolvane-repairs-2026-03-14.xlsx'),
       'Export réussi.\n\nFichier : tolvane-repairs-2026-03-14.xlsx'],
-    ['the Arabic export notice', ar.exportSuccessMessage('a.xlsx'), 'تم التصدير بنجاح.\n\nالملف: a.xlsx'],
+    ['the Arabic export notice', ar.frameExportSuccessMessage('a.xlsx'), 'تم التصدير بنجاح.\n\nالملف: a.xlsx'],
     ['the French saved-backup notice', fr.dbBackupExportSuccess('C:\\b.tvb'), 'Sauvegarde enregistree :\nC:\\b.tvb'],
     ['the external copy (folder first, then hours)', fr.dbBackupExternalOk('E:\\Copies', 30),
       'Copie externe il y a 30 h dans : E:\\Copies'],
@@ -154,7 +155,7 @@ describe('dashboardStrings construction', () => {
     ['the French login hint', fr.accountsDefaultHint, `Defaut : admin / PIN ${builtInDefaultPin}`],
     ['the French forbidden PIN', fr.accountPinChangeForbidden, `Le PIN ${builtInDefaultPin} n est plus autorise`],
     ['the section not built yet, in the four languages',
-      [ar, fr, en, es].map((table) => table.sectionNotAvailableYet).join('|'),
+      [ar, fr, en, es].map((table) => table.frameSectionNotAvailableYet).join('|'),
       'هذا القسم غير متوفر بعد.|Cette section n\'est pas encore disponible.|This section is not available yet.|Esta sección aún no está disponible.'],
   ])('reads %s as given', (_, actual, expected) => {
     expect(actual).toBe(expected);

@@ -1,4 +1,4 @@
-// The Spanish table of the dashboard page: every entry replaced but `proName` and `proRole`,
+// The Spanish table of the dashboard page: every entry replaced but `frameProName` and `frameProRole`,
 // which read in English. Its texts live with their areas (`<area>/es.ts`); this file joins them.
 
 import { es as frame } from './frame/es';

@@ -8,4 +8,4 @@ export type DashboardStrings = typeof ar;
 export type DashboardSectionId = SectionId;
 
 /** What the header's title and subtitle can stand for: a section, or the strategy report. */
-export type DashboardHeaderKey = keyof DashboardStrings['sectionTitle'];
+export type DashboardHeaderKey = keyof DashboardStrings['frameSectionTitle'];

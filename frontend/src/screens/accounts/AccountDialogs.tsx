@@ -24,7 +24,7 @@ export function AccountEditDialog({ strings, textDir, form, error, onChange, onC
       <div className="rm-modal accounts-modal" role="dialog" aria-modal="true" aria-labelledby="accounts-modal-title" dir={textDir}>
         <div className="rm-header">
           <h3 id="accounts-modal-title">{isNew ? strings.accountsModalNewTitle : strings.accountsModalEditTitle}</h3>
-          <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onCancel}>
+          <button type="button" className="rm-close" aria-label={strings.frameCloseAria} onClick={onCancel}>
             ×
           </button>
         </div>
@@ -85,11 +85,11 @@ export function AccountEditDialog({ strings, textDir, form, error, onChange, onC
                 <tbody>
                   {rightsSectionIds.map((id) => (
                     <tr key={id}>
-                      <th scope="row">{strings.sidebar[id]}</th>
+                      <th scope="row">{strings.frameSidebar[id]}</th>
                       <td>
                         <input
                           type="checkbox"
-                          aria-label={`${strings.sidebar[id]} — ${strings.permView}`}
+                          aria-label={`${strings.frameSidebar[id]} — ${strings.permView}`}
                           checked={form.matrix[id].view}
                           onChange={(e) => set('matrix', withRight(form.matrix, id, 'view', e.target.checked))}
                         />
@@ -97,7 +97,7 @@ export function AccountEditDialog({ strings, textDir, form, error, onChange, onC
                       <td>
                         <input
                           type="checkbox"
-                          aria-label={`${strings.sidebar[id]} — ${strings.permEdit}`}
+                          aria-label={`${strings.frameSidebar[id]} — ${strings.permEdit}`}
                           checked={form.matrix[id].edit}
                           disabled={!form.matrix[id].view}
                           onChange={(e) => set('matrix', withRight(form.matrix, id, 'edit', e.target.checked))}

@@ -170,7 +170,7 @@ describe('AccountsAdminPanel', () => {
     await unlock();
     await press(fr.accountsEditBtn, within(bodyRows()[0]!));
     const d = dialog();
-    const box = (what: string) => d.getByLabelText<HTMLInputElement>(`${fr.sidebar.cash} — ${what}`);
+    const box = (what: string) => d.getByLabelText<HTMLInputElement>(`${fr.frameSidebar.cash} — ${what}`);
     expect([box(fr.permView).checked, box(fr.permEdit).checked]).toEqual([true, true]);
     fireEvent.click(box(fr.permView));
     expect([box(fr.permEdit).checked, box(fr.permEdit).disabled]).toEqual([false, true]);
@@ -190,10 +190,10 @@ describe('AccountsAdminPanel', () => {
     const adminSwitch = d.getByRole('switch', { name: fr.accountsAdminToggle });
     fireEvent.click(adminSwitch);
     const boxes = rightsSectionIds.flatMap((id) =>
-      [fr.permView, fr.permEdit].map((w) => d.getByLabelText<HTMLInputElement>(`${fr.sidebar[id]} — ${w}`).checked),
+      [fr.permView, fr.permEdit].map((w) => d.getByLabelText<HTMLInputElement>(`${fr.frameSidebar[id]} — ${w}`).checked),
     );
     expect(boxes.every(Boolean)).toBe(true);
-    fireEvent.click(d.getByLabelText(`${fr.sidebar.home} — ${fr.permView}`));
+    fireEvent.click(d.getByLabelText(`${fr.frameSidebar.home} — ${fr.permView}`));
     fireEvent.click(adminSwitch);
     await press(fr.accountsSaveBtn, d);
     await afterSave();

@@ -117,8 +117,8 @@ export function AccountsAdminView(props: AccountsAdminViewProps) {
               currentPage={pageOf.current}
               totalPages={pageOf.totalPages}
               onPageChange={props.onPageChange}
-              prevLabel={strings.paginationPrev}
-              nextLabel={strings.paginationNext}
+              prevLabel={strings.framePaginationPrev}
+              nextLabel={strings.framePaginationNext}
               dir={textDir}
             />
           </div>

@@ -9,7 +9,7 @@ const fr = dashboardStrings.fr;
 
 describe('SidebarOperatorCard', () => {
   it.each<[string, DashboardSession | null, string, string, boolean]>([
-    ['nobody', null, fr.proName, fr.proRole, false],
+    ['nobody', null, fr.frameProName, fr.frameProRole, false],
     ['an administrator', makeDashboardSession(1, 'Administrateur', true, '{}'), 'Administrateur', fr.accountsRoleAdmin, true],
     ['an operator', makeDashboardSession(4, 'Nadia', false, '{}'), 'Nadia', fr.accountsRoleCustom, true],
   ])('names %s', (_, session, name, role, logout) => {
@@ -21,7 +21,7 @@ describe('SidebarOperatorCard', () => {
     const avatar = container.querySelector('.dash-sidebar-footer .sb-pro-avatar');
     expect(avatar?.textContent).toBe('م');
     expect(avatar?.querySelector('.sb-pro-dot')).not.toBeNull();
-    const button = screen.queryByRole('button', { name: fr.accountLogout });
+    const button = screen.queryByRole('button', { name: fr.frameAccountLogout });
     expect(button !== null).toBe(logout);
     if (button) {
       expect(button.classList.contains('secondary-btn')).toBe(true);

@@ -12,8 +12,8 @@ export interface SidebarOperatorCardProps {
 }
 
 export function SidebarOperatorCard({ session, strings, onLogout, children }: SidebarOperatorCardProps) {
-  const name = session?.displayName ?? strings.proName;
-  const role = session === null ? strings.proRole : session.isAdmin ? strings.accountsRoleAdmin : strings.accountsRoleCustom;
+  const name = session?.displayName ?? strings.frameProName;
+  const role = session === null ? strings.frameProRole : session.isAdmin ? strings.accountsRoleAdmin : strings.accountsRoleCustom;
   return (
     <div className="dash-sidebar-footer">
       <div className="sb-pro">
@@ -29,7 +29,7 @@ export function SidebarOperatorCard({ session, strings, onLogout, children }: Si
       </div>
       {session !== null ? (
         <button type="button" className="secondary-btn sb-pro-logout" onClick={onLogout}>
-          {strings.accountLogout}
+          {strings.frameAccountLogout}
         </button>
       ) : null}
       {children}

@@ -31,14 +31,14 @@ export function GoodsFormDialog({ strings, language, dir, form, categories, erro
   );
   const isNew = form.id <= 0;
   // The stored word stays in the field; other languages show what it stands for below it.
-  const shownCategory = goodsCategoryLabel(language, form.category, strings.filterAll);
+  const shownCategory = goodsCategoryLabel(language, form.category, strings.frameFilterAll);
   const categoryHint = language !== 'ar' && shownCategory !== form.category ? shownCategory : undefined;
   return (
     <ListFormDialog
       dir={dir}
       titleId="goods-form-title"
       title={isNew ? strings.goodsFormNewTitle : strings.goodsFormEditTitle}
-      closeAria={strings.closeAria}
+      closeAria={strings.frameCloseAria}
       cancelLabel={strings.goodsCancel}
       saveLabel={strings.goodsSave}
       error={error}
@@ -56,7 +56,7 @@ export function GoodsFormDialog({ strings, language, dir, form, categories, erro
         </Field>
         <datalist id="goods-form-categories">
           {categories.map((category) => (
-            <option key={category} value={category} label={goodsCategoryLabel(language, category, strings.filterAll)} />
+            <option key={category} value={category} label={goodsCategoryLabel(language, category, strings.frameFilterAll)} />
           ))}
         </datalist>
       </fieldset>

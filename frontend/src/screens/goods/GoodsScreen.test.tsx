@@ -188,7 +188,7 @@ describe('GoodsScreen list', () => {
     await mount();
     const options = within(screen.getByLabelText(fr.goodsFilterCategory)).getAllByRole('option');
     expect(options.map((option) => [option.getAttribute('value'), option.textContent])).toEqual([
-      ['الكل', fr.filterAll],
+      ['الكل', fr.frameFilterAll],
       ['هاتف', 'Telephone'],
       ['لابتوب', 'Portable'],
       ['كرت شاشة', 'Carte graphique'],

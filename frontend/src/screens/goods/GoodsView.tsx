@@ -51,7 +51,7 @@ export function GoodsView(props: GoodsViewProps) {
           <bdi className="list-name">{good.productName}</bdi>
           {brandModel !== '' ? <span className="list-sub">{brandModel}</span> : null}
         </td>
-        <td>{goodsCategoryLabel(language, good.category, strings.filterAll)}</td>
+        <td>{goodsCategoryLabel(language, good.category, strings.frameFilterAll)}</td>
         <td className="list-num">{formatInteger(good.quantity)}</td>
         <td className="list-num">{formatDzd(good.buyPrice)}</td>
         <td className="list-num">{formatDzd(good.sellPrice)}</td>
@@ -74,7 +74,7 @@ export function GoodsView(props: GoodsViewProps) {
       {...list}
       screenClass="goods-screen"
       texts={{
-        figures: strings.sectionTitle.orders,
+        figures: strings.frameSectionTitle.orders,
         title: strings.goodsTableTitle,
         scanHint: strings.goodsScanHint,
         filtersReset: strings.goodsFiltersReset,
@@ -122,7 +122,7 @@ export function GoodsView(props: GoodsViewProps) {
             <select value={filters.category} onChange={(e) => onFilter('category', e.target.value)}>
               {[allChoiceWord, ...categories].map((category) => (
                 <option key={category} value={category}>
-                  {goodsCategoryLabel(language, category, strings.filterAll)}
+                  {goodsCategoryLabel(language, category, strings.frameFilterAll)}
                 </option>
               ))}
             </select>

@@ -215,7 +215,7 @@ export function goodsSheetRows(goods: readonly GoodsItemDto[], language: UiLangu
     ID: good.id,
     [strings.goodsColName]: good.productName,
     [strings.goodsSheetBrandModel]: [good.brand, good.model].map((part) => part.trim()).filter((part) => part !== '').join(' / '),
-    Category: goodsCategoryLabel(language, good.category, strings.filterAll),
+    Category: goodsCategoryLabel(language, good.category, strings.frameFilterAll),
     [strings.goodsColQuantity]: good.quantity,
     [strings.goodsColBuy]: good.buyPrice,
     [strings.goodsColSell]: good.sellPrice,

@@ -55,7 +55,7 @@ export function useGoodsScreen(props: ScreenProps, services: GoodsScreenServices
     try {
       stock.openForm(editGoodsForm(toGoodsRecord(await goodGet(row.id))));
     } catch (failure) {
-      stock.setNotice({ title: strings.infoModalTitle, message: failureText(failure, strings.goodsOpenFailed) });
+      stock.setNotice({ title: strings.frameInfoModalTitle, message: failureText(failure, strings.goodsOpenFailed) });
     } finally {
       setOpening(false);
     }

@@ -320,7 +320,7 @@ describe("the server's station values for its administrator", () => {
     await press(fr.networkTokenNew);
     const confirm = screen.getByRole('dialog', { name: fr.networkTokenNewTitle });
     expect(within(confirm).getByText(fr.networkTokenNewMessage)).toBeTruthy();
-    fireEvent.click(within(confirm).getAllByRole('button', { name: fr.cancel })[1]!);
+    fireEvent.click(within(confirm).getAllByRole('button', { name: fr.frameCancel })[1]!);
     await settle();
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(saves()).toEqual([]);

@@ -25,7 +25,7 @@ export function NetworkPanel({ strings, textDir, active, isAdmin }: NetworkPanel
         title={strings.networkTokenNewTitle}
         message={strings.networkTokenNewMessage}
         confirmLabel={strings.networkTokenNewConfirm}
-        cancelLabel={strings.cancel}
+        cancelLabel={strings.frameCancel}
         onConfirm={panel.drawNewToken}
         onClose={panel.cancelNewToken}
       />

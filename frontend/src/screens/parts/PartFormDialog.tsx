@@ -25,7 +25,7 @@ export function PartFormDialog({ strings, dir, form, error, saving, onChange, on
       dir={dir}
       titleId="part-form-title"
       title={isNew ? strings.partsFormNewTitle : strings.partsFormEditTitle}
-      closeAria={strings.closeAria}
+      closeAria={strings.frameCloseAria}
       cancelLabel={strings.partsCancel}
       saveLabel={strings.partsSave}
       error={error}

@@ -57,7 +57,7 @@ export function PartsView(props: PartsViewProps) {
       {...list}
       screenClass="parts-screen"
       texts={{
-        figures: strings.sectionTitle.parts,
+        figures: strings.frameSectionTitle.parts,
         title: strings.partsTableTitle,
         scanHint: strings.partsScanHint,
         filtersReset: strings.partsFiltersReset,

@@ -40,7 +40,7 @@ export function AdvancedFiltersDialog({ strings, language, dir, initial, onApply
       <div className="rm-modal list-modal rp-filters-modal" role="dialog" aria-modal="true" aria-label={strings.repairsFiltersAria} dir={dir}>
         <div className="rm-header">
           <h3>{strings.repairsFiltersTitle}</h3>
-          <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onClose}>
+          <button type="button" className="rm-close" aria-label={strings.frameCloseAria} onClick={onClose}>
             ×
           </button>
         </div>
@@ -56,7 +56,7 @@ export function AdvancedFiltersDialog({ strings, language, dir, initial, onApply
               <select value={draft.advancedStatus} onChange={(e) => setDraft({ ...draft, advancedStatus: e.target.value })}>
                 {statuses.map((word) => (
                   <option key={word} value={word}>
-                    {word === allChoiceWord ? strings.filterAll : repairStatusLabel(language, word)}
+                    {word === allChoiceWord ? strings.frameFilterAll : repairStatusLabel(language, word)}
                   </option>
                 ))}
               </select>

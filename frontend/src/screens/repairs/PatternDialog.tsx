@@ -26,7 +26,7 @@ export function PatternDialog({ strings, dir, initial, viewOnly, onApply, onClos
       <div className="rm-modal rm-modal--compact rp-pattern-modal" role="dialog" aria-modal="true" aria-label={strings.repairsPatternTitle} dir={dir}>
         <div className="rm-header">
           <h3>{strings.repairsPatternTitle}</h3>
-          <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onClose}>
+          <button type="button" className="rm-close" aria-label={strings.frameCloseAria} onClick={onClose}>
             ×
           </button>
         </div>

@@ -39,7 +39,7 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
             <h3>{strings.repairsPaymentsTitle}</h3>
             <span className="list-sub">{strings.repairsPaymentsSubtitle}</span>
           </div>
-          <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={onClose}>
+          <button type="button" className="rm-close" aria-label={strings.frameCloseAria} onClick={onClose}>
             ×
           </button>
         </div>
@@ -146,8 +146,8 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
           date: state.deleting?.date ?? '',
         })}
         confirmLabel={strings.repairsPaymentsHistoryDelete}
-        cancelLabel={strings.cancel}
-        closeLabel={strings.closeAria}
+        cancelLabel={strings.frameCancel}
+        closeLabel={strings.frameCloseAria}
         onConfirm={state.confirmDelete}
         onClose={state.cancelDelete}
       />

@@ -68,7 +68,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
       <div className="rm-modal list-modal rp-form-modal" role="dialog" aria-modal="true" aria-label={arias[mode]} dir={dir}>
         <div className="rm-header">
           <h3>{titles[mode]}</h3>
-          <button type="button" className="rm-close" aria-label={strings.closeAria} onClick={props.onClose}>
+          <button type="button" className="rm-close" aria-label={strings.frameCloseAria} onClick={props.onClose}>
             ×
           </button>
         </div>

@@ -55,8 +55,8 @@ export function RepairMemoryCombobox({ strings, dir, wiring, locked, value, onCh
       placeholder={placeholder}
       dir={dir}
       addToListLabel={addLabel}
-      editSuggestionLabel={strings.ariaEdit}
-      deleteSuggestionLabel={strings.ariaDelete}
+      editSuggestionLabel={strings.frameEditAria}
+      deleteSuggestionLabel={strings.frameDeleteAria}
       saveEditLabel={strings.repairsFormSaveEdit}
       cancelEditLabel={strings.repairsFormClose}
     />

@@ -334,7 +334,7 @@ describe('the repair form', () => {
   it('keeps the form open with the back end’s refusal when the save fails', async () => {
     backEnd({ repair_upsert: { reject: 'Montant invalide : acompte' } });
     await mount();
-    await press(within(rowOf('Amine Khelifi')), fr.ariaEdit);
+    await press(within(rowOf('Amine Khelifi')), fr.frameEditAria);
     const form = dialogNamed(fr.repairsFormEditAria);
     await press(form, fr.repairsFormSaveEdit);
     await settle();
@@ -396,7 +396,7 @@ describe('the parts picker without held parts', () => {
   it('prices the stock lines of a stored ticket from the stock', async () => {
     backEnd({ parts_search: ({ query }) => (query === 'Ecran' ? [{ ...stockPart(12, 'Ecran', 2), sellPrice: 3200 }] : []) });
     await mount();
-    await press(within(rowOf('Amine Khelifi')), fr.ariaEdit);
+    await press(within(rowOf('Amine Khelifi')), fr.frameEditAria);
     await settle();
     expect(argsOf(bridge.invoke, 'parts_search')).toEqual([{ query: 'Ecran', limit: 8 }]);
     const parts = within(dialogNamed(fr.repairsFormEditAria).getByRole('table', { name: fr.repairsPartsTitle }));
@@ -443,11 +443,11 @@ describe('status changes and deletion', () => {
 
   it('shows the back end’s refusal of a delete unchanged', async () => {
     await mount();
-    await press(within(rowOf('Amine Khelifi')), fr.ariaDelete);
+    await press(within(rowOf('Amine Khelifi')), fr.frameDeleteAria);
     await press(dialogNamed(fr.repairsDeleteTitle), fr.repairsDeleteConfirm);
     await settle();
     expect(argsOf(bridge.invoke, 'repair_delete')).toEqual([{ id: 1 }]);
-    const notice = screen.getByRole('alertdialog', { name: fr.infoModalTitle });
+    const notice = screen.getByRole('alertdialog', { name: fr.frameInfoModalTitle });
     expect(within(notice).getByText('Suppression refusée : cette fiche a des versements.')).toBeTruthy();
   });
 });
@@ -488,13 +488,13 @@ describe('the row’s chat link and read-only access', () => {
       'Bonjour Amine Khelifi, votre Galaxy A52 est réparé et prêt à être retiré chez Atelier Nour. Merci de votre confiance.',
     );
     await press(within(rowOf('Sara')), fr.repairsWhatsappAria);
-    expect(within(screen.getByRole('alertdialog', { name: fr.infoModalTitle })).getByText(fr.repairsWhatsappInvalidPhone)).toBeTruthy();
+    expect(within(screen.getByRole('alertdialog', { name: fr.frameInfoModalTitle })).getByText(fr.repairsWhatsappInvalidPhone)).toBeTruthy();
   });
 
   it('offers an operator who may not edit the view alone, and ignores the add request', async () => {
     const { rerender } = await mount({ readOnly: true });
     const row = within(rowOf('Amine Khelifi'));
-    for (const name of [fr.ariaEdit, fr.repairsPaymentsAria, fr.ariaDelete]) expect(row.queryByRole('button', { name })).toBeNull();
+    for (const name of [fr.frameEditAria, fr.repairsPaymentsAria, fr.frameDeleteAria]) expect(row.queryByRole('button', { name })).toBeNull();
     expect(row.queryByRole('combobox', { name: fr.repairsColStatus })).toBeNull();
     await rerender({ addTriggerToken: 1 });
     expect(screen.queryByRole('dialog', { name: fr.repairsFormAddAria })).toBeNull();

@@ -142,7 +142,7 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
         open={repairs.notice !== null}
         title={repairs.notice?.title ?? ''}
         message={repairs.notice?.message ?? ''}
-        okLabel={strings.infoModalOk}
+        okLabel={strings.frameInfoModalOk}
         onClose={repairs.closeNotice}
       />
       <InfoModal {...repairs.requiredAlert.validationAlertProps} />

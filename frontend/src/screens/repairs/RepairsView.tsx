@@ -67,11 +67,11 @@ export function RepairsView(props: RepairsViewProps) {
   const first = props.totalCount === 0 ? 0 : (props.page - 1) * props.pageSize + 1;
   const last = first === 0 ? 0 : first + items.length - 1;
   const statusFilterChoices = [allChoiceWord, ...repairStatusWords, lateRepairWord];
-  const showStatus = (word: string) => (word === allChoiceWord ? strings.filterAll : repairStatusLabel(language, word));
+  const showStatus = (word: string) => (word === allChoiceWord ? strings.frameFilterAll : repairStatusLabel(language, word));
   return (
     <div className="list-screen repairs-screen" dir={dir}>
       {props.cards.length > 0 ? (
-        <section className="list-figures" aria-label={strings.sectionTitle.repairs}>
+        <section className="list-figures" aria-label={strings.frameSectionTitle.repairs}>
           {props.cards.map((card) => (
             <article key={card.key} className="list-figure rp-stat-card" data-card={card.key}>
               <div className="list-figure-head">
@@ -195,13 +195,13 @@ export function RepairsView(props: RepairsViewProps) {
                       </button>
                       {readOnly ? null : (
                         <>
-                          <button type="button" className="table-action-btn" aria-label={strings.ariaEdit} onClick={() => props.onEdit(repair)}>
+                          <button type="button" className="table-action-btn" aria-label={strings.frameEditAria} onClick={() => props.onEdit(repair)}>
                             <Pencil size={15} aria-hidden="true" />
                           </button>
                           <button type="button" className="table-action-btn" aria-label={strings.repairsPaymentsAria} onClick={() => props.onPayment(repair)}>
                             <CreditCard size={15} aria-hidden="true" />
                           </button>
-                          <button type="button" className="table-action-btn danger" aria-label={strings.ariaDelete} onClick={() => props.onDelete(repair)}>
+                          <button type="button" className="table-action-btn danger" aria-label={strings.frameDeleteAria} onClick={() => props.onDelete(repair)}>
                             <Trash2 size={15} aria-hidden="true" />
                           </button>
                         </>

@@ -189,7 +189,7 @@ describe('the repairs export', () => {
     const run = recorder();
     const broken = new Error('no space left');
     await exportRepairList(repairs(), { ...run.services, writeSheets: () => Promise.reject(broken) });
-    expect(run.info).toEqual([[fr.infoModalTitle, fr.exportFailedMessage]]);
+    expect(run.info).toEqual([[fr.frameInfoModalTitle, fr.frameExportFailedMessage]]);
     expect(run.logged).toEqual([['Excel export failed', broken]]);
   });
 });

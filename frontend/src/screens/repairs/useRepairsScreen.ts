@@ -226,7 +226,7 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
         );
         afterWrite();
       } catch (failure) {
-        setNotice({ title: strings.infoModalTitle, message: failureText(failure, strings.repairsStatusFailed) });
+        setNotice({ title: strings.frameInfoModalTitle, message: failureText(failure, strings.repairsStatusFailed) });
       } finally {
         setBusyStatus(null);
       }
@@ -255,7 +255,7 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
           afterWrite();
         } catch (failure) {
           // The refusal (payments still on the repair, say) is shown as the back end wrote it.
-          setNotice({ title: strings.infoModalTitle, message: failureText(failure, strings.repairsDeleteFailed) });
+          setNotice({ title: strings.frameInfoModalTitle, message: failureText(failure, strings.repairsDeleteFailed) });
         }
       },
     });
@@ -267,7 +267,7 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
     const shop = await services.shopName().catch(() => '');
     const message = latestStrings.current.repairsReadyMessage(repair.client.trim(), repair.device.trim(), shop);
     const opened = await services.openChat(repair.phone, message);
-    if (!opened) setNotice({ title: strings.infoModalTitle, message: strings.repairsWhatsappInvalidPhone });
+    if (!opened) setNotice({ title: strings.frameInfoModalTitle, message: strings.repairsWhatsappInvalidPhone });
   };
 
   const loadedMemory = useMemo(

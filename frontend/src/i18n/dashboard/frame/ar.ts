@@ -6,7 +6,7 @@ import type { SectionId } from '../../../frame/sectionIds';
 
 export const ar = {
   /** The label of each section in the sidebar. */
-  sidebar: {
+  frameSidebar: {
     home: 'الصفحة الرئيسية',
     repairs: 'الاصلاحات',
     customers: 'الزبائن',
@@ -25,7 +25,7 @@ export const ar = {
     settings: 'الاعدادات',
   } satisfies Record<SectionId, string>,
   /** The header title of the visible section. */
-  sectionTitle: {
+  frameSectionTitle: {
     home: 'لوحة الاستقبال',
     repairs: 'إدارة الإصلاحات',
     customers: 'إدارة الزبائن',
@@ -45,7 +45,7 @@ export const ar = {
     strategy: 'ملخص الورشة',
   } satisfies Record<SectionId | 'strategy', string>,
   /** The line under the header title. */
-  sectionSubtitle: {
+  frameSectionSubtitle: {
     home: 'مؤشرات حية لكل الوحدات، إيراد أسبوعي، ونشاط النظام',
     repairs: 'نظرة عامة سريعة على نشاط الورشة',
     customers: 'كل الزبائن، العمليات، وآخر زيارة في جدول واحد',
@@ -66,42 +66,42 @@ export const ar = {
   } satisfies Record<SectionId | 'strategy', string>,
 
   // Frame and shared labels
-  brandSubtitle: 'لوحة التحكم',
-  proName: 'مدير الورشة',
-  proRole: 'حساب إداري',
-  export: 'Excelle',
-  exportSuccessTitle: 'Excelle',
-  exportSuccessMessage: (fileName: string) =>
+  frameBrandSubtitle: 'لوحة التحكم',
+  frameProName: 'مدير الورشة',
+  frameProRole: 'حساب إداري',
+  frameExport: 'Excelle',
+  frameExportSuccessTitle: 'Excelle',
+  frameExportSuccessMessage: (fileName: string) =>
     `تم التصدير بنجاح.\n\nالملف: ${fileName}`,
-  filterAll: 'الكل',
-  paginationAria: 'ترقيم الصفحات',
-  paginationPrev: 'السابق',
-  paginationNext: 'التالي',
-  cantDeleteEmployee: 'لا يمكن حذف هذا العامل لأنه مرتبط بإصلاحات مسجلة. قم بإعادة تعيين الإصلاحات أولا.',
-  infoModalTitle: 'تنبيه',
-  exportFailedMessage: 'تعذر تصدير ملف Excel. تحقق من الاتصال أو أعد المحاولة.',
-  infoModalOk: 'حسناً',
-  dialogContinue: 'متابعة',
-  closeAria: 'إغلاق',
-  ariaEdit: 'تعديل',
-  ariaDelete: 'حذف',
-  cancel: 'إلغاء',
-  accountLogout: 'تسجيل الخروج',
-  sectionNotAvailableYet: 'هذا القسم غير متوفر بعد.',
+  frameFilterAll: 'الكل',
+  framePaginationAria: 'ترقيم الصفحات',
+  framePaginationPrev: 'السابق',
+  framePaginationNext: 'التالي',
+  frameCantDeleteEmployee: 'لا يمكن حذف هذا العامل لأنه مرتبط بإصلاحات مسجلة. قم بإعادة تعيين الإصلاحات أولا.',
+  frameInfoModalTitle: 'تنبيه',
+  frameExportFailedMessage: 'تعذر تصدير ملف Excel. تحقق من الاتصال أو أعد المحاولة.',
+  frameInfoModalOk: 'حسناً',
+  frameDialogContinue: 'متابعة',
+  frameCloseAria: 'إغلاق',
+  frameEditAria: 'تعديل',
+  frameDeleteAria: 'حذف',
+  frameCancel: 'إلغاء',
+  frameAccountLogout: 'تسجيل الخروج',
+  frameSectionNotAvailableYet: 'هذا القسم غير متوفر بعد.',
 
   // The header’s add button of each section
-  btnNewRepair: '+ إصلاح جديد',
-  btnAddGood: '+ إضافة بضاعة',
-  btnAddPart: '+ إضافة قطعة',
-  btnAddSupplier: '+ مورد جديد',
-  btnNewEmployee: '+ عامل جديد',
-  btnNewCashOp: '+ عملية جديدة',
-  btnNewDebt: '+ إضافة دين جديد',
-  btnNewInvoice: '+ فاتورة جديدة',
-  btnNewProforma: '+ فاتورة أولية',
-  btnNewDeliveryNote: '+ وصل تسليم',
-  btnNewPurchaseOrder: '+ أمر شراء',
-  btnNewInventoryReceipt: '+ وصل استلام',
-  btnNewSale: '+ عملية بيع جديدة',
-  btnNewCustomer: '+ زبون جديد',
+  frameBtnNewRepair: '+ إصلاح جديد',
+  frameBtnAddGood: '+ إضافة بضاعة',
+  frameBtnAddPart: '+ إضافة قطعة',
+  frameBtnAddSupplier: '+ مورد جديد',
+  frameBtnNewEmployee: '+ عامل جديد',
+  frameBtnNewCashOp: '+ عملية جديدة',
+  frameBtnNewDebt: '+ إضافة دين جديد',
+  frameBtnNewInvoice: '+ فاتورة جديدة',
+  frameBtnNewProforma: '+ فاتورة أولية',
+  frameBtnNewDeliveryNote: '+ وصل تسليم',
+  frameBtnNewPurchaseOrder: '+ أمر شراء',
+  frameBtnNewInventoryReceipt: '+ وصل استلام',
+  frameBtnNewSale: '+ عملية بيع جديدة',
+  frameBtnNewCustomer: '+ زبون جديد',
 };

@@ -5,7 +5,7 @@ import type { ar } from './ar';
 
 export const en: typeof ar = {
   /** The label of each section in the sidebar. */
-  sidebar: {
+  frameSidebar: {
     home: 'Home',
     repairs: 'Repairs',
     customers: 'Customers',
@@ -24,7 +24,7 @@ export const en: typeof ar = {
     settings: 'Settings',
   },
   /** The header title of the visible section. */
-  sectionTitle: {
+  frameSectionTitle: {
     home: 'Home',
     repairs: 'Repair management',
     customers: 'Customer management',
@@ -44,7 +44,7 @@ export const en: typeof ar = {
     strategy: 'Workshop report',
   },
   /** The line under the header title. */
-  sectionSubtitle: {
+  frameSectionSubtitle: {
     home: 'Overall indicators, 7-day takings and activity by module',
     repairs: 'Quick overview of workshop activity',
     customers: 'Customers, jobs and last visit in a single table',
@@ -65,43 +65,43 @@ export const en: typeof ar = {
   },
 
   // Frame and shared labels
-  brandSubtitle: 'Dashboard',
-  proName: 'Workshop manager',
-  proRole: 'Admin account',
-  export: 'Excelle',
-  exportSuccessTitle: 'Excelle',
-  exportSuccessMessage: (fileName: string) =>
+  frameBrandSubtitle: 'Dashboard',
+  frameProName: 'Workshop manager',
+  frameProRole: 'Admin account',
+  frameExport: 'Excelle',
+  frameExportSuccessTitle: 'Excelle',
+  frameExportSuccessMessage: (fileName: string) =>
     `Export successful.\n\nFile: ${fileName}`,
-  filterAll: 'All',
-  paginationAria: 'Pagination',
-  paginationPrev: 'Previous',
-  paginationNext: 'Next',
-  cantDeleteEmployee:
+  frameFilterAll: 'All',
+  framePaginationAria: 'Pagination',
+  framePaginationPrev: 'Previous',
+  framePaginationNext: 'Next',
+  frameCantDeleteEmployee:
     'This employee cannot be deleted because repairs are assigned to them. Reassign those repairs first.',
-  infoModalTitle: 'Information',
-  exportFailedMessage: 'Could not export the Excel file. Please try again.',
-  infoModalOk: 'OK',
-  dialogContinue: 'Continue',
-  closeAria: 'Close',
-  ariaEdit: 'Edit',
-  ariaDelete: 'Delete',
-  cancel: 'Cancel',
-  accountLogout: 'Sign out',
-  sectionNotAvailableYet: 'This section is not available yet.',
+  frameInfoModalTitle: 'Information',
+  frameExportFailedMessage: 'Could not export the Excel file. Please try again.',
+  frameInfoModalOk: 'OK',
+  frameDialogContinue: 'Continue',
+  frameCloseAria: 'Close',
+  frameEditAria: 'Edit',
+  frameDeleteAria: 'Delete',
+  frameCancel: 'Cancel',
+  frameAccountLogout: 'Sign out',
+  frameSectionNotAvailableYet: 'This section is not available yet.',
 
   // The header’s add button of each section
-  btnNewRepair: '+ New repair',
-  btnAddGood: '+ Add item',
-  btnAddPart: '+ Add part',
-  btnAddSupplier: '+ New supplier',
-  btnNewEmployee: '+ New employee',
-  btnNewCashOp: '+ New transaction',
-  btnNewDebt: '+ New debt',
-  btnNewInvoice: '+ New invoice',
-  btnNewProforma: '+ New proforma',
-  btnNewDeliveryNote: '+ New delivery note',
-  btnNewPurchaseOrder: '+ New purchase order',
-  btnNewInventoryReceipt: '+ New goods receipt',
-  btnNewSale: '+ New sale',
-  btnNewCustomer: '+ New customer',
+  frameBtnNewRepair: '+ New repair',
+  frameBtnAddGood: '+ Add item',
+  frameBtnAddPart: '+ Add part',
+  frameBtnAddSupplier: '+ New supplier',
+  frameBtnNewEmployee: '+ New employee',
+  frameBtnNewCashOp: '+ New transaction',
+  frameBtnNewDebt: '+ New debt',
+  frameBtnNewInvoice: '+ New invoice',
+  frameBtnNewProforma: '+ New proforma',
+  frameBtnNewDeliveryNote: '+ New delivery note',
+  frameBtnNewPurchaseOrder: '+ New purchase order',
+  frameBtnNewInventoryReceipt: '+ New goods receipt',
+  frameBtnNewSale: '+ New sale',
+  frameBtnNewCustomer: '+ New customer',
 };

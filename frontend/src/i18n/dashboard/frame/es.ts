@@ -1,13 +1,13 @@
 // The Spanish texts of the sidebar, the header (titles, subtitles, creation buttons) and the
 // labels the frame shares with every screen.
-// The profile texts `proName` and `proRole` are the English ones.
+// The profile texts `frameProName` and `frameProRole` are the English ones.
 
 import type { ar } from './ar';
 import { en } from './en';
 
-const spanishEntries: Omit<typeof ar, 'proName' | 'proRole'> = {
+const spanishEntries: Omit<typeof ar, 'frameProName' | 'frameProRole'> = {
   /** The label of each section in the sidebar. */
-  sidebar: {
+  frameSidebar: {
     home: 'Inicio',
     repairs: 'Reparaciones',
     customers: 'Clientes',
@@ -26,7 +26,7 @@ const spanishEntries: Omit<typeof ar, 'proName' | 'proRole'> = {
     settings: 'Ajustes',
   },
   /** The header title of the visible section. */
-  sectionTitle: {
+  frameSectionTitle: {
     home: 'Inicio',
     repairs: 'Gestión de reparaciones',
     customers: 'Gestión de clientes',
@@ -46,7 +46,7 @@ const spanishEntries: Omit<typeof ar, 'proName' | 'proRole'> = {
     strategy: 'Informe del taller',
   },
   /** The line under the header title. */
-  sectionSubtitle: {
+  frameSectionSubtitle: {
     home: 'Indicadores globales, cobros de 7 días y actividad por módulo',
     repairs: 'Vista rápida de la actividad del taller',
     customers: 'Clientes, trabajos y última visita en una sola tabla',
@@ -67,43 +67,43 @@ const spanishEntries: Omit<typeof ar, 'proName' | 'proRole'> = {
   },
 
   // Frame and shared labels
-  brandSubtitle: 'Panel de control',
-  export: 'Excelle',
-  exportSuccessTitle: 'Excelle',
-  exportSuccessMessage: (fileName: string) =>
+  frameBrandSubtitle: 'Panel de control',
+  frameExport: 'Excelle',
+  frameExportSuccessTitle: 'Excelle',
+  frameExportSuccessMessage: (fileName: string) =>
     `Exportación realizada.\n\nArchivo: ${fileName}`,
-  filterAll: 'Todos',
-  paginationAria: 'Paginación',
-  paginationPrev: 'Anterior',
-  paginationNext: 'Siguiente',
-  cantDeleteEmployee:
+  frameFilterAll: 'Todos',
+  framePaginationAria: 'Paginación',
+  framePaginationPrev: 'Anterior',
+  framePaginationNext: 'Siguiente',
+  frameCantDeleteEmployee:
     'No se puede eliminar este empleado porque tiene reparaciones asignadas. Reasigne primero esas reparaciones.',
-  infoModalTitle: 'Información',
-  exportFailedMessage: 'No se pudo exportar el archivo Excel. Inténtelo de nuevo.',
-  infoModalOk: 'Aceptar',
-  dialogContinue: 'Continuar',
-  closeAria: 'Cerrar',
-  ariaEdit: 'Editar',
-  ariaDelete: 'Eliminar',
-  cancel: 'Cancelar',
-  accountLogout: 'Cerrar sesion',
-  sectionNotAvailableYet: 'Esta sección aún no está disponible.',
+  frameInfoModalTitle: 'Información',
+  frameExportFailedMessage: 'No se pudo exportar el archivo Excel. Inténtelo de nuevo.',
+  frameInfoModalOk: 'Aceptar',
+  frameDialogContinue: 'Continuar',
+  frameCloseAria: 'Cerrar',
+  frameEditAria: 'Editar',
+  frameDeleteAria: 'Eliminar',
+  frameCancel: 'Cancelar',
+  frameAccountLogout: 'Cerrar sesion',
+  frameSectionNotAvailableYet: 'Esta sección aún no está disponible.',
 
   // The header’s add button of each section
-  btnNewRepair: '+ Nueva reparación',
-  btnAddGood: '+ Añadir artículo',
-  btnAddPart: '+ Añadir pieza',
-  btnAddSupplier: '+ Nuevo proveedor',
-  btnNewEmployee: '+ Nuevo empleado',
-  btnNewCashOp: '+ Nueva operación',
-  btnNewDebt: '+ Nueva deuda',
-  btnNewInvoice: '+ Nueva factura',
-  btnNewProforma: '+ Nueva proforma',
-  btnNewDeliveryNote: '+ Nuevo albarán',
-  btnNewPurchaseOrder: '+ Nueva orden de compra',
-  btnNewInventoryReceipt: '+ Nueva recepción',
-  btnNewSale: '+ Nueva venta',
-  btnNewCustomer: '+ Nuevo cliente',
+  frameBtnNewRepair: '+ Nueva reparación',
+  frameBtnAddGood: '+ Añadir artículo',
+  frameBtnAddPart: '+ Añadir pieza',
+  frameBtnAddSupplier: '+ Nuevo proveedor',
+  frameBtnNewEmployee: '+ Nuevo empleado',
+  frameBtnNewCashOp: '+ Nueva operación',
+  frameBtnNewDebt: '+ Nueva deuda',
+  frameBtnNewInvoice: '+ Nueva factura',
+  frameBtnNewProforma: '+ Nueva proforma',
+  frameBtnNewDeliveryNote: '+ Nuevo albarán',
+  frameBtnNewPurchaseOrder: '+ Nueva orden de compra',
+  frameBtnNewInventoryReceipt: '+ Nueva recepción',
+  frameBtnNewSale: '+ Nueva venta',
+  frameBtnNewCustomer: '+ Nuevo cliente',
 };
 
 export const es: typeof ar = { ...en, ...spanishEntries };

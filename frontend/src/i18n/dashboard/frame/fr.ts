@@ -5,7 +5,7 @@ import type { ar } from './ar';
 
 export const fr: typeof ar = {
   /** The label of each section in the sidebar. */
-  sidebar: {
+  frameSidebar: {
     home: 'Accueil',
     repairs: 'Reparations',
     customers: 'Clients',
@@ -24,7 +24,7 @@ export const fr: typeof ar = {
     settings: 'Parametres',
   },
   /** The header title of the visible section. */
-  sectionTitle: {
+  frameSectionTitle: {
     home: 'Accueil',
     repairs: 'Gestion des reparations',
     customers: 'Gestion des clients',
@@ -44,7 +44,7 @@ export const fr: typeof ar = {
     strategy: 'Rapport strategique',
   },
   /** The line under the header title. */
-  sectionSubtitle: {
+  frameSectionSubtitle: {
     home: 'Indicateurs globaux, encaissements sur 7 jours et activite par module',
     repairs: 'Vue d’ensemble de l’activite',
     customers: 'Clients, interventions et derniere visite dans un seul tableau',
@@ -65,43 +65,43 @@ export const fr: typeof ar = {
   },
 
   // Frame and shared labels
-  brandSubtitle: 'Tableau de bord',
-  proName: 'Chef d’atelier',
-  proRole: 'Compte administrateur',
-  export: 'Excelle',
-  exportSuccessTitle: 'Excelle',
-  exportSuccessMessage: (fileName: string) =>
+  frameBrandSubtitle: 'Tableau de bord',
+  frameProName: 'Chef d’atelier',
+  frameProRole: 'Compte administrateur',
+  frameExport: 'Excelle',
+  frameExportSuccessTitle: 'Excelle',
+  frameExportSuccessMessage: (fileName: string) =>
     `Export réussi.\n\nFichier : ${fileName}`,
-  filterAll: 'Tout',
-  paginationAria: 'Pagination',
-  paginationPrev: 'Precedent',
-  paginationNext: 'Suivant',
-  cantDeleteEmployee:
+  frameFilterAll: 'Tout',
+  framePaginationAria: 'Pagination',
+  framePaginationPrev: 'Precedent',
+  framePaginationNext: 'Suivant',
+  frameCantDeleteEmployee:
     'Impossible de supprimer cet employe : des reparations y sont lies. Reassignez d’abord les reparations.',
-  infoModalTitle: 'Information',
-  exportFailedMessage: "Impossible d'exporter le fichier Excel. Réessayez.",
-  infoModalOk: 'OK',
-  dialogContinue: 'Continuer',
-  closeAria: 'Fermer',
-  ariaEdit: 'Modifier',
-  ariaDelete: 'Supprimer',
-  cancel: 'Annuler',
-  accountLogout: 'Deconnexion',
-  sectionNotAvailableYet: "Cette section n'est pas encore disponible.",
+  frameInfoModalTitle: 'Information',
+  frameExportFailedMessage: "Impossible d'exporter le fichier Excel. Réessayez.",
+  frameInfoModalOk: 'OK',
+  frameDialogContinue: 'Continuer',
+  frameCloseAria: 'Fermer',
+  frameEditAria: 'Modifier',
+  frameDeleteAria: 'Supprimer',
+  frameCancel: 'Annuler',
+  frameAccountLogout: 'Deconnexion',
+  frameSectionNotAvailableYet: "Cette section n'est pas encore disponible.",
 
   // The header’s add button of each section
-  btnNewRepair: '+ Nouvelle reparation',
-  btnAddGood: '+ Ajouter un article',
-  btnAddPart: '+ Ajouter une piece',
-  btnAddSupplier: '+ Nouveau fournisseur',
-  btnNewEmployee: '+ Nouvel employe',
-  btnNewCashOp: '+ Nouvelle operation',
-  btnNewDebt: '+ Nouvelle creance',
-  btnNewInvoice: '+ Nouvelle facture',
-  btnNewProforma: '+ Nouvelle proforma',
-  btnNewDeliveryNote: '+ Nouveau bon de livraison',
-  btnNewPurchaseOrder: '+ Nouveau bon de commande',
-  btnNewInventoryReceipt: '+ Nouveau bon de réception',
-  btnNewSale: '+ Nouvelle caisse',
-  btnNewCustomer: '+ Nouveau client',
+  frameBtnNewRepair: '+ Nouvelle reparation',
+  frameBtnAddGood: '+ Ajouter un article',
+  frameBtnAddPart: '+ Ajouter une piece',
+  frameBtnAddSupplier: '+ Nouveau fournisseur',
+  frameBtnNewEmployee: '+ Nouvel employe',
+  frameBtnNewCashOp: '+ Nouvelle operation',
+  frameBtnNewDebt: '+ Nouvelle creance',
+  frameBtnNewInvoice: '+ Nouvelle facture',
+  frameBtnNewProforma: '+ Nouvelle proforma',
+  frameBtnNewDeliveryNote: '+ Nouveau bon de livraison',
+  frameBtnNewPurchaseOrder: '+ Nouveau bon de commande',
+  frameBtnNewInventoryReceipt: '+ Nouveau bon de réception',
+  frameBtnNewSale: '+ Nouvelle caisse',
+  frameBtnNewCustomer: '+ Nouveau client',
 };
