@@ -1,8 +1,8 @@
 #pragma once
 
 // Paged lists: the one result record (`ListPage`), the paging rule, the
-// shared filter records and their decoding, and the helpers that the list
-// commands build their count and page queries with.
+// filter record shapes and their decoding, and the helpers that the list
+// commands build their count and row queries with.
 //
 // A table-backed list command reads like this:
 //
@@ -13,9 +13,19 @@
 //       connection, {.from = "factures", .select = kFactureSelect}, where,
 //       page_window(page, page_size), read_facture_row);
 //
-// Every text the user typed travels as a bound parameter; the SQL pieces
-// (tables, columns, conditions) are `FixedSql`, which only a literal written
-// in the program's source can become.
+// A stock list (goods, parts) searches folded words, the supplier's name
+// among them, and reads its rows joined with the live supplier:
+//
+//   ListConditions where = ListConditions::live_rows_of("g.");
+//   where.add_folded_search(kGoodsSearchColumns, tokens, &suppliers);
+//   where.add_choice("trim(g.category) = trim(?)", filters.category);
+//   where.add_if("g.buy_price >= ?", parse_price_filter(filters.min_buy_price));
+//   where.add_supplier("g.supplier_id", filters.supplier_id);
+//
+// Every value the user typed travels as a bound parameter (a text, a 64-bit
+// integer or a double); the SQL pieces (tables, columns, conditions) are
+// `FixedSql`, which only a literal written in the program's source can
+// become.
 
 #include <cstdint>
 #include <initializer_list>
@@ -111,10 +121,10 @@ struct SearchPayTypeFilters {
     std::string pay_type;  // "payType"
 };
 
+// The named records of the lists whose areas are still to come; each moves
+// to its area's records header with the area, as the suppliers' record
+// (suppliers_records.h) and the repairs' (repair_filters.h) did.
 namespace filter_names {
-struct Suppliers {
-    static constexpr std::string_view name = "SuppliersListFiltersDto";
-};
 struct CustomersSimple {
     static constexpr std::string_view name = "CustomersSimpleListFiltersDto";
 };
@@ -138,7 +148,6 @@ struct Employees {
 };
 }  // namespace filter_names
 
-using SuppliersListFiltersDto = SearchFilters<filter_names::Suppliers>;
 using CustomersSimpleListFiltersDto = SearchFilters<filter_names::CustomersSimple>;
 using FacturesListFiltersDto = SearchStatusFilters<filter_names::Factures>;
 using ProformasListFiltersDto = SearchStatusFilters<filter_names::Proformas>;
@@ -146,35 +155,6 @@ using DeliveryNotesListFiltersDto = SearchStatusFilters<filter_names::DeliveryNo
 using PurchaseOrdersListFiltersDto = SearchStatusFilters<filter_names::PurchaseOrders>;
 using InventoryReceiptsListFiltersDto = SearchStatusFilters<filter_names::InventoryReceipts>;
 using EmployeesListFiltersDto = SearchPayTypeFilters<filter_names::Employees>;
-
-// The repair list's filters (also those of the repair statistics). Every
-// field optional; texts are trimmed by the rules that use them. Unlike the
-// plain filter records, an object that names a key twice is refused.
-struct RepairListFiltersDto {
-    // Sought in the client, device, phone, employee and repair code.
-    std::string search;
-    // "" or "الكل": none; "متأخر": late; else the stored status, byte for byte.
-    std::string status;
-    // A second status condition under the same rule ("advancedStatus").
-    std::string advanced_status;
-    std::string device;
-    std::string issue;
-    // Compared with the repair's day text, both bounds inclusive ("dateFrom",
-    // "dateTo").
-    std::string date_from;
-    std::string date_to;
-    // Whole numbers ("+1000", "-5"); any other text bounds nothing
-    // ("minPrice", "maxPrice").
-    std::string min_price;
-    std::string max_price;
-    // The trimmed stored employee equals it exactly.
-    std::string employee;
-    // Only repairs with a balance above 0.5 DZD, never a cancelled one
-    // ("unpaidOnly").
-    bool unpaid_only = false;
-
-    bool operator==(const RepairListFiltersDto&) const = default;
-};
 
 // The decoders by their shape, for the glue and the LAN dispatcher alike:
 // an object (known keys set their field, others ignored, a known key must
@@ -377,22 +357,6 @@ struct Record<db::SearchPayTypeFilters<Tag>> {
                         field("payType", &db::SearchPayTypeFilters<Tag>::pay_type, Default{}));
 };
 
-template <>
-struct Record<db::RepairListFiltersDto> {
-    using R = db::RepairListFiltersDto;
-    static constexpr std::string_view name = "RepairListFiltersDto";
-    // A key given twice is refused ("duplicate field `search`").
-    static constexpr Repeated repeated = Repeated::Refuse;
-    static constexpr auto fields = std::make_tuple(
-        field("search", &R::search, Default{}), field("status", &R::status, Default{}),
-        field("advancedStatus", &R::advanced_status, Default{}),
-        field("device", &R::device, Default{}), field("issue", &R::issue, Default{}),
-        field("dateFrom", &R::date_from, Default{}), field("dateTo", &R::date_to, Default{}),
-        field("minPrice", &R::min_price, Default{}), field("maxPrice", &R::max_price, Default{}),
-        field("employee", &R::employee, Default{}),
-        field("unpaidOnly", &R::unpaid_only, Default{}));
-};
-
 }  // namespace tolvane::decode
 
 namespace tolvane::db {
@@ -453,8 +417,8 @@ DbResult<std::vector<T>> query_list_rows(Connection& connection, const ListQuery
     std::vector<SqlValue> values = where.values();
     if (limit) values.emplace_back(*limit);
     return list_detail::collect_rows<T>(
-        connection, list_rows_sql(list_select_sql(query), query, where, limit.has_value()),
-        values, std::forward<Reader>(reader));
+        connection, list_rows_sql(list_select_sql(query), query, where, limit.has_value()), values,
+        std::forward<Reader>(reader));
 }
 
 template <class T, class Reader>
@@ -468,8 +432,8 @@ Result<ListPage<T>, CommandError> query_list_page(Connection& connection, const 
 template <class T>
 Result<ListPage<T>, CommandError> query_list_page(Connection& connection, const ListQuery& query,
                                                   const ListConditions& where, PageWindow window) {
-    return list_detail::run_list_page<T>(connection, query, list_select_sql(query, select_list<T>()),
-                                         where, window, &read_row<T>);
+    return list_detail::run_list_page<T>(
+        connection, query, list_select_sql(query, select_list<T>()), where, window, &read_row<T>);
 }
 
 }  // namespace tolvane::db

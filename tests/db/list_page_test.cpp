@@ -160,8 +160,6 @@ TEST(ListFilters, eachListNamesItsOwnRecord) {
     };
     const json::Value number = J("1");
     const Case cases[] = {
-        {message(list_filters_search<filter_names::Suppliers>(number)),
-         "invalid type: integer `1`, expected struct SuppliersListFiltersDto"},
         {message(list_filters_search<filter_names::CustomersSimple>(number)),
          "invalid type: integer `1`, expected struct CustomersSimpleListFiltersDto"},
         {message(list_filters_search_status<filter_names::Proformas>(number)),
@@ -174,14 +172,12 @@ TEST(ListFilters, eachListNamesItsOwnRecord) {
          "invalid type: integer `1`, expected struct InventoryReceiptsListFiltersDto"},
         {message(list_filters_search_pay_type<filter_names::Employees>(number)),
          "invalid type: integer `1`, expected struct EmployeesListFiltersDto"},
-        {message(decode::read<RepairListFiltersDto>(number)),
-         "invalid type: integer `1`, expected struct RepairListFiltersDto"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
 TEST(ListFilters, searchAndPayTypeShapesDecode) {
-    const auto search = [](const SuppliersListFiltersDto& f) {
+    const auto search = [](const CustomersSimpleListFiltersDto& f) {
         return std::vector<std::string>{f.search};
     };
     const auto pay = [](const EmployeesListFiltersDto& f) {
@@ -192,11 +188,11 @@ TEST(ListFilters, searchAndPayTypeShapesDecode) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {decoded<SuppliersListFiltersDto>(R"({})", search), {""}},
-        {decoded<SuppliersListFiltersDto>(R"({"search":"Sonelgaz","status":"x"})", search),
+        {decoded<CustomersSimpleListFiltersDto>(R"({})", search), {""}},
+        {decoded<CustomersSimpleListFiltersDto>(R"({"search":"Sonelgaz","status":"x"})", search),
          {"Sonelgaz"}},
-        {decoded<SuppliersListFiltersDto>(R"(["a"])", search), {"a"}},
-        {decoded<SuppliersListFiltersDto>(R"(["a","b"])", search),
+        {decoded<CustomersSimpleListFiltersDto>(R"(["a"])", search), {"a"}},
+        {decoded<CustomersSimpleListFiltersDto>(R"(["a","b"])", search),
          {"error: invalid length 2, expected fewer elements in array"}},
         {decoded<EmployeesListFiltersDto>(R"({"payType":"daily"})", pay), {"", "daily"}},
         {decoded<EmployeesListFiltersDto>(R"({"pay_type":"daily"})", pay), {"", ""}},
@@ -205,55 +201,6 @@ TEST(ListFilters, searchAndPayTypeShapesDecode) {
          {"error: invalid type: boolean `false`, expected a string"}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
-}
-
-TEST(ListFilters, repairFiltersDecodeAllElevenFields) {
-    const auto fields = [](const RepairListFiltersDto& f) {
-        return std::vector<std::string>{f.search,
-                                        f.status,
-                                        f.advanced_status,
-                                        f.device,
-                                        f.issue,
-                                        f.date_from,
-                                        f.date_to,
-                                        f.min_price,
-                                        f.max_price,
-                                        f.employee,
-                                        f.unpaid_only ? "true" : "false"};
-    };
-    const std::vector<std::string> none(10, "");
-    auto with = [&](std::size_t index, std::string value, bool unpaid = false) {
-        std::vector<std::string> v = none;
-        v[index] = std::move(value);
-        v.push_back(unpaid ? "true" : "false");
-        return v;
-    };
-    struct Case {
-        std::string json;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {R"({})", with(0, "")},
-        {R"([])", with(0, "")},
-        {R"({"advancedStatus":"متأخر"})", with(2, "متأخر")},
-        {R"({"employee":" Karim "})", with(9, " Karim ")},
-        {R"({"unpaidOnly":true})", with(0, "", true)},
-        {R"({"minPrice":"1500","other":[1,2]})", with(7, "1500")},
-        {R"(["s","st","adv","dev","iss","2025-01-01","2025-01-31","10","20","emp",true])",
-         {"s", "st", "adv", "dev", "iss", "2025-01-01", "2025-01-31", "10", "20", "emp", "true"}},
-        {R"(["s","st"])", {"s", "st", "", "", "", "", "", "", "", "", "false"}},
-        {R"(["s","st","adv","dev","iss","a","b","c","d","e",false,"extra"])",
-         {"error: invalid length 12, expected fewer elements in array"}},
-        {R"({"search":"a","search":"b"})", {"error: duplicate field `search`"}},
-        {R"({"unpaidOnly":"true"})", {"error: invalid type: string \"true\", expected a boolean"}},
-        {R"({"unpaidOnly":null})", {"error: invalid type: null, expected a boolean"}},
-        {R"({"device":null})", {"error: invalid type: null, expected a string"}},
-        {R"(["a",1])", {"error: invalid type: integer `1`, expected a string"}},
-        {R"(null)", {"error: invalid type: null, expected struct RepairListFiltersDto"}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(decoded<RepairListFiltersDto>(c.json, fields), c.expected) << c.json;
-    }
 }
 
 TEST(ListConditions, buildsTheSqlTextAndItsValuesInOrder) {
@@ -477,12 +424,12 @@ TEST_F(ListQueryTest, pagesCountEveryMatchAndComeNewestFirst) {
     // 254 and 255 the two last.
     // In that order the row at index k from 2 on is id 252 - k.
     const Case cases[] = {
-        {1, 100, 100, 255},  {3, 100, 52, 52},   {4, 100, 0, 0},     {0, 100, 100, 255},
-        {-5, 25, 25, 255},   {1, 0, 1, 255},     {2, 0, 1, 254},     {1, 101, 100, 255},
-        {1, kMax, 100, 255}, {kMax, 25, 0, 0},   {11, 25, 2, 2},     {12, 25, 0, 0},
-        {2, 25, 25, 227},    {0, 25, 25, 255},   {1, -4, 1, 255},    {1, 500, 100, 255},
+        {1, 100, 100, 255},  {3, 100, 52, 52},   {4, 100, 0, 0},       {0, 100, 100, 255},
+        {-5, 25, 25, 255},   {1, 0, 1, 255},     {2, 0, 1, 254},       {1, 101, 100, 255},
+        {1, kMax, 100, 255}, {kMax, 25, 0, 0},   {11, 25, 2, 2},       {12, 25, 0, 0},
+        {2, 25, 25, 227},    {0, 25, 25, 255},   {1, -4, 1, 255},      {1, 500, 100, 255},
         {kMax, 100, 0, 0},   {kMax, kMax, 0, 0}, {kMin, kMin, 1, 255}, {0, 2, 2, 255},
-        {-5, 2, 2, 255},     {2, 2, 2, 250},     {3, 2, 2, 248},     {126, 2, 2, 2},
+        {-5, 2, 2, 255},     {2, 2, 2, 250},     {3, 2, 2, 248},       {126, 2, 2, 2},
         {127, 2, 0, 0},
     };
     for (const Case& c : cases) {
@@ -713,10 +660,9 @@ TEST(ListQuery, supplierSideFindsTheRowsOfItsSuppliers) {
         auto count = query_list_count(shop.db(), query, where);
         ASSERT_TRUE(count.ok()) << count.error().message;
         EXPECT_EQ(*count, c.total) << c.suppliers.size();
-        auto rows = query_list_rows<std::int64_t>(shop.db(), query, where, std::nullopt,
-                                                  [](const Statement& s) {
-                                                      return s.column_int64(0);
-                                                  });
+        auto rows =
+            query_list_rows<std::int64_t>(shop.db(), query, where, std::nullopt,
+                                          [](const Statement& s) { return s.column_int64(0); });
         ASSERT_TRUE(rows.ok()) << rows.error().message;
         for (std::int64_t id : *rows) {
             EXPECT_NE(std::find(c.suppliers.begin(), c.suppliers.end(), (id - 1) % 4),

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/arithmetic.h"
+#include "common/calendar_day.h"
 #include "common/clock.h"
 #include "common/local_time.h"
 #include "common/text.h"
@@ -35,28 +36,6 @@ DbResult<std::vector<GoodsItemDto>> query_goods(Connection& connection,
                                                 std::optional<std::int64_t> limit) {
     return db::query_list_rows<GoodsItemDto>(connection, kGoodsListQuery, where, limit,
                                              &goods_item_from_list_row);
-}
-
-bool is_digits(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The first ten bytes of `date` when they are a whole "%Y-%m-%d" date.
-std::optional<std::string_view> day_of(std::string_view date) {
-    if (date.size() < 10) return std::nullopt;
-    const std::string_view day = date.substr(0, 10);
-    if (day[4] != '-' || day[7] != '-') return std::nullopt;
-    if (!is_digits(day.substr(0, 4)) || !is_digits(day.substr(5, 2)) ||
-        !is_digits(day.substr(8, 2))) {
-        return std::nullopt;
-    }
-    const int year = std::stoi(std::string(day.substr(0, 4)));
-    const unsigned month = static_cast<unsigned>(std::stoi(std::string(day.substr(5, 2))));
-    const unsigned d = static_cast<unsigned>(std::stoi(std::string(day.substr(8, 2))));
-    const std::chrono::year_month_day ymd{std::chrono::year{year}, std::chrono::month{month},
-                                          std::chrono::day{d}};
-    if (!ymd.ok()) return std::nullopt;
-    return day;
 }
 
 // (C - B) / B x 100 when there is a base (at least 1 for the integer
@@ -104,8 +83,8 @@ Result<db::ListConditions, CommandError> stock_search_conditions(
     return where;
 }
 
-Result<db::ListConditions, CommandError> goods_list_conditions(
-    Connection& connection, const GoodsListFiltersDto& filters) {
+Result<db::ListConditions, CommandError> goods_list_conditions(Connection& connection,
+                                                               const GoodsListFiltersDto& filters) {
     TV_TRY(where, stock_search_conditions(connection, kGoodsSearch, search_tokens(filters.search)));
     where.add_choice("trim(g.category) = trim(?)", filters.category);
     where.add_choice("trim(g.status) = trim(?)", filters.status);
@@ -134,7 +113,8 @@ Result<std::vector<GoodsItemDto>, CommandError> goods_search(Connection& connect
     const std::vector<std::string> tokens = search_tokens(query);
     if (tokens.empty()) return std::vector<GoodsItemDto>{};
     TV_TRY(where, stock_search_conditions(connection, kGoodsSearch, tokens));
-    return lift(query_goods(connection, where, std::clamp<std::int64_t>(limit, 1, kMaxSearchLimit)));
+    return lift(
+        query_goods(connection, where, std::clamp<std::int64_t>(limit, 1, kMaxSearchLimit)));
 }
 
 GoodsStats goods_stats_of(const std::vector<GoodsItemDto>& goods, std::string_view cutoff_day) {
@@ -151,8 +131,9 @@ GoodsStats goods_stats_of(const std::vector<GoodsItemDto>& goods, std::string_vi
         now.total_quantity = saturating_add(now.total_quantity, good.quantity);
         now.stock_value_buy += value;
         now.low_or_out += at_risk ? 1 : 0;
-        const std::optional<std::string_view> day = day_of(good.date);
-        if (day && *day <= cutoff_day) {
+        // Dated when the first ten bytes are a whole "%Y-%m-%d" day.
+        const std::string_view day = std::string_view(good.date).substr(0, 10);
+        if (parse_calendar_day(day) && day <= cutoff_day) {
             base_count += 1;
             base_quantity = saturating_add(base_quantity, good.quantity);
             base_value += value;
@@ -176,7 +157,8 @@ Result<GoodsStats, CommandError> goods_stats(Connection& connection, GoodsListFi
 }
 
 DbResult<std::int64_t> goods_count(Connection& connection) {
-    return db::query_list_count(connection, kGoodsListQuery, db::ListConditions::live_rows_of("g."));
+    return db::query_list_count(connection, kGoodsListQuery,
+                                db::ListConditions::live_rows_of("g."));
 }
 
 DbResult<std::vector<GoodsItemDto>> goods_recent(Connection& connection, std::int64_t limit) {

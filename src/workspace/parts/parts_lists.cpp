@@ -24,9 +24,9 @@ constexpr StockSearch kPartsSearch{"p.", kPartSearchColumns, "p.supplier_id"};
 // The parts lists: counted over `parts p`, their rows read with the live
 // supplier's name (the list select list over its join).
 constexpr db::ListQuery kPartsListQuery{.from = "parts p",
-                                       .order_id = "p.id",
-                                       .columns = kPartListSelect,
-                                       .joined_from = kPartListFrom};
+                                        .order_id = "p.id",
+                                        .columns = kPartListSelect,
+                                        .joined_from = kPartListFrom};
 
 Result<std::vector<PartItemDto>, CommandError> collect_parts(Connection& connection,
                                                              const db::ListConditions& where,

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
+#include "common/decode.h"
 #include "db/list_page.h"
 #include "workspace/repairs/repair_records.h"
 
@@ -18,11 +20,36 @@ namespace tolvane::workspace {
 // ---------------------------------------------------------------------------
 // The filter record.
 
-// The eleven filters of the repair list and of the statistics, kept with
-// the other list filter records. Texts are kept as received; the matcher
-// trims them. Read through `decode::read` (object or array form, "struct
-// RepairListFiltersDto").
-using RepairListFiltersDto = db::RepairListFiltersDto;
+// The eleven filters of the repair list and of the statistics. Every field
+// optional; texts are kept as received and trimmed by the rules that use
+// them. Read through `decode::read` (object or array form, "struct
+// RepairListFiltersDto"); unlike the plain filter records, an object that
+// names a key twice is refused.
+struct RepairListFiltersDto {
+    // Sought in the client, device, phone, employee and repair code.
+    std::string search;
+    // "" or "الكل": none; "متأخر": late; else the stored status, byte for byte.
+    std::string status;
+    // A second status condition under the same rule ("advancedStatus").
+    std::string advanced_status;
+    std::string device;
+    std::string issue;
+    // Compared with the repair's day text, both bounds inclusive ("dateFrom",
+    // "dateTo").
+    std::string date_from;
+    std::string date_to;
+    // Whole numbers ("+1000", "-5"); any other text bounds nothing
+    // ("minPrice", "maxPrice").
+    std::string min_price;
+    std::string max_price;
+    // The trimmed stored employee equals it exactly.
+    std::string employee;
+    // Only repairs with a balance above 0.5 DZD, never a cancelled one
+    // ("unpaidOnly").
+    bool unpaid_only = false;
+
+    bool operator==(const RepairListFiltersDto&) const = default;
+};
 
 // True when no filter is set: every text blank after trimming (the two
 // status filters may also be "الكل") and `unpaidOnly` false. A text that
@@ -143,3 +170,23 @@ std::optional<std::int64_t> repair_parse_day(std::string_view day);
 std::string repair_format_day(std::int64_t days);
 
 }  // namespace tolvane::workspace
+
+namespace tolvane::decode {
+
+template <>
+struct Record<workspace::RepairListFiltersDto> {
+    using R = workspace::RepairListFiltersDto;
+    static constexpr std::string_view name = "RepairListFiltersDto";
+    // A key given twice is refused ("duplicate field `search`").
+    static constexpr Repeated repeated = Repeated::Refuse;
+    static constexpr auto fields = std::make_tuple(
+        field("search", &R::search, Default{}), field("status", &R::status, Default{}),
+        field("advancedStatus", &R::advanced_status, Default{}),
+        field("device", &R::device, Default{}), field("issue", &R::issue, Default{}),
+        field("dateFrom", &R::date_from, Default{}), field("dateTo", &R::date_to, Default{}),
+        field("minPrice", &R::min_price, Default{}), field("maxPrice", &R::max_price, Default{}),
+        field("employee", &R::employee, Default{}),
+        field("unpaidOnly", &R::unpaid_only, Default{}));
+};
+
+}  // namespace tolvane::decode

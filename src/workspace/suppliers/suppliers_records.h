@@ -1,7 +1,8 @@
 #pragma once
 
 // The supplier record: its wire description (`decode::Record`, which also
-// writes it) and its row description over `suppliers`.
+// writes it) and its row description over `suppliers`; the filters of the
+// supplier list.
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "common/decode.h"
 #include "common/encode.h"
 #include "common/json.h"
+#include "db/list_page.h"
 #include "db/rows.h"
 
 namespace tolvane::workspace {
@@ -38,6 +40,14 @@ struct SupplierDto {
     std::int64_t row_version = 0;
     double outstanding = 0.0;
 };
+
+// The filters of the supplier list: the plain search-shape record (a
+// search text, empty when absent), named "SuppliersListFiltersDto" in the
+// decoding messages.
+struct SuppliersFiltersName {
+    static constexpr std::string_view name = "SuppliersListFiltersDto";
+};
+using SuppliersListFiltersDto = db::SearchFilters<SuppliersFiltersName>;
 
 }  // namespace tolvane::workspace
 

@@ -227,8 +227,7 @@ TEST_F(GoodsListsTest, pagesReachTheWindowAndLimitsAreHeldToTheirRanges) {
         std::size_t items;
         std::int64_t first_id;
     };
-    const Case cases[] = {
-        {2, 25, 25, 191}, {1, 500, 100, 216}, {3, 100, 16, 16}, {4, 100, 0, 0}};
+    const Case cases[] = {{2, 25, 25, 191}, {1, 500, 100, 216}, {3, 100, 16, 16}, {4, 100, 0, 0}};
     for (const Case& c : cases) {
         auto page = goods_list_page(db(), {}, c.page, c.page_size);
         ASSERT_TRUE(page) << c.page << "/" << c.page_size << ": " << page.error().message;

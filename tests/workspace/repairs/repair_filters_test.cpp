@@ -63,6 +63,23 @@ TEST(RepairListFilters, readerTakesBothFormsAndRefusesBadValues) {
         {"null", "null", "err invalid type: null, expected struct RepairListFiltersDto"},
         {"a string", R"("x")",
          "err invalid type: string \"x\", expected struct RepairListFiltersDto"},
+        {"a number", "1", "err invalid type: integer `1`, expected struct RepairListFiltersDto"},
+        {"empty array", "[]", "ok {}"},
+        {"advanced status", R"({"advancedStatus":"متأخر"})", "ok advanced=متأخر"},
+        {"blanks kept", R"({"employee":" Karim "})", "ok employee= Karim "},
+        {"unpaid only", R"({"unpaidOnly":true})", "ok unpaid"},
+        {"unknown key of any type", R"({"minPrice":"1500","other":[1,2]})", "ok min=1500"},
+        {"another array of 11",
+         R"(["s","st","adv","dev","iss","2025-01-01","2025-01-31","10","20","emp",true])",
+         "ok search=s status=st advanced=adv device=dev issue=iss from=2025-01-01 "
+         "to=2025-01-31 min=10 max=20 employee=emp unpaid"},
+        {"array of 2", R"(["s","st"])", "ok search=s status=st"},
+        {"array of 12 with a text", R"(["s","st","adv","dev","iss","a","b","c","d","e",false,"extra"])",
+         "err invalid length 12, expected fewer elements in array"},
+        {"unpaid as a text", R"({"unpaidOnly":"true"})",
+         "err invalid type: string \"true\", expected a boolean"},
+        {"null device", R"({"device":null})", "err invalid type: null, expected a string"},
+        {"number in the array", R"(["a",1])", "err invalid type: integer `1`, expected a string"},
     };
     for (const Case& c : cases) {
         auto value = json::parse(c.text);

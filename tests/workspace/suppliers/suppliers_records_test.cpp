@@ -141,5 +141,27 @@ TEST(SupplierRecord, readsRowsWithNullTextsAndTheOutstandingColumn) {
     }
 }
 
+TEST(SuppliersListFilters, readTheSearchShapeUnderTheirOwnName) {
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"{}", "ok "},
+        {R"({"search":"Sonelgaz","status":"x"})", "ok Sonelgaz"},
+        {R"(["a"])", "ok a"},
+        {R"(["a","b"])", "err invalid length 2, expected fewer elements in array"},
+        {"1", "err invalid type: integer `1`, expected struct SuppliersListFiltersDto"},
+    };
+    for (const Case& c : cases) {
+        auto value = json::parse(c.input);
+        ASSERT_TRUE(value) << c.input;
+        auto filters = decode::read<SuppliersListFiltersDto>(*value);
+        EXPECT_EQ(filters ? "ok " + filters->search : "err " + filters.error().message,
+                  c.expected)
+            << c.input;
+    }
+}
+
 }  // namespace
 }  // namespace tolvane::workspace
