@@ -26,12 +26,13 @@ inline constexpr std::string_view kGoodsSearchColumns =
     "g.product_name, g.brand, g.model, g.category, g.imei, g.color, g.ram, g.storage, g.cpu, "
     "g.gpu, COALESCE(NULLIF(trim(g.barcode), ''), 'gd-' || CAST(g.id AS TEXT))";
 
-// The conditions of the goods list and figures, over `goods g`: the live
-// goods that match the filters: the search tokens over the search text, the trimmed category
-// and status unless empty or "الكل", a part of the lower-cased brand, the
-// four price bounds that read as numbers, and a supplier id above 0. Never
-// empty (the live-row test comes first). The suppliers' names are read
-// first for a search (their database error is the failure).
+// The conditions of the goods list and figures over `goods g`, the live
+// goods that match the filters: the search tokens over the search text,
+// the trimmed category and status unless empty or "الكل", a part of the
+// lower-cased brand, the four price bounds that read as numbers, and a
+// supplier id above 0. Never empty (the live-row test comes first). The
+// suppliers' names are read first for a search (their database error is
+// the failure).
 Result<db::ListConditions, CommandError> goods_list_conditions(db::Connection& connection,
                                                                const GoodsListFiltersDto& filters);
 
