@@ -12,7 +12,14 @@
 //   shell::AppHandle&   the running application (key "app", reads nothing)
 //   CallingWindow       the window of the calling page (key "window")
 //   db::Connection&     the command's workspace connection (key "db"),
-//                       opened after every other argument was read
+//                       opened after every other argument was read; a
+//                       failure to open is the reply
+//   db::WorkspaceConnection
+//                       the same connection on demand (key "db"), handed
+//                       over unopened: the body opens it when it first
+//                       needs it, after its own checks, and replies with
+//                       the opening's failure text; a body that refuses
+//                       first never opens it
 //   anything else       read from the argument object (common/decode.h);
 //                       std::optional<T> makes the argument optional.
 // Bodies return Result<T, CommandError> (T written as JSON) or
@@ -191,6 +198,18 @@ struct Arg<db::Connection&> {
         return db::open_workspace_connection();
     }
     static db::Connection& get(Storage& s) { return s; }
+};
+
+// The command's workspace connection on demand (key "db"), handed over
+// unopened: the body opens it with `open()` once its own checks passed.
+template <>
+struct Arg<db::WorkspaceConnection> {
+    using Storage = db::WorkspaceConnection;
+    static Result<Storage> read(shell::AppHandle&, const shell::CommandCall&, std::string_view,
+                                std::string_view) {
+        return db::WorkspaceConnection{};
+    }
+    static db::WorkspaceConnection get(Storage& s) { return std::move(s); }
 };
 
 // Parameters read after those that come from the call.

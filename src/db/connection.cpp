@@ -74,6 +74,15 @@ Result<Connection> open_workspace_connection() {
     return connection;
 }
 
+Result<Connection*> WorkspaceConnection::open() {
+    if (!connection_) {
+        auto opened = open_workspace_connection();
+        if (!opened) return std::move(opened).error();
+        connection_.emplace(std::move(opened).value());
+    }
+    return &*connection_;
+}
+
 Status<> ensure_workspace_database() {
     auto dir = workspace_data_dir();
     if (!dir) return std::move(dir).error();

@@ -1,12 +1,15 @@
 #pragma once
 
 // Where the workspace database lives and how every command opens it: each
-// command body opens its own connection with `open_workspace_connection`
-// and drops it when it returns. A workspace connection carries the settings
-// batch (foreign keys, WAL, synchronous FULL, busy timeout 5000 ms, memory
-// temp store, 64000 KiB page cache, reads through a memory map of up to
-// 256 MiB), the `tv_norm` function, a cache of 16 prepared statements, and a
-// schema at the current version.
+// command gets its own connection, opened with `open_workspace_connection`
+// by the glue before the body runs, or by the body through the
+// `WorkspaceConnection` the glue hands it, when it first needs it; the
+// connection is dropped when the body returns. A
+// workspace connection carries the settings batch (foreign keys, WAL,
+// synchronous FULL, busy timeout 5000 ms, memory temp store, 64000 KiB page
+// cache, reads through a memory map of up to 256 MiB), the `tv_norm`
+// function, a cache of 16 prepared statements, and a schema at the current
+// version.
 //
 // The memory map matters because every command opens a fresh connection
 // with a cold page cache: a list that reads every live repair of a large
@@ -16,6 +19,7 @@
 // Every failure is one text for the caller to return unchanged.
 
 #include <filesystem>
+#include <optional>
 
 #include "common/result.h"
 #include "db/sqlite.h"
@@ -52,6 +56,28 @@ DbStatus apply_auth_db_settings(Connection& connection);
 // the file and the opening failure; "pragma: {}"; "tv_norm: {}"; the
 // schema check's text.
 Result<Connection> open_workspace_connection();
+
+// The workspace connection of one command, opened the first time the body
+// asks for it: a body checks what it was given first, so a refusal that
+// needs no database is given without touching it. The body takes it by
+// value (the glue hands it over unopened; a test passes `{}`) and the
+// connection closes when the body returns.
+//
+//   Result<SupplierDto, CommandError> supplier_upsert(db::WorkspaceConnection workspace,
+//                                                     SupplierDto supplier) {
+//       if (...) return refusal(kNameRequired);
+//       TV_TRY(opened, lift(workspace.open()));
+//       db::Connection& connection = *opened;
+class WorkspaceConnection {
+  public:
+    // The connection, opened with `open_workspace_connection` on the first
+    // call that succeeds and the same one on every later call; a failure
+    // is the opening's text, and the next call tries again.
+    Result<Connection*> open();
+
+  private:
+    std::optional<Connection> connection_;
+};
 
 // Run once at set-up: creates `workspace.db` at the current schema when it
 // is absent (logging a warning), else does nothing.

@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/dispatcher.h"
+#include "common/try.h"
+#include "db/connection.h"
 #include "support/fake_app_handle.h"
+#include "support/scoped_env.h"
+#include "support/workspace_fixture.h"
 
 namespace tolvane::app {
 
@@ -83,6 +89,20 @@ Result<double, CommandError> not_finite(shell::AppHandle&) { return 1.0 / 0.0; }
 Result<std::string, CommandError> window_label(shell::AppHandle&, CallingWindow window) {
     return window.window->label();
 }
+// Refuses a blank name before it asks for the workspace; then counts the
+// suppliers on the connection, asking twice to see that it is one.
+Result<std::int64_t, CommandError> count_named(db::WorkspaceConnection workspace,
+                                               std::string name) {
+    if (name.empty()) return refusal("Le nom est requis.");
+    TV_TRY(opened, lift(workspace.open()));
+    TV_TRY(again, lift(workspace.open()));
+    if (again != opened) return refusal("second connection");
+    db::Connection& connection = *opened;
+    TV_TRY(stmt, lift(connection.prepare("SELECT count(*) FROM suppliers")));
+    TV_TRY(row, lift(stmt.step()));
+    if (!row) return refusal("no row");
+    return lift(stmt.column_int64(0));
+}
 
 const std::array kRows{
     command<&directory_search>("customers_directory_search", "app query limit", kStationBound,
@@ -103,6 +123,7 @@ const std::array kRows{
     command<&remove>("debt_delete", "app id", kStationBound, kAnyPage),
     command<&not_finite>("repair_stats", "app", kStationBound, kAnyPage),
     command<&window_label>("open_dashboard_window", "app window", kStationBound, kAnyPage),
+    command<&count_named>("supplier_upsert", "db name", kForwardedWrite, kAnyPage),
 };
 
 struct Reply {
@@ -154,6 +175,7 @@ TEST(Glue, RowMarksTheKeysReadFromTheArgumentObject) {
         {command<&window_label>("open_dashboard_window", "app window", kStationBound, kAnyPage),
          0u},
         {command<&count_on>("audit_log_list_page", "db page", kForwardedUnserved, kAnyPage), 0b10u},
+        {command<&count_named>("supplier_upsert", "db name", kForwardedWrite, kAnyPage), 0b10u},
         {command<&pay>("dashboard_account_save", "app operatorAccountId operatorPin payload",
                        kForwardedWrite, kAnyPage),
          0b1110u},
@@ -271,6 +293,58 @@ TEST(Glue, RawBytesPayload) {
                           "but the IPC call used a bytes payload");
     // Optional kinds refuse a bytes payload too.
     EXPECT_FALSE(call("backup_external_dir_set", raw).ok);
+}
+
+// The connection on demand is opened only when the body asks for it: a
+// body that refuses first gives its refusal whatever the data folder is,
+// and does not even create the data folder; a body that asks replies with
+// the opening's failure text, or works on the real workspace.
+TEST(Glue, WorkspaceConnectionOpensWhenTheBodyAsks) {
+    enum class Place { migrated_workspace, folder_without_workspace, data_home_is_a_file };
+    struct Case {
+        Place place;
+        std::string name;
+        bool ok;
+        // Empty: the failure text of `open_workspace_connection` there.
+        std::string reply;
+    };
+    const Case cases[] = {
+        {Place::migrated_workspace, "", false, "Le nom est requis."},
+        {Place::migrated_workspace, "Alpha", true, "0"},
+        {Place::folder_without_workspace, "", false, "Le nom est requis."},
+        {Place::folder_without_workspace, "Alpha", false, ""},
+        {Place::data_home_is_a_file, "", false, "Le nom est requis."},
+        {Place::data_home_is_a_file, "Alpha", false, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::to_string(static_cast<int>(c.place)) + " '" + c.name + "'";
+        std::optional<testing::Workspace> workspace;
+        std::optional<testing::DataFolder> folder;
+        std::optional<testing::ScopedEnv> data_home;
+        if (c.place == Place::migrated_workspace) {
+            workspace.emplace();
+        } else {
+            folder.emplace();
+        }
+        if (c.place == Place::data_home_is_a_file) {
+            const std::filesystem::path file = folder->root() / "a-file";
+            std::ofstream(file) << "not a folder";
+            data_home.emplace(
+                std::initializer_list<testing::ScopedEnv::Entry>{{"XDG_DATA_HOME", file.string()}});
+        }
+        const Reply r = call("supplier_upsert", json::Value(json::Object{{"name", c.name}}));
+        if (c.place == Place::folder_without_workspace) {
+            EXPECT_EQ(std::filesystem::exists(folder->data_dir()), !c.name.empty()) << label;
+        }
+        std::string expected = c.reply;
+        if (expected.empty()) {
+            auto opened = db::open_workspace_connection();
+            ASSERT_FALSE(opened.ok()) << label;
+            expected = opened.error().message;
+        }
+        EXPECT_EQ(r.ok, c.ok) << label << " -> " << r.text;
+        EXPECT_EQ(r.text, expected) << label;
+    }
 }
 
 TEST(Glue, CallingWindow) {

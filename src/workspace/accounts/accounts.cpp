@@ -207,13 +207,15 @@ Result<std::vector<AccountPickDto>, CommandError> dashboard_accounts_pick_list(
     return lift(db::query_all<AccountPickDto>(connection, kPickListSql));
 }
 
-Result<AccountLoginResult, CommandError> dashboard_account_login(const std::string& login_code,
+Result<AccountLoginResult, CommandError> dashboard_account_login(db::WorkspaceConnection workspace,
+                                                                 const std::string& login_code,
                                                                  const std::string& pin) {
     const std::string_view code = trim_white_space(login_code);
     const std::string_view typed_pin = trimmed_pin(pin);
     if (code.empty() || typed_pin.empty()) return refused(LoginCode::MissingFields);
 
-    TV_TRY(connection, lift(db::open_workspace_connection()));
+    TV_TRY(opened, lift(workspace.open()));
+    Connection& connection = *opened;
     const SqlValue params[] = {code};
     TV_TRY(found, lift(db::query_one<AccountLoginRow>(connection, kLoginRowSql, params)));
     if (!found) return refused(LoginCode::UnknownLogin);
@@ -246,7 +248,8 @@ Status<CommandError> dashboard_account_logout(const std::string& session_token) 
     return Unit{};
 }
 
-Status<CommandError> dashboard_account_change_own_pin(std::int64_t account_id,
+Status<CommandError> dashboard_account_change_own_pin(db::WorkspaceConnection workspace,
+                                                      std::int64_t account_id,
                                                       const std::string& current_pin,
                                                       const std::string& new_pin) {
     const std::string_view current = trimmed_pin(current_pin);
@@ -259,7 +262,8 @@ Status<CommandError> dashboard_account_change_own_pin(std::int64_t account_id,
                             " n'est plus autorise. Choisissez un autre code."};
     }
 
-    TV_TRY(connection, lift(db::open_workspace_connection()));
+    TV_TRY(opened, lift(workspace.open()));
+    Connection& connection = *opened;
     const SqlValue id[] = {account_id};
     auto credentials = db::query_one<AccountCredentials>(connection, kCredentialsSql, id);
     if (!credentials || !*credentials) return refusal(kAccountNotFound);
@@ -395,11 +399,13 @@ Result<AccountRowDto, CommandError> dashboard_account_save(Connection& connectio
     return saved;
 }
 
-Status<CommandError> dashboard_account_delete(std::int64_t operator_account_id,
+Status<CommandError> dashboard_account_delete(db::WorkspaceConnection workspace,
+                                              std::int64_t operator_account_id,
                                               const std::string& operator_pin,
                                               std::int64_t target_account_id) {
     if (target_account_id == operator_account_id) return refusal(kDeleteSelf);
-    TV_TRY(connection, lift(db::open_workspace_connection()));
+    TV_TRY(opened, lift(workspace.open()));
+    Connection& connection = *opened;
     TV_CHECK(require_admin_operator(connection, operator_account_id, operator_pin));
     TV_CHECK(db::in_write_transaction(connection, [&]() -> Status<CommandError> {
         // Deleted or not: deleting an account again changes nothing and is

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "db/connection.h"
 #include "db/sqlite.h"
 #include "workspace/accounts/accounts_records.h"
 
@@ -86,7 +87,8 @@ Result<std::vector<AccountPickDto>, CommandError> dashboard_accounts_pick_list(
 // code or PIN is refused before the workspace is opened. Fails
 // only when the workspace cannot be read, a stored hash cannot be verified
 // ("verify pin: {}") or no session token can be drawn.
-Result<AccountLoginResult, CommandError> dashboard_account_login(const std::string& login_code,
+Result<AccountLoginResult, CommandError> dashboard_account_login(db::WorkspaceConnection workspace,
+                                                                 const std::string& login_code,
                                                                  const std::string& pin);
 
 // Command `dashboard_account_logout` {sessionToken}: ends that session and
@@ -97,7 +99,8 @@ Status<CommandError> dashboard_account_logout(const std::string& session_token);
 // newPin}: the current PIN is the proof; the account's sessions stay, and
 // no longer have to change the PIN. The PINs are checked before the
 // workspace is opened.
-Status<CommandError> dashboard_account_change_own_pin(std::int64_t account_id,
+Status<CommandError> dashboard_account_change_own_pin(db::WorkspaceConnection workspace,
+                                                      std::int64_t account_id,
                                                       const std::string& current_pin,
                                                       const std::string& new_pin);
 
@@ -125,7 +128,8 @@ Result<AccountRowDto, CommandError> dashboard_account_save(db::Connection& conne
 // with "-supprime-" and the local time of `clock::now()` as %Y%m%d%H%M%S,
 // which frees the code), writes an audit entry and ends the account's
 // sessions. Deleting oneself is refused before the workspace is opened.
-Status<CommandError> dashboard_account_delete(std::int64_t operator_account_id,
+Status<CommandError> dashboard_account_delete(db::WorkspaceConnection workspace,
+                                              std::int64_t operator_account_id,
                                               const std::string& operator_pin,
                                               std::int64_t target_account_id);
 

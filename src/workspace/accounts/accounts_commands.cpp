@@ -10,14 +10,14 @@ std::span<const app::CommandRow> accounts_commands() {
     static constexpr std::array rows{
         app::command<&dashboard_accounts_pick_list>("dashboard_accounts_pick_list", "db",
                                                     app::kForwardedRead, app::kAnyPage),
-        app::command<&dashboard_account_login>("dashboard_account_login", "loginCode pin",
+        app::command<&dashboard_account_login>("dashboard_account_login", "db loginCode pin",
                                                app::kForwardedRead, app::kAnyPage),
         // No application handle and no body of its own: ends the session
         // and clears the local operator, null once the token was read.
         app::command<&dashboard_account_logout>("dashboard_account_logout", "sessionToken",
                                                 app::kForwardedUnserved, app::kAnyPage),
         app::command<&dashboard_account_change_own_pin>("dashboard_account_change_own_pin",
-                                                        "accountId currentPin newPin",
+                                                        "db accountId currentPin newPin",
                                                         app::kForwardedWrite, app::kAnyPage),
         app::command<&dashboard_accounts_admin_list>("dashboard_accounts_admin_list",
                                                      "db operatorAccountId operatorPin",
@@ -26,7 +26,7 @@ std::span<const app::CommandRow> accounts_commands() {
                                               "db operatorAccountId operatorPin payload",
                                               app::kForwardedWrite, app::kAdministrator),
         app::command<&dashboard_account_delete>("dashboard_account_delete",
-                                                "operatorAccountId operatorPin targetAccountId",
+                                                "db operatorAccountId operatorPin targetAccountId",
                                                 app::kForwardedWrite, app::kAdministrator),
     };
     return rows;

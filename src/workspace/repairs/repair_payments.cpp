@@ -128,9 +128,11 @@ Result<std::int64_t, CommandError> live_payment_repair(Connection& connection, s
 
 // ---- commands ----
 
-Result<RepairPaymentRecord, CommandError> repair_payment_add(RepairPaymentInsert payload) {
+Result<RepairPaymentRecord, CommandError> repair_payment_add(db::WorkspaceConnection workspace,
+                                                             RepairPaymentInsert payload) {
     if (!valid_amount(payload.amount)) return refusal(kInvalidPaymentAmount);
-    TV_TRY(connection, lift(db::open_workspace_connection()));
+    TV_TRY(opened, lift(workspace.open()));
+    Connection& connection = *opened;
     const PaymentTexts texts = stored_texts(payload);
     // The check, the insert, the debt and the read-back form one unit: a
     // reply of failure never leaves a payment stored.
@@ -154,9 +156,11 @@ Result<RepairPaymentRecord, CommandError> repair_payment_add(RepairPaymentInsert
     });
 }
 
-Result<RepairPaymentRecord, CommandError> repair_payment_update(RepairPaymentUpdate payload) {
+Result<RepairPaymentRecord, CommandError> repair_payment_update(db::WorkspaceConnection workspace,
+                                                                RepairPaymentUpdate payload) {
     if (!valid_amount(payload.amount)) return refusal(kInvalidPaymentAmount);
-    TV_TRY(connection, lift(db::open_workspace_connection()));
+    TV_TRY(opened, lift(workspace.open()));
+    Connection& connection = *opened;
     const PaymentTexts texts = stored_texts(payload);
     return db::in_write_transaction(connection, [&]() -> Result<RepairPaymentRecord, CommandError> {
         TV_TRY(repair_id, live_payment_repair(connection, payload.id));

@@ -21,6 +21,7 @@
 
 #include "common/decode.h"
 #include "common/result.h"
+#include "db/connection.h"
 #include "db/rows.h"
 #include "db/sqlite.h"
 #include "workspace/repairs/repair_records.h"
@@ -92,13 +93,15 @@ struct RepairPaidTotal {
 // live repair is checked ("Repair not found"), the payment inserted (texts
 // trimmed, a blank method as "نقدي", `recorded_at` now), the repair's debt
 // synchronised and the payment read back.
-Result<RepairPaymentRecord, CommandError> repair_payment_add(RepairPaymentInsert payload);
+Result<RepairPaymentRecord, CommandError> repair_payment_add(db::WorkspaceConnection workspace,
+                                                             RepairPaymentInsert payload);
 
 // `repair_payment_update` {payload}: the same amount rule, then in one
 // transaction the live payment ("Payment not found") gets its amount, date,
 // note, method and account; its repair and `recorded_at` stay. Debt, audit
 // entry, read-back.
-Result<RepairPaymentRecord, CommandError> repair_payment_update(RepairPaymentUpdate payload);
+Result<RepairPaymentRecord, CommandError> repair_payment_update(db::WorkspaceConnection workspace,
+                                                                RepairPaymentUpdate payload);
 
 // `repair_payment_delete` {id}: withdraws the live payment ("Payment not
 // found" otherwise), synchronises the debt and audits the sum taken out of

@@ -277,10 +277,11 @@ CommandError repair_conflict_or_missing(Connection& connection, std::int64_t id)
     return db::conflict_or_gone(connection, kLiveProbeSql, id, kRepairConflict, kRepairNotFound);
 }
 
-Result<RepairDto, CommandError> repair_upsert(RepairDto repair) {
+Result<RepairDto, CommandError> repair_upsert(db::WorkspaceConnection workspace, RepairDto repair) {
     TV_CHECK(validate_amount_text(repair.price, kPriceLabel));
     TV_CHECK(validate_amount_text(repair.deposit, kDepositLabel));
-    TV_TRY(connection, lift(db::open_workspace_connection()));
+    TV_TRY(opened, lift(workspace.open()));
+    Connection& connection = *opened;
 
     // The reply is read inside the transaction: a save is never reported
     // failed once committed.

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "db/connection.h"
 #include "db/sqlite.h"
 #include "workspace/repairs/repair_records.h"
 
@@ -63,14 +64,14 @@ CommandError repair_conflict_or_missing(db::Connection& connection, std::int64_t
 // ---------------------------------------------------------------------------
 // Command.
 
-// `repair_upsert` {repair}: the save on its own workspace connection,
-// opened once the amounts passed; the reply is the repair as stored (its
+// `repair_upsert` {repair}: the save on the command's workspace
+// connection, opened once the amounts passed; the reply is the repair as stored (its
 // deposit payment note and method empty).
 //
 // An edit posts a first payment from the deposit only when the deposit text
 // differs from the stored one and nothing above 0.5 DZD is paid, so a
 // deposit payment that was withdrawn does not come back when the ticket is
 // saved again unchanged.
-Result<RepairDto, CommandError> repair_upsert(RepairDto repair);
+Result<RepairDto, CommandError> repair_upsert(db::WorkspaceConnection workspace, RepairDto repair);
 
 }  // namespace tolvane::workspace

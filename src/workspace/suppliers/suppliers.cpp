@@ -143,10 +143,12 @@ Result<SupplierDto, CommandError> supplier_ensure_by_name(Connection& connection
         connection, [&] { return ensure_named(connection, trimmed_name, trimmed_phone); });
 }
 
-Result<SupplierDto, CommandError> supplier_upsert(SupplierDto supplier) {
+Result<SupplierDto, CommandError> supplier_upsert(db::WorkspaceConnection workspace,
+                                                  SupplierDto supplier) {
     const TrimmedTexts texts = trimmed_texts(supplier);
     if (texts.values[0].empty()) return refusal(kNameRequired);
-    TV_TRY(connection, lift(db::open_workspace_connection()));
+    TV_TRY(opened, lift(workspace.open()));
+    Connection& connection = *opened;
     return db::in_write_transaction(connection, [&]() -> Result<SupplierDto, CommandError> {
         if (supplier.id <= 0) {
             SqlValue params[12];

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "db/connection.h"
 #include "db/sqlite.h"
 #include "workspace/suppliers/suppliers_records.h"
 
@@ -71,7 +72,8 @@ Result<SupplierDto, CommandError> supplier_ensure_by_name(db::Connection& connec
 // concurrent edit when the row is still live ("Cette fiche fournisseur a
 // été modifiée par un autre poste. Rechargez la liste puis réessayez."),
 // else "Fournisseur introuvable.".
-Result<SupplierDto, CommandError> supplier_upsert(SupplierDto supplier);
+Result<SupplierDto, CommandError> supplier_upsert(db::WorkspaceConnection workspace,
+                                                  SupplierDto supplier);
 
 // Command `supplier_ensure` {name, phone}: `supplier_ensure_by_name` on the
 // command's connection.

@@ -9,8 +9,8 @@ namespace tolvane::workspace {
 std::span<const app::CommandRow> suppliers_commands() {
     using app::Section;
     static constexpr std::array rows{
-        // Opens the workspace itself, after refusing a blank name.
-        app::command<&supplier_upsert>("supplier_upsert", "supplier", app::kForwardedWrite,
+        // Opens the workspace on demand, after refusing a blank name.
+        app::command<&supplier_upsert>("supplier_upsert", "db supplier", app::kForwardedWrite,
                                        app::edit_right(Section::suppliers)),
         app::command<&supplier_ensure>("supplier_ensure", "db name phone", app::kForwardedWrite,
                                        app::edit_right(Section::suppliers)),

@@ -73,7 +73,7 @@ Result<UiSuggestionsDto, CommandError> ui_suggestions_get(db::Connection& connec
     return reply;
 }
 
-Status<CommandError> ui_suggestions_set(const std::string& key,
+Status<CommandError> ui_suggestions_set(db::WorkspaceConnection workspace, const std::string& key,
                                         const std::vector<std::string>& items) {
     const std::string_view name = trim_white_space(key);
     if (name.empty() || name.size() > kUiSuggestionsMaxKeyBytes) {
@@ -85,7 +85,8 @@ Status<CommandError> ui_suggestions_set(const std::string& key,
     }
     const std::string text = json::write(encode::to_value(ui_suggestions_clean_items(items)));
     const std::string stored_key = std::string(kUiSuggestionsKeyPrefix) + std::string(name);
-    TV_TRY(connection, lift(db::open_workspace_connection()));
+    TV_TRY(opened, lift(workspace.open()));
+    db::Connection& connection = *opened;
     const SqlValue params[] = {std::string_view(stored_key), std::string_view(text)};
     TV_CHECK(lift(db::execute(connection, kUpsertSql, params)));
     return Unit{};

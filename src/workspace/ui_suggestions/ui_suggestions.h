@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "db/connection.h"
 #include "db/sqlite.h"
 #include "workspace/ui_suggestions/ui_suggestions_records.h"
 
@@ -46,7 +47,7 @@ Result<UiSuggestionsDto, CommandError> ui_suggestions_get(db::Connection& connec
 // Refuses, before the workspace is opened, a name that is blank or longer
 // than 120 bytes ("Clé de suggestions invalide.") and more than 2000
 // elements ("Liste de suggestions trop longue ({} entrées, maximum 2000).").
-Status<CommandError> ui_suggestions_set(const std::string& key,
+Status<CommandError> ui_suggestions_set(db::WorkspaceConnection workspace, const std::string& key,
                                         const std::vector<std::string>& items);
 
 }  // namespace tolvane::workspace

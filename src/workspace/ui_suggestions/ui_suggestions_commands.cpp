@@ -13,8 +13,8 @@ std::span<const app::CommandRow> ui_suggestions_commands() {
     static constexpr std::array rows{
         app::command<&ui_suggestions_get>("ui_suggestions_get", "db", app::kForwardedRead,
                                           app::kAnyPage),
-        // Opens the workspace itself, after the checks of the name and size.
-        app::command<&ui_suggestions_set>("ui_suggestions_set", "key items", app::kForwardedRead,
+        // Opens the workspace on demand, after the checks of the name and size.
+        app::command<&ui_suggestions_set>("ui_suggestions_set", "db key items", app::kForwardedRead,
                                           app::kAnyPage),
     };
     return rows;

@@ -57,12 +57,12 @@ TEST(AccountsCommands, sliceNamesEachCommandWithItsArgumentKeys) {
     };
     const Row expected[] = {
         {"dashboard_accounts_pick_list", "db", 1},
-        {"dashboard_account_login", "loginCode pin", 2},
+        {"dashboard_account_login", "db loginCode pin", 3},
         {"dashboard_account_logout", "sessionToken", 1},
-        {"dashboard_account_change_own_pin", "accountId currentPin newPin", 3},
+        {"dashboard_account_change_own_pin", "db accountId currentPin newPin", 4},
         {"dashboard_accounts_admin_list", "db operatorAccountId operatorPin", 3},
         {"dashboard_account_save", "db operatorAccountId operatorPin payload", 4},
-        {"dashboard_account_delete", "operatorAccountId operatorPin targetAccountId", 3},
+        {"dashboard_account_delete", "db operatorAccountId operatorPin targetAccountId", 4},
     };
     const auto rows = accounts_commands();
     ASSERT_EQ(rows.size(), std::size(expected));
@@ -220,7 +220,7 @@ TEST_F(AccountsCommandsTest, pickListIgnoresItsPayloadAndLogoutClearsTheLocalOpe
     EXPECT_EQ(call("dashboard_accounts_pick_list", shell::Payload(shell::Bytes{1, 2, 3})),
               R"(ok [{"id":1,"displayName":"Administrateur","loginCode":"admin"}])");
 
-    auto login = dashboard_account_login("admin", "0000");
+    auto login = dashboard_account_login({}, "admin", "0000");
     ASSERT_TRUE(login.ok() && login->ok());
     const std::string token = login->success->session_token;
     EXPECT_EQ(current_actor(), "Administrateur");

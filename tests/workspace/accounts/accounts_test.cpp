@@ -183,7 +183,7 @@ TEST_F(AccountsTest, refusedLoginRepliesItsCodeAndOpensNothing) {
     give_seeded_admin_own_pin();
     add_account("Samir", "samir", "5555", false, /*active=*/false);
     const std::int64_t old = add_account("Ancien", "ancien", "6666", false);
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, old)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete({}, kSeededAdmin, kAdminPin, old)), "ok");
     const std::string deleted_code = account_state(old).substr(7, 30);
     ASSERT_EQ(deleted_code.substr(0, 17), "ancien-supprime-2");
 
@@ -217,7 +217,7 @@ TEST_F(AccountsTest, refusedLoginRepliesItsCodeAndOpensNothing) {
     for (const Case& c : cases) {
         set_local_operator("Avant");
         const std::size_t sessions = operator_session_store().size();
-        auto result = dashboard_account_login(c.code, c.pin);
+        auto result = dashboard_account_login({}, c.code, c.pin);
         ASSERT_TRUE(result.ok()) << c.code << ": " << result.error().message;
         EXPECT_EQ(json_text(*result), c.reply) << c.code << " / " << c.pin;
         EXPECT_EQ(operator_session_store().size(), sessions) << c.code;
@@ -246,7 +246,7 @@ TEST_F(AccountsTest, loginOpensASessionAndMakesTheAccountTheLocalOperator) {
     };
     const std::regex token_form("[0-9a-f]{64}");
     for (const Case& c : cases) {
-        auto result = dashboard_account_login(c.code, c.pin);
+        auto result = dashboard_account_login({}, c.code, c.pin);
         ASSERT_TRUE(result.ok()) << result.error().message;
         auto reply = json::parse(json_text(*result));
         ASSERT_TRUE(reply.ok());
@@ -283,8 +283,8 @@ TEST_F(AccountsTest, loginOpensASessionAndMakesTheAccountTheLocalOperator) {
 }
 
 TEST_F(AccountsTest, twoLoginsOfOneAccountGiveTwoSessions) {
-    auto first = dashboard_account_login("admin", "0000");
-    auto second = dashboard_account_login("admin", "0000");
+    auto first = dashboard_account_login({}, "admin", "0000");
+    auto second = dashboard_account_login({}, "admin", "0000");
     ASSERT_TRUE(first.ok() && second.ok());
     const std::string a = first->success->session_token;
     const std::string b = second->success->session_token;
@@ -297,7 +297,7 @@ TEST_F(AccountsTest, twoLoginsOfOneAccountGiveTwoSessions) {
 TEST_F(AccountsTest, loginWithAStoredHashThatIsNotBcryptFails) {
     add_account("Casse", "casse", "1111", false);
     run_sql("UPDATE dashboard_accounts SET pin_hash = 'plain' WHERE login_code = 'casse'");
-    EXPECT_EQ(outcome(dashboard_account_login("casse", "1111")),
+    EXPECT_EQ(outcome(dashboard_account_login({}, "casse", "1111")),
               "err verify pin: not a bcrypt hash");
     EXPECT_EQ(current_actor(), "");
 }
@@ -309,15 +309,15 @@ TEST_F(AccountsTest, aConfiguredDefaultPinIsSeededAskedToChangeAndRefused) {
     ASSERT_TRUE(db::ensure_workspace_database().ok());
     const std::int64_t vieux = add_account("Vieux", "vieux", "0000", false);
 
-    auto admin = dashboard_account_login("admin", "4242");
+    auto admin = dashboard_account_login({}, "admin", "4242");
     ASSERT_TRUE(admin.ok() && admin->ok());
     EXPECT_TRUE(admin->success->must_change_pin);
-    auto old = dashboard_account_login("vieux", "0000");
+    auto old = dashboard_account_login({}, "vieux", "0000");
     ASSERT_TRUE(old.ok() && old->ok());
     EXPECT_FALSE(old->success->must_change_pin);
     EXPECT_FALSE(*pin_is_default(stored_hash(vieux)));
 
-    EXPECT_EQ(outcome(dashboard_account_change_own_pin(vieux, "0000", " 4242 ")),
+    EXPECT_EQ(outcome(dashboard_account_change_own_pin({}, vieux, "0000", " 4242 ")),
               "err Le PIN 4242 n'est plus autorise. Choisissez un autre code.");
 }
 
@@ -328,7 +328,7 @@ TEST_F(AccountsTest, ownPinChangeChecksInOrderAndNeverWritesOnAFailure) {
     const std::int64_t karim = add_account("Karim", "karim", "4321", false);
     const std::int64_t samir = add_account("Samir", "samir", "5555", false, /*active=*/false);
     const std::int64_t gone = add_account("Parti", "parti", "7777", false);
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, gone)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete({}, kSeededAdmin, kAdminPin, gone)), "ok");
     // Re-activated behind the program's back: still deleted, still absent.
     run_sql("UPDATE dashboard_accounts SET active = 1 WHERE login_code LIKE 'parti-supprime-%'");
 
@@ -354,31 +354,33 @@ TEST_F(AccountsTest, ownPinChangeChecksInOrderAndNeverWritesOnAFailure) {
     };
     for (const Case& c : cases) {
         const std::string before = stored_hash(c.id);
-        EXPECT_EQ(outcome(dashboard_account_change_own_pin(c.id, c.current, c.wanted)), c.outcome)
+        EXPECT_EQ(outcome(dashboard_account_change_own_pin({}, c.id, c.current, c.wanted)),
+                  c.outcome)
             << c.id << " " << c.current << " -> " << c.wanted;
         EXPECT_EQ(stored_hash(c.id), before);
     }
 }
 
 TEST_F(AccountsTest, ownPinChangeEndsTheDefaultPinAndKeepsTheSessions) {
-    auto first = dashboard_account_login("admin", "0000");
+    auto first = dashboard_account_login({}, "admin", "0000");
     ASSERT_TRUE(first.ok() && first->ok());
     EXPECT_TRUE(first->success->must_change_pin);
 
     // Four bytes of UTF-8 are enough, and blanks around both PINs go.
-    EXPECT_EQ(outcome(dashboard_account_change_own_pin(kSeededAdmin, " 0000 ", "\téé\n")), "ok");
+    EXPECT_EQ(outcome(dashboard_account_change_own_pin({}, kSeededAdmin, " 0000 ", "\téé\n")),
+              "ok");
     EXPECT_TRUE(operator_session_validate(first->success->session_token).has_value());
     EXPECT_EQ(stored_hash(kSeededAdmin).substr(0, 7), stored_hash_prefix());
 
-    auto again = dashboard_account_login("admin", "éé");
+    auto again = dashboard_account_login({}, "admin", "éé");
     ASSERT_TRUE(again.ok() && again->ok()) << json_text(*again);
     EXPECT_FALSE(again->success->must_change_pin);
-    EXPECT_EQ(json_text(*dashboard_account_login("admin", "0000")),
+    EXPECT_EQ(json_text(*dashboard_account_login({}, "admin", "0000")),
               R"({"ok":false,"code":"INVALID_PIN","message":"PIN incorrect."})");
 
     // The new PIN may equal the current one; the hash gets a fresh salt.
     const std::string before = stored_hash(kSeededAdmin);
-    EXPECT_EQ(outcome(dashboard_account_change_own_pin(kSeededAdmin, "éé", "éé")), "ok");
+    EXPECT_EQ(outcome(dashboard_account_change_own_pin({}, kSeededAdmin, "éé", "éé")), "ok");
     EXPECT_NE(stored_hash(kSeededAdmin), before);
 }
 
@@ -390,7 +392,7 @@ TEST_F(AccountsTest, administrationNeedsALiveActiveAdministratorAndHisPin) {
     const std::int64_t off = add_account("Eteint", "eteint", "1111", true, /*active=*/false);
     const std::int64_t gone = add_account("Parti", "parti", "7777", true);
     const std::int64_t broken = add_account("Casse", "casse", "2222", true);
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, gone)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete({}, kSeededAdmin, kAdminPin, gone)), "ok");
     // A deleted administrator made active again by hand stays absent.
     run_sql("UPDATE dashboard_accounts SET active = 1 WHERE login_code LIKE 'parti-supprime-%'");
     run_sql("UPDATE dashboard_accounts SET pin_hash = 'x' WHERE login_code = 'casse'");
@@ -446,14 +448,14 @@ TEST_F(AccountsTest, administrationRefusesAnAdministratorStillOnTheDefaultPin) {
                                        payload(0, "Nadia", "nadia", "1234", true, true))),
                   c.outcome)
             << "save: " << c.what;
-        EXPECT_EQ(outcome(dashboard_account_delete(kSeededAdmin, c.pin, karim)), c.outcome)
+        EXPECT_EQ(outcome(dashboard_account_delete({}, kSeededAdmin, c.pin, karim)), c.outcome)
             << "delete: " << c.what;
     }
     EXPECT_EQ(count_rows("SELECT COUNT(*) FROM dashboard_accounts"), rows);
     EXPECT_EQ(account_state(karim), "Karim|karim|0|1|{}|");
     EXPECT_TRUE(audit_entries().empty());
 
-    ASSERT_EQ(outcome(dashboard_account_change_own_pin(kSeededAdmin, "0000", "9753")), "ok");
+    ASSERT_EQ(outcome(dashboard_account_change_own_pin({}, kSeededAdmin, "0000", "9753")), "ok");
     EXPECT_TRUE(on_workspace(dashboard_accounts_admin_list, kSeededAdmin, "9753").ok());
 }
 
@@ -473,7 +475,7 @@ TEST_F(AccountsTest, listsHoldLiveAccountsNewestFirst) {
     const std::int64_t karim = add_account("Karim", "karim", "4321", false, true, "[1,2]");
     const std::int64_t samir = add_account("Samir", "samir", "5555", false, /*active=*/false);
     const std::int64_t gone = add_account("Parti", "parti", "7777", false);
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, gone)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete({}, kSeededAdmin, kAdminPin, gone)), "ok");
 
     EXPECT_EQ(outcome(on_workspace(dashboard_accounts_pick_list)),
               "ok [{\"id\":" + std::to_string(karim) +
@@ -527,7 +529,7 @@ TEST_F(AccountsTest, refusedSaveNamesTheFirstFaultAndWritesNothing) {
     give_seeded_admin_own_pin();
     const std::int64_t karim = add_account("Karim", "karim", "4321", false);
     const std::int64_t gone = add_account("Parti", "parti", "7777", false);
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, gone)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete({}, kSeededAdmin, kAdminPin, gone)), "ok");
     const std::string gone_code = account_state(gone).substr(6, 29);
     ASSERT_EQ(gone_code.substr(0, 15), "parti-supprime-");
 
@@ -600,7 +602,7 @@ TEST_F(AccountsTest, refusedSaveNamesTheFirstFaultAndWritesNothing) {
 TEST_F(AccountsTest, editKeepsThePinUnlessANewOneIsGivenAndDeactivationEndsSessions) {
     give_seeded_admin_own_pin();
     const std::int64_t karim = add_account("Karim", "karim", "4321", false);
-    auto login = dashboard_account_login("karim", "4321");
+    auto login = dashboard_account_login({}, "karim", "4321");
     ASSERT_TRUE(login.ok() && login->ok());
     const std::string token = login->success->session_token;
     const std::string original = stored_hash(karim);
@@ -641,7 +643,7 @@ TEST_F(AccountsTest, sessionsMustChangeThePinUntilTheAccountsPinChanges) {
     std::vector<std::string> tokens;
     for (const auto& [code, pin] : {std::pair{"admin", "0000"}, std::pair{"admin", " 0000 "},
                                     std::pair{"karim", "0000"}, std::pair{"chef", "2468"}}) {
-        auto login = dashboard_account_login(code, pin);
+        auto login = dashboard_account_login({}, code, pin);
         ASSERT_TRUE(login.ok() && login->ok()) << code;
         tokens.push_back(login->success->session_token);
     }
@@ -668,10 +670,14 @@ TEST_F(AccountsTest, sessionsMustChangeThePinUntilTheAccountsPinChanges) {
     };
     const Step steps[] = {
         {"own change refused",
-         [&] { return outcome(dashboard_account_change_own_pin(kSeededAdmin, "1111", "9753")); },
+         [&] {
+             return outcome(dashboard_account_change_own_pin({}, kSeededAdmin, "1111", "9753"));
+         },
          "err PIN actuel incorrect.", "YYYn"},
         {"own change",
-         [&] { return outcome(dashboard_account_change_own_pin(kSeededAdmin, "0000", "9753")); },
+         [&] {
+             return outcome(dashboard_account_change_own_pin({}, kSeededAdmin, "0000", "9753"));
+         },
          "ok", "nnYn"},
         {"saved without a PIN", [&] { return save_karim(std::nullopt); }, "", "nnYn"},
         {"saved with a blank PIN", [&] { return save_karim(" "); }, "", "nnYn"},
@@ -680,7 +686,7 @@ TEST_F(AccountsTest, sessionsMustChangeThePinUntilTheAccountsPinChanges) {
         {"given a new PIN", [&] { return save_karim(" 4321 "); }, "", "nnnn"},
         {"given the default PIN", [&] { return save_karim("\t0000"); }, "", "nnYn"},
         {"own change from the default",
-         [&] { return outcome(dashboard_account_change_own_pin(karim, "0000", "8642")); }, "ok",
+         [&] { return outcome(dashboard_account_change_own_pin({}, karim, "0000", "8642")); }, "ok",
          "nnnn"},
     };
     for (const Step& s : steps) {
@@ -731,7 +737,7 @@ TEST_F(AccountsTest, lastActiveAdministratorCannotBeDemotedDeactivatedOrDeleted)
     for (const Step& s : steps) {
         std::string got;
         if (s.is_delete) {
-            got = outcome(dashboard_account_delete(s.by, s.pin, s.target));
+            got = outcome(dashboard_account_delete({}, s.by, s.pin, s.target));
         } else {
             const bool first = s.target == kSeededAdmin;
             auto saved =
@@ -753,13 +759,14 @@ TEST_F(AccountsTest, deleteMarksTheRowFreesTheCodeAuditsAndEndsTheSessions) {
     const auto at = std::chrono::system_clock::from_time_t(1741944413);  // 2025-03-14 09:26:53Z
     clock::ScopedClock pinned(at);
     const std::int64_t karim = add_account("Karim", "karim", "4321", false, true, "[]");
-    auto first = dashboard_account_login("karim", "4321");
-    auto second = dashboard_account_login("karim", "4321");
-    auto admin = dashboard_account_login("admin", kAdminPin);
+    auto first = dashboard_account_login({}, "karim", "4321");
+    auto second = dashboard_account_login({}, "karim", "4321");
+    auto admin = dashboard_account_login({}, "admin", kAdminPin);
     ASSERT_TRUE(first.ok() && second.ok() && admin.ok());
     set_local_operator("Nadia");
 
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, " " + kAdminPin + " ", karim)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete({}, kSeededAdmin, " " + kAdminPin + " ", karim)),
+              "ok");
     const std::string deleted =
         "Karim|karim-supprime-20250314092653|0|0|[]|2025-03-14T09:26:53+00:00";
     EXPECT_EQ(account_state(karim), deleted);
@@ -783,13 +790,13 @@ TEST_F(AccountsTest, deleteMarksTheRowFreesTheCodeAuditsAndEndsTheSessions) {
 
     // Deleting the deleted account changes nothing and is still recorded.
     pinned.set(at + std::chrono::hours(1));
-    ASSERT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, karim)), "ok");
+    ASSERT_EQ(outcome(dashboard_account_delete({}, kSeededAdmin, kAdminPin, karim)), "ok");
     EXPECT_EQ(account_state(karim), deleted);
     EXPECT_EQ(audit_entries().size(), 2u);
 
     // A second delete of the same code within the same second collides.
     pinned.set(at + std::chrono::milliseconds(400));
-    EXPECT_EQ(outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, again->id)),
+    EXPECT_EQ(outcome(dashboard_account_delete({}, kSeededAdmin, kAdminPin, again->id)),
               "err UNIQUE constraint failed: dashboard_accounts.login_code");
     EXPECT_EQ(account_state(again->id), again_state);
     EXPECT_EQ(audit_entries().size(), 2u);
@@ -814,7 +821,7 @@ TEST_F(AccountsTest, deleteRefusalsComeInTheirOrder) {
         {kSeededAdmin, kAdminPin, 999, "Compte introuvable."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(outcome(dashboard_account_delete(c.by, c.pin, c.target)), "err " + c.failure)
+        EXPECT_EQ(outcome(dashboard_account_delete({}, c.by, c.pin, c.target)), "err " + c.failure)
             << c.by << " -> " << c.target;
     }
     EXPECT_EQ(account_state(karim), "Karim|karim|0|1|{}|");
@@ -825,8 +832,8 @@ TEST_F(AccountsTest, deleteRefusalsComeInTheirOrder) {
 
 TEST_F(AccountsTest, forwardedLoginAndLogoutLeaveTheLocalOperatorAlone) {
     set_local_operator("Nadia");
-    auto remote =
-        run_remote_command(std::nullopt, [] { return dashboard_account_login("admin", "0000"); });
+    auto remote = run_remote_command(std::nullopt,
+                                     [] { return dashboard_account_login({}, "admin", "0000"); });
     ASSERT_TRUE(remote.ok() && remote->ok());
     EXPECT_EQ(current_actor(), "Nadia");
     EXPECT_EQ(remote_actor_label(remote->success->session_token), "compte #1 (poste distant)");
@@ -845,9 +852,9 @@ TEST_F(AccountsTest, concurrentLocalAndForwardedDeletesAuditTheirOwnActors) {
     const std::int64_t bachir = add_account("Bachir", "bachir", "2222", true);
     const std::int64_t c = add_account("C", "c", "3333", false);
     const std::int64_t d = add_account("D", "d", "4444", false);
-    auto local = dashboard_account_login("admin", kAdminPin);
-    auto forwarded =
-        run_remote_command(std::nullopt, [] { return dashboard_account_login("bachir", "2222"); });
+    auto local = dashboard_account_login({}, "admin", kAdminPin);
+    auto forwarded = run_remote_command(
+        std::nullopt, [] { return dashboard_account_login({}, "bachir", "2222"); });
     ASSERT_TRUE(local.ok() && local->ok() && forwarded.ok() && forwarded->ok());
     const std::string token = forwarded->success->session_token;
 
@@ -856,12 +863,12 @@ TEST_F(AccountsTest, concurrentLocalAndForwardedDeletesAuditTheirOwnActors) {
     std::thread lan([&] {
         const auto label = remote_actor_label(token);
         start.arrive_and_wait();
-        remote_outcome = outcome(
-            run_remote_command(label, [&] { return dashboard_account_delete(bachir, "2222", c); }));
+        remote_outcome = outcome(run_remote_command(
+            label, [&] { return dashboard_account_delete({}, bachir, "2222", c); }));
     });
     std::thread ui([&] {
         start.arrive_and_wait();
-        local_outcome = outcome(dashboard_account_delete(kSeededAdmin, kAdminPin, d));
+        local_outcome = outcome(dashboard_account_delete({}, kSeededAdmin, kAdminPin, d));
     });
     lan.join();
     ui.join();

@@ -26,11 +26,11 @@ TEST(RepairsCommands, sliceNamesEachCommandWithItsKeysClassAndRight) {
         {"repair_stats", "db filters", app::kForwardedRead, "repairs:view"},
         {"repair_payment_totals_list", "db", app::kForwardedRead, "none"},
         {"repair_get_by_id", "db id", app::kForwardedRead, "repairs:view"},
-        {"repair_upsert", "repair", app::kForwardedWrite, "repairs:edit"},
+        {"repair_upsert", "db repair", app::kForwardedWrite, "repairs:edit"},
         {"repair_status_update", "db id status", app::kForwardedWrite, "repairs:edit"},
         {"repair_delete", "db id", app::kForwardedDeleteRefused, "repairs:edit"},
-        {"repair_payment_add", "payload", app::kForwardedWrite, "repairs:edit"},
-        {"repair_payment_update", "payload", app::kForwardedWrite, "repairs:edit"},
+        {"repair_payment_add", "db payload", app::kForwardedWrite, "repairs:edit"},
+        {"repair_payment_update", "db payload", app::kForwardedWrite, "repairs:edit"},
         {"repair_payment_delete", "db id", app::kForwardedWrite, "repairs:edit"},
     };
     testing::expect_slice_rows(repairs_commands(), expected);

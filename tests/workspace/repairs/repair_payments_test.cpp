@@ -147,7 +147,7 @@ class RepairPaymentsTest : public testing::WorkspaceTest {
 
     RepairPaymentRecord add(std::int64_t repair_id, double amount, std::string method = "") {
         RepairPaymentInsert payload{repair_id, amount, "2025-03-14", "", std::move(method), ""};
-        auto added = repair_payment_add(payload);
+        auto added = repair_payment_add({}, payload);
         if (!added) throw std::runtime_error(added.error().message);
         return *added;
     }
@@ -179,10 +179,10 @@ TEST_F(RepairPaymentsTest, amountRuleComesBeforeAnything) {
                               -std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN()};
     for (double amount : amounts) {
-        auto added = repair_payment_add({id, amount, "2025-03-14", "", "", ""});
+        auto added = repair_payment_add({}, {id, amount, "2025-03-14", "", "", ""});
         ASSERT_FALSE(added.ok()) << amount;
         EXPECT_EQ(added.error().message, "Invalid payment amount");
-        auto edited = repair_payment_update({1, amount, "2025-03-14", "", "", ""});
+        auto edited = repair_payment_update({}, {1, amount, "2025-03-14", "", "", ""});
         ASSERT_FALSE(edited.ok()) << amount;
         EXPECT_EQ(edited.error().message, "Invalid payment amount");
     }
@@ -192,7 +192,7 @@ TEST_F(RepairPaymentsTest, amountRuleComesBeforeAnything) {
 
 TEST_F(RepairPaymentsTest, addStoresTrimmedTextsAndKeepsTheDebtInLine) {
     const std::int64_t id = repair("5000");
-    auto added = repair_payment_add({id, 1500, " 2025-03-14 ", " Acompte ", "  ", " CCP "});
+    auto added = repair_payment_add({}, {id, 1500, " 2025-03-14 ", " Acompte ", "  ", " CCP "});
     ASSERT_TRUE(added.ok()) << added.error().message;
     EXPECT_EQ(
         json::write(encode::to_value(*added)),
@@ -212,7 +212,7 @@ TEST_F(RepairPaymentsTest, addNeedsALiveRepairInAnyStatus) {
     const std::int64_t deleted = repair();
     workspace_.exec("UPDATE repairs SET deleted_at = 'x' WHERE id = " + std::to_string(deleted));
     for (std::int64_t id : {deleted, deleted + 50}) {
-        auto added = repair_payment_add({id, 100, "2025-03-14", "", "", ""});
+        auto added = repair_payment_add({}, {id, 100, "2025-03-14", "", "", ""});
         ASSERT_FALSE(added.ok()) << id;
         EXPECT_EQ(added.error().message, "Repair not found");
     }
@@ -228,10 +228,10 @@ TEST_F(RepairPaymentsTest, aFailingDebtStepLeavesNoPaymentStored) {
     // A column the debt mirror cannot read makes its step fail.
     workspace_.exec("UPDATE repairs SET estimated_duration_days = 'x'");
 
-    auto added = repair_payment_add({id, 500, "2025-03-14", "", "", ""});
+    auto added = repair_payment_add({}, {id, 500, "2025-03-14", "", "", ""});
     ASSERT_FALSE(added.ok());
     EXPECT_NE(added.error().message.find("Invalid column type"), std::string::npos);
-    auto edited = repair_payment_update({first.id, 700, "2025-03-15", "", "", ""});
+    auto edited = repair_payment_update({}, {first.id, 700, "2025-03-15", "", "", ""});
     ASSERT_FALSE(edited.ok());
     auto withdrawn = repair_payment_delete(workspace_.db(), first.id);
     ASSERT_FALSE(withdrawn.ok());
@@ -251,7 +251,7 @@ TEST_F(RepairPaymentsTest, editKeepsTheRepairAndTheRecordingMoment) {
 
     clock::ScopedClock later(std::chrono::system_clock::from_time_t(1742000000));
     auto edited =
-        repair_payment_update({payment.id, 2500.25, " 2025-03-15", " fix ", " Chèque ", ""});
+        repair_payment_update({}, {payment.id, 2500.25, " 2025-03-15", " fix ", " Chèque ", ""});
     ASSERT_TRUE(edited.ok()) << edited.error().message;
     EXPECT_EQ(edited->repair_id, id);
     EXPECT_EQ(edited->amount, 2500.25);
@@ -273,7 +273,7 @@ TEST_F(RepairPaymentsTest, withdrawnOrUnknownPaymentsAreNotFound) {
     ASSERT_TRUE(repair_payment_delete(workspace_.db(), payment.id).ok());
 
     for (std::int64_t target : {payment.id, payment.id + 10}) {
-        auto edited = repair_payment_update({target, 10, "d", "", "", ""});
+        auto edited = repair_payment_update({}, {target, 10, "d", "", "", ""});
         ASSERT_FALSE(edited.ok());
         EXPECT_EQ(edited.error().message, "Payment not found");
         auto withdrawn = repair_payment_delete(workspace_.db(), target);

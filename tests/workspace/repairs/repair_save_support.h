@@ -77,7 +77,7 @@ class RepairWritesTest : public testing::WorkspaceTest {
     }
 
     RepairDto saved(RepairDto repair) {
-        auto reply = repair_upsert(std::move(repair));
+        auto reply = repair_upsert({}, std::move(repair));
         if (!reply) throw std::runtime_error("save: " + reply.error().message);
         return std::move(reply).value();
     }

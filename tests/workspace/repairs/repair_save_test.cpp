@@ -91,12 +91,12 @@ TEST(RepairUpsert, checksTheAmountsBeforeOpeningTheWorkspace) {
         RepairDto repair = ticket();
         repair.price = c.price;
         repair.deposit = c.deposit;
-        auto reply = repair_upsert(repair);
+        auto reply = repair_upsert({}, repair);
         ASSERT_FALSE(reply) << c.price;
         EXPECT_EQ(reply.error().message, c.message);
     }
     // Valid amounts reach the opening, which fails here.
-    auto reply = repair_upsert(ticket());
+    auto reply = repair_upsert({}, ticket());
     ASSERT_FALSE(reply);
     EXPECT_EQ(reply.error().message.find("n'est pas un montant"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.database_path()));
@@ -160,7 +160,7 @@ TEST_F(RepairSaveTest, movesTheStockOnEachPath) {
         repair.deposit = c.deposit;
         repair.deposit_payment_note = "Acompte (1er versement)";
         repair.deposit_payment_method = "Espèces";
-        auto reply = repair_upsert(repair);
+        auto reply = repair_upsert({}, repair);
         ASSERT_TRUE(reply) << c.label << ": " << reply.error().message;
         const std::int64_t id = reply->id;
         EXPECT_EQ(stock(), c.stock) << c.label;
@@ -222,7 +222,7 @@ TEST_F(RepairSaveTest, refusalsLeaveStockRowPaymentsAndDebtAsTheyWere) {
         repair.status = std::string(c.status);
         repair.parts_used = with_ids(c.parts);
         repair.deposit = "4000";
-        auto reply = repair_upsert(repair);
+        auto reply = repair_upsert({}, repair);
         ASSERT_FALSE(reply) << c.label;
         EXPECT_EQ(reply.error().message, c.message) << c.label;
 
@@ -266,7 +266,7 @@ TEST_F(RepairSaveTest, aCancellingEditAppliesWhateverTheRowVersion) {
     repair.price = "9999";
     repair.client = "  Karim B. ";
     repair.parts_used = with_ids("Ecran x1#{E}");
-    auto reply = repair_upsert(repair);
+    auto reply = repair_upsert({}, repair);
     ASSERT_TRUE(reply) << reply.error().message;
     EXPECT_EQ(stock(), "5/4");
     // The stored price stays; the cancellation and the descriptive update
@@ -454,7 +454,7 @@ TEST_F(RepairSaveTest, aReplyThatCannotBeReadStoresNothing) {
     workspace_.exec(
         "CREATE TRIGGER spoil_color AFTER INSERT ON repairs "
         "BEGIN UPDATE repairs SET color = X'00' WHERE id = NEW.id; END");
-    auto reply = repair_upsert(ticket(with_ids("Ecran x2#{E}"), "2000"));
+    auto reply = repair_upsert({}, ticket(with_ids("Ecran x2#{E}"), "2000"));
     ASSERT_FALSE(reply);
     EXPECT_NE(reply.error().message.find("Invalid column type Blob"), std::string::npos)
         << reply.error().message;

@@ -234,7 +234,7 @@ TEST_F(RepairStatusTest, aFailingDebtWriteLeavesNothingOfTheChange) {
         if (c.status.empty()) {
             RepairDto edit = repair;
             edit.status = std::string(kCancelled);
-            auto reply = repair_upsert(edit);
+            auto reply = repair_upsert({}, edit);
             message = reply ? "ok" : reply.error().message;
         } else {
             auto reply = repair_status_update(db(), repair.id, c.status);
@@ -287,7 +287,7 @@ TEST_F(RepairStatusTest, aGiveBackBeyondTheQuantityRangeStoresNothing) {
             RepairDto edit = repair;
             edit.parts_used = "-";
             edit.status = std::string(c.status);
-            auto reply = repair_upsert(edit);
+            auto reply = repair_upsert({}, edit);
             message = reply ? "ok" : reply.error().message;
         } else if (c.how == "status") {
             auto reply = repair_status_update(db(), repair.id, std::string(c.status));

@@ -22,7 +22,7 @@ std::string call(std::string_view name, std::string_view args) {
 
 TEST(SuppliersCommands, rowsStateTheirKeysClassAndRight) {
     const testing::ExpectedRow expected[] = {
-        {"supplier_upsert", "supplier", app::kForwardedWrite, "suppliers:edit"},
+        {"supplier_upsert", "db supplier", app::kForwardedWrite, "suppliers:edit"},
         {"supplier_ensure", "db name phone", app::kForwardedWrite, "suppliers:edit"},
         {"supplier_delete", "db id", app::kForwardedDeleteRefused, "suppliers:edit"},
     };

@@ -61,7 +61,7 @@ class SuppliersTest : public ::testing::Test {
 TEST(SupplierUpsert, refusesABlankNameBeforeOpeningAnything) {
     testing::DataFolder empty;  // no workspace.db at all
     for (std::string_view blank : {"", "   ", "\u00A0\u00A0", "\t\u3000"}) {
-        auto result = supplier_upsert(named(0, std::string(blank)));
+        auto result = supplier_upsert({}, named(0, std::string(blank)));
         ASSERT_FALSE(result.ok()) << json::quote_debug(blank);
         EXPECT_EQ(result.error().message, kNameRequired) << json::quote_debug(blank);
     }
@@ -75,7 +75,7 @@ TEST_F(SuppliersTest, insertStoresTrimmedTextsAtVersionZero) {
     s.rib = " 007 ";
     s.row_version = 9;
     s.outstanding = 500.0;
-    auto stored = supplier_upsert(s);
+    auto stored = supplier_upsert({}, s);
     ASSERT_TRUE(stored.ok()) << stored.error().message;
     EXPECT_EQ(
         written(stored),
@@ -84,7 +84,7 @@ TEST_F(SuppliersTest, insertStoresTrimmedTextsAtVersionZero) {
     EXPECT_EQ(row(stored->id), "Alpha Pièces|0550 11 22 33|0|0");
 
     // A negative id inserts as well, and names need not be unique.
-    auto again = supplier_upsert(named(-4, "Alpha Pièces"));
+    auto again = supplier_upsert({}, named(-4, "Alpha Pièces"));
     ASSERT_TRUE(again.ok()) << again.error().message;
     EXPECT_NE(again->id, stored->id);
     EXPECT_EQ(workspace_.row_count("suppliers", "name = 'Alpha Pièces'"), 2);
@@ -94,14 +94,14 @@ TEST_F(SuppliersTest, editNeedsTheVersionItWasLoadedAt) {
     const std::int64_t id = add("Alpha", "0550");
     SupplierDto edit = named(id, "Alpha SARL", 0);
     edit.phone = "0661";
-    auto saved = supplier_upsert(edit);
+    auto saved = supplier_upsert({}, edit);
     ASSERT_TRUE(saved.ok()) << saved.error().message;
     EXPECT_EQ(saved->row_version, 1);
     EXPECT_EQ(row(id), "Alpha SARL|0661|1|0");
 
     // The same save again holds a stale version: refused, nothing changes.
     edit.name = "Autre";
-    auto stale = supplier_upsert(edit);
+    auto stale = supplier_upsert({}, edit);
     ASSERT_FALSE(stale.ok());
     EXPECT_EQ(stale.error().message, kEditedElsewhere);
     EXPECT_EQ(row(id), "Alpha SARL|0661|1|0");
@@ -114,7 +114,7 @@ TEST_F(SuppliersTest, editOfAMissingOrDeletedSupplierIsNotFound) {
         std::int64_t row_version;
     };
     for (const Case c : {Case{gone, 0}, Case{gone, 5}, Case{gone + 100, 0}}) {
-        auto result = supplier_upsert(named(c.id, "X", c.row_version));
+        auto result = supplier_upsert({}, named(c.id, "X", c.row_version));
         ASSERT_FALSE(result.ok()) << c.id;
         EXPECT_EQ(result.error().message, kNotFound) << c.id << " v" << c.row_version;
     }
@@ -271,7 +271,7 @@ TEST_F(SuppliersTest, aSaveWhoseReadBackFailsStoresNothing) {
         "CREATE TRIGGER blob_notes AFTER INSERT ON suppliers BEGIN "
         "UPDATE suppliers SET notes = x'00' WHERE id = NEW.id; END");
     const std::string unreadable = "Invalid column type Blob at index: 12, name: notes";
-    auto upserted = supplier_upsert(named(0, "Alpha"));
+    auto upserted = supplier_upsert({}, named(0, "Alpha"));
     ASSERT_FALSE(upserted.ok());
     EXPECT_EQ(upserted.error().message, unreadable);
     auto ensured = supplier_ensure_by_name(workspace_.db(), "Alpha", "0550");

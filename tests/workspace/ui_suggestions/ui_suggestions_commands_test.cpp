@@ -22,7 +22,7 @@ std::string call(std::string_view name, std::string_view args) {
 TEST(UiSuggestionsCommands, rowsStateTheirKeysClassAndRight) {
     const testing::ExpectedRow expected[] = {
         {"ui_suggestions_get", "db", app::kForwardedRead, "none"},
-        {"ui_suggestions_set", "key items", app::kForwardedRead, "none"},
+        {"ui_suggestions_set", "db key items", app::kForwardedRead, "none"},
     };
     testing::expect_slice_rows(ui_suggestions_commands(), expected);
 }

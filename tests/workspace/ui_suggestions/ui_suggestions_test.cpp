@@ -69,7 +69,7 @@ TEST(UiSuggestionsSet, refusesBadNamesAndLongListsAndWritesNothing) {
         Items items(c.items, " ");
         items.front() = "kept";
         const std::int64_t rows_before = workspace.row_count("app_meta");
-        EXPECT_EQ(error_of(ui_suggestions_set(c.key, items)), c.error) << c.key;
+        EXPECT_EQ(error_of(ui_suggestions_set({}, c.key, items)), c.error) << c.key;
         if (c.error == "<ok>") {
             EXPECT_EQ(stored(workspace, c.stored_as), R"(["kept"])") << c.key;
         } else {
@@ -101,15 +101,15 @@ TEST(UiSuggestionsSet, storesTrimmedCutNonBlankElementsAsCompactJson) {
         {"cut_space", {"  " + repeat("x", 199) + " y"}, "[\"" + repeat("x", 199) + " \"]"},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(error_of(ui_suggestions_set(c.name, c.items)), "<ok>") << c.name;
+        ASSERT_EQ(error_of(ui_suggestions_set({}, c.name, c.items)), "<ok>") << c.name;
         EXPECT_EQ(stored(workspace, c.name), c.stored_as) << c.name;
     }
 }
 
 TEST(UiSuggestionsSet, replacesTheListOfATrimmedName) {
     testing::Workspace workspace;
-    ASSERT_TRUE(ui_suggestions_set("colours", {"Rouge", "Noir"}));
-    ASSERT_TRUE(ui_suggestions_set("  colours  ", {"Vert"}));
+    ASSERT_TRUE(ui_suggestions_set({}, "colours", {"Rouge", "Noir"}));
+    ASSERT_TRUE(ui_suggestions_set({}, "  colours  ", {"Vert"}));
     EXPECT_EQ(stored(workspace, "colours"), R"(["Vert"])");
     EXPECT_EQ(workspace.row_count("app_meta", "key LIKE 'ui_suggestions:%'"), 1);
     const UiSuggestionsDto reply = get(workspace);
@@ -119,11 +119,11 @@ TEST(UiSuggestionsSet, replacesTheListOfATrimmedName) {
 
 TEST(UiSuggestionsGet, returnsEveryReadableListByNameInByteOrder) {
     testing::Workspace workspace;
-    ASSERT_TRUE(ui_suggestions_set("b", {"2"}));
-    ASSERT_TRUE(ui_suggestions_set("a", {"1", "1"}));
-    ASSERT_TRUE(ui_suggestions_set("empty", {}));
-    ASSERT_TRUE(ui_suggestions_set("Z", {"upper"}));
-    ASSERT_TRUE(ui_suggestions_set("é", {"accent"}));
+    ASSERT_TRUE(ui_suggestions_set({}, "b", {"2"}));
+    ASSERT_TRUE(ui_suggestions_set({}, "a", {"1", "1"}));
+    ASSERT_TRUE(ui_suggestions_set({}, "empty", {}));
+    ASSERT_TRUE(ui_suggestions_set({}, "Z", {"upper"}));
+    ASSERT_TRUE(ui_suggestions_set({}, "é", {"accent"}));
     // Rows that are not lists of this module, or not readable as texts.
     workspace.exec(
         "INSERT INTO app_meta(key, value) VALUES ('uiXsuggestions:like_any_char', '[\"x\"]'), "
@@ -139,7 +139,7 @@ TEST(UiSuggestionsGet, returnsEveryReadableListByNameInByteOrder) {
 
 TEST(UiSuggestionsGet, leavesOutAndLogsValuesThatAreNoListOfTexts) {
     testing::Workspace workspace;
-    ASSERT_TRUE(ui_suggestions_set("good", {"kept"}));
+    ASSERT_TRUE(ui_suggestions_set({}, "good", {"kept"}));
     workspace.exec(
         "INSERT INTO app_meta(key, value) VALUES ('ui_suggestions:number', '5'), "
         "('ui_suggestions:mixed', '[\"a\",1]'), ('ui_suggestions:broken', '[\"a\"'), "
@@ -168,7 +168,7 @@ TEST(UiSuggestionsGet, leavesOutAndLogsValuesThatAreNoListOfTexts) {
 TEST(UiSuggestionsSet, failsWithTheDatabaseTextWhenTheTableIsGone) {
     testing::Workspace workspace;
     workspace.exec("DROP TABLE app_meta");
-    const std::string error = error_of(ui_suggestions_set("k", {"v"}));
+    const std::string error = error_of(ui_suggestions_set({}, "k", {"v"}));
     EXPECT_NE(error.find("no such table: app_meta"), std::string::npos) << error;
     db::Connection connection = workspace.open();
     auto reply = ui_suggestions_get(connection);
