@@ -149,36 +149,36 @@ enum class Written { Never, OnInsert, OnUpdate, Always };
 
 // A value as a write stores it; it owns its text (a trimmed text is a new
 // string).
-using BoundValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+using StoredValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 
 // The stored value of a member; the whole record is at hand for a value
 // computed from other members.
 template <class R, class M>
-using StoreRule = BoundValue (*)(const R& record, const M& value);
+using StoreRule = StoredValue (*)(const R& record, const M& value);
 
 // The member as it is (texts, integers, doubles, flags as 0/1, an absent
 // optional as NULL).
 template <class R, class M>
-BoundValue as_stored(const R&, const M& value) {
+StoredValue as_stored(const R&, const M& value) {
     if constexpr (std::is_same_v<M, bool>) {
         return static_cast<std::int64_t>(value ? 1 : 0);
     } else if constexpr (requires { value.has_value(); }) {
         if (!value) return nullptr;
-        return BoundValue(*value);
+        return StoredValue(*value);
     } else {
-        return BoundValue(value);
+        return StoredValue(value);
     }
 }
 
 // The text trimmed of Unicode white space.
 template <class R>
-BoundValue trimmed(const R&, const std::string& value) {
+StoredValue trimmed(const R&, const std::string& value) {
     return std::string(trim_white_space(value));
 }
 
 // A number below 0 stored as 0.
 template <class R, class M>
-BoundValue at_least_zero(const R&, const M& value) {
+StoredValue at_least_zero(const R&, const M& value) {
     return value < M{} ? M{} : value;
 }
 
@@ -299,7 +299,7 @@ DbResult<T> read_row(const Statement& row) {
 // column names (or literals), never temporaries.
 struct NamedValue {
     std::string_view name;
-    BoundValue value;
+    StoredValue value;
 };
 using NamedValues = std::vector<NamedValue>;
 
