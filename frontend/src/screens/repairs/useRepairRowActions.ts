@@ -1,0 +1,97 @@
+// The actions of a row of the repairs list: the status change (with the question before a
+// cancellation), the delete question and its refusal, the payments window, and the chat
+// message that tells the customer the repair is ready.
+import { useRef, useState } from 'react';
+import { repairDelete, type RepairRecord, repairStatusUpdate, toRepairRecord } from '../../commands';
+import type { RepairDto } from '../../commands/records';
+import type { FrameConfirm } from '../../components/FrameConfirm';
+import type { DashboardStrings } from '../../i18n';
+import { failureText } from '../../shared/failureText';
+import { isCancelled } from './repairForm';
+
+export interface RepairRowActionsOptions {
+  strings: DashboardStrings;
+  readOnly: boolean;
+  openChat: (phone: string, message: string) => Promise<boolean>;
+  shopName: () => Promise<string>;
+  confirm: FrameConfirm;
+  showNotice: (title: string, message: string) => void;
+  /** Called after a status change or a delete went through. */
+  onWritten: () => void;
+  /** Called with the repair as stored after a status change. */
+  onStatusSaved: (id: number, updated: RepairRecord) => void;
+}
+
+export function useRepairRowActions(options: RepairRowActionsOptions) {
+  const { strings, readOnly, confirm } = options;
+  const [paying, setPaying] = useState<RepairDto | null>(null);
+  const [busyStatus, setBusyStatus] = useState<number | null>(null);
+
+  /** Gives a repair a new status; entering the cancelled one asks first. */
+  const changeStatus = (repair: Pick<RepairRecord, 'id' | 'status'>, status: string) => {
+    if (readOnly || status === repair.status) return;
+    const run = async () => {
+      setBusyStatus(repair.id);
+      try {
+        const updated = toRepairRecord(await repairStatusUpdate(repair.id, status));
+        options.onStatusSaved(repair.id, updated);
+        options.onWritten();
+      } catch (failure) {
+        options.showNotice(strings.frameInfoModalTitle, failureText(failure, strings.repairsStatusFailed));
+      } finally {
+        setBusyStatus(null);
+      }
+    };
+    if (isCancelled(status) && !isCancelled(repair.status)) {
+      confirm.askConfirm({
+        title: strings.repairsCancelTitle,
+        message: strings.repairsCancelMessage,
+        confirmLabel: strings.repairsCancelConfirm,
+        action: run,
+      });
+      return;
+    }
+    void run();
+  };
+
+  const askDelete = (repair: RepairDto) => {
+    if (readOnly) return;
+    confirm.askConfirm({
+      title: strings.repairsDeleteTitle,
+      message: strings.repairsDeleteMessage,
+      confirmLabel: strings.repairsDeleteConfirm,
+      action: async () => {
+        try {
+          await repairDelete(repair.id);
+          options.onWritten();
+        } catch (failure) {
+          // The refusal (payments still on the repair, say) is shown as the back end wrote it.
+          options.showNotice(strings.frameInfoModalTitle, failureText(failure, strings.repairsDeleteFailed));
+        }
+      },
+    });
+  };
+
+  // The message is written in the language of the moment it is sent, after the shop's name
+  // has come back.
+  const latestStrings = useRef(strings);
+  latestStrings.current = strings;
+  const chat = async (repair: RepairDto) => {
+    const shop = await options.shopName().catch(() => '');
+    const message = latestStrings.current.repairsReadyMessage(repair.client.trim(), repair.device.trim(), shop);
+    const opened = await options.openChat(repair.phone, message);
+    if (!opened) options.showNotice(strings.frameInfoModalTitle, strings.repairsWhatsappInvalidPhone);
+  };
+
+  return {
+    paying,
+    openPayments: (row: RepairDto) => {
+      if (!readOnly) setPaying(row);
+    },
+    closePayments: () => setPaying(null),
+    busyStatus,
+    changeStatus,
+    askDelete,
+    chat: (row: RepairDto) => void chat(row),
+  };
+}

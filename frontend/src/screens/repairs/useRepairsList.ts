@@ -1,0 +1,75 @@
+// The repairs list: its filters, the page of the list, the statistics that follow the same
+// filters, the paid totals of the table, and the brand, colour and fault of the loaded rows
+// that the form's memory fields take as their context.
+import { useCallback, useMemo, useState } from 'react';
+import { repairListPage, repairPaymentTotalsList, repairStats, toRepairRecord } from '../../commands';
+import type { ListPage, RepairDto, RepairListFiltersDto, RepairStats } from '../../commands/records';
+import { useCommandQuery, useListPage } from '../../components/listScreen';
+import type { ScreenProps } from '../../frame/screenProps';
+import { defaultRepairFilters, type RepairFilters, statCardSource } from './repairFilters';
+
+const loadRepairs = async (filters: RepairListFiltersDto, page: number, pageSize: number): Promise<ListPage<RepairDto>> => {
+  const reply = await repairListPage(filters, page, pageSize);
+  const items = Array.isArray(reply.items) ? reply.items.map((item) => ({ ...item, ...toRepairRecord(item) })) : [];
+  return { items, totalCount: reply.totalCount };
+};
+
+export function useRepairsList({ pageActive, workspaceVersion, workspace }: Pick<ScreenProps, 'pageActive' | 'workspaceVersion' | 'workspace'>) {
+  const [filters, setFilters] = useState<RepairFilters>(defaultRepairFilters);
+  const list = useListPage({ load: loadRepairs, filters, version: workspaceVersion, enabled: pageActive });
+  const [stats, setStats] = useState<{ key: string; stats: RepairStats } | null>(null);
+  const [statsRound, setStatsRound] = useState(0);
+
+  // The statistics follow the list: the same filters, loaded with each page of it.
+  const filtersKey = JSON.stringify(filters);
+  useCommandQuery({
+    enabled: pageActive,
+    // `filters` is read through its key.
+    keys: [filtersKey, workspaceVersion, statsRound],
+    run: () => repairStats(filters),
+    onReply: (reply) => setStats({ key: filtersKey, stats: reply }),
+    onFailure: (failure) => console.warn('repair_stats failed', failure),
+  });
+  // The paid map of the table, the unpaid filter and the payments window: asked of the back
+  // end with the statistics, the frame's held map while that fails.
+  const [ownPaid, setOwnPaid] = useState<ReadonlyMap<number, number> | null>(null);
+  useCommandQuery({
+    enabled: pageActive,
+    keys: [workspaceVersion, statsRound],
+    run: () => repairPaymentTotalsList(),
+    onReply: (rows) => setOwnPaid(new Map(rows.map((row) => [row.repairId, row.totalPaid]))),
+    onFailure: (failure) => {
+      console.warn('repair_payment_totals_list failed', failure);
+      setOwnPaid(null);
+    },
+  });
+  const paidTotals = ownPaid ?? workspace.paidTotals;
+
+  const ownStats = stats !== null && stats.key === filtersKey ? stats.stats : null;
+  const cardSource = statCardSource(ownStats, filters, workspace.rollups);
+
+  const setFilter = useCallback(<K extends keyof RepairFilters>(key: K, value: RepairFilters[K]) => {
+    setFilters((held) => ({ ...held, [key]: value }));
+  }, []);
+
+  const loadedMemory = useMemo(
+    () => list.items.map((item) => ({ brand: item.brand, color: item.color, issue: item.issue })),
+    [list.items],
+  );
+
+  return {
+    filters,
+    setFilter,
+    setFilters,
+    resetFilters: () => setFilters(defaultRepairFilters),
+    list,
+    cardSource,
+    paidTotals,
+    loadedMemory,
+    /** Loads the page, the statistics and the paid totals again, after a write. */
+    reload: () => {
+      list.reload();
+      setStatsRound((n) => n + 1);
+    },
+  };
+}
