@@ -392,3 +392,25 @@ describe('the look of the list', () => {
     await opened.page.close();
   });
 });
+
+describe('the look of the form', () => {
+  it.each([
+    ['ar', dashboardStrings.ar],
+    ['fr', dashboardStrings.fr],
+  ] as const)('in %s, a new ticket opens on its four sections in order', async (language, strings) => {
+    const opened = await openDashboard(session, { language, night: false, admin: true, width: 1366, height: 800 });
+    await opened.page.locator('.dash-header').getByRole('button', { name: strings.frameBtnNewRepair }).click();
+    const form = opened.page.getByRole('dialog', { name: strings.repairsFormAddAria });
+    const titles = await form
+      .locator('fieldset.rp-form-section > legend')
+      .evaluateAll((legends) => legends.map((legend) => legend.firstChild?.textContent ?? ''));
+    expect(titles).toEqual([strings.repairsSectionCustomer, strings.repairsSectionDevice, strings.repairsSectionRepair, strings.repairsPartsTitle]);
+    await opened.page.screenshot({ path: await screenshotPath(`repairs-${language}-form-look-top`) });
+    await form.getByLabel(strings.repairsPartsSearchPh).scrollIntoViewIfNeeded();
+    await opened.page.screenshot({ path: await screenshotPath(`repairs-${language}-form-look`) });
+    await form.locator('.rm-footer').getByRole('button', { name: strings.repairsFormClose }).click();
+    await form.waitFor({ state: 'detached' });
+    expect(opened.errors).toEqual([]);
+    await opened.page.close();
+  });
+});
