@@ -10,6 +10,7 @@
 #include "db/audit.h"
 #include "db/connection.h"
 #include "db/list_page.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "db/text_fold.h"
 #include "db/write_transaction.h"
@@ -47,36 +48,32 @@ constexpr std::string_view kDeleteLastAdmin = "Impossible de supprimer le dernie
 
 // ---- statements ----
 
-// A row is live while COALESCE(deleted_at, '') = ''. A deleted row is absent
+// A row is live while its deleted_at is empty (TV_LIVE_ROW). A deleted row is absent
 // for every read here except `load_account_row` and the delete's read of its
 // target.
 const std::string kCredentialsSql = "SELECT " + db::select_list<AccountCredentials>() +
-                                    " FROM dashboard_accounts WHERE id = ?1 AND "
-                                    "COALESCE(deleted_at, '') = ''";
+                                    " FROM dashboard_accounts WHERE id = ?1 AND " TV_LIVE_ROW;
 const std::string kLoginRowSql = "SELECT " + db::select_list<AccountLoginRow>() +
-                                 " FROM dashboard_accounts WHERE login_code = ?1 AND "
-                                 "COALESCE(deleted_at, '') = ''";
+                                 " FROM dashboard_accounts WHERE login_code = ?1 AND " TV_LIVE_ROW;
 const std::string kAccountByIdSql =
     "SELECT " + db::select_list<AccountRowDto>() + " FROM dashboard_accounts WHERE id = ?1";
 const std::string kAdminListSql = "SELECT " + db::select_list<AccountRowDto>() +
-                                  " FROM dashboard_accounts WHERE COALESCE(deleted_at, '') = ''"
-                                  " ORDER BY id DESC";
+                                  " FROM dashboard_accounts WHERE " TV_LIVE_ROW " ORDER BY id DESC";
 const std::string kPickListSql = "SELECT " + db::select_list<AccountPickDto>() +
-                                 " FROM dashboard_accounts WHERE COALESCE(deleted_at, '') = ''"
+                                 " FROM dashboard_accounts WHERE " TV_LIVE_ROW
                                  " AND active = 1 ORDER BY id DESC";
 constexpr std::string_view kLiveAdminFlagSql =
-    "SELECT is_admin FROM dashboard_accounts WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+    "SELECT is_admin FROM dashboard_accounts WHERE id = ?1 AND " TV_LIVE_ROW;
 constexpr std::string_view kAnyAdminFlagSql =
     "SELECT is_admin FROM dashboard_accounts WHERE id = ?1";
 constexpr std::string_view kActiveAdminsSql =
-    "SELECT COUNT(*) FROM dashboard_accounts WHERE COALESCE(deleted_at, '') = ''"
-    " AND is_admin = 1 AND active = 1";
+    "SELECT COUNT(*) FROM dashboard_accounts WHERE " TV_LIVE_ROW " AND is_admin = 1 AND active = 1";
 constexpr std::string_view kCodeTakenSql =
     "SELECT COUNT(*) FROM dashboard_accounts WHERE login_code = ?1 AND id <> ?2";
 // Only while the account is still live: one deleted since the check keeps
 // its row as it was.
 constexpr std::string_view kOwnPinSql =
-    "UPDATE dashboard_accounts SET pin_hash = ?1 WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
+    "UPDATE dashboard_accounts SET pin_hash = ?1 WHERE id = ?2 AND " TV_LIVE_ROW;
 constexpr std::string_view kInsertSql =
     "INSERT INTO dashboard_accounts (display_name, login_code, pin_hash, is_admin, "
     "permissions_json, active) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
@@ -88,7 +85,7 @@ constexpr std::string_view kUpdateWithPinSql =
     "permissions_json = ?4, active = ?5, pin_hash = ?6 WHERE id = ?7";
 constexpr std::string_view kMarkDeletedSql =
     "UPDATE dashboard_accounts SET deleted_at = ?1, active = 0, login_code = login_code || ?2 "
-    "WHERE id = ?3 AND COALESCE(deleted_at, '') = ''";
+    "WHERE id = ?3 AND " TV_LIVE_ROW;
 
 // ---- PINs ----
 

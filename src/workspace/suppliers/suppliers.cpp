@@ -8,6 +8,7 @@
 #include "common/try.h"
 #include "db/audit.h"
 #include "db/connection.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "db/write_transaction.h"
 
@@ -25,14 +26,12 @@ constexpr std::string_view kEditedElsewhere =
     "réessayez.";
 constexpr std::string_view kNotFound = "Fournisseur introuvable.";
 
-const std::string kLoadByIdSql = "SELECT " + db::select_list<SupplierDto>() +
-                                 " FROM suppliers WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+const std::string kLoadByIdSql =
+    "SELECT " + db::select_list<SupplierDto>() + " FROM suppliers WHERE id = ?1 AND " TV_LIVE_ROW;
 constexpr std::string_view kFindByNameSql =
-    "SELECT id FROM suppliers WHERE COALESCE(deleted_at, '') = '' AND lower(trim(name)) = "
-    "lower(?1) LIMIT 1";
-constexpr std::string_view kFindByPhoneSql =
-    "SELECT id FROM suppliers WHERE COALESCE(deleted_at, '') = '' AND trim(phone) = trim(?1) "
-    "ORDER BY id ASC LIMIT 1";
+    "SELECT id FROM suppliers WHERE " TV_LIVE_ROW " AND lower(trim(name)) = lower(?1) LIMIT 1";
+constexpr std::string_view kFindByPhoneSql = "SELECT id FROM suppliers WHERE " TV_LIVE_ROW
+                                             " AND trim(phone) = trim(?1) ORDER BY id ASC LIMIT 1";
 constexpr std::string_view kFillPhoneSql =
     "UPDATE suppliers SET phone = ?1, row_version = row_version + 1 WHERE id = ?2 AND "
     "trim(COALESCE(phone, '')) = ''";
@@ -45,12 +44,10 @@ constexpr std::string_view kEnsureInsertSql =
 constexpr std::string_view kUpdateSql =
     "UPDATE suppliers SET name = ?1, phone = ?2, phone_fix = ?3, email = ?4, address = ?5, "
     "rc = ?6, nif = ?7, ai = ?8, nis = ?9, bank = ?10, rib = ?11, notes = ?12, "
-    "row_version = row_version + 1 WHERE id = ?13 AND COALESCE(deleted_at, '') = '' AND "
-    "row_version = ?14";
-constexpr std::string_view kLiveProbeSql =
-    "SELECT 1 FROM suppliers WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+    "row_version = row_version + 1 WHERE id = ?13 AND " TV_LIVE_ROW " AND row_version = ?14";
+constexpr std::string_view kLiveProbeSql = "SELECT 1 FROM suppliers WHERE id = ?1 AND " TV_LIVE_ROW;
 constexpr std::string_view kDeleteSql =
-    "UPDATE suppliers SET deleted_at = ?1 WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
+    "UPDATE suppliers SET deleted_at = ?1 WHERE id = ?2 AND " TV_LIVE_ROW;
 
 // The id in column 0 of the first row of a cached look-up, none without a
 // row.
