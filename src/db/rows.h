@@ -29,6 +29,7 @@
 //                                     VALUES (:name, :phone, :balance)"
 //   insert_sql_with<T>({"created_at"}) the same and ":created_at" after them
 //   update_assignments<T>()          "name = :name, balance = :balance"
+//   update_assignments_without<T>(names) the same without the columns named
 //   insert_values<T>(record)         the values of insert_sql, by name, as stored
 //   update_values<T>(record)         the values of update_assignments, the same way
 //   execute_named(conn, sql, values) runs it; the count of changed rows
@@ -332,15 +333,19 @@ const std::string& insert_sql() {
     return sql;
 }
 
-// "a = :a, b = :b" over the columns written on update, in order.
+// The same without the columns named in `left_out`: an update that leaves
+// some of the record's columns as another write made them.
 template <class T>
-const std::string& update_assignments() {
-    static const std::string sql = std::apply(
-        [](const auto&... c) {
+std::string update_assignments_without(std::span<const std::string_view> left_out) {
+    return std::apply(
+        [&](const auto&... c) {
             std::string out;
             (
                 [&] {
                     if (!detail::written_on_update(c.written)) return;
+                    for (std::string_view name : left_out) {
+                        if (name == c.name) return;
+                    }
                     out += (out.empty() ? "" : ", ") + std::string(c.name) +
                            " = :" + std::string(c.name);
                 }(),
@@ -348,6 +353,12 @@ const std::string& update_assignments() {
             return out;
         },
         Row<T>::columns);
+}
+
+// "a = :a, b = :b" over the columns written on update, in order.
+template <class T>
+const std::string& update_assignments() {
+    static const std::string sql = update_assignments_without<T>({});
     return sql;
 }
 
@@ -382,6 +393,19 @@ NamedValues insert_values(const T& record) {
 template <class T>
 NamedValues update_values(const T& record) {
     return detail::stored_values(record, &detail::written_on_update);
+}
+
+// The values of `update_assignments_without<T>(left_out)`, the same way.
+template <class T>
+NamedValues update_values_without(const T& record, std::span<const std::string_view> left_out) {
+    NamedValues out = update_values(record);
+    std::erase_if(out, [&](const NamedValue& value) {
+        for (std::string_view name : left_out) {
+            if (name == value.name) return true;
+        }
+        return false;
+    });
+    return out;
 }
 
 // Binds `values` by name (Statement::bind_named).

@@ -57,17 +57,25 @@ struct Record<workspace::ManualCashDto> {
 namespace tolvane::db {
 
 // Type, label and date must be texts and the amount a number; the method,
-// note and category read NULL as empty; the account comes coalesced.
+// note and category read NULL as empty; the account comes coalesced. A
+// posting stores every column but the id, each text trimmed of Unicode
+// white space.
 template <>
 struct Row<workspace::ManualCashDto> {
     using R = workspace::ManualCashDto;
+    static constexpr std::string_view table = "manual_cash";
     static constexpr ColumnReader<std::string> text = &text_or_empty;
     static constexpr auto columns = std::make_tuple(
-        column("id", &R::id), column("entry_type", &R::type), column("label", &R::label),
-        column("amount", &R::amount), column("date", &R::date),
-        column("payment_method", &R::payment_method, text), column("note", &R::note, text),
-        column("category", &R::category, text),
-        column("COALESCE(payment_account, '')", &R::payment_account));
+        column("id", &R::id), column("entry_type", &R::type).stored(Written::OnInsert, trimmed),
+        column("label", &R::label).stored(Written::OnInsert, trimmed),
+        column("amount", &R::amount).stored(Written::OnInsert),
+        column("date", &R::date).stored(Written::OnInsert, trimmed),
+        column("payment_method", &R::payment_method, text).stored(Written::OnInsert, trimmed),
+        column("note", &R::note, text).stored(Written::OnInsert, trimmed),
+        column("category", &R::category, text).stored(Written::OnInsert, trimmed),
+        column("payment_account", &R::payment_account)
+            .read_as("COALESCE(payment_account, '')")
+            .stored(Written::OnInsert, trimmed));
 };
 
 }  // namespace tolvane::db

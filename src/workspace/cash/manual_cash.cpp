@@ -64,11 +64,11 @@ CommandError linked_to(std::string_view reason) {
 // Refuses a movement that a live owner holds; a probe that fails is the
 // command's failure, never "no link".
 Status<CommandError> refuse_linked(Connection& connection, std::int64_t id) {
-    const SqlValue params[] = {id};
-    TV_TRY(salaries, lift(db::query_int64(connection, kSalaryProbeSql, params)));
+    const SqlValue by_cash_id[] = {id};
+    TV_TRY(salaries, lift(db::query_int64(connection, kSalaryProbeSql, by_cash_id)));
     if (salaries > 0) return CommandError{std::string(kPayrollLinked)};
     for (const OwnerProbe& probe : kOwnerProbes) {
-        TV_TRY(owners, lift(db::query_int64(connection, probe.sql, params)));
+        TV_TRY(owners, lift(db::query_int64(connection, probe.sql, by_cash_id)));
         if (owners > 0) return linked_to(probe.reason);
     }
     return Unit{};
@@ -83,8 +83,8 @@ Result<ManualCashDto, CommandError> manual_cash_insert(Connection& connection,
         TV_TRY(id, manual_cash_insert_linked(connection, entry.type, entry.label, entry.amount,
                                              entry.date, entry.payment_method, entry.note,
                                              entry.category, entry.payment_account));
-        const SqlValue params[] = {id};
-        return lift(db::query_row<ManualCashDto>(connection, kLiveRowSql, params));
+        const SqlValue by_id[] = {id};
+        return lift(db::query_row<ManualCashDto>(connection, kLiveRowSql, by_id));
     });
 }
 
@@ -107,8 +107,8 @@ Result<std::int64_t, CommandError> manual_cash_count(Connection& connection) {
 
 Result<std::vector<ManualCashDto>, CommandError> manual_cash_list_recent(Connection& connection,
                                                                          std::int64_t limit) {
-    const SqlValue params[] = {std::max<std::int64_t>(limit, 1)};
-    return lift(db::query_all<ManualCashDto>(connection, kListRecentSql, params));
+    const SqlValue at_most[] = {std::max<std::int64_t>(limit, 1)};
+    return lift(db::query_all<ManualCashDto>(connection, kListRecentSql, at_most));
 }
 
 Result<std::vector<ManualCashDto>, CommandError> manual_cash_list_all(Connection& connection) {

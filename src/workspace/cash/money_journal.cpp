@@ -14,16 +14,13 @@ namespace tolvane::workspace {
 
 namespace {
 
-using db::SqlValue;
-
 constexpr std::string_view kInvalidAmount = "Invalid amount";
 constexpr std::string_view kInvalidType = "type must be دخول or خروج";
 
-constexpr std::string_view kInsertSql =
-    "INSERT INTO manual_cash (entry_type, label, amount, date, payment_method, note, "
-    "recorded_at, category, payment_account) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
+const std::string kInsertSql = db::insert_sql_with<ManualCashDto>({"recorded_at"});
 constexpr std::string_view kSoftDeleteSql =
-    "UPDATE manual_cash SET deleted_at = ?1 WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
+    "UPDATE manual_cash SET deleted_at = :deleted_at WHERE id = :id "
+    "AND COALESCE(deleted_at, '') = ''";
 
 }  // namespace
 
@@ -39,27 +36,27 @@ Result<std::int64_t, CommandError> manual_cash_insert_linked(
     std::string_view date, std::string_view payment_method, std::string_view note,
     std::string_view category, std::string_view payment_account) {
     TV_CHECK(manual_cash_check(amount, direction));
-    const std::string recorded_at = db::local_rfc3339(clock::now());
-    const SqlValue params[] = {
-        trim_white_space(direction),
-        trim_white_space(label),
-        amount,
-        trim_white_space(date),
-        trim_white_space(payment_method),
-        trim_white_space(note),
-        std::string_view(recorded_at),
-        trim_white_space(category),
-        trim_white_space(payment_account),
-    };
-    TV_CHECK(lift(db::execute(connection, kInsertSql, params)));
+    const ManualCashDto movement{0,
+                                 std::string(direction),
+                                 std::string(label),
+                                 amount,
+                                 std::string(date),
+                                 std::string(payment_method),
+                                 std::string(note),
+                                 std::string(category),
+                                 std::string(payment_account)};
+    db::NamedValues values = db::insert_values(movement);
+    values.push_back({"recorded_at", db::local_rfc3339(clock::now())});
+    TV_CHECK(lift(db::execute_named(connection, kInsertSql, values)));
     return connection.last_insert_rowid();
 }
 
 Status<CommandError> manual_cash_soft_delete(db::Connection& connection, std::int64_t id,
                                              std::string_view moment) {
     if (id <= 0) return Unit{};
-    const SqlValue params[] = {moment, id};
-    return lift(db::execute(connection, kSoftDeleteSql, params));
+    const db::NamedValues withdrawal{{"deleted_at", std::string(moment)}, {"id", id}};
+    TV_CHECK(lift(db::execute_named(connection, kSoftDeleteSql, withdrawal)));
+    return Unit{};
 }
 
 }  // namespace tolvane::workspace

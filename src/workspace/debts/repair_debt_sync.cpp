@@ -25,7 +25,7 @@ using db::Connection;
 using db::SqlValue;
 
 const std::string kUpdateSql = "UPDATE debts SET " + db::update_assignments<DebtRowDto>() +
-                              " WHERE id = :id AND COALESCE(deleted_at, '') = ''";
+                               " WHERE id = :id AND COALESCE(deleted_at, '') = ''";
 
 const std::string kInsertSql = db::insert_sql_with<DebtRowDto>({"created_at"});
 
@@ -79,9 +79,9 @@ Status<CommandError> repair_debt_mirror(Connection& connection, std::int64_t rep
     const std::int64_t price = db::parse_amount_dzd(repair->price);
     TV_TRY(debt_stmt, lift(connection.prepare_cached(kLiveDebtSql)));
     const SqlValue by_repair[] = {repair_id};
-    TV_TRY(debt_id,
-           lift(db::query_optional<std::int64_t>(
-               debt_stmt, by_repair, [](const db::Statement& row) { return row.column_int64(0); })));
+    TV_TRY(debt_id, lift(db::query_optional<std::int64_t>(
+                        debt_stmt, by_repair,
+                        [](const db::Statement& row) { return row.column_int64(0); })));
 
     // Settled: nothing owed, or 0.5 DZD or less.
     const double remaining = std::max(static_cast<double>(price) - repair->paid, 0.0);
@@ -98,9 +98,8 @@ Status<CommandError> repair_debt_mirror(Connection& connection, std::int64_t rep
     debt.phone = std::string(trim_white_space(repair->phone));
     debt.amount = remaining;
     debt.due_date = repair_debt_due_date(repair->date, repair->estimated_days, day);
-    debt.status = std::string(debt_status_text(repair->paid > kDebtSettledThreshold
-                                                   ? DebtStatus::PartlyPaid
-                                                   : DebtStatus::Open));
+    debt.status = std::string(debt_status_text(
+        repair->paid > kDebtSettledThreshold ? DebtStatus::PartlyPaid : DebtStatus::Open));
     debt.description = "إصلاح #" + std::to_string(repair_id) + " — " +
                        std::string(trim_white_space(repair->device)) + " — " +
                        std::string(trim_white_space(repair->issue));

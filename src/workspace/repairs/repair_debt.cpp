@@ -22,16 +22,16 @@ using db::SqlValue;
 // empty.
 struct RepairDebtColumns {
     using R = RepairDto;
-    static constexpr auto columns = std::make_tuple(
-        db::column("client", &R::client, &db::text_or_empty),
-        db::column("phone", &R::phone, &db::text_or_empty),
-        db::column("device", &R::device, &db::text_or_empty),
-        db::column("issue", &R::issue, &db::text_or_empty),
-        db::column("price", &R::price, &db::text_or_empty),
-        db::column("date", &R::date, &db::text_or_empty),
-        db::column("estimated_duration_days", &R::estimated_duration_days)
-            .read_as("COALESCE(estimated_duration_days, 0)"),
-        db::column("status", &R::status, &db::text_or_empty));
+    static constexpr auto columns =
+        std::make_tuple(db::column("client", &R::client, &db::text_or_empty),
+                        db::column("phone", &R::phone, &db::text_or_empty),
+                        db::column("device", &R::device, &db::text_or_empty),
+                        db::column("issue", &R::issue, &db::text_or_empty),
+                        db::column("price", &R::price, &db::text_or_empty),
+                        db::column("date", &R::date, &db::text_or_empty),
+                        db::column("estimated_duration_days", &R::estimated_duration_days)
+                            .read_as("COALESCE(estimated_duration_days, 0)"),
+                        db::column("status", &R::status, &db::text_or_empty));
 };
 
 const std::string kDebtSourceSql = "SELECT " + db::select_list<RepairDto, RepairDebtColumns>() +
@@ -42,7 +42,7 @@ constexpr std::string_view kLiveRepairIdsSql =
 
 // The live repair that is not cancelled, as its debt needs it, or nothing.
 Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& connection,
-                                                                   std::int64_t repair_id) {
+                                                                  std::int64_t repair_id) {
     TV_TRY(stmt, lift(connection.prepare_cached(kDebtSourceSql)));
     const SqlValue by_id[] = {repair_id};
     TV_TRY(found, lift(db::query_optional<RepairDto>(stmt, by_id,
@@ -52,10 +52,10 @@ Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& co
     }
     TV_TRY(paid, repair_paid_sum(connection, repair_id));
     RepairDto& repair = *found;
-    return std::optional<RepairDebtSource>(RepairDebtSource{
-        std::move(repair.client), std::move(repair.phone), std::move(repair.device),
-        std::move(repair.issue), std::move(repair.price), std::move(repair.date),
-        repair.estimated_duration_days, paid});
+    return std::optional<RepairDebtSource>(
+        RepairDebtSource{std::move(repair.client), std::move(repair.phone),
+                         std::move(repair.device), std::move(repair.issue), std::move(repair.price),
+                         std::move(repair.date), repair.estimated_duration_days, paid});
 }
 
 }  // namespace

@@ -30,29 +30,31 @@ using db::SqlValue;
 constexpr std::string_view kLiveRepairSql =
     "SELECT id FROM repairs WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
 
-constexpr std::string_view kPaymentInsertSql =
-    "INSERT INTO repair_payments (repair_id, amount, date, note, recorded_at, payment_method, "
-    "payment_account) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+const std::string kPaymentInsertSql = db::insert_sql_with<RepairPaymentInsert>({"recorded_at"});
 
+// The deposit's day is the repair's day text as read, not trimmed again as
+// the texts of a payment typed in the window are.
 constexpr std::string_view kDepositInsertSql =
     "INSERT INTO repair_payments (repair_id, amount, date, note, recorded_at, payment_method, "
-    "payment_account) VALUES (?1, ?2, ?3, ?4, ?5, ?6, '')";
+    "payment_account) VALUES (:repair_id, :amount, :date, :note, :recorded_at, :payment_method, "
+    "'')";
 
 constexpr std::string_view kLivePaymentRepairSql =
     "SELECT repair_id FROM repair_payments WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
 
-constexpr std::string_view kUpdateSql =
-    "UPDATE repair_payments SET amount = ?1, date = ?2, note = ?3, payment_method = ?4, "
-    "payment_account = ?5 WHERE id = ?6 AND COALESCE(deleted_at, '') = ''";
+const std::string kUpdateSql = "UPDATE repair_payments SET " +
+                               db::update_assignments<RepairPaymentInsert>() +
+                               " WHERE id = :id AND COALESCE(deleted_at, '') = ''";
 
 constexpr std::string_view kAmountSql = "SELECT amount FROM repair_payments WHERE id = ?1";
 
 constexpr std::string_view kWithdrawSql =
-    "UPDATE repair_payments SET deleted_at = ?1 WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
+    "UPDATE repair_payments SET deleted_at = :deleted_at WHERE id = :id "
+    "AND COALESCE(deleted_at, '') = ''";
 
 constexpr std::string_view kWithdrawAllSql =
-    "UPDATE repair_payments SET deleted_at = ?1 WHERE repair_id = ?2 AND COALESCE(deleted_at, "
-    "'') = ''";
+    "UPDATE repair_payments SET deleted_at = :deleted_at WHERE repair_id = :repair_id "
+    "AND COALESCE(deleted_at, '') = ''";
 
 constexpr std::string_view kPaidMapSql =
     "SELECT repair_id, SUM(amount) FROM repair_payments WHERE COALESCE(deleted_at, '') = '' "
@@ -90,41 +92,33 @@ std::string_view stored_method(std::string_view method) {
     return trimmed.empty() ? kDefaultPaymentMethod : trimmed;
 }
 
-// The texts of an add or an edit as stored.
-struct PaymentTexts {
-    std::string_view date;
-    std::string_view note;
-    std::string_view method;
-    std::string_view account;
-};
-
-template <class Payload>
-PaymentTexts stored_texts(const Payload& payload) {
-    return PaymentTexts{trim_white_space(payload.date), trim_white_space(payload.note),
-                        stored_method(payload.payment_method),
-                        trim_white_space(payload.payment_account)};
-}
-
 // The payment of that id, live or not, with its repair's client.
 Result<RepairPaymentRecord, CommandError> read_back_payment(Connection& connection,
                                                             std::int64_t id) {
-    const SqlValue params[] = {id};
-    return lift(db::query_row<RepairPaymentRecord>(connection, kReadBackSql, params));
+    const SqlValue by_id[] = {id};
+    return lift(db::query_row<RepairPaymentRecord>(connection, kReadBackSql, by_id));
 }
 
 // The repair of the live payment `id`; "Payment not found" when there is
 // none, the database's text for any other failure.
 Result<std::int64_t, CommandError> live_payment_repair(Connection& connection, std::int64_t id) {
     TV_TRY(stmt, lift(connection.prepare(kLivePaymentRepairSql)));
-    const SqlValue params[] = {id};
+    const SqlValue by_id[] = {id};
     TV_TRY(repair_id,
            lift(db::query_optional<std::int64_t>(
-               stmt, params, [](const db::Statement& row) { return row.column_int64(0); })));
+               stmt, by_id, [](const db::Statement& row) { return row.column_int64(0); })));
     if (!repair_id) return refusal(kPaymentNotFound);
     return *repair_id;
 }
 
 }  // namespace
+
+// ---- the stored payment ----
+
+db::StoredValue repair_payment_method_stored(const RepairPaymentInsert&,
+                                             const std::string& method) {
+    return std::string(stored_method(method));
+}
 
 // ---- commands ----
 
@@ -133,7 +127,6 @@ Result<RepairPaymentRecord, CommandError> repair_payment_add(db::WorkspaceConnec
     if (!valid_amount(payload.amount)) return refusal(kInvalidPaymentAmount);
     TV_TRY(opened, lift(workspace.open()));
     Connection& connection = *opened;
-    const PaymentTexts texts = stored_texts(payload);
     // The check, the insert, the debt and the read-back form one unit: a
     // reply of failure never leaves a payment stored.
     return db::in_write_transaction(connection, [&]() -> Result<RepairPaymentRecord, CommandError> {
@@ -141,15 +134,9 @@ Result<RepairPaymentRecord, CommandError> repair_payment_add(db::WorkspaceConnec
         const SqlValue repair[] = {payload.repair_id};
         TV_TRY(live, lift(db::query_row_exists(probe, repair)));
         if (!live) return refusal(kRepairNotFound);
-        const std::string recorded_at = now_rfc3339();
-        const SqlValue params[] = {payload.repair_id,
-                                   payload.amount,
-                                   texts.date,
-                                   texts.note,
-                                   std::string_view(recorded_at),
-                                   texts.method,
-                                   texts.account};
-        TV_CHECK(lift(db::execute(connection, kPaymentInsertSql, params)));
+        db::NamedValues values = db::insert_values(payload);
+        values.push_back({"recorded_at", now_rfc3339()});
+        TV_CHECK(lift(db::execute_named(connection, kPaymentInsertSql, values)));
         const std::int64_t id = connection.last_insert_rowid();
         TV_CHECK(repair_debt_sync(connection, payload.repair_id));
         return read_back_payment(connection, id);
@@ -161,12 +148,18 @@ Result<RepairPaymentRecord, CommandError> repair_payment_update(db::WorkspaceCon
     if (!valid_amount(payload.amount)) return refusal(kInvalidPaymentAmount);
     TV_TRY(opened, lift(workspace.open()));
     Connection& connection = *opened;
-    const PaymentTexts texts = stored_texts(payload);
+    // The payment's stored columns but its repair, which an edit keeps.
+    const RepairPaymentInsert edited{0,
+                                     payload.amount,
+                                     std::move(payload.date),
+                                     std::move(payload.note),
+                                     std::move(payload.payment_method),
+                                     std::move(payload.payment_account)};
     return db::in_write_transaction(connection, [&]() -> Result<RepairPaymentRecord, CommandError> {
         TV_TRY(repair_id, live_payment_repair(connection, payload.id));
-        const SqlValue params[] = {payload.amount, texts.date,    texts.note,
-                                   texts.method,   texts.account, payload.id};
-        TV_CHECK(lift(db::execute(connection, kUpdateSql, params)));
+        db::NamedValues values = db::update_values(edited);
+        values.push_back({"id", payload.id});
+        TV_CHECK(lift(db::execute_named(connection, kUpdateSql, values)));
         TV_CHECK(repair_debt_sync(connection, repair_id));
         TV_CHECK(db::audit_log_append(connection, db::AuditAction::Update,
                                       db::AuditEntity::RepairPayment, payload.id, ""));
@@ -181,17 +174,17 @@ Status<CommandError> repair_payment_delete(Connection& connection, std::int64_t 
         // Only the audit text needs the amount: an unreadable one counts as
         // 0, unless its failure cost the transaction, which nothing may
         // outlive.
-        const SqlValue id_param[] = {id};
+        const SqlValue by_id[] = {id};
         double amount = 0.0;
         auto stmt = connection.prepare(kAmountSql);
-        auto read = stmt ? db::query_double(*stmt, id_param) : std::move(stmt).error();
+        auto read = stmt ? db::query_double(*stmt, by_id) : std::move(stmt).error();
         if (read) {
             amount = *read;
         } else if (!connection.in_transaction()) {
             return to_command_error(std::move(read).error());
         }
-        const SqlValue params[] = {std::string_view(moment), id};
-        TV_CHECK(lift(db::execute(connection, kWithdrawSql, params)));
+        const db::NamedValues withdrawal{{"deleted_at", moment}, {"id", id}};
+        TV_CHECK(lift(db::execute_named(connection, kWithdrawSql, withdrawal)));
         TV_CHECK(repair_debt_sync(connection, repair_id));
         const std::string details = repair_amount_text(amount) +
                                     " DA retires de la caisse (fiche " + std::to_string(repair_id) +
@@ -233,18 +226,18 @@ Result<RepairPaidTotals, CommandError> repair_paid_totals(Connection& connection
 }
 
 Result<double, CommandError> repair_paid_sum(Connection& connection, std::int64_t repair_id) {
-    TV_TRY(stmt, lift(connection.prepare(kPaidSumSql)));
-    const SqlValue params[] = {repair_id};
-    return lift(db::query_double(stmt, params));
+    TV_TRY(stmt, lift(connection.prepare_cached(kPaidSumSql)));
+    const SqlValue of_repair[] = {repair_id};
+    return lift(db::query_double(stmt, of_repair));
 }
 
 Result<RepairPaymentTally, CommandError> repair_payment_tally(Connection& connection,
                                                               std::int64_t repair_id) {
     TV_TRY(stmt, lift(connection.prepare(kTallySql)));
-    const SqlValue params[] = {repair_id};
+    const SqlValue of_repair[] = {repair_id};
     TV_TRY(tally,
            lift(db::query_optional<RepairPaymentTally>(
-               stmt, params, [](const db::Statement& row) -> db::DbResult<RepairPaymentTally> {
+               stmt, of_repair, [](const db::Statement& row) -> db::DbResult<RepairPaymentTally> {
                    auto count = row.column_int64(0);
                    if (!count) return std::move(count).error();
                    auto sum = row.column_double(1);
@@ -259,8 +252,8 @@ Result<RepairPaymentTally, CommandError> repair_payment_tally(Connection& connec
 Result<std::vector<RepairPaymentRecord>, CommandError> repair_payment_records_list(
     Connection& connection, std::int64_t live_count) {
     if (live_count > kPaymentRecordsAllUpTo) {
-        const SqlValue params[] = {kPaymentRecordsRecent};
-        return lift(db::query_all<RepairPaymentRecord>(connection, kRecentRecordsSql, params));
+        const SqlValue at_most[] = {kPaymentRecordsRecent};
+        return lift(db::query_all<RepairPaymentRecord>(connection, kRecentRecordsSql, at_most));
     }
     return lift(db::query_all<RepairPaymentRecord>(connection, kLiveRecordsSql));
 }
@@ -270,20 +263,19 @@ Status<CommandError> repair_deposit_payment_insert(Connection& connection, std::
                                                    std::string_view note, std::string_view method) {
     std::string date = repair_day_text(repair_date);
     if (date.empty()) date = format_local_time(clock::now(), "%Y-%m-%d");
-    const std::string recorded_at = now_rfc3339();
-    const SqlValue params[] = {repair_id,
-                               amount,
-                               std::string_view(date),
-                               trim_white_space(note),
-                               std::string_view(recorded_at),
-                               stored_method(method)};
-    return lift(db::execute(connection, kDepositInsertSql, params));
+    const db::NamedValues values{
+        {"repair_id", repair_id},       {"amount", amount},
+        {"date", std::move(date)},      {"note", std::string(trim_white_space(note))},
+        {"recorded_at", now_rfc3339()}, {"payment_method", std::string(stored_method(method))}};
+    TV_CHECK(lift(db::execute_named(connection, kDepositInsertSql, values)));
+    return Unit{};
 }
 
 Status<CommandError> repair_payments_withdraw_all(Connection& connection, std::int64_t repair_id,
                                                   std::string_view moment) {
-    const SqlValue params[] = {moment, repair_id};
-    return lift(db::execute(connection, kWithdrawAllSql, params));
+    const db::NamedValues withdrawal{{"deleted_at", std::string(moment)}, {"repair_id", repair_id}};
+    TV_CHECK(lift(db::execute_named(connection, kWithdrawAllSql, withdrawal)));
+    return Unit{};
 }
 
 std::string repair_amount_text(double amount) { return stock_audit_number(round_to_cent(amount)); }

@@ -149,6 +149,11 @@ Status<CommandError> repair_deposit_payment_insert(db::Connection& connection,
 Status<CommandError> repair_payments_withdraw_all(db::Connection& connection,
                                                   std::int64_t repair_id, std::string_view moment);
 
+// The method of a payment as stored: trimmed, "نقدي" when blank (the store
+// rule of `payment_method`).
+db::StoredValue repair_payment_method_stored(const RepairPaymentInsert& payment,
+                                             const std::string& method);
+
 // An amount as messages and audit details write it: rounded to the cent,
 // halves away from zero (not finite: 0), in plain decimals without trailing
 // zeros (2500, 2500.5, 1250.46).
@@ -205,6 +210,23 @@ struct Record<workspace::RepairPaidTotal> {
 }  // namespace tolvane::decode
 
 namespace tolvane::db {
+
+// A payment as the window's addition and edit store it: the repair on
+// insert only (an edit keeps it), the amount, the texts trimmed and a blank
+// method as "نقدي".
+template <>
+struct Row<workspace::RepairPaymentInsert> {
+    using R = workspace::RepairPaymentInsert;
+    static constexpr std::string_view table = "repair_payments";
+    static constexpr auto columns = std::make_tuple(
+        column("repair_id", &R::repair_id).stored(Written::OnInsert),
+        column("amount", &R::amount).stored(Written::Always),
+        column("date", &R::date).stored(Written::Always, trimmed),
+        column("note", &R::note).stored(Written::Always, trimmed),
+        column("payment_method", &R::payment_method)
+            .stored(Written::Always, &workspace::repair_payment_method_stored),
+        column("payment_account", &R::payment_account).stored(Written::Always, trimmed));
+};
 
 // Over `repair_payments p LEFT JOIN repairs r ON r.id = p.repair_id`; the
 // note reads NULL as empty.

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "common/try.h"
 #include "common/utf8.h"
+#include "workspace/repairs/repair_parts_used.h"
 
 namespace tolvane::workspace {
 
@@ -55,10 +56,14 @@ DbResult<bool> repair_flag_set(const Statement& row, int index) {
     return value->value_or(0) != 0;
 }
 
+db::StoredValue repair_parts_used_stored(const RepairDto&, const std::string& parts_used) {
+    return parts_used_normalize(parts_used);
+}
+
 DbResult<std::optional<RepairDto>> repair_find_by_id(db::Connection& connection, std::int64_t id) {
     TV_TRY(stmt, connection.prepare(kByIdSql));
-    const db::SqlValue params[] = {id};
-    return db::query_optional<RepairDto>(stmt, params, &db::read_row<RepairDto>);
+    const db::SqlValue by_id[] = {id};
+    return db::query_optional<RepairDto>(stmt, by_id, &db::read_row<RepairDto>);
 }
 
 DbResult<RepairDto> repair_load_by_id(db::Connection& connection, std::int64_t id) {
@@ -72,15 +77,15 @@ DbResult<std::vector<RepairDto>> repair_load_many(db::Connection& connection,
     std::vector<RepairDto> out;
     if (ids.empty()) return out;
     std::string sql = "SELECT " + db::select_list<RepairDto>() + " FROM repairs WHERE id IN (";
-    std::vector<db::SqlValue> params;
-    params.reserve(ids.size());
+    std::vector<db::SqlValue> id_values;
+    id_values.reserve(ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
         sql += i == 0 ? "?" : ",?";
-        params.emplace_back(ids[i]);
+        id_values.emplace_back(ids[i]);
     }
     sql += ") AND COALESCE(deleted_at, '') = ''";
     TV_TRY(stmt, connection.prepare(sql));
-    TV_TRY(rows, db::query_collect<RepairDto>(stmt, params, &db::read_row<RepairDto>));
+    TV_TRY(rows, db::query_collect<RepairDto>(stmt, id_values, &db::read_row<RepairDto>));
     std::unordered_map<std::int64_t, std::size_t> by_id;
     by_id.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) by_id.emplace(rows[i].id, i);

@@ -122,6 +122,9 @@ std::string repair_day_text(std::string_view stored_date);
 db::DbResult<std::string> repair_parts_used_or_dash(const db::Statement& row, int index);
 db::DbResult<bool> repair_flag_set(const db::Statement& row, int index);
 
+// The stored parts text of a record: `parts_used_normalize` of its text.
+db::StoredValue repair_parts_used_stored(const RepairDto& repair, const std::string& parts_used);
+
 // The live repair with that id on the caller's connection, or nothing.
 db::DbResult<std::optional<RepairDto>> repair_find_by_id(db::Connection& connection,
                                                          std::int64_t id);
@@ -180,27 +183,42 @@ namespace tolvane::db {
 // The 24 columns of the full reads, in record order (NULL readings: "-" for
 // `parts_used`, the empty text for the optional texts, false for the flags,
 // 0 for the two integers); the deposit payment fields have no column and
-// stay empty.
+// stay empty. A save stores the 22 columns between the id and the row
+// version: the texts trimmed of Unicode white space, the parts text as
+// `parts_used_normalize` gives it, the flags as 0/1 and the estimated days
+// raised to 0.
 template <>
 struct Row<workspace::RepairDto> {
     using R = workspace::RepairDto;
+    static constexpr std::string_view table = "repairs";
     static constexpr auto columns = std::make_tuple(
-        column("id", &R::id), column("client", &R::client), column("phone", &R::phone),
-        column("device", &R::device), column("issue", &R::issue), column("price", &R::price),
-        column("parts_used", &R::parts_used, &workspace::repair_parts_used_or_dash),
-        column("employee", &R::employee, &text_or_empty), column("status", &R::status),
-        column("date", &R::date), column("barcode", &R::barcode, &text_or_empty),
-        column("acc_charger", &R::acc_charger, &workspace::repair_flag_set),
-        column("acc_case", &R::acc_case, &workspace::repair_flag_set),
-        column("acc_sim", &R::acc_sim, &workspace::repair_flag_set),
-        column("acc_sd", &R::acc_sd, &workspace::repair_flag_set),
-        column("acc_box", &R::acc_box, &workspace::repair_flag_set),
-        column("brand", &R::brand, &text_or_empty), column("imei", &R::imei, &text_or_empty),
-        column("color", &R::color, &text_or_empty),
-        column("device_passcode", &R::device_passcode, &text_or_empty),
-        column("deposit", &R::deposit, &text_or_empty), column("notes", &R::notes, &text_or_empty),
-        column("COALESCE(estimated_duration_days, 0)", &R::estimated_duration_days),
-        column("COALESCE(row_version, 0)", &R::row_version));
+        column("id", &R::id), column("client", &R::client).stored(Written::Always, trimmed),
+        column("phone", &R::phone).stored(Written::Always, trimmed),
+        column("device", &R::device).stored(Written::Always, trimmed),
+        column("issue", &R::issue).stored(Written::Always, trimmed),
+        column("price", &R::price).stored(Written::Always, trimmed),
+        column("parts_used", &R::parts_used, &workspace::repair_parts_used_or_dash)
+            .stored(Written::Always, &workspace::repair_parts_used_stored),
+        column("employee", &R::employee, &text_or_empty).stored(Written::Always, trimmed),
+        column("status", &R::status).stored(Written::Always, trimmed),
+        column("date", &R::date).stored(Written::Always, trimmed),
+        column("barcode", &R::barcode, &text_or_empty).stored(Written::Always, trimmed),
+        column("acc_charger", &R::acc_charger, &workspace::repair_flag_set).stored(Written::Always),
+        column("acc_case", &R::acc_case, &workspace::repair_flag_set).stored(Written::Always),
+        column("acc_sim", &R::acc_sim, &workspace::repair_flag_set).stored(Written::Always),
+        column("acc_sd", &R::acc_sd, &workspace::repair_flag_set).stored(Written::Always),
+        column("acc_box", &R::acc_box, &workspace::repair_flag_set).stored(Written::Always),
+        column("brand", &R::brand, &text_or_empty).stored(Written::Always, trimmed),
+        column("imei", &R::imei, &text_or_empty).stored(Written::Always, trimmed),
+        column("color", &R::color, &text_or_empty).stored(Written::Always, trimmed),
+        column("device_passcode", &R::device_passcode, &text_or_empty)
+            .stored(Written::Always, trimmed),
+        column("deposit", &R::deposit, &text_or_empty).stored(Written::Always, trimmed),
+        column("notes", &R::notes, &text_or_empty).stored(Written::Always, trimmed),
+        column("estimated_duration_days", &R::estimated_duration_days)
+            .read_as("COALESCE(estimated_duration_days, 0)")
+            .stored(Written::Always, at_least_zero),
+        column("row_version", &R::row_version).read_as("COALESCE(row_version, 0)"));
 };
 
 }  // namespace tolvane::db

@@ -22,48 +22,43 @@ namespace {
 using db::Connection;
 using db::SqlValue;
 
-constexpr std::string_view kCancelReadSql =
-    "SELECT status, COALESCE(parts_used, '-') FROM repairs "
-    "WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+// The stored status and parts text that a cancellation starts from.
+struct RepairCancelColumns {
+    using R = RepairDto;
+    static constexpr auto columns = std::make_tuple(
+        db::column("status", &R::status),
+        db::column("parts_used", &R::parts_used).read_as("COALESCE(parts_used, '-')"));
+};
+
+const std::string kCancelReadSql = "SELECT " + db::select_list<RepairDto, RepairCancelColumns>() +
+                                   " FROM repairs WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
 
 constexpr std::string_view kCancelWriteSql =
-    "UPDATE repairs SET status = ?1, deposit = '', parts_used = '-', "
-    "row_version = row_version + 1 WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
+    "UPDATE repairs SET status = :status, deposit = '', parts_used = '-', "
+    "row_version = row_version + 1 WHERE id = :id AND COALESCE(deleted_at, '') = ''";
 
 constexpr std::string_view kStatusWriteSql =
-    "UPDATE repairs SET status = ?1, status_changed_at = ?3, row_version = row_version + 1 "
-    "WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
+    "UPDATE repairs SET status = :status, status_changed_at = :status_changed_at, "
+    "row_version = row_version + 1 WHERE id = :id AND COALESCE(deleted_at, '') = ''";
 
 constexpr std::string_view kDeleteReadSql =
     "SELECT COALESCE(parts_used, '-') FROM repairs "
     "WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
 
 constexpr std::string_view kDeleteWriteSql =
-    "UPDATE repairs SET deleted_at = ?1 WHERE id = ?2 AND COALESCE(deleted_at, '') = ''";
+    "UPDATE repairs SET deleted_at = :deleted_at WHERE id = :id AND COALESCE(deleted_at, '') = ''";
 
 CommandError not_found() { return CommandError{std::string(kRepairNotFound)}; }
 
 std::string now_text() { return db::local_rfc3339(clock::now()); }
 
-struct StoredState {
-    std::string status;
-    std::string parts_used;
-};
-
 // The status and parts text of the live repair; nothing when there is
 // none, the database's text for any other failure.
-Result<std::optional<StoredState>, CommandError> read_state(Connection& connection,
-                                                            std::int64_t id) {
+Result<std::optional<RepairDto>, CommandError> read_state(Connection& connection, std::int64_t id) {
     TV_TRY(stmt, lift(connection.prepare_cached(kCancelReadSql)));
-    const SqlValue params[] = {id};
-    return lift(db::query_optional<StoredState>(
-        stmt, params, [](const db::Statement& row) -> db::DbResult<StoredState> {
-            auto status = row.column_text(0);
-            if (!status) return std::move(status).error();
-            auto parts = row.column_text(1);
-            if (!parts) return std::move(parts).error();
-            return StoredState{std::move(*status), std::move(*parts)};
-        }));
+    const SqlValue by_id[] = {id};
+    return lift(
+        db::query_optional<RepairDto>(stmt, by_id, &db::read_row<RepairDto, RepairCancelColumns>));
 }
 
 }  // namespace
@@ -105,8 +100,9 @@ Status<CommandError> repair_cancel(Connection& connection, std::int64_t id) {
                                           " DA d'encaissements archives (a rendre au client)"));
     }
 
-    const SqlValue params[] = {repair_status_text(RepairStatus::Cancelled), id};
-    TV_CHECK(lift(db::execute(connection, kCancelWriteSql, params)));
+    const db::NamedValues cancellation{
+        {"status", std::string(repair_status_text(RepairStatus::Cancelled))}, {"id", id}};
+    TV_CHECK(lift(db::execute_named(connection, kCancelWriteSql, cancellation)));
     return repair_debt_sync(connection, id);
 }
 
@@ -121,9 +117,10 @@ Result<RepairDto, CommandError> repair_status_update(Connection& connection, std
     }
     const std::string moment = now_text();
     return db::in_write_transaction(connection, [&]() -> Result<RepairDto, CommandError> {
-        const SqlValue params[] = {trimmed, id, std::string_view(moment)};
-        TV_CHECK(lift(db::execute(connection, kStatusWriteSql, params)));
-        if (connection.changes() == 0) return not_found();
+        const db::NamedValues change{
+            {"status", std::string(trimmed)}, {"status_changed_at", moment}, {"id", id}};
+        TV_TRY(changed, lift(db::execute_named(connection, kStatusWriteSql, change)));
+        if (changed == 0) return not_found();
         TV_CHECK(repair_debt_sync(connection, id));
         return lift(repair_load_by_id(connection, id));
     });
@@ -138,17 +135,17 @@ Status<CommandError> repair_delete(Connection& connection, std::int64_t id) {
         }
 
         TV_TRY(read, lift(connection.prepare_cached(kDeleteReadSql)));
-        const SqlValue id_param[] = {id};
+        const SqlValue by_id[] = {id};
         TV_TRY(parts_used,
                lift(db::query_optional<std::string>(
-                   read, id_param, [](const db::Statement& row) { return row.column_text(0); })));
+                   read, by_id, [](const db::Statement& row) { return row.column_text(0); })));
         if (!parts_used) return not_found();
 
         TV_CHECK(repair_parts_stock_sync(connection, *parts_used, "-"));
 
-        const SqlValue params[] = {std::string_view(moment), id};
-        TV_CHECK(lift(db::execute(connection, kDeleteWriteSql, params)));
-        if (connection.changes() == 0) return not_found();
+        const db::NamedValues deletion{{"deleted_at", moment}, {"id", id}};
+        TV_TRY(changed, lift(db::execute_named(connection, kDeleteWriteSql, deletion)));
+        if (changed == 0) return not_found();
 
         TV_CHECK(repair_debt_sync(connection, id));
         return db::audit_log_append(connection, db::AuditAction::Delete, db::AuditEntity::Repair,
