@@ -17,7 +17,8 @@
 //       static constexpr auto fields = std::make_tuple(
 //           field("id", &Debt::id),                  // required
 //           field("note", &Debt::note, Default{}),   // default when absent
-//           field("due", &Debt::due));               // std::optional: may be absent or null
+//           field("due", &Debt::due),                // std::optional: may be absent or null
+//           field("seen", &Debt::seen, Default{}, InputOnly{}));  // read, never written
 //   };
 //
 // and is then read from an object by name or from an array by position.
@@ -261,7 +262,12 @@ Default() -> Default<void>;
 template <class V>
 Default(V) -> Default<V>;
 
-template <class R, class M, class D>
+// Marks a field that is read from an argument and never written back: a
+// value the screen sends along (the stock an edit started from) that no
+// reply carries.
+struct InputOnly {};
+
+template <class R, class M, class D, bool Input = false>
 struct Field {
     std::string_view key;
     M R::*member;
@@ -269,6 +275,7 @@ struct Field {
 
     static constexpr bool has_default = !std::is_same_v<D, std::nullptr_t>;
     static constexpr bool is_optional = false;
+    static constexpr bool input_only = Input;
 
     void apply_default(R& record) const {
         if constexpr (std::is_same_v<D, Default<void>>) {
@@ -287,6 +294,11 @@ constexpr auto field(std::string_view key, M R::*member) {
 template <class R, class M, class V>
 constexpr auto field(std::string_view key, M R::*member, Default<V> fallback) {
     return Field<R, M, Default<V>>{key, member, fallback};
+}
+
+template <class R, class M, class V>
+constexpr auto field(std::string_view key, M R::*member, Default<V> fallback, InputOnly) {
+    return Field<R, M, Default<V>, true>{key, member, fallback};
 }
 
 template <class T>

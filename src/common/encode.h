@@ -3,9 +3,10 @@
 // Values to JSON, the one way every reply is written: texts, numbers
 // (a non-finite double as null), booleans, absent optionals as null, lists
 // as arrays, and records: by their wire description `decode::Record<T>`
-// (one member per field, in the order of its fields, under the field's
-// key), or through their own `to_json` beside the record where the written
-// shape differs from the read one (a `to_json` wins when both exist).
+// (one member per field but the input-only ones, in the order of its
+// fields, under the field's key), or through their own `to_json` beside
+// the record where the written shape differs from the read one (a
+// `to_json` wins when both exist).
 
 #include <cmath>
 #include <cstdint>
@@ -66,14 +67,21 @@ json::Value to_value(const std::vector<T>& list) {
     return json::Value(std::move(out));
 }
 
-// The members of a record by its wire description, in field order.
+// The members of a record by its wire description, in field order; an
+// input-only field is left out.
 template <class T>
 json::Object record_members(const T& record) {
     json::Object out;
     std::apply(
         [&](const auto&... f) {
             out.reserve(sizeof...(f));
-            (out.emplace_back(std::string(f.key), to_value(record.*(f.member))), ...);
+            (
+                [&] {
+                    if constexpr (!std::remove_cvref_t<decltype(f)>::input_only) {
+                        out.emplace_back(std::string(f.key), to_value(record.*(f.member)));
+                    }
+                }(),
+                ...);
         },
         decode::Record<T>::fields);
     return out;

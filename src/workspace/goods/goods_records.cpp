@@ -1,5 +1,6 @@
 #include "workspace/goods/goods_records.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/encode.h"
@@ -39,70 +40,6 @@ std::int64_t int_or_zero(const Statement& row, int index) {
     return value ? *value : 0;
 }
 
-// The columns common to both select lists, positions 0 to 18.
-DbResult<GoodsItemDto> read_common(const Statement& row) {
-    GoodsItemDto item;
-    std::optional<DbError> failure;
-    const auto text = [&](int index, std::string& out) {
-        if (failure) return;
-        auto value = stock_text_column(row, index);
-        if (!value) {
-            failure = std::move(value).error();
-            return;
-        }
-        out = std::move(value).value();
-    };
-    const auto optional_text = [&](int index, std::string& out) {
-        if (failure) return;
-        auto value = stock_optional_text_column(row, index);
-        if (!value) {
-            failure = std::move(value).error();
-            return;
-        }
-        out = std::move(value).value();
-    };
-    const auto integer = [&](int index, std::int64_t& out) {
-        if (failure) return;
-        auto value = row.column_int64(index);
-        if (!value) {
-            failure = std::move(value).error();
-            return;
-        }
-        out = *value;
-    };
-    const auto real = [&](int index, double& out) {
-        if (failure) return;
-        auto value = row.column_double(index);
-        if (!value) {
-            failure = std::move(value).error();
-            return;
-        }
-        out = *value;
-    };
-    integer(0, item.id);
-    text(1, item.product_name);
-    text(2, item.brand);
-    text(3, item.model);
-    text(4, item.category);
-    integer(5, item.quantity);
-    real(6, item.buy_price);
-    real(7, item.sell_price);
-    optional_text(8, item.barcode);
-    optional_text(9, item.imei);
-    text(10, item.status);
-    optional_text(11, item.color);
-    optional_text(12, item.ram);
-    optional_text(13, item.storage);
-    optional_text(14, item.cpu);
-    optional_text(15, item.gpu);
-    optional_text(16, item.battery_health);
-    text(17, item.date);
-    if (failure) return std::move(*failure);
-    item.supplier_id = int_or_zero(row, 18);
-    item.category = goods_category_normalize(item.category);
-    return item;
-}
-
 }  // namespace
 
 DbResult<std::string> stock_text_column(const Statement& row, int index) {
@@ -132,27 +69,30 @@ std::int64_t stock_int_column_by_name(const Statement& row, std::string_view nam
     return 0;
 }
 
-DbResult<GoodsItemDto> goods_item_from_row(const Statement& row) {
-    auto item = read_common(row);
-    if (!item) return item;
-    auto pdf = stock_optional_text_column(row, 19);
-    if (!pdf) return std::move(pdf).error();
-    item->supplier_receipt_pdf = std::move(pdf).value();
-    item->row_version = stock_int_column_by_name(row, "row_version");
-    return item;
+DbResult<std::int64_t> stock_int_or_zero_column(const Statement& row, int index) {
+    return int_or_zero(row, index);
+}
+
+DbResult<std::int64_t> stock_row_version_column(const Statement& row, int) {
+    return stock_int_column_by_name(row, "row_version");
+}
+
+DbResult<std::string> goods_category_column(const Statement& row, int index) {
+    auto category = stock_text_column(row, index);
+    if (!category) return category;
+    return goods_category_normalize(*category);
+}
+
+db::StoredValue goods_category_stored(const GoodsItemDto&, const std::string& category) {
+    return goods_category_normalize(category);
+}
+
+db::StoredValue goods_status_stored(const GoodsItemDto& good, const std::string&) {
+    return std::string(good_status_for_quantity(std::max<std::int64_t>(good.quantity, 0)));
 }
 
 DbResult<GoodsItemDto> goods_item_from_list_row(const Statement& row) {
-    auto item = read_common(row);
-    if (!item) return item;
-    auto supplier = stock_optional_text_column(row, 19);
-    if (!supplier) return std::move(supplier).error();
-    item->supplier_name = std::move(supplier).value();
-    auto pdf = stock_optional_text_column(row, 20);
-    if (!pdf) return std::move(pdf).error();
-    item->supplier_receipt_pdf = std::move(pdf).value();
-    item->row_version = stock_int_column_by_name(row, "row_version");
-    return item;
+    return db::read_row<GoodsItemDto, GoodsListColumns>(row);
 }
 
 decode::Decoded<GoodsItemDto> goods_item_from_value(const json::Value& value) {
@@ -161,12 +101,6 @@ decode::Decoded<GoodsItemDto> goods_item_from_value(const json::Value& value) {
 
 decode::Decoded<GoodsListFiltersDto> goods_list_filters_from_value(const json::Value& value) {
     return read_record_sorted<GoodsListFiltersDto>(value);
-}
-
-json::Value goods_item_to_value(const GoodsItemDto& item) {
-    json::Object members = encode::record_members(item);
-    std::erase_if(members, [](const json::Member& m) { return m.first == "expectedQuantity"; });
-    return json::Value(std::move(members));
 }
 
 json::Value goods_stats_to_value(const GoodsStats& stats) {

@@ -2,9 +2,10 @@
 
 // The records of the goods stock: the stock item as the commands exchange
 // it, the filters of the goods list and figures, and the figures
-// themselves; each with its wire description and, for the item, its two
-// row readers (the single-good select list and the joined list with the
-// live supplier's name).
+// themselves; each with its wire description and, for the item, its row
+// description (`db::Row<GoodsItemDto>`: how each column is read and
+// stored, at the end of this file) and the second one of the joined list
+// with the live supplier's name.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "common/decode.h"
 #include "common/json.h"
+#include "db/rows.h"
 #include "db/sqlite.h"
 #include "workspace/goods/stock_rules.h"
 
@@ -83,9 +85,8 @@ struct GoodsStats {
 decode::Decoded<GoodsItemDto> goods_item_from_value(const json::Value& value);
 decode::Decoded<GoodsListFiltersDto> goods_list_filters_from_value(const json::Value& value);
 
-// The twenty-two output keys in declared order, `expectedQuantity` never.
-json::Value goods_item_to_value(const GoodsItemDto& item);
-inline json::Value to_json(const GoodsItemDto& item) { return goods_item_to_value(item); }
+// A good is written by its wire description: the twenty-two output keys in
+// declared order, `expectedQuantity` never (it is input only).
 
 // The eight figures, integers as JSON integers, the rest as numbers.
 json::Value goods_stats_to_value(const GoodsStats& stats);
@@ -93,26 +94,6 @@ inline json::Value to_json(const GoodsStats& stats) { return goods_stats_to_valu
 
 // ---------------------------------------------------------------------------
 // Rows.
-
-// The single-good select list (from `goods` alone) and the joined goods
-// select list with its FROM and JOIN of live suppliers.
-inline constexpr std::string_view kGoodsSingleSelect =
-    "SELECT id, product_name, brand, model, category, quantity, buy_price, sell_price, barcode, "
-    "imei, status, color, ram, storage, cpu, gpu, battery_health, date, supplier_id, "
-    "COALESCE(supplier_receipt_pdf, '') AS supplier_receipt_pdf, "
-    "COALESCE(row_version, 0) AS row_version FROM goods";
-inline constexpr std::string_view kGoodsJoinedSelect =
-    "SELECT g.id, g.product_name, g.brand, g.model, g.category, g.quantity, g.buy_price, "
-    "g.sell_price, g.barcode, g.imei, g.status, g.color, g.ram, g.storage, g.cpu, g.gpu, "
-    "g.battery_health, g.date, g.supplier_id, COALESCE(s.name, '') AS supplier_name, "
-    "COALESCE(g.supplier_receipt_pdf, '') AS supplier_receipt_pdf, "
-    "COALESCE(g.row_version, 0) AS row_version FROM goods g "
-    "LEFT JOIN suppliers s ON s.id = g.supplier_id AND COALESCE(s.deleted_at, '') = ''";
-
-// The current row of the single-good select list; `supplierName` empty.
-db::DbResult<GoodsItemDto> goods_item_from_row(const db::Statement& row);
-// The current row of the joined goods select list.
-db::DbResult<GoodsItemDto> goods_item_from_list_row(const db::Statement& row);
 
 // Text column readers of the stock rows: a stored TEXT that is valid UTF-8
 // (anything else fails with the layer's message); the optional one reads
@@ -122,6 +103,84 @@ db::DbResult<std::string> stock_optional_text_column(const db::Statement& row, i
 // The integer of the column named `name` (ASCII letters in any case),
 // wherever it stands; 0 when there is none or it holds no integer.
 std::int64_t stock_int_column_by_name(const db::Statement& row, std::string_view name);
+// Integer readers that never fail: the integer stored, 0 for NULL or
+// anything else; the row version is found by its name wherever it stands
+// (`stock_int_column_by_name`), so a select list without it reads 0.
+db::DbResult<std::int64_t> stock_int_or_zero_column(const db::Statement& row, int index);
+db::DbResult<std::int64_t> stock_row_version_column(const db::Statement& row, int index);
+
+// A category read from a row: a stock text, through
+// `goods_category_normalize`.
+db::DbResult<std::string> goods_category_column(const db::Statement& row, int index);
+
+// The stored forms the description needs beyond trimming and raising to 0.
+db::StoredValue goods_category_stored(const GoodsItemDto& good, const std::string& category);
+// The status word of the quantity as stored (raised to 0).
+db::StoredValue goods_status_stored(const GoodsItemDto& good, const std::string& status);
+
+// The columns of a good as the single-good read and the list read share
+// them: up to `supplier_id`, then after the list's supplier name.
+namespace goods_columns {
+using R = GoodsItemDto;
+using db::column;
+using db::Written;
+inline constexpr auto kLead = std::make_tuple(
+    column("id", &R::id),
+    column("product_name", &R::product_name, stock_text_column)
+        .stored(Written::Always, db::trimmed),
+    column("brand", &R::brand, stock_text_column).stored(Written::Always, db::trimmed),
+    column("model", &R::model, stock_text_column).stored(Written::Always, db::trimmed),
+    column("category", &R::category, goods_category_column)
+        .stored(Written::Always, goods_category_stored),
+    // The stock is written by the stock writes (stock_writes.h) once stored.
+    column("quantity", &R::quantity).stored(Written::OnInsert, db::at_least_zero),
+    column("buy_price", &R::buy_price).stored(Written::Always, db::at_least_zero),
+    column("sell_price", &R::sell_price).stored(Written::Always, db::at_least_zero),
+    column("barcode", &R::barcode, stock_optional_text_column).stored(Written::Always, db::trimmed),
+    column("imei", &R::imei, stock_optional_text_column).stored(Written::Always, db::trimmed),
+    column("status", &R::status, stock_text_column).stored(Written::OnInsert, goods_status_stored),
+    column("color", &R::color, stock_optional_text_column).stored(Written::Always, db::trimmed),
+    column("ram", &R::ram, stock_optional_text_column).stored(Written::Always, db::trimmed),
+    column("storage", &R::storage, stock_optional_text_column).stored(Written::Always, db::trimmed),
+    column("cpu", &R::cpu, stock_optional_text_column).stored(Written::Always, db::trimmed),
+    column("gpu", &R::gpu, stock_optional_text_column).stored(Written::Always, db::trimmed),
+    column("battery_health", &R::battery_health, stock_optional_text_column)
+        .stored(Written::Always, db::trimmed),
+    column("date", &R::date, stock_text_column).stored(Written::Always, db::trimmed),
+    column("supplier_id", &R::supplier_id, stock_int_or_zero_column)
+        .stored(Written::Always, db::at_least_zero));
+// Set by the receipt attachment commands only.
+inline constexpr auto kTrail = std::make_tuple(
+    column("supplier_receipt_pdf", &R::supplier_receipt_pdf, stock_optional_text_column)
+        .coalesced("''"),
+    column("row_version", &R::row_version, stock_row_version_column).coalesced("0"));
+}  // namespace goods_columns
+
+// The goods list's columns over `goods g` joined with the live suppliers:
+// the supplier's name after `supplier_id`.
+struct GoodsListColumns {
+    static constexpr std::string_view qualifier = "g";
+    static constexpr auto columns =
+        std::tuple_cat(goods_columns::kLead,
+                       std::make_tuple(db::column("supplier_name", &GoodsItemDto::supplier_name,
+                                                  stock_optional_text_column)
+                                           .read_as("COALESCE(s.name, '') AS supplier_name")),
+                       goods_columns::kTrail);
+};
+
+// The joined goods select list with its FROM and JOIN of live suppliers,
+// as the list toolkit takes it (a text fixed at compile time); the goods
+// records test holds it to `GoodsListColumns`.
+inline constexpr std::string_view kGoodsJoinedSelect =
+    "SELECT g.id, g.product_name, g.brand, g.model, g.category, g.quantity, g.buy_price, "
+    "g.sell_price, g.barcode, g.imei, g.status, g.color, g.ram, g.storage, g.cpu, g.gpu, "
+    "g.battery_health, g.date, g.supplier_id, COALESCE(s.name, '') AS supplier_name, "
+    "COALESCE(g.supplier_receipt_pdf, '') AS supplier_receipt_pdf, "
+    "COALESCE(g.row_version, 0) AS row_version FROM goods g "
+    "LEFT JOIN suppliers s ON s.id = g.supplier_id AND COALESCE(s.deleted_at, '') = ''";
+
+// The current row of the joined goods select list.
+db::DbResult<GoodsItemDto> goods_item_from_list_row(const db::Statement& row);
 
 }  // namespace tolvane::workspace
 
@@ -143,7 +202,7 @@ struct Record<workspace::GoodsItemDto> {
         field("supplierId", &R::supplier_id, Default{}),
         field("supplierName", &R::supplier_name, Default{}),
         field("supplierReceiptPdf", &R::supplier_receipt_pdf, Default{}),
-        field("expectedQuantity", &R::expected_quantity, Default{}),
+        field("expectedQuantity", &R::expected_quantity, Default{}, InputOnly{}),
         field("rowVersion", &R::row_version, Default{}));
 };
 
@@ -188,3 +247,10 @@ struct Decoder<workspace::GoodsListFiltersDto> {
 };
 
 }  // namespace tolvane::decode
+
+template <>
+struct tolvane::db::Row<tolvane::workspace::GoodsItemDto> {
+    static constexpr std::string_view table = "goods";
+    static constexpr auto columns =
+        std::tuple_cat(workspace::goods_columns::kLead, workspace::goods_columns::kTrail);
+};

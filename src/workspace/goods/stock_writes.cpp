@@ -39,13 +39,12 @@ Result<std::int64_t, CommandError> settle(Connection& connection, const StockTab
     return stock;
 }
 
-Status<CommandError> set_quantity(Connection& connection, const StockTable& table, std::int64_t id,
-                                  std::int64_t quantity) {
+// The count of rows changed.
+Result<std::int64_t, CommandError> set_quantity(Connection& connection, const StockTable& table,
+                                                std::int64_t id, std::int64_t quantity) {
     const NamedValues values{{"quantity", quantity}, {"id", id}};
-    TV_CHECK(changed_rows(connection,
-                          on_table("UPDATE ", table, " SET quantity = :quantity WHERE id = :id"),
-                          values));
-    return Unit{};
+    return changed_rows(
+        connection, on_table("UPDATE ", table, " SET quantity = :quantity WHERE id = :id"), values);
 }
 
 }  // namespace
@@ -59,8 +58,8 @@ Result<std::int64_t, CommandError> stock_read(Connection& connection, const Stoc
 
 Status<CommandError> stock_quantity_set(Connection& connection, const StockTable& table,
                                         std::int64_t id, std::int64_t quantity) {
-    TV_CHECK(set_quantity(connection, table, id, quantity));
-    if (table.status_word != nullptr) TV_CHECK(settle(connection, table, id));
+    TV_TRY(changed, set_quantity(connection, table, id, quantity));
+    if (changed > 0 && table.status_word != nullptr) TV_CHECK(settle(connection, table, id));
     return Unit{};
 }
 

@@ -4,7 +4,8 @@
 // record, edit and withdraw a part, and the operations that the goods
 // receipts (insert, restock) call on their own connection. The paged list,
 // the quick search and the snapshot reads are in parts_lists.h, the records
-// in parts_records.h.
+// in parts_records.h, the stock that other areas move in parts_stock.h; the
+// stock writes themselves are shared with goods (goods/stock_writes.h).
 //
 // An edit runs under the part's row version in one write transaction: its
 // main update, its quantity (absolute, or by difference from the quantity

@@ -2,8 +2,10 @@
 
 // The records of the spare-parts stock: the part as every command exchanges
 // it (`PartItemDto`) and the filters of the parts list
-// (`PartsListFiltersDto`), each with its wire description and the reading
-// of a part from the rows of `parts`.
+// (`PartsListFiltersDto`), each with its wire description, and the part's
+// row description (`db::Row<PartItemDto>`, at the end of this file: how
+// each column of `parts` is read and stored) with the second one of the
+// joined list.
 //
 // Both records are read from a command argument with the object's keys
 // visited in ascending byte order (`read_record_sorted`), so the glue and
@@ -17,7 +19,9 @@
 
 #include "common/decode.h"
 #include "common/json.h"
+#include "db/rows.h"
 #include "db/sqlite.h"
+#include "workspace/goods/goods_records.h"
 #include "workspace/goods/stock_rules.h"
 
 namespace tolvane::workspace {
@@ -30,7 +34,7 @@ struct PartItemDto {
     std::string name;
     // The devices the part fits; "-" for none in the table.
     std::string compatible_with;
-    // Stored in `part_type`.
+    // Kept in `part_type`.
     std::string type;
     std::string location;
     std::int64_t quantity = 0;
@@ -57,8 +61,8 @@ struct PartsListFiltersDto {
     std::int64_t supplier_id = 0;
 };
 
-// The thirteen output keys, in declared order (never `expectedQuantity`).
-json::Value to_json(const PartItemDto& part);
+// A part is written by its wire description: the thirteen output keys, in
+// declared order (never `expectedQuantity`, which is input only).
 
 // The `part` argument of `part_upsert`, object or array form.
 decode::Decoded<PartItemDto> part_item_from_value(const json::Value& value);
@@ -66,13 +70,59 @@ decode::Decoded<PartItemDto> part_item_from_value(const json::Value& value);
 // The `filters` argument of `parts_list_page`, object or array form.
 decode::Decoded<PartsListFiltersDto> parts_list_filters_from_value(const json::Value& value);
 
-// The select list of the one-part read, from `parts` alone (11 columns).
-inline constexpr std::string_view kPartSingleSelect =
-    "id, name, compatible_with, part_type, location, quantity, buy_price, sell_price, barcode, "
-    "supplier_id, COALESCE(supplier_receipt_pdf, '') AS supplier_receipt_pdf, "
-    "COALESCE(row_version, 0) AS row_version";
+// ---------------------------------------------------------------------------
+// Rows.
 
-// The select list of the list reads (12 columns), over `kPartListFrom`.
+// A text column where NULL reads as "-" (the table's "none" for the
+// compatibility and the barcode); any other value as a stock text.
+db::DbResult<std::string> part_text_or_dash_column(const db::Statement& row, int index);
+// The stored form of the compatibility and the barcode: trimmed, "-" when
+// nothing is left.
+db::StoredValue part_trimmed_or_dash(const PartItemDto& part, const std::string& text);
+
+// The columns of a part as the one-part read and the list read share them:
+// up to `supplier_id`, then after the list's supplier name.
+namespace parts_columns {
+using R = PartItemDto;
+using db::column;
+using db::Written;
+inline constexpr auto kLead = std::make_tuple(
+    column("id", &R::id),
+    column("name", &R::name, stock_text_column).stored(Written::Always, db::trimmed),
+    column("compatible_with", &R::compatible_with, part_text_or_dash_column)
+        .stored(Written::Always, part_trimmed_or_dash),
+    column("part_type", &R::type, stock_optional_text_column).stored(Written::Always, db::trimmed),
+    column("location", &R::location, stock_optional_text_column)
+        .stored(Written::Always, db::trimmed),
+    // The stock is written by the stock writes (stock_writes.h) once stored.
+    column("quantity", &R::quantity).stored(Written::OnInsert, db::at_least_zero),
+    column("buy_price", &R::buy_price).stored(Written::Always, db::at_least_zero),
+    column("sell_price", &R::sell_price).stored(Written::Always, db::at_least_zero),
+    column("barcode", &R::barcode, part_text_or_dash_column)
+        .stored(Written::Always, part_trimmed_or_dash),
+    column("supplier_id", &R::supplier_id, stock_int_or_zero_column)
+        .stored(Written::Always, db::at_least_zero));
+inline constexpr auto kTrail = std::make_tuple(
+    column("supplier_receipt_pdf", &R::supplier_receipt_pdf, stock_optional_text_column)
+        .coalesced("''"),
+    column("row_version", &R::row_version, stock_row_version_column).coalesced("0"));
+}  // namespace parts_columns
+
+// The parts list's columns over `kPartListFrom`: the supplier's name after
+// `supplier_id`.
+struct PartListColumns {
+    static constexpr std::string_view qualifier = "p";
+    static constexpr auto columns =
+        std::tuple_cat(parts_columns::kLead,
+                       std::make_tuple(db::column("supplier_name", &PartItemDto::supplier_name,
+                                                  stock_optional_text_column)
+                                           .read_as("COALESCE(s.name, '') AS supplier_name")),
+                       parts_columns::kTrail);
+};
+
+// The select list of the list reads (12 columns), over `kPartListFrom`, as
+// the list toolkit takes it (a text fixed at compile time); the parts
+// records test holds it to `PartListColumns`.
 inline constexpr std::string_view kPartListSelect =
     "p.id, p.name, p.compatible_with, p.part_type, p.location, p.quantity, p.buy_price, "
     "p.sell_price, p.barcode, p.supplier_id, COALESCE(s.name, '') AS supplier_name, "
@@ -83,10 +133,6 @@ inline constexpr std::string_view kPartListSelect =
 // empty supplier name.
 inline constexpr std::string_view kPartListFrom =
     "parts p LEFT JOIN suppliers s ON s.id = p.supplier_id AND COALESCE(s.deleted_at, '') = ''";
-
-// The current row of a statement over `kPartSingleSelect`; the supplier
-// name stays empty.
-db::DbResult<PartItemDto> part_item_from_row(const db::Statement& row);
 
 // The current row of a statement over `kPartListSelect`.
 db::DbResult<PartItemDto> part_item_from_list_row(const db::Statement& row);
@@ -107,7 +153,7 @@ struct Record<workspace::PartItemDto> {
         field("barcode", &R::barcode, Default{}), field("supplierId", &R::supplier_id, Default{}),
         field("supplierName", &R::supplier_name, Default{}),
         field("supplierReceiptPdf", &R::supplier_receipt_pdf, Default{}),
-        field("expectedQuantity", &R::expected_quantity, Default{}),
+        field("expectedQuantity", &R::expected_quantity, Default{}, InputOnly{}),
         field("rowVersion", &R::row_version, Default{}));
 };
 
@@ -135,3 +181,10 @@ struct Decoder<workspace::PartsListFiltersDto> {
 };
 
 }  // namespace tolvane::decode
+
+template <>
+struct tolvane::db::Row<tolvane::workspace::PartItemDto> {
+    static constexpr std::string_view table = "parts";
+    static constexpr auto columns =
+        std::tuple_cat(workspace::parts_columns::kLead, workspace::parts_columns::kTrail);
+};

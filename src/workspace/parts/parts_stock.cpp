@@ -42,8 +42,8 @@ template <class T, class Reader>
 Result<std::optional<T>, CommandError> first_row(Connection& connection, std::string_view sql,
                                                  const SqlValue& param, Reader reader) {
     TV_TRY(stmt, lift(connection.prepare_cached(sql)));
-    const SqlValue params[] = {param};
-    return lift(db::query_optional<T>(stmt, params, reader));
+    const SqlValue values[] = {param};
+    return lift(db::query_optional<T>(stmt, values, reader));
 }
 
 }  // namespace

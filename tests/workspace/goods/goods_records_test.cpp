@@ -209,7 +209,7 @@ TEST(GoodsItemWriting, writesTwentyTwoKeysInOrderAndNeverTheExpectedQuantity) {
               R"("supplierId":0,"supplierName":"","supplierReceiptPdf":"","rowVersion":0})");
 
     item.sell_price = std::numeric_limits<double>::quiet_NaN();
-    const json::Value written = goods_item_to_value(item);
+    const json::Value written = encode::to_value(item);
     ASSERT_TRUE(written.is_object());
     EXPECT_EQ(written.as_object().size(), 22u);
     EXPECT_TRUE(written.find_last("sellPrice")->is_null());
@@ -309,7 +309,7 @@ std::string single_row(std::string_view replace_column = "", std::string_view wi
 
 TEST_F(GoodsRowReading, readsEachColumnByItsRule) {
     GoodsItemDto item;
-    ASSERT_EQ(read_one(single_row(), &goods_item_from_row, &item), "ok");
+    ASSERT_EQ(read_one(single_row(), &db::read_row<GoodsItemDto>, &item), "ok");
     EXPECT_EQ(item.id, 4);
     EXPECT_EQ(item.category, "هاتف");  // the alias map, on read
     EXPECT_EQ(item.buy_price, 1500.0);
@@ -346,7 +346,7 @@ TEST_F(GoodsRowReading, failsOnAValueOfTheWrongKind) {
         {"row_version", "'7'", "ok"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(read_one(single_row(c.column, c.value), &goods_item_from_row), c.outcome)
+        EXPECT_EQ(read_one(single_row(c.column, c.value), &db::read_row<GoodsItemDto>), c.outcome)
             << c.column << " = " << c.value;
     }
 }
@@ -356,14 +356,43 @@ TEST_F(GoodsRowReading, findsTheRowVersionByNameWherever) {
     // Without a row_version column the version is 0.
     std::string without = single_row();
     without.resize(without.find(", 6 AS row_version"));
-    ASSERT_EQ(read_one(without, &goods_item_from_row, &item), "ok");
+    ASSERT_EQ(read_one(without, &db::read_row<GoodsItemDto>, &item), "ok");
     EXPECT_EQ(item.row_version, 0);
-    ASSERT_EQ(read_one(single_row("row_version", "NULL"), &goods_item_from_row, &item), "ok");
+    ASSERT_EQ(read_one(single_row("row_version", "NULL"), &db::read_row<GoodsItemDto>, &item),
+              "ok");
     EXPECT_EQ(item.row_version, 0);
     ASSERT_EQ(read_one(single_row() + ", 9 AS ROW_Version_x, 11 AS Row_Version",
-                       &goods_item_from_row, &item),
+                       &db::read_row<GoodsItemDto>, &item),
               "ok");
     EXPECT_EQ(item.row_version, 6);  // the first column of that name
+}
+
+TEST(GoodsRowDescription, givesTheSelectListsAndTheWrites) {
+    // The list toolkit takes the joined select as a fixed text; it is the
+    // joined description's.
+    const std::string joined = "SELECT " + db::select_list<GoodsItemDto, GoodsListColumns>() +
+                               " FROM goods g LEFT JOIN suppliers s ON s.id = g.supplier_id AND "
+                               "COALESCE(s.deleted_at, '') = ''";
+    EXPECT_EQ(kGoodsJoinedSelect, joined);
+    EXPECT_EQ(db::select_list<GoodsItemDto>(),
+              "id, product_name, brand, model, category, quantity, buy_price, sell_price, "
+              "barcode, imei, status, color, ram, storage, cpu, gpu, battery_health, date, "
+              "supplier_id, COALESCE(supplier_receipt_pdf, '') AS supplier_receipt_pdf, "
+              "COALESCE(row_version, 0) AS row_version");
+    // The stock and its status word are written on insert only; the
+    // receipt, the version and the supplier's name never.
+    EXPECT_EQ(db::insert_sql<GoodsItemDto>(),
+              "INSERT INTO goods (product_name, brand, model, category, quantity, buy_price, "
+              "sell_price, barcode, imei, status, color, ram, storage, cpu, gpu, battery_health, "
+              "date, supplier_id) VALUES (:product_name, :brand, :model, :category, :quantity, "
+              ":buy_price, :sell_price, :barcode, :imei, :status, :color, :ram, :storage, :cpu, "
+              ":gpu, :battery_health, :date, :supplier_id)");
+    EXPECT_EQ(db::update_assignments<GoodsItemDto>(),
+              "product_name = :product_name, brand = :brand, model = :model, "
+              "category = :category, buy_price = :buy_price, sell_price = :sell_price, "
+              "barcode = :barcode, imei = :imei, color = :color, ram = :ram, "
+              "storage = :storage, cpu = :cpu, gpu = :gpu, battery_health = :battery_health, "
+              "date = :date, supplier_id = :supplier_id");
 }
 
 TEST_F(GoodsRowReading, joinedListCarriesTheLiveSuppliersName) {

@@ -256,9 +256,28 @@ class PartRowTest : public testing::WorkspaceTest {
         auto more = stmt->step();
         if (!more) return std::move(more).error();
         if (!*more) return db::no_rows_error();
-        return list ? part_item_from_list_row(*stmt) : part_item_from_row(*stmt);
+        return list ? part_item_from_list_row(*stmt) : db::read_row<PartItemDto>(*stmt);
     }
 };
+
+TEST(PartRowDescription, givesTheSelectListsAndTheWrites) {
+    // The list toolkit takes the joined columns as a fixed text; they are
+    // the joined description's.
+    EXPECT_EQ(kPartListSelect, (db::select_list<PartItemDto, PartListColumns>()));
+    EXPECT_EQ(db::select_list<PartItemDto>(),
+              "id, name, compatible_with, part_type, location, quantity, buy_price, sell_price, "
+              "barcode, supplier_id, COALESCE(supplier_receipt_pdf, '') AS supplier_receipt_pdf, "
+              "COALESCE(row_version, 0) AS row_version");
+    EXPECT_EQ(db::insert_sql<PartItemDto>(),
+              "INSERT INTO parts (name, compatible_with, part_type, location, quantity, "
+              "buy_price, sell_price, barcode, supplier_id) VALUES (:name, :compatible_with, "
+              ":part_type, :location, :quantity, :buy_price, :sell_price, :barcode, "
+              ":supplier_id)");
+    EXPECT_EQ(db::update_assignments<PartItemDto>(),
+              "name = :name, compatible_with = :compatible_with, part_type = :part_type, "
+              "location = :location, buy_price = :buy_price, sell_price = :sell_price, "
+              "barcode = :barcode, supplier_id = :supplier_id");
+}
 
 TEST_F(PartRowTest, nullsAndOddValuesReadAsThePartSays) {
     // The joined list's positions, with NULL wherever a column allows it.
