@@ -22,8 +22,9 @@
 //     the description lacks or writes them out of order;
 //   - a list page (`db::ListPage<T>`): items and totalCount, held against
 //     the encoding of an empty page;
-//   - a record written only by its own `to_json`: the dump gives it a
-//     description of its own, held against the encoding of sample records
+//   - a record written only by its own `to_json` (or read only by a
+//     decoder of its own): the dump gives it a description of its own,
+//     held against the encoding of sample records
 //     (app/wire_records_dump.cpp), and refuses a record of that kind that
 //     it has no description for.
 
@@ -78,8 +79,9 @@ class WireSink {
     bool begin_record(std::string_view name, std::type_index type);
     void add_record(WireRecord record);
 
-    // A record written by its own `to_json` alone: described later by the
-    // dump, which holds the description against `encode_default`.
+    // A record written by its own `to_json` alone, or read by a decoder of
+    // its own alone (no `encode_default`): described later by the dump,
+    // which holds the description against `encode_default`.
     std::string opaque_record(std::type_index type, EncodeDefault encode_default);
 
     void argument(std::size_t index, std::string kind);
@@ -245,8 +247,9 @@ std::string kind_of(WireSink& sink) {
         return sink.opaque_record(
             std::type_index(typeid(T)), +[] { return encode::to_value(T{}); });
     } else {
-        static_assert(HasToJson<T>, "a command takes or replies with a value of no wire kind");
-        return {};
+        // Read by a decoder of its own and never written: the dump refuses
+        // it until it is given a description.
+        return sink.opaque_record(std::type_index(typeid(T)), nullptr);
     }
 }
 

@@ -247,12 +247,12 @@ Result<std::string> wire_records_json(const CommandTable& table) {
                                   [&](const WrittenRecord& r) { return r.type == opaque.type; });
         if (found == described.end()) {
             sink.fail(wire_type_name(opaque.type) +
-                      ": written by its own to_json and described nowhere (give it a "
-                      "description in app/wire_records_dump.cpp)");
+                      ": written by its own to_json or read by its own decoder, and described "
+                      "nowhere (give it a description in app/wire_records_dump.cpp)");
             continue;
         }
         std::vector<json::Value> encodings = found->samples();
-        encodings.push_back(opaque.encode_default());
+        if (opaque.encode_default != nullptr) encodings.push_back(opaque.encode_default());
         for (std::string& fault : check_written(*found, std::move(encodings))) {
             sink.fail(std::move(fault));
         }
