@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "common/utf8.h"
+#include "db/live_row.h"
 
 namespace tolvane::db {
 
@@ -22,14 +23,13 @@ PageWindow page_window(std::int64_t page, std::int64_t page_size) {
 
 ListConditions ListConditions::live_rows() {
     ListConditions where;
-    where.add("COALESCE(deleted_at, '') = ''");
+    where.add(kLiveRow);
     return where;
 }
 
 ListConditions ListConditions::live_rows_of(FixedSql alias_dot) {
     ListConditions where;
-    where.conditions_.push_back("COALESCE(" + std::string(alias_dot.text()) +
-                                "deleted_at, '') = ''");
+    where.conditions_.push_back(live_row_of(alias_dot.text()));
     return where;
 }
 
