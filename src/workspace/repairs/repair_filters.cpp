@@ -2,12 +2,12 @@
 
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <iterator>
 #include <limits>
 
 #include "common/arithmetic.h"
+#include "common/calendar_day.h"
 #include "common/clock.h"
 #include "common/local_time.h"
 #include "common/text.h"
@@ -19,21 +19,6 @@ namespace tolvane::workspace {
 namespace {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The digits of `text` from `pos`, at most `max_digits` of them and at
-// least one; `pos` moves past them.
-std::optional<unsigned> read_day_digits(std::string_view text, std::size_t& pos,
-                                        std::size_t max_digits) {
-    unsigned value = 0;
-    std::size_t count = 0;
-    while (pos < text.size() && count < max_digits && is_ascii_digit(text[pos])) {
-        value = value * 10 + static_cast<unsigned>(text[pos] - '0');
-        ++pos;
-        ++count;
-    }
-    if (count == 0) return std::nullopt;
-    return value;
-}
 
 bool contains(std::string_view text, std::string_view term) {
     return text.find(term) != std::string_view::npos;
@@ -184,30 +169,6 @@ bool repair_matches_filters(const RepairFilterRow& row, const RepairListFiltersD
 // ---------------------------------------------------------------------------
 // The late rule and its days.
 
-std::optional<std::int64_t> repair_parse_day(std::string_view day) {
-    std::size_t pos = 0;
-    const auto year = read_day_digits(day, pos, 4);
-    if (!year || pos >= day.size() || day[pos] != '-') return std::nullopt;
-    ++pos;
-    const auto month = read_day_digits(day, pos, 2);
-    if (!month || pos >= day.size() || day[pos] != '-') return std::nullopt;
-    ++pos;
-    const auto dom = read_day_digits(day, pos, 2);
-    if (!dom || pos != day.size()) return std::nullopt;
-    const std::chrono::year_month_day ymd{std::chrono::year{static_cast<int>(*year)},
-                                          std::chrono::month{*month}, std::chrono::day{*dom}};
-    if (!ymd.ok()) return std::nullopt;
-    return std::chrono::sys_days(ymd).time_since_epoch().count();
-}
-
-std::string repair_format_day(std::int64_t days) {
-    const std::chrono::year_month_day c{std::chrono::sys_days(std::chrono::days(days))};
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(c.year()),
-                  static_cast<unsigned>(c.month()), static_cast<unsigned>(c.day()));
-    return buffer;
-}
-
 std::int64_t repair_local_today() {
     const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(clock::now()));
     const std::chrono::year_month_day ymd{std::chrono::year{tm.tm_year + 1900},
@@ -224,7 +185,7 @@ bool repair_is_late_on(std::string_view status, std::string_view date,
         word == RepairStatus::Cancelled) {
         return false;
     }
-    const auto day = repair_parse_day(repair_day_text(date));
+    const auto day = parse_calendar_day_lenient(repair_day_text(date));
     if (!day) return false;
     // A due date beyond any real date saturates: never late.
     return today > saturating_add(*day, estimated_duration_days);

@@ -149,8 +149,9 @@ std::optional<std::int64_t> repair_price_bound(std::string_view text);
 
 // Late: days of 1 or more, a trimmed status that is not delivered, repaired
 // or cancelled, a readable "%Y-%m-%d" day in the first ten characters of
-// the trimmed date, and today's local date strictly after that day plus
-// the days. The date may be the stored text or the day text.
+// the trimmed date (read by `parse_calendar_day_lenient`, which takes short
+// parts such as "2024-5-3"), and today's local date strictly after that day
+// plus the days. The date may be the stored text or the day text.
 bool repair_is_late(std::string_view status, std::string_view date,
                     std::int64_t estimated_duration_days);
 
@@ -160,14 +161,6 @@ bool repair_is_late_on(std::string_view status, std::string_view date,
 
 // Today's local calendar date as days since 1970-01-01 (the process clock).
 std::int64_t repair_local_today();
-
-// A "%Y-%m-%d" text (up to four digits of year, up to two of month and of
-// day, nothing after them, a real calendar date) as days since 1970-01-01,
-// or nothing.
-std::optional<std::int64_t> repair_parse_day(std::string_view day);
-
-// The days since 1970-01-01 as "%Y-%m-%d".
-std::string repair_format_day(std::int64_t days);
 
 }  // namespace tolvane::workspace
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/calendar_day.h"
 #include "common/encode.h"
 #include "common/try.h"
 #include "db/rows.h"
@@ -82,8 +83,8 @@ Result<RepairStats, CommandError> repair_stats_on(db::Connection& connection,
                                                   const RepairListFiltersDto& filters,
                                                   const RepairPaidTotals& paid) {
     const std::int64_t today = repair_local_today();
-    const std::string today_text = repair_format_day(today);
-    const std::string yesterday_text = repair_format_day(today - 1);
+    const std::string today_text = format_calendar_day(today);
+    const std::string yesterday_text = format_calendar_day(today - 1);
     const std::int64_t week_start = today - 6;
 
     const RepairFilterMatcher matcher(filters);
@@ -101,7 +102,7 @@ Result<RepairStats, CommandError> repair_stats_on(db::Connection& connection,
             if (!matcher.matches(row, paid)) return;
             ++stats.repair_stat_total;
             if (!unfiltered) matching.push_back(row.id);
-            if (const auto day = repair_parse_day(row.date);
+            if (const auto day = parse_calendar_day_lenient(row.date);
                 day && *day >= week_start && *day <= today) {
                 ++stats.repair_stat_week;
             }

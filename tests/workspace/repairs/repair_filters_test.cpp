@@ -174,30 +174,6 @@ TEST(RepairListFilters, priceBoundsAreWholeNumbersOnly) {
 // ---------------------------------------------------------------------------
 // Days and the late rule.
 
-TEST(RepairDays, parseAndFormatCalendarDays) {
-    struct Case {
-        std::string text;
-        std::optional<std::string> formatted;
-    };
-    const Case cases[] = {
-        {"2024-01-01", "2024-01-01"},  {"2024-02-29", "2024-02-29"}, {"2023-02-29", std::nullopt},
-        {"1900-02-29", std::nullopt},  {"2000-02-29", "2000-02-29"}, {"2024-13-01", std::nullopt},
-        {"2024-00-10", std::nullopt},  {"2024-04-31", std::nullopt}, {"2024-5-3", "2024-05-03"},
-        {"2024-05-31T", std::nullopt}, {"2024/05/31", std::nullopt}, {"", std::nullopt},
-        {"abcd-ef-gh", std::nullopt},  {"1970-01-01", "1970-01-01"}, {"9999-12-31", "9999-12-31"},
-    };
-    for (const Case& c : cases) {
-        const auto days = repair_parse_day(c.text);
-        ASSERT_EQ(days.has_value(), c.formatted.has_value()) << c.text;
-        if (days) {
-            EXPECT_EQ(repair_format_day(*days), *c.formatted) << c.text;
-        }
-    }
-    EXPECT_EQ(repair_parse_day("1970-01-01"), 0);
-    EXPECT_EQ(repair_parse_day("1970-01-02"), 1);
-    EXPECT_EQ(repair_format_day(*repair_parse_day("2024-03-01") - 1), "2024-02-29");
-}
-
 TEST(RepairLateRule, lateOnlyAfterTheDueDay) {
     testing::ScopedTimeZone zone("CET-1");
     clock::ScopedClock pinned(noon_of(2024, 1, 4));
