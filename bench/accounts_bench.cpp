@@ -71,7 +71,7 @@ const BenchWorkspace& workspace() {
 }
 
 void login_once(const char* code, const char* pin) {
-    auto result = dashboard_account_login(code, pin);
+    auto result = dashboard_account_login({}, code, pin);
     if (!result || !result->ok()) std::abort();
     // Keep the session store as small as it is at a shop.
     operator_session_remove(result->success->session_token);

@@ -31,6 +31,7 @@
 
 #include "bench_ratio.h"
 #include "bench_shop.h"
+#include "common/calendar_day.h"
 #include "common/clock.h"
 #include "db/connection.h"
 #include "support/shop/shop.h"
@@ -201,9 +202,9 @@ double bare_day_income(std::string_view day, sqlite3* on) {
 
 StatFigures bare_stats(sqlite3* on = nullptr) {
     const std::int64_t today = repair_local_today();
-    const std::string today_text = repair_format_day(today);
-    const std::string yesterday_text = repair_format_day(today - 1);
-    const std::string week_start = repair_format_day(today - 6);
+    const std::string today_text = format_calendar_day(today);
+    const std::string yesterday_text = format_calendar_day(today - 1);
+    const std::string week_start = format_calendar_day(today - 6);
     const BareRows counters = run_bare(
         "SELECT COUNT(*), "
         "COALESCE(SUM(substr(trim(date), 1, 10) BETWEEN ?2 AND ?1), 0), "
