@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "db/live_row.h"
 #include "workspace/cash/cash_methods.h"
 #include "workspace/cash/cash_records.h"
 
@@ -12,14 +13,13 @@ namespace {
 
 const std::string kSalesDaySql =
     "SELECT COALESCE(SUM(total), 0) FROM sales_register "
-    "WHERE substr(trim(date),1,10) = ?1 AND COALESCE(deleted_at, '') = '' AND " +
+    "WHERE substr(trim(date),1,10) = ?1 AND " TV_LIVE_ROW " AND " +
     std::string(kSaleIsCash);
 
 constexpr std::string_view kManualCashInDaySql =
     "SELECT COALESCE(SUM(amount), 0) FROM manual_cash "
     "WHERE substr(trim(date),1,10) = ?1 AND trim(entry_type) = ?2 "
-    "AND COALESCE(deleted_at, '') = '' "
-    "AND trim(COALESCE(category, '')) NOT IN ('موردين', 'مورد')";
+    "AND " TV_LIVE_ROW " AND trim(COALESCE(category, '')) NOT IN ('موردين', 'مورد')";
 
 }  // namespace
 

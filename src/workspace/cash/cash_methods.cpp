@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "common/try.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "workspace/cash/cash_records.h"
 
@@ -24,17 +25,14 @@ std::string build_sql_cash_condition() {
 }
 
 const std::string kRepairsSql =
-    "SELECT COALESCE(SUM(amount), 0) FROM repair_payments WHERE COALESCE(deleted_at, '') = '' "
-    "AND " +
+    "SELECT COALESCE(SUM(amount), 0) FROM repair_payments WHERE " TV_LIVE_ROW " AND " +
     sql_cash_condition();
 const std::string kSalesSql =
-    "SELECT COALESCE(SUM(total), 0) FROM sales_register WHERE COALESCE(deleted_at, '') = '' "
-    "AND " +
+    "SELECT COALESCE(SUM(total), 0) FROM sales_register WHERE " TV_LIVE_ROW " AND " +
     std::string(kSaleIsCash);
-const std::string kManualSql =
-    "SELECT COALESCE(SUM(amount), 0) FROM manual_cash WHERE COALESCE(deleted_at, '') = '' "
-    "AND trim(entry_type) = ?1 AND " +
-    sql_cash_condition();
+const std::string kManualSql = "SELECT COALESCE(SUM(amount), 0) FROM manual_cash WHERE " TV_LIVE_ROW
+                               " AND trim(entry_type) = ?1 AND " +
+                               sql_cash_condition();
 
 Result<double, CommandError> sum(db::Connection& connection, std::string_view sql,
                                  std::span<const db::SqlValue> params = {}) {

@@ -8,6 +8,7 @@
 #include "common/clock.h"
 #include "common/try.h"
 #include "db/audit.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "db/write_transaction.h"
 #include "workspace/cash/money_journal.h"
@@ -23,16 +24,13 @@ constexpr std::string_view kPayrollLinked = "payroll_linked";
 constexpr std::string_view kEntryNotFound = "Entry not found";
 
 const std::string kLiveRowSql = "SELECT " + db::select_list<ManualCashDto>() +
-                                " FROM manual_cash WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+                                " FROM manual_cash WHERE id = ?1 AND " TV_LIVE_ROW;
 const std::string kListAllSql = "SELECT " + db::select_list<ManualCashDto>() +
-                                " FROM manual_cash WHERE COALESCE(deleted_at, '') = ''"
-                                " ORDER BY id DESC";
+                                " FROM manual_cash WHERE " TV_LIVE_ROW " ORDER BY id DESC";
 const std::string kListRecentSql = kListAllSql + " LIMIT ?1";
-constexpr std::string_view kCountSql =
-    "SELECT COUNT(*) FROM manual_cash WHERE COALESCE(deleted_at, '') = ''";
+constexpr std::string_view kCountSql = "SELECT COUNT(*) FROM manual_cash WHERE " TV_LIVE_ROW;
 constexpr std::string_view kSalaryProbeSql =
-    "SELECT COUNT(*) FROM employee_salary_payments WHERE manual_cash_id = ?1 AND "
-    "COALESCE(deleted_at, '') = ''";
+    "SELECT COUNT(*) FROM employee_salary_payments WHERE manual_cash_id = ?1 AND " TV_LIVE_ROW;
 
 // The owners other than a salary payment, in the order they are probed.
 struct OwnerProbe {
@@ -40,19 +38,15 @@ struct OwnerProbe {
     std::string_view reason;
 };
 constexpr OwnerProbe kOwnerProbes[] = {
-    {"SELECT COUNT(*) FROM customer_debt_payments WHERE manual_cash_id = ?1 AND "
-     "COALESCE(deleted_at, '') = ''",
+    {"SELECT COUNT(*) FROM customer_debt_payments WHERE manual_cash_id = ?1 AND " TV_LIVE_ROW,
      "paiement de dette client"},
-    {"SELECT COUNT(*) FROM supplier_debt_payments WHERE manual_cash_id = ?1 AND "
-     "COALESCE(deleted_at, '') = ''",
+    {"SELECT COUNT(*) FROM supplier_debt_payments WHERE manual_cash_id = ?1 AND " TV_LIVE_ROW,
      "paiement de dette fournisseur"},
-    {"SELECT COUNT(*) FROM debts WHERE creation_manual_cash_id = ?1 AND "
-     "COALESCE(deleted_at, '') = ''",
+    {"SELECT COUNT(*) FROM debts WHERE creation_manual_cash_id = ?1 AND " TV_LIVE_ROW,
      "création de dette"},
-    {"SELECT COUNT(*) FROM sales_register WHERE pos_acompte_cash_id = ?1 AND "
-     "COALESCE(deleted_at, '') = ''",
+    {"SELECT COUNT(*) FROM sales_register WHERE pos_acompte_cash_id = ?1 AND " TV_LIVE_ROW,
      "acompte de vente à crédit"},
-    {"SELECT COUNT(*) FROM factures WHERE payment_cash_id = ?1 AND COALESCE(deleted_at, '') = ''",
+    {"SELECT COUNT(*) FROM factures WHERE payment_cash_id = ?1 AND " TV_LIVE_ROW,
      "encaissement de facture"},
 };
 

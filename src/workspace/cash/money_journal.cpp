@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "common/try.h"
 #include "db/audit.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "workspace/cash/cash_records.h"
 
@@ -20,7 +21,7 @@ constexpr std::string_view kInvalidType = "type must be دخول or خروج";
 const std::string kInsertSql = db::insert_sql_with<ManualCashDto>({"recorded_at"});
 constexpr std::string_view kSoftDeleteSql =
     "UPDATE manual_cash SET deleted_at = :deleted_at WHERE id = :id "
-    "AND COALESCE(deleted_at, '') = ''";
+    "AND " TV_LIVE_ROW;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "common/try.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 
 namespace tolvane::workspace {
@@ -16,11 +17,10 @@ using db::SqlValue;
 using db::Statement;
 
 const std::string kListSql = "SELECT " + db::select_list<DebtRowDto>() +
-                             " FROM debts\nWHERE COALESCE(deleted_at, '') = ''\nORDER BY id DESC";
+                             " FROM debts\nWHERE " TV_LIVE_ROW "\nORDER BY id DESC";
 const std::string kRecentSql = kListSql + " LIMIT ?1";
 
-constexpr std::string_view kCountSql =
-    "SELECT COUNT(*) FROM debts WHERE COALESCE(deleted_at, '') = ''";
+constexpr std::string_view kCountSql = "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW;
 
 }  // namespace
 

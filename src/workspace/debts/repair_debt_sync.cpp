@@ -13,6 +13,7 @@
 #include "common/try.h"
 #include "db/amounts.h"
 #include "db/audit.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "workspace/debts/debt_records.h"
 
@@ -23,17 +24,17 @@ namespace {
 using db::Connection;
 using db::SqlValue;
 
-const std::string kUpdateSql = "UPDATE debts SET " + db::update_assignments<DebtRowDto>() +
-                               " WHERE id = :id AND COALESCE(deleted_at, '') = ''";
+const std::string kUpdateSql =
+    "UPDATE debts SET " + db::update_assignments<DebtRowDto>() + " WHERE id = :id AND " TV_LIVE_ROW;
 
 const std::string kInsertSql = db::insert_sql_with<DebtRowDto>({"created_at"});
 
 constexpr std::string_view kLiveDebtSql =
-    "SELECT id FROM debts WHERE source_repair_id = ?1 AND COALESCE(deleted_at, '') = '' LIMIT 1";
+    "SELECT id FROM debts WHERE source_repair_id = ?1 AND " TV_LIVE_ROW " LIMIT 1";
 
 constexpr std::string_view kSoftDeleteSql =
     "UPDATE debts SET deleted_at = :deleted_at WHERE source_repair_id = :repair_id "
-    "AND COALESCE(deleted_at, '') = ''";
+    "AND " TV_LIVE_ROW;
 
 constexpr std::string_view kMarkerSql = "SELECT value FROM app_meta WHERE key = ?1";
 

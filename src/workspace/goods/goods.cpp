@@ -6,6 +6,7 @@
 #include "common/clock.h"
 #include "common/try.h"
 #include "db/audit.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "db/write_transaction.h"
 #include "workspace/goods/stock_rules.h"
@@ -19,19 +20,18 @@ using db::DbResult;
 using db::NamedValues;
 using db::SqlValue;
 
-const std::string kGetRowSql = "SELECT " + db::select_list<GoodsItemDto>() +
-                               " FROM goods WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+const std::string kGetRowSql =
+    "SELECT " + db::select_list<GoodsItemDto>() + " FROM goods WHERE id = ?1 AND " TV_LIVE_ROW;
 
 // The stock and the status word are the stock writes' (stock_writes.h).
 const std::string kUpdateSql = "UPDATE goods SET " + db::update_assignments<GoodsItemDto>() +
                                ", row_version = row_version + 1 WHERE id = :id "
-                               "AND COALESCE(deleted_at, '') = '' AND row_version = :row_version";
+                               "AND " TV_LIVE_ROW " AND row_version = :row_version";
 
-constexpr std::string_view kLiveProbeSql =
-    "SELECT 1 FROM goods WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+constexpr std::string_view kLiveProbeSql = "SELECT 1 FROM goods WHERE id = ?1 AND " TV_LIVE_ROW;
 
 constexpr std::string_view kDeleteSql =
-    "UPDATE goods SET deleted_at = :deleted_at WHERE id = :id AND COALESCE(deleted_at, '') = ''";
+    "UPDATE goods SET deleted_at = :deleted_at WHERE id = :id AND " TV_LIVE_ROW;
 
 // The edit of an existing good, inside the caller's write transaction.
 Result<GoodsItemDto, CommandError> edit_good(Connection& connection, const GoodsItemDto& good) {

@@ -16,6 +16,7 @@
 
 #include "common/decode.h"
 #include "common/json.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "db/sqlite.h"
 #include "workspace/goods/stock_rules.h"
@@ -177,7 +178,7 @@ inline constexpr std::string_view kGoodsJoinedSelect =
     "g.battery_health, g.date, g.supplier_id, COALESCE(s.name, '') AS supplier_name, "
     "COALESCE(g.supplier_receipt_pdf, '') AS supplier_receipt_pdf, "
     "COALESCE(g.row_version, 0) AS row_version FROM goods g "
-    "LEFT JOIN suppliers s ON s.id = g.supplier_id AND COALESCE(s.deleted_at, '') = ''";
+    "LEFT JOIN suppliers s ON s.id = g.supplier_id AND " TV_LIVE_ROW_OF(s);
 
 // The current row of the joined goods select list.
 db::DbResult<GoodsItemDto> goods_item_from_list_row(const db::Statement& row);

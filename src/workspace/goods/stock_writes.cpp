@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/try.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "workspace/goods/stock_rules.h"
 
@@ -89,10 +90,8 @@ Status<CommandError> stock_restock(Connection& connection, const StockTable& tab
     const std::int64_t added = std::max<std::int64_t>(quantity, 0);
     // The stock is read first so that a sum beyond the 64-bit range is
     // refused instead of being stored as a real.
-    TV_TRY(
-        probe,
-        lift(connection.prepare_cached(on_table(
-            "SELECT quantity FROM ", table, " WHERE id = ?1 AND COALESCE(deleted_at, '') = ''"))));
+    TV_TRY(probe, lift(connection.prepare_cached(on_table("SELECT quantity FROM ", table,
+                                                          " WHERE id = ?1 AND " TV_LIVE_ROW))));
     const SqlValue by_id[] = {id};
     TV_TRY(stock, lift(db::query_optional<std::int64_t>(
                       probe, by_id, [](const db::Statement& row) { return row.column_int64(0); })));
@@ -114,7 +113,7 @@ Status<CommandError> stock_restock(Connection& connection, const StockTable& tab
                                  "THEN :buy_price ELSE buy_price END, "
                                  "sell_price = CASE WHEN sell_price <= 0 AND :sell_price > 0 "
                                  "THEN :sell_price ELSE sell_price END "
-                                 "WHERE id = :id AND COALESCE(deleted_at, '') = ''"),
+                                 "WHERE id = :id AND " TV_LIVE_ROW),
                         values));
     if (changed == 0) return refusal(table.restock_not_found);
     if (table.status_word != nullptr) TV_CHECK(settle(connection, table, id));

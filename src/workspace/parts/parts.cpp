@@ -7,6 +7,7 @@
 #include "common/clock.h"
 #include "common/try.h"
 #include "db/audit.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "db/write_transaction.h"
 #include "workspace/goods/stock_rules.h"
@@ -22,19 +23,18 @@ using db::SqlValue;
 
 // ---- statements ----
 
-const std::string kGetRowSql = "SELECT " + db::select_list<PartItemDto>() +
-                               " FROM parts WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+const std::string kGetRowSql =
+    "SELECT " + db::select_list<PartItemDto>() + " FROM parts WHERE id = ?1 AND " TV_LIVE_ROW;
 
 // The stock is the stock writes' (stock_writes.h).
 const std::string kUpdateSql = "UPDATE parts SET " + db::update_assignments<PartItemDto>() +
                                ", row_version = row_version + 1 WHERE id = :id "
-                               "AND COALESCE(deleted_at, '') = '' AND row_version = :row_version";
+                               "AND " TV_LIVE_ROW " AND row_version = :row_version";
 
-constexpr std::string_view kLiveProbeSql =
-    "SELECT 1 FROM parts WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+constexpr std::string_view kLiveProbeSql = "SELECT 1 FROM parts WHERE id = ?1 AND " TV_LIVE_ROW;
 
 constexpr std::string_view kDeleteSql =
-    "UPDATE parts SET deleted_at = :deleted_at WHERE id = :id AND COALESCE(deleted_at, '') = ''";
+    "UPDATE parts SET deleted_at = :deleted_at WHERE id = :id AND " TV_LIVE_ROW;
 
 // "qte={} achat={} vente={}": the quantity as received raised to 0, the
 // prices as received.

@@ -19,6 +19,7 @@
 
 #include "common/decode.h"
 #include "common/json.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "db/sqlite.h"
 #include "workspace/goods/goods_records.h"
@@ -132,7 +133,7 @@ inline constexpr std::string_view kPartListSelect =
 // A part whose supplier is missing or soft-deleted is still listed, with an
 // empty supplier name.
 inline constexpr std::string_view kPartListFrom =
-    "parts p LEFT JOIN suppliers s ON s.id = p.supplier_id AND COALESCE(s.deleted_at, '') = ''";
+    "parts p LEFT JOIN suppliers s ON s.id = p.supplier_id AND " TV_LIVE_ROW_OF(s);
 
 // The current row of a statement over `kPartListSelect`.
 db::DbResult<PartItemDto> part_item_from_list_row(const db::Statement& row);

@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "common/try.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 
 namespace tolvane::db {
@@ -23,19 +24,19 @@ namespace {
 using db::Connection;
 using db::SqlValue;
 
-const std::string kPartByIdSql = "SELECT " + db::select_list<PartStock>() +
-                                 " FROM parts WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+const std::string kPartByIdSql =
+    "SELECT " + db::select_list<PartStock>() + " FROM parts WHERE id = ?1 AND " TV_LIVE_ROW;
 
 const std::string kPartByNameSql = "SELECT " + db::select_list<PartStock>() +
-                                   " FROM parts WHERE COALESCE(deleted_at, '') = '' "
-                                   "AND lower(trim(name)) = ?1 ORDER BY id ASC LIMIT 1";
+                                   " FROM parts WHERE " TV_LIVE_ROW
+                                   " AND lower(trim(name)) = ?1 ORDER BY id ASC LIMIT 1";
 
 constexpr std::string_view kBuyPriceByIdSql =
-    "SELECT buy_price FROM parts WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+    "SELECT buy_price FROM parts WHERE id = ?1 AND " TV_LIVE_ROW;
 
 constexpr std::string_view kBuyPriceByNameSql =
-    "SELECT buy_price FROM parts WHERE COALESCE(deleted_at, '') = '' "
-    "AND lower(trim(name)) = lower(trim(?1)) ORDER BY buy_price DESC LIMIT 1";
+    "SELECT buy_price FROM parts WHERE " TV_LIVE_ROW
+    " AND lower(trim(name)) = lower(trim(?1)) ORDER BY buy_price DESC LIMIT 1";
 
 // The first row of a cached statement through `reader`, nothing for none.
 template <class T, class Reader>

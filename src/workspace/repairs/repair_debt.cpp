@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/try.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "workspace/debts/repair_debt_sync.h"
 #include "workspace/repairs/repair_payments.h"
@@ -35,10 +36,10 @@ struct RepairDebtColumns {
 };
 
 const std::string kDebtSourceSql = "SELECT " + db::select_list<RepairDto, RepairDebtColumns>() +
-                                   " FROM repairs WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+                                   " FROM repairs WHERE id = ?1 AND " TV_LIVE_ROW;
 
 constexpr std::string_view kLiveRepairIdsSql =
-    "SELECT id FROM repairs WHERE COALESCE(deleted_at, '') = '' ORDER BY id ASC";
+    "SELECT id FROM repairs WHERE " TV_LIVE_ROW " ORDER BY id ASC";
 
 // The live repair that is not cancelled, as its debt needs it, or nothing.
 Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& connection,

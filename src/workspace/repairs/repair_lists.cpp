@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/try.h"
+#include "db/live_row.h"
 #include "workspace/repairs/repair_payments.h"
 
 namespace tolvane::workspace {
@@ -16,12 +17,12 @@ namespace {
 constexpr std::string_view kLightRowsSql =
     "SELECT id, client, phone, device, issue, employee, status, date, price, barcode, "
     "COALESCE(estimated_duration_days, 0) FROM repairs "
-    "WHERE COALESCE(deleted_at, '') = '' ORDER BY id DESC";
+    "WHERE " TV_LIVE_ROW " ORDER BY id DESC";
 
 constexpr std::string_view kLightRowsWithStatusDaySql =
     "SELECT id, client, phone, device, issue, employee, status, date, price, barcode, "
     "COALESCE(estimated_duration_days, 0), COALESCE(substr(trim(status_changed_at),1,10), '') "
-    "FROM repairs WHERE COALESCE(deleted_at, '') = '' ORDER BY id DESC";
+    "FROM repairs WHERE " TV_LIVE_ROW " ORDER BY id DESC";
 
 enum class Null { Fails, ReadsEmpty };
 

@@ -12,6 +12,7 @@
 #include "common/try.h"
 #include "db/audit.h"
 #include "db/connection.h"
+#include "db/live_row.h"
 #include "db/write_transaction.h"
 #include "workspace/cash/cash_methods.h"
 #include "workspace/goods/stock_rules.h"
@@ -27,8 +28,7 @@ using db::SqlValue;
 
 // ---- statements ----
 
-constexpr std::string_view kLiveRepairSql =
-    "SELECT id FROM repairs WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+constexpr std::string_view kLiveRepairSql = "SELECT id FROM repairs WHERE id = ?1 AND " TV_LIVE_ROW;
 
 const std::string kPaymentInsertSql = db::insert_sql_with<RepairPaymentInsert>({"recorded_at"});
 
@@ -40,33 +40,31 @@ constexpr std::string_view kDepositInsertSql =
     "'')";
 
 constexpr std::string_view kLivePaymentRepairSql =
-    "SELECT repair_id FROM repair_payments WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+    "SELECT repair_id FROM repair_payments WHERE id = ?1 AND " TV_LIVE_ROW;
 
 const std::string kUpdateSql = "UPDATE repair_payments SET " +
                                db::update_assignments<RepairPaymentInsert>() +
-                               " WHERE id = :id AND COALESCE(deleted_at, '') = ''";
+                               " WHERE id = :id AND " TV_LIVE_ROW;
 
 constexpr std::string_view kAmountSql = "SELECT amount FROM repair_payments WHERE id = ?1";
 
 constexpr std::string_view kWithdrawSql =
     "UPDATE repair_payments SET deleted_at = :deleted_at WHERE id = :id "
-    "AND COALESCE(deleted_at, '') = ''";
+    "AND " TV_LIVE_ROW;
 
 constexpr std::string_view kWithdrawAllSql =
     "UPDATE repair_payments SET deleted_at = :deleted_at WHERE repair_id = :repair_id "
-    "AND COALESCE(deleted_at, '') = ''";
+    "AND " TV_LIVE_ROW;
 
 constexpr std::string_view kPaidMapSql =
-    "SELECT repair_id, SUM(amount) FROM repair_payments WHERE COALESCE(deleted_at, '') = '' "
-    "GROUP BY repair_id";
+    "SELECT repair_id, SUM(amount) FROM repair_payments WHERE " TV_LIVE_ROW " GROUP BY repair_id";
 
 constexpr std::string_view kPaidSumSql =
-    "SELECT COALESCE(SUM(amount), 0) FROM repair_payments WHERE repair_id = ?1 AND "
-    "COALESCE(deleted_at, '') = ''";
+    "SELECT COALESCE(SUM(amount), 0) FROM repair_payments WHERE repair_id = ?1 AND " TV_LIVE_ROW;
 
 constexpr std::string_view kTallySql =
-    "SELECT COUNT(*), COALESCE(SUM(amount), 0) FROM repair_payments WHERE repair_id = ?1 AND "
-    "COALESCE(deleted_at, '') = ''";
+    "SELECT COUNT(*), COALESCE(SUM(amount), 0) FROM repair_payments WHERE repair_id = ?1 "
+    "AND " TV_LIVE_ROW;
 
 const std::string kRecordSelect =
     "SELECT " + db::select_list<RepairPaymentRecord>() +
@@ -75,7 +73,7 @@ const std::string kRecordSelect =
 const std::string kReadBackSql = kRecordSelect + " WHERE p.id = ?1";
 
 const std::string kLiveRecordsSql =
-    kRecordSelect + " WHERE COALESCE(p.deleted_at, '') = '' ORDER BY p.id DESC";
+    kRecordSelect + " WHERE " TV_LIVE_ROW_OF(p) " ORDER BY p.id DESC";
 
 const std::string kRecentRecordsSql = kLiveRecordsSql + " LIMIT ?1";
 

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "common/try.h"
 #include "common/utf8.h"
+#include "db/live_row.h"
 #include "workspace/repairs/repair_parts_used.h"
 
 namespace tolvane::workspace {
@@ -16,8 +17,8 @@ namespace {
 using db::DbResult;
 using db::Statement;
 
-const std::string kByIdSql = "SELECT " + db::select_list<RepairDto>() +
-                             " FROM repairs WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+const std::string kByIdSql =
+    "SELECT " + db::select_list<RepairDto>() + " FROM repairs WHERE id = ?1 AND " TV_LIVE_ROW;
 
 }  // namespace
 
@@ -83,7 +84,7 @@ DbResult<std::vector<RepairDto>> repair_load_many(db::Connection& connection,
         sql += i == 0 ? "?" : ",?";
         id_values.emplace_back(ids[i]);
     }
-    sql += ") AND COALESCE(deleted_at, '') = ''";
+    sql += ") AND " TV_LIVE_ROW;
     TV_TRY(stmt, connection.prepare(sql));
     TV_TRY(rows, db::query_collect<RepairDto>(stmt, id_values, &db::read_row<RepairDto>));
     std::unordered_map<std::int64_t, std::size_t> by_id;

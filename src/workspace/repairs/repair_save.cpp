@@ -11,6 +11,7 @@
 #include "db/amounts.h"
 #include "db/audit.h"
 #include "db/connection.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "db/write_transaction.h"
 #include "workspace/debts/debt_records.h"
@@ -43,22 +44,21 @@ struct RepairEditColumns {
 };
 
 const std::string kEditReadSql = "SELECT " + db::select_list<RepairDto, RepairEditColumns>() +
-                                 " FROM repairs WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+                                 " FROM repairs WHERE id = ?1 AND " TV_LIVE_ROW;
 
 const std::string kEditWriteSql =
     "UPDATE repairs SET " + db::update_assignments<RepairDto>() +
     ", parts_cost_dzd = :parts_cost_dzd, row_version = row_version + 1, "
     "status_changed_at = CASE WHEN :status_changed_at = '' THEN status_changed_at "
     "ELSE :status_changed_at END "
-    "WHERE id = :id AND COALESCE(deleted_at, '') = '' AND row_version = :row_version";
+    "WHERE id = :id AND " TV_LIVE_ROW " AND row_version = :row_version";
 
 const std::string kDescriptiveWriteSql =
     "UPDATE repairs SET " + db::update_assignments_without<RepairDto>(kLeftToTheCancellation) +
     ", parts_cost_dzd = 0, row_version = row_version + 1 "
-    "WHERE id = :id AND COALESCE(deleted_at, '') = ''";
+    "WHERE id = :id AND " TV_LIVE_ROW;
 
-constexpr std::string_view kLiveProbeSql =
-    "SELECT 1 FROM repairs WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+constexpr std::string_view kLiveProbeSql = "SELECT 1 FROM repairs WHERE id = ?1 AND " TV_LIVE_ROW;
 
 // The first payment from the deposit sent, when it reads as 1 DZD or more.
 Status<CommandError> post_deposit(Connection& connection, std::int64_t id, const RepairDto& sent,

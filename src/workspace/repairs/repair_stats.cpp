@@ -7,6 +7,7 @@
 #include "common/calendar_day.h"
 #include "common/encode.h"
 #include "common/try.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "workspace/cash/cash_day_totals.h"
 #include "workspace/repairs/repair_payments.h"
@@ -47,7 +48,7 @@ json::Value to_json(const RepairStats& stats) {
 DbResult<double> repair_payments_day_total(db::Connection& connection, std::string_view day) {
     return day_sum(connection,
                    "SELECT COALESCE(SUM(amount), 0) FROM repair_payments "
-                   "WHERE substr(trim(date),1,10) = ?1 AND COALESCE(deleted_at, '') = ''",
+                   "WHERE substr(trim(date),1,10) = ?1 AND " TV_LIVE_ROW,
                    day);
 }
 
@@ -59,8 +60,7 @@ DbResult<double> repair_payments_day_total_for_ids(db::Connection& connection,
         const std::size_t count = std::min(kIdsPerStatement, ids.size() - start);
         std::string sql =
             "SELECT COALESCE(SUM(amount), 0) FROM repair_payments "
-            "WHERE substr(trim(date),1,10) = ?1 AND COALESCE(deleted_at, '') = '' "
-            "AND repair_id IN (";
+            "WHERE substr(trim(date),1,10) = ?1 AND " TV_LIVE_ROW " AND repair_id IN (";
         std::vector<db::SqlValue> params;
         params.reserve(count + 1);
         params.emplace_back(day);
@@ -148,7 +148,7 @@ Result<RepairStats, CommandError> repair_stats(db::Connection& connection,
 DbResult<std::int64_t> repairs_late_count(db::Connection& connection) {
     TV_TRY(stmt, connection.prepare("SELECT status, substr(trim(date), 1, 10), "
                                     "COALESCE(estimated_duration_days, 0) FROM repairs "
-                                    "WHERE COALESCE(deleted_at, '') = ''"));
+                                    "WHERE " TV_LIVE_ROW));
     const std::int64_t today = repair_local_today();
     std::int64_t count = 0;
     for (;;) {

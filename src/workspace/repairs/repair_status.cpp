@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "common/try.h"
 #include "db/audit.h"
+#include "db/live_row.h"
 #include "db/rows.h"
 #include "db/write_transaction.h"
 #include "workspace/repairs/repair_debt.h"
@@ -31,22 +32,22 @@ struct RepairCancelColumns {
 };
 
 const std::string kCancelReadSql = "SELECT " + db::select_list<RepairDto, RepairCancelColumns>() +
-                                   " FROM repairs WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+                                   " FROM repairs WHERE id = ?1 AND " TV_LIVE_ROW;
 
 constexpr std::string_view kCancelWriteSql =
     "UPDATE repairs SET status = :status, deposit = '', parts_used = '-', "
-    "row_version = row_version + 1 WHERE id = :id AND COALESCE(deleted_at, '') = ''";
+    "row_version = row_version + 1 WHERE id = :id AND " TV_LIVE_ROW;
 
 constexpr std::string_view kStatusWriteSql =
     "UPDATE repairs SET status = :status, status_changed_at = :status_changed_at, "
-    "row_version = row_version + 1 WHERE id = :id AND COALESCE(deleted_at, '') = ''";
+    "row_version = row_version + 1 WHERE id = :id AND " TV_LIVE_ROW;
 
 constexpr std::string_view kDeleteReadSql =
     "SELECT COALESCE(parts_used, '-') FROM repairs "
-    "WHERE id = ?1 AND COALESCE(deleted_at, '') = ''";
+    "WHERE id = ?1 AND " TV_LIVE_ROW;
 
 constexpr std::string_view kDeleteWriteSql =
-    "UPDATE repairs SET deleted_at = :deleted_at WHERE id = :id AND COALESCE(deleted_at, '') = ''";
+    "UPDATE repairs SET deleted_at = :deleted_at WHERE id = :id AND " TV_LIVE_ROW;
 
 CommandError not_found() { return CommandError{std::string(kRepairNotFound)}; }
 
