@@ -466,6 +466,10 @@ int main(int argc, char** argv) {
     for (const fs::path& file : schema_files) {
         bool ok = false;
         const std::string source = read_file(file, ok);
+        if (!ok) {
+            std::fprintf(stderr, "%s: cannot read it\n", file.generic_string().c_str());
+            return 2;
+        }
         for (const Literal& literal : string_literals(source)) {
             const std::vector<Token> t = sql_tokens(literal.text);
             for (std::size_t k = 0; k + 2 < t.size(); ++k) {
@@ -568,6 +572,10 @@ int main(int argc, char** argv) {
                                      : std::string();
         bool ok = false;
         const std::string source = read_file(file, ok);
+        if (!ok) {
+            std::fprintf(stderr, "%s: cannot read it\n", file.generic_string().c_str());
+            return 2;
+        }
         // One fault per file, table and use: its first line.
         std::set<std::pair<std::string, int>> reported;
         for (const Literal& literal : string_literals(source)) {
