@@ -73,19 +73,17 @@ constexpr std::string_view kCodeTakenSql =
 // Only while the account is still live: one deleted since the check keeps
 // its row as it was.
 constexpr std::string_view kOwnPinSql =
-    "UPDATE dashboard_accounts SET pin_hash = ?1 WHERE id = ?2 AND " TV_LIVE_ROW;
-constexpr std::string_view kInsertSql =
-    "INSERT INTO dashboard_accounts (display_name, login_code, pin_hash, is_admin, "
-    "permissions_json, active) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
-constexpr std::string_view kUpdateSql =
-    "UPDATE dashboard_accounts SET display_name = ?1, login_code = ?2, is_admin = ?3, "
-    "permissions_json = ?4, active = ?5 WHERE id = ?6";
-constexpr std::string_view kUpdateWithPinSql =
-    "UPDATE dashboard_accounts SET display_name = ?1, login_code = ?2, is_admin = ?3, "
-    "permissions_json = ?4, active = ?5, pin_hash = ?6 WHERE id = ?7";
+    "UPDATE dashboard_accounts SET pin_hash = :pin_hash WHERE id = :id AND " TV_LIVE_ROW;
+// The account's columns (`db::Row<AccountRowDto>`) and its PIN hash.
+const std::string kInsertSql = db::insert_sql_with<AccountRowDto>({"pin_hash"});
+const std::string kUpdateSql = "UPDATE dashboard_accounts SET " +
+                               db::update_assignments<AccountRowDto>() + " WHERE id = :id";
+const std::string kUpdateWithPinSql = "UPDATE dashboard_accounts SET " +
+                                      db::update_assignments<AccountRowDto>() +
+                                      ", pin_hash = :pin_hash WHERE id = :id";
 constexpr std::string_view kMarkDeletedSql =
-    "UPDATE dashboard_accounts SET deleted_at = ?1, active = 0, login_code = login_code || ?2 "
-    "WHERE id = ?3 AND " TV_LIVE_ROW;
+    "UPDATE dashboard_accounts SET deleted_at = :deleted_at, active = 0, "
+    "login_code = login_code || :suffix WHERE id = :id AND " TV_LIVE_ROW;
 
 // ---- PINs ----
 
@@ -113,6 +111,14 @@ AccountLoginResult refused(LoginCode code) { return AccountLoginResult{code, std
 
 // ---------------------------------------------------------------------------
 // Records.
+
+std::string account_login_code_key(std::string_view typed) {
+    return unicode_lower(trim_white_space(typed));
+}
+
+db::StoredValue account_login_code_stored(const AccountRowDto&, const std::string& code) {
+    return account_login_code_key(code);
+}
 
 std::string_view login_code_message(LoginCode code) {
     switch (code) {
@@ -163,8 +169,8 @@ Result<bool, CommandError> pin_is_default(std::string_view pin_hash) {
 // Shared routines.
 
 DbResult<AccountRowDto> load_account_row(Connection& connection, std::int64_t id) {
-    const SqlValue params[] = {id};
-    return db::query_row<AccountRowDto>(connection, kAccountByIdSql, params);
+    const SqlValue by_id[] = {id};
+    return db::query_row<AccountRowDto>(connection, kAccountByIdSql, by_id);
 }
 
 DbResult<std::int64_t> count_active_admins(Connection& connection) {
@@ -173,8 +179,8 @@ DbResult<std::int64_t> count_active_admins(Connection& connection) {
 
 DbResult<std::int64_t> login_code_taken(Connection& connection, std::string_view login_code,
                                         std::int64_t id) {
-    const SqlValue params[] = {login_code, id};
-    return db::query_int64(connection, kCodeTakenSql, params);
+    const SqlValue by_code_and_id[] = {login_code, id};
+    return db::query_int64(connection, kCodeTakenSql, by_code_and_id);
 }
 
 Status<CommandError> require_admin_operator(Connection& connection,
@@ -182,8 +188,8 @@ Status<CommandError> require_admin_operator(Connection& connection,
                                             std::string_view operator_pin) {
     const std::string_view pin = trimmed_pin(operator_pin);
     if (pin.empty()) return refusal(kPinRequired);
-    const SqlValue params[] = {operator_account_id};
-    auto credentials = db::query_one<AccountCredentials>(connection, kCredentialsSql, params);
+    const SqlValue by_id[] = {operator_account_id};
+    auto credentials = db::query_one<AccountCredentials>(connection, kCredentialsSql, by_id);
     if (!credentials || !*credentials) return refusal(kAccountNotFound);
     const AccountCredentials& c = **credentials;
     if (!c.active) return refusal(kAccountInactive);
@@ -213,8 +219,8 @@ Result<AccountLoginResult, CommandError> dashboard_account_login(db::WorkspaceCo
 
     TV_TRY(opened, lift(workspace.open()));
     Connection& connection = *opened;
-    const SqlValue params[] = {code};
-    TV_TRY(found, lift(db::query_one<AccountLoginRow>(connection, kLoginRowSql, params)));
+    const SqlValue by_code[] = {code};
+    TV_TRY(found, lift(db::query_one<AccountLoginRow>(connection, kLoginRowSql, by_code)));
     if (!found) return refused(LoginCode::UnknownLogin);
     AccountLoginRow& account = *found;
     if (!account.active) return refused(LoginCode::Inactive);
@@ -261,17 +267,17 @@ Status<CommandError> dashboard_account_change_own_pin(db::WorkspaceConnection wo
 
     TV_TRY(opened, lift(workspace.open()));
     Connection& connection = *opened;
-    const SqlValue id[] = {account_id};
-    auto credentials = db::query_one<AccountCredentials>(connection, kCredentialsSql, id);
+    const SqlValue by_id[] = {account_id};
+    auto credentials = db::query_one<AccountCredentials>(connection, kCredentialsSql, by_id);
     if (!credentials || !*credentials) return refusal(kAccountNotFound);
     if (!(*credentials)->active) return refusal(kAccountInactive);
     TV_TRY(matched, verify(current, (*credentials)->pin_hash));
     if (!matched) return refusal(kCurrentPinWrong);
 
     TV_TRY(new_hash, hash(wanted));
-    const SqlValue params[] = {std::string_view(new_hash), account_id};
-    TV_CHECK(lift(db::execute(connection, kOwnPinSql, params)));
-    if (connection.changes() == 0) return refusal(kAccountNotFound);
+    const db::NamedValues values{{"pin_hash", std::move(new_hash)}, {"id", account_id}};
+    TV_TRY(changed, lift(db::execute_named(connection, kOwnPinSql, values)));
+    if (changed == 0) return refusal(kAccountNotFound);
     operator_session_pin_changed(account_id);
     return Unit{};
 }
@@ -287,28 +293,21 @@ Result<std::vector<AccountRowDto>, CommandError> dashboard_accounts_admin_list(
 
 namespace {
 
-// The payload's texts as they are stored.
-struct SaveFields {
-    std::string display_name;
-    std::string login_code;
-    std::string permissions_json;
-    std::int64_t is_admin = 0;
-    std::int64_t active = 0;
-};
-
-Result<SaveFields, CommandError> save_fields(const AccountUpsertPayload& payload) {
-    SaveFields f;
-    f.display_name = std::string(trim_white_space(payload.display_name));
-    f.login_code = unicode_lower(trim_white_space(payload.login_code));
-    if (f.display_name.empty() || f.login_code.empty()) return refusal(kNameAndCodeRequired);
-    f.permissions_json = std::string(trim_white_space(payload.permissions_json));
-    if (!json::parse(f.permissions_json)) return refusal(kPermissionsInvalid);
-    f.is_admin = payload.is_admin ? 1 : 0;
-    f.active = payload.active ? 1 : 0;
-    return f;
+// The account a save stores: the payload without its PIN, refused when its
+// trimmed name or login code is blank or its trimmed rights text is not
+// JSON. The row description trims (and lowers the code) as it stores.
+Result<AccountRowDto, CommandError> account_to_save(const AccountUpsertPayload& payload) {
+    if (trim_white_space(payload.display_name).empty() ||
+        account_login_code_key(payload.login_code).empty()) {
+        return refusal(kNameAndCodeRequired);
+    }
+    if (!json::parse(trim_white_space(payload.permissions_json))) return refusal(kPermissionsInvalid);
+    return AccountRowDto{payload.id,       payload.display_name, payload.login_code,
+                         payload.is_admin, payload.active,       payload.permissions_json};
 }
 
-Result<AccountRowDto, CommandError> insert_account(Connection& connection, const SaveFields& f,
+Result<AccountRowDto, CommandError> insert_account(Connection& connection,
+                                                   const AccountRowDto& account,
                                                    std::string_view pin) {
     if (pin.empty()) return refusal(kPinRequiredForNew);
     if (pin.size() < kMinPinBytes) return refusal(kPinTooShort);
@@ -316,11 +315,9 @@ Result<AccountRowDto, CommandError> insert_account(Connection& connection, const
     // The insert and its read-back commit together: a row that cannot be
     // read back is not stored.
     return db::in_write_transaction(connection, [&]() -> Result<AccountRowDto, CommandError> {
-        const SqlValue params[] = {
-            std::string_view(f.display_name),     std::string_view(f.login_code),
-            std::string_view(stored_hash),        f.is_admin,
-            std::string_view(f.permissions_json), f.active};
-        if (auto inserted = lift(db::execute(connection, kInsertSql, params)); !inserted) {
+        db::NamedValues values = db::insert_values(account);
+        values.push_back({"pin_hash", stored_hash});
+        if (auto inserted = lift(db::execute_named(connection, kInsertSql, values)); !inserted) {
             if (inserted.error().message.find("UNIQUE") != std::string::npos) {
                 return refusal(kLoginCodeTaken);
             }
@@ -330,8 +327,8 @@ Result<AccountRowDto, CommandError> insert_account(Connection& connection, const
     });
 }
 
-Result<AccountRowDto, CommandError> update_account(Connection& connection, std::int64_t id,
-                                                   const SaveFields& f,
+Result<AccountRowDto, CommandError> update_account(Connection& connection,
+                                                   const AccountRowDto& account,
                                                    std::optional<std::string_view> pin) {
     // A new PIN is hashed before the write lock is taken, so that bcrypt's
     // quarter of a second does not hold every other station's writes; its
@@ -340,38 +337,29 @@ Result<AccountRowDto, CommandError> update_account(Connection& connection, std::
     if (pin && pin->size() >= kMinPinBytes) new_hash.emplace(hash(*pin));
 
     return db::in_write_transaction(connection, [&]() -> Result<AccountRowDto, CommandError> {
-        const SqlValue by_id[] = {id};
+        const SqlValue by_id[] = {account.id};
         auto stored = db::query_one<AccountAdminFlag>(connection, kLiveAdminFlagSql, by_id);
         if (!stored || !*stored) return refusal(kAccountToChangeNotFound);
         if ((*stored)->is_admin) {
             TV_TRY(admins, lift(count_active_admins(connection)));
-            const bool stays_active_admin = f.is_admin == 1 && f.active == 1;
+            const bool stays_active_admin = account.is_admin && account.active;
             if (admins < 2 && !stays_active_admin) return refusal(kLastActiveAdmin);
         }
-        TV_TRY(taken, lift(login_code_taken(connection, f.login_code, id)));
+        TV_TRY(taken, lift(login_code_taken(connection, account_login_code_key(account.login_code),
+                                            account.id)));
         if (taken > 0) return refusal(kLoginCodeTaken);
 
+        db::NamedValues values = db::update_values(account);
+        values.push_back({"id", account.id});
         if (!pin) {
-            const SqlValue params[] = {std::string_view(f.display_name),
-                                       std::string_view(f.login_code),
-                                       f.is_admin,
-                                       std::string_view(f.permissions_json),
-                                       f.active,
-                                       id};
-            TV_CHECK(lift(db::execute(connection, kUpdateSql, params)));
+            TV_CHECK(lift(db::execute_named(connection, kUpdateSql, values)));
         } else {
             if (!new_hash) return refusal(kPinTooShort);
             TV_TRY(stored_hash, std::move(*new_hash));
-            const SqlValue params[] = {std::string_view(f.display_name),
-                                       std::string_view(f.login_code),
-                                       f.is_admin,
-                                       std::string_view(f.permissions_json),
-                                       f.active,
-                                       std::string_view(stored_hash),
-                                       id};
-            TV_CHECK(lift(db::execute(connection, kUpdateWithPinSql, params)));
+            values.push_back({"pin_hash", std::move(stored_hash)});
+            TV_CHECK(lift(db::execute_named(connection, kUpdateWithPinSql, values)));
         }
-        return lift(load_account_row(connection, id));
+        return lift(load_account_row(connection, account.id));
     });
 }
 
@@ -382,15 +370,15 @@ Result<AccountRowDto, CommandError> dashboard_account_save(Connection& connectio
                                                            const std::string& operator_pin,
                                                            AccountUpsertPayload payload) {
     TV_CHECK(require_admin_operator(connection, operator_account_id, operator_pin));
-    TV_TRY(fields, save_fields(payload));
+    TV_TRY(account, account_to_save(payload));
 
     // A missing, null or blank PIN is none.
     std::optional<std::string_view> pin;
     if (payload.pin && !trimmed_pin(*payload.pin).empty()) pin = trimmed_pin(*payload.pin);
 
-    if (payload.id <= 0) return insert_account(connection, fields, pin.value_or(""));
+    if (account.id <= 0) return insert_account(connection, account, pin.value_or(""));
 
-    TV_TRY(saved, update_account(connection, payload.id, fields, pin));
+    TV_TRY(saved, update_account(connection, account, pin));
     if (pin) operator_session_pin_changed(saved.id, same_text(*pin, default_pin()));
     if (!saved.active) operator_session_remove_account(saved.id);
     return saved;
@@ -418,9 +406,9 @@ Status<CommandError> dashboard_account_delete(db::WorkspaceConnection workspace,
         const clock::TimePoint now = clock::now();
         const std::string deleted_at = db::local_rfc3339(now);
         const std::string suffix = "-supprime-" + format_local_time(now, "%Y%m%d%H%M%S");
-        const SqlValue params[] = {std::string_view(deleted_at), std::string_view(suffix),
-                                   target_account_id};
-        TV_CHECK(lift(db::execute(connection, kMarkDeletedSql, params)));
+        const db::NamedValues values{
+            {"deleted_at", deleted_at}, {"suffix", suffix}, {"id", target_account_id}};
+        TV_CHECK(lift(db::execute_named(connection, kMarkDeletedSql, values)));
         return db::audit_log_append(connection, db::AuditAction::Delete,
                                     db::AuditEntity::DashboardAccount, target_account_id,
                                     "by_operator=" + std::to_string(operator_account_id));

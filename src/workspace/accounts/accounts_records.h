@@ -2,7 +2,8 @@
 
 // The records of the operator accounts, each with its wire description
 // (`decode::Record`, which also writes it) and, when it is read from
-// `dashboard_accounts`, its row description (`db::Row`).
+// `dashboard_accounts`, its row description (`db::Row`); the account as the
+// administration returns it also describes how a save stores it.
 
 #include <array>
 #include <cstdint>
@@ -104,6 +105,13 @@ struct AccountAdminFlag {
     bool is_admin = false;
 };
 
+// A login code as it is stored and compared: trimmed of Unicode white
+// space, in Unicode lower case.
+std::string account_login_code_key(std::string_view typed);
+
+// The login code as the row description stores it (`account_login_code_key`).
+db::StoredValue account_login_code_stored(const AccountRowDto& account, const std::string& code);
+
 }  // namespace tolvane::workspace
 
 namespace tolvane::decode {
@@ -154,15 +162,22 @@ struct Words<workspace::LoginCode> {
 
 namespace tolvane::db {
 
-// The flags are true when the stored integer is 1.
+// The flags are true when the stored integer is 1. A save stores every
+// column but the id: the name and the rights text trimmed of Unicode white
+// space, the login code as `account_login_code_key` gives it, the flags as
+// 0 or 1. The PIN hash is no member: the save adds it by name.
 template <>
 struct Row<workspace::AccountRowDto> {
     using R = workspace::AccountRowDto;
+    static constexpr std::string_view table = "dashboard_accounts";
     static constexpr auto columns = std::make_tuple(
-        column("id", &R::id), column("display_name", &R::display_name),
-        column("login_code", &R::login_code), column("is_admin", &R::is_admin, flag_is_one),
-        column("active", &R::active, flag_is_one),
-        column("permissions_json", &R::permissions_json));
+        column("id", &R::id),
+        column("display_name", &R::display_name).stored(Written::Always, trimmed),
+        column("login_code", &R::login_code)
+            .stored(Written::Always, workspace::account_login_code_stored),
+        column("is_admin", &R::is_admin, flag_is_one).stored(Written::Always),
+        column("active", &R::active, flag_is_one).stored(Written::Always),
+        column("permissions_json", &R::permissions_json).stored(Written::Always, trimmed));
 };
 
 template <>

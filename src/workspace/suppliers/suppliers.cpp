@@ -33,21 +33,14 @@ constexpr std::string_view kFindByNameSql =
 constexpr std::string_view kFindByPhoneSql = "SELECT id FROM suppliers WHERE " TV_LIVE_ROW
                                              " AND trim(phone) = trim(?1) ORDER BY id ASC LIMIT 1";
 constexpr std::string_view kFillPhoneSql =
-    "UPDATE suppliers SET phone = ?1, row_version = row_version + 1 WHERE id = ?2 AND "
+    "UPDATE suppliers SET phone = :phone, row_version = row_version + 1 WHERE id = :id AND "
     "trim(COALESCE(phone, '')) = ''";
-constexpr std::string_view kInsertSql =
-    "INSERT INTO suppliers (name, phone, phone_fix, email, address, rc, nif, ai, nis, bank, rib, "
-    "notes) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
-constexpr std::string_view kEnsureInsertSql =
-    "INSERT INTO suppliers (name, phone, phone_fix, email, address, rc, nif, ai, nis, bank, rib, "
-    "notes) VALUES (?1, ?2, '', '', '', '', '', '', '', '', '', '')";
-constexpr std::string_view kUpdateSql =
-    "UPDATE suppliers SET name = ?1, phone = ?2, phone_fix = ?3, email = ?4, address = ?5, "
-    "rc = ?6, nif = ?7, ai = ?8, nis = ?9, bank = ?10, rib = ?11, notes = ?12, "
-    "row_version = row_version + 1 WHERE id = ?13 AND " TV_LIVE_ROW " AND row_version = ?14";
+const std::string kUpdateSql = "UPDATE suppliers SET " + db::update_assignments<SupplierDto>() +
+                               ", row_version = row_version + 1 WHERE id = :id AND " TV_LIVE_ROW
+                               " AND row_version = :row_version";
 constexpr std::string_view kLiveProbeSql = "SELECT 1 FROM suppliers WHERE id = ?1 AND " TV_LIVE_ROW;
 constexpr std::string_view kDeleteSql =
-    "UPDATE suppliers SET deleted_at = ?1 WHERE id = ?2 AND " TV_LIVE_ROW;
+    "UPDATE suppliers SET deleted_at = :deleted_at WHERE id = :id AND " TV_LIVE_ROW;
 
 // The id in column 0 of the first row of a cached look-up, none without a
 // row.
@@ -55,9 +48,18 @@ Result<std::optional<std::int64_t>, CommandError> find_id(Connection& connection
                                                           std::string_view sql,
                                                           std::string_view key) {
     TV_TRY(stmt, lift(connection.prepare_cached(sql)));
-    const SqlValue params[] = {key};
+    const SqlValue by_key[] = {key};
     return lift(db::query_optional<std::int64_t>(
-        stmt, params, [](const db::Statement& row) { return row.column_int64(0); }));
+        stmt, by_key, [](const db::Statement& row) { return row.column_int64(0); }));
+}
+
+// Stores a new supplier (its texts trimmed by the row description) and
+// reads it back.
+Result<SupplierDto, CommandError> insert_supplier(Connection& connection,
+                                                  const SupplierDto& supplier) {
+    TV_CHECK(lift(db::execute_named(connection, db::insert_sql<SupplierDto>(),
+                                    db::insert_values(supplier))));
+    return supplier_load_by_id(connection, connection.last_insert_rowid());
 }
 
 // The work of `supplier_ensure_by_name` once the name is known not blank.
@@ -66,43 +68,25 @@ Result<SupplierDto, CommandError> ensure_named(Connection& connection, std::stri
     TV_TRY(found, supplier_find_id_by_name(connection, name));
     if (found) {
         if (!phone.empty()) {
-            const SqlValue params[] = {phone, *found};
-            TV_CHECK(lift(db::execute(connection, kFillPhoneSql, params)));
+            const db::NamedValues values{{"phone", std::string(phone)}, {"id", *found}};
+            TV_CHECK(lift(db::execute_named(connection, kFillPhoneSql, values)));
         }
         return supplier_load_by_id(connection, *found);
     }
-    const SqlValue params[] = {name, phone};
-    TV_CHECK(lift(db::execute(connection, kEnsureInsertSql, params)));
-    return supplier_load_by_id(connection, connection.last_insert_rowid());
-}
-
-// The record's twelve texts, trimmed, in the order of the insert and update
-// statements.
-struct TrimmedTexts {
-    std::string_view values[12];
-};
-
-TrimmedTexts trimmed_texts(const SupplierDto& s) {
-    return TrimmedTexts{
-        {trim_white_space(s.name), trim_white_space(s.phone), trim_white_space(s.phone_fix),
-         trim_white_space(s.email), trim_white_space(s.address), trim_white_space(s.rc),
-         trim_white_space(s.nif), trim_white_space(s.ai), trim_white_space(s.nis),
-         trim_white_space(s.bank), trim_white_space(s.rib), trim_white_space(s.notes)}};
+    SupplierDto created;
+    created.name = std::string(name);
+    created.phone = std::string(phone);
+    return insert_supplier(connection, created);
 }
 
 }  // namespace
 
-DbResult<SupplierDto> supplier_dto_from_row(const db::Statement& row, bool with_outstanding) {
-    auto supplier = db::read_row<SupplierDto>(row);
-    if (!supplier || !with_outstanding) return supplier;
-    constexpr int kOutstanding = 14;
-    if (row.column_count() > kOutstanding) {
-        const db::ColumnType type = row.column_type(kOutstanding);
-        if (type == db::ColumnType::Integer || type == db::ColumnType::Real) {
-            if (auto amount = row.column_double(kOutstanding)) supplier->outstanding = *amount;
-        }
-    }
-    return supplier;
+DbResult<double> supplier_outstanding_column(const db::Statement& row, int index) {
+    if (row.column_count() <= index) return 0.0;
+    const db::ColumnType type = row.column_type(index);
+    if (type != db::ColumnType::Integer && type != db::ColumnType::Real) return 0.0;
+    auto amount = row.column_double(index);
+    return amount ? *amount : 0.0;
 }
 
 Result<std::optional<std::int64_t>, CommandError> supplier_find_id_by_name(Connection& connection,
@@ -121,10 +105,8 @@ Result<std::optional<std::int64_t>, CommandError> supplier_find_id_by_phone(
 
 Result<SupplierDto, CommandError> supplier_load_by_id(Connection& connection, std::int64_t id) {
     TV_TRY(stmt, lift(connection.prepare_cached(kLoadByIdSql)));
-    const SqlValue params[] = {id};
-    TV_TRY(row, lift(db::query_optional<SupplierDto>(stmt, params, [](const db::Statement& r) {
-               return supplier_dto_from_row(r, false);
-           })));
+    const SqlValue by_id[] = {id};
+    TV_TRY(row, lift(db::query_optional<SupplierDto>(stmt, by_id, &db::read_row<SupplierDto>)));
     if (!row) return to_command_error(db::no_rows_error());
     return std::move(*row);
 }
@@ -142,23 +124,16 @@ Result<SupplierDto, CommandError> supplier_ensure_by_name(Connection& connection
 
 Result<SupplierDto, CommandError> supplier_upsert(db::WorkspaceConnection workspace,
                                                   SupplierDto supplier) {
-    const TrimmedTexts texts = trimmed_texts(supplier);
-    if (texts.values[0].empty()) return refusal(kNameRequired);
+    if (trim_white_space(supplier.name).empty()) return refusal(kNameRequired);
     TV_TRY(opened, lift(workspace.open()));
     Connection& connection = *opened;
     return db::in_write_transaction(connection, [&]() -> Result<SupplierDto, CommandError> {
-        if (supplier.id <= 0) {
-            SqlValue params[12];
-            for (int i = 0; i < 12; ++i) params[i] = texts.values[i];
-            TV_CHECK(lift(db::execute(connection, kInsertSql, params)));
-            return supplier_load_by_id(connection, connection.last_insert_rowid());
-        }
-        SqlValue params[14];
-        for (int i = 0; i < 12; ++i) params[i] = texts.values[i];
-        params[12] = supplier.id;
-        params[13] = supplier.row_version;
-        TV_CHECK(lift(db::execute(connection, kUpdateSql, params)));
-        if (connection.changes() > 0) return supplier_load_by_id(connection, supplier.id);
+        if (supplier.id <= 0) return insert_supplier(connection, supplier);
+        db::NamedValues values = db::update_values(supplier);
+        values.push_back({"id", supplier.id});
+        values.push_back({"row_version", supplier.row_version});
+        TV_TRY(changed, lift(db::execute_named(connection, kUpdateSql, values)));
+        if (changed > 0) return supplier_load_by_id(connection, supplier.id);
         return db::conflict_or_gone(connection, kLiveProbeSql, supplier.id, kEditedElsewhere,
                                     kNotFound);
     });
@@ -170,11 +145,10 @@ Result<SupplierDto, CommandError> supplier_ensure(Connection& connection, const 
 }
 
 Status<CommandError> supplier_delete(Connection& connection, std::int64_t id) {
-    const std::string moment = db::local_rfc3339(clock::now());
+    const db::NamedValues values{{"deleted_at", db::local_rfc3339(clock::now())}, {"id", id}};
     return db::in_write_transaction(connection, [&]() -> Status<CommandError> {
-        const SqlValue params[] = {std::string_view(moment), id};
-        TV_CHECK(lift(db::execute(connection, kDeleteSql, params)));
-        if (connection.changes() == 0) return refusal(kNotFound);
+        TV_TRY(changed, lift(db::execute_named(connection, kDeleteSql, values)));
+        if (changed == 0) return refusal(kNotFound);
         TV_CHECK(db::audit_log_append(connection, db::AuditAction::Delete,
                                       db::AuditEntity::Supplier, id, ""));
         return Unit{};

@@ -24,16 +24,9 @@
 
 #include "common/result.h"
 #include "db/connection.h"
-#include "db/sqlite.h"
 #include "workspace/suppliers/suppliers_records.h"
 
 namespace tolvane::workspace {
-
-// The current row of a supplier statement (the fourteen columns of
-// `db::Row<SupplierDto>`, then, with `with_outstanding`, the outstanding
-// column, where an integer or a real is read as a double and anything else
-// gives 0). `name` must be a text; the other texts read NULL as empty.
-db::DbResult<SupplierDto> supplier_dto_from_row(const db::Statement& row, bool with_outstanding);
 
 // ---------------------------------------------------------------------------
 // Operations on a connection the caller has opened.

@@ -1,8 +1,9 @@
 #pragma once
 
 // The supplier record: its wire description (`decode::Record`, which also
-// writes it) and its row description over `suppliers`; the filters of the
-// supplier list.
+// writes it) and its row description over `suppliers` (how each column is
+// read and stored), with the second one of the list page's rows; the
+// filters of the supplier list.
 
 #include <algorithm>
 #include <cstdint>
@@ -88,24 +89,54 @@ struct Decoder<workspace::SupplierDto> {
 
 }  // namespace tolvane::decode
 
-namespace tolvane::db {
+namespace tolvane::workspace {
 
-// The fourteen columns every supplier statement selects; `outstanding` is
-// not among them (the list page adds it as a fifteenth).
-template <>
-struct Row<workspace::SupplierDto> {
-    using R = workspace::SupplierDto;
-    static constexpr ColumnReader<std::string> text = &text_or_empty;
-    static constexpr auto columns = std::make_tuple(
-        column("id", &R::id), column("name", &R::name), column("phone", &R::phone, text),
-        column("phone_fix", &R::phone_fix, text), column("email", &R::email, text),
-        column("address", &R::address, text), column("rc", &R::rc, text),
-        column("nif", &R::nif, text), column("ai", &R::ai, text), column("nis", &R::nis, text),
-        column("bank", &R::bank, text), column("rib", &R::rib, text),
-        column("notes", &R::notes, text), column("COALESCE(row_version, 0)", &R::row_version));
+// The open supplier debt of a list row: an integer or a real as a double;
+// NULL, any other storage class, or a row without the column, 0.
+db::DbResult<double> supplier_outstanding_column(const db::Statement& row, int index);
+
+// The fourteen columns every supplier statement selects. A write stores the
+// twelve texts, each trimmed of Unicode white space; the row version is
+// raised by the update's own SQL. `name` is read as a strict text, the
+// other texts read NULL as empty.
+namespace supplier_columns {
+using R = SupplierDto;
+using db::column;
+using db::trimmed;
+using db::Written;
+inline constexpr db::ColumnReader<std::string> kText = &db::text_or_empty;
+inline constexpr auto kAll = std::make_tuple(
+    column("id", &R::id), column("name", &R::name).stored(Written::Always, trimmed),
+    column("phone", &R::phone, kText).stored(Written::Always, trimmed),
+    column("phone_fix", &R::phone_fix, kText).stored(Written::Always, trimmed),
+    column("email", &R::email, kText).stored(Written::Always, trimmed),
+    column("address", &R::address, kText).stored(Written::Always, trimmed),
+    column("rc", &R::rc, kText).stored(Written::Always, trimmed),
+    column("nif", &R::nif, kText).stored(Written::Always, trimmed),
+    column("ai", &R::ai, kText).stored(Written::Always, trimmed),
+    column("nis", &R::nis, kText).stored(Written::Always, trimmed),
+    column("bank", &R::bank, kText).stored(Written::Always, trimmed),
+    column("rib", &R::rib, kText).stored(Written::Always, trimmed),
+    column("notes", &R::notes, kText).stored(Written::Always, trimmed),
+    column("row_version", &R::row_version).coalesced("0"));
+}  // namespace supplier_columns
+
+// The rows of the supplier list page: the fourteen columns, then the
+// supplier's open debt as a fifteenth column named `outstanding`.
+struct SupplierListColumns {
+    static constexpr auto columns = std::tuple_cat(
+        supplier_columns::kAll,
+        std::make_tuple(db::column("outstanding", &SupplierDto::outstanding,
+                                   &supplier_outstanding_column)));
 };
 
-}  // namespace tolvane::db
+}  // namespace tolvane::workspace
+
+template <>
+struct tolvane::db::Row<tolvane::workspace::SupplierDto> {
+    static constexpr std::string_view table = "suppliers";
+    static constexpr auto columns = workspace::supplier_columns::kAll;
+};
 
 namespace tolvane::workspace {
 

@@ -23,7 +23,7 @@ constexpr std::string_view kInvalidKey = "Clé de suggestions invalide.";
 
 constexpr std::string_view kSelectSql = "SELECT key, value FROM app_meta WHERE key LIKE ?1";
 constexpr std::string_view kUpsertSql =
-    "INSERT INTO app_meta(key, value) VALUES(?1, ?2) "
+    "INSERT INTO app_meta(key, value) VALUES(:key, :value) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
 // The list that a stored value holds, or the reason it holds none.
@@ -84,11 +84,11 @@ Status<CommandError> ui_suggestions_set(db::WorkspaceConnection workspace, const
                             " entrées, maximum " + std::to_string(kUiSuggestionsMaxItems) + ")."};
     }
     const std::string text = json::write(encode::to_value(ui_suggestions_clean_items(items)));
-    const std::string stored_key = std::string(kUiSuggestionsKeyPrefix) + std::string(name);
+    const db::NamedValues values{
+        {"key", std::string(kUiSuggestionsKeyPrefix) + std::string(name)}, {"value", text}};
     TV_TRY(opened, lift(workspace.open()));
     db::Connection& connection = *opened;
-    const SqlValue params[] = {std::string_view(stored_key), std::string_view(text)};
-    TV_CHECK(lift(db::execute(connection, kUpsertSql, params)));
+    TV_CHECK(lift(db::execute_named(connection, kUpsertSql, values)));
     return Unit{};
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/decode.h"
 #include "common/json.h"
+#include "db/rows.h"
 #include "support/workspace_fixture.h"
 #include "workspace/suppliers/suppliers.h"
 #include "workspace/suppliers/suppliers_records.h"
@@ -134,7 +135,9 @@ TEST(SupplierRecord, readsRowsWithNullTextsAndTheOutstandingColumn) {
         ASSERT_TRUE(stmt.ok()) << c.what << ": " << stmt.error().message;
         auto row = stmt->step();
         ASSERT_TRUE(row.ok() && *row) << c.what;
-        auto supplier = supplier_dto_from_row(*stmt, c.with_outstanding);
+        auto supplier = c.with_outstanding
+                            ? db::read_row<SupplierDto, SupplierListColumns>(*stmt)
+                            : db::read_row<SupplierDto>(*stmt);
         const std::string got = supplier ? json::write(supplier_dto_to_json(*supplier))
                                          : "err " + supplier.error().message;
         EXPECT_EQ(got, c.expected) << c.what;

@@ -92,8 +92,9 @@ TEST_F(SuppliersTest, insertStoresTrimmedTextsAtVersionZero) {
 
 TEST_F(SuppliersTest, editNeedsTheVersionItWasLoadedAt) {
     const std::int64_t id = add("Alpha", "0550");
-    SupplierDto edit = named(id, "Alpha SARL", 0);
-    edit.phone = "0661";
+    // The edit stores its texts trimmed, as the insert does.
+    SupplierDto edit = named(id, " Alpha SARL\u00A0", 0);
+    edit.phone = "\t0661 ";
     auto saved = supplier_upsert({}, edit);
     ASSERT_TRUE(saved.ok()) << saved.error().message;
     EXPECT_EQ(saved->row_version, 1);
