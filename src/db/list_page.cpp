@@ -1,7 +1,6 @@
 #include "db/list_page.h"
 
 #include <limits>
-#include <type_traits>
 
 #include "common/utf8.h"
 #include "db/live_row.h"
@@ -120,17 +119,7 @@ std::string ListConditions::sql() const {
 std::vector<SqlValue> ListConditions::values() const {
     std::vector<SqlValue> out;
     out.reserve(params_.size() + 2);
-    for (const ListParam& p : params_) {
-        std::visit(
-            [&out](const auto& v) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
-                    out.emplace_back(std::string_view(v));
-                } else {
-                    out.emplace_back(v);
-                }
-            },
-            p);
-    }
+    for (const ListParam& p : params_) out.push_back(sql_value_of(p));
     return out;
 }
 

@@ -190,8 +190,9 @@ struct ContainsTest {
     std::string needle;
 };
 
-// A value bound to one `?` of a list condition.
-using ListParam = std::variant<std::int64_t, double, std::string>;
+// A value bound to one `?` of a list condition: a text, a 64-bit integer
+// or a double, owned by the conditions as a write's stored value is.
+using ListParam = StoredValue;
 
 // The supplier side of a stock list (goods, parts). Each row names its
 // supplier by `key` ("g.supplier_id"); a search word also finds the rows of

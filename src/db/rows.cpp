@@ -1,5 +1,8 @@
 #include "db/rows.h"
 
+#include <type_traits>
+#include <variant>
+
 namespace tolvane::db {
 
 DbResult<bool> flag_is_one(const Statement& row, int index) {
@@ -20,22 +23,22 @@ DbResult<bool> flag_non_zero(const Statement& row, int index) {
     return *value != 0;
 }
 
+SqlValue sql_value_of(const StoredValue& value) {
+    return std::visit(
+        [](const auto& v) -> SqlValue {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
+                return std::string_view(v);
+            } else {
+                return v;
+            }
+        },
+        value);
+}
+
 DbStatus bind_named(Statement& statement, const NamedValues& values) {
     std::vector<NamedSqlValue> views;
     views.reserve(values.size());
-    for (const NamedValue& named : values) {
-        views.push_back(
-            {named.name,
-             std::visit(
-                 [](const auto& v) -> SqlValue {
-                     if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string>) {
-                         return std::string_view(v);
-                     } else {
-                         return v;
-                     }
-                 },
-                 named.value)});
-    }
+    for (const NamedValue& named : values) views.push_back({named.name, sql_value_of(named.value)});
     return statement.bind_named(views);
 }
 

@@ -152,6 +152,10 @@ enum class Written { Never, OnInsert, OnUpdate, Always };
 // string).
 using StoredValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
 
+// The value as a statement binds it; a text is viewed, so `value` must
+// outlive the binding.
+SqlValue sql_value_of(const StoredValue& value);
+
 // The stored value of a member; the whole record is at hand for a value
 // computed from other members.
 template <class R, class M>
