@@ -22,14 +22,14 @@ namespace {
 using db::Connection;
 using db::DbResult;
 
-constexpr std::int64_t kMaxSearchLimit = 200;
-
 constexpr StockSearch kGoodsSearch{"g.", kGoodsSearchColumns, "g.supplier_id"};
 
-// The goods lists over `goods g`, their rows read with the live supplier's
-// name (the joined goods select list).
-constexpr db::ListQuery kGoodsListQuery{
-    .from = "goods g", .select = kGoodsJoinedSelect, .order_id = "g.id"};
+// The goods lists: counted over `goods g`, their rows read with the live
+// supplier's name (the list select list over its join).
+constexpr db::ListQuery kGoodsListQuery{.from = "goods g",
+                                        .order_id = "g.id",
+                                        .columns = kGoodsListSelect,
+                                        .joined_from = kGoodsListFrom};
 
 DbResult<std::vector<GoodsItemDto>> query_goods(Connection& connection,
                                                 const db::ListConditions& where,
@@ -114,7 +114,7 @@ Result<std::vector<GoodsItemDto>, CommandError> goods_search(Connection& connect
     if (tokens.empty()) return std::vector<GoodsItemDto>{};
     TV_TRY(where, stock_search_conditions(connection, kGoodsSearch, tokens));
     return lift(
-        query_goods(connection, where, std::clamp<std::int64_t>(limit, 1, kMaxSearchLimit)));
+        query_goods(connection, where, std::clamp<std::int64_t>(limit, 1, kStockSearchLimit)));
 }
 
 GoodsStats goods_stats_of(const std::vector<GoodsItemDto>& goods, std::string_view cutoff_day) {

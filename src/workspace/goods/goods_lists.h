@@ -3,7 +3,7 @@
 // Goods reads of more than one item: the paged, filtered list of the goods
 // screen, the quick search of the pickers, the stock figures with their
 // 30-day trends, and the count, newest and full reads of the workspace
-// snapshot. Every item comes from the joined goods select list (with the
+// snapshot. Every item comes from the goods list select list (with the
 // live supplier's name); the bodies only read and open no transaction.
 
 #include <cstdint>
@@ -35,6 +35,9 @@ inline constexpr std::string_view kGoodsSearchColumns =
 // the failure).
 Result<db::ListConditions, CommandError> goods_list_conditions(db::Connection& connection,
                                                                const GoodsListFiltersDto& filters);
+
+// The most rows a quick search of a stock table gives.
+inline constexpr std::int64_t kStockSearchLimit = 200;
 
 // How a stock table is searched: its alias ("g."), what its search looks in
 // (`columns`, folded and joined by single blanks) and the column that names

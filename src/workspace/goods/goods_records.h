@@ -157,8 +157,8 @@ inline constexpr auto kTrail = std::make_tuple(
     column("row_version", &R::row_version, stock_row_version_column).coalesced("0"));
 }  // namespace goods_columns
 
-// The goods list's columns over `goods g` joined with the live suppliers:
-// the supplier's name after `supplier_id`.
+// The goods list's columns over `kGoodsListFrom`: the supplier's name after
+// `supplier_id`.
 struct GoodsListColumns {
     static constexpr std::string_view qualifier = "g";
     static constexpr auto columns =
@@ -169,18 +169,22 @@ struct GoodsListColumns {
                        goods_columns::kTrail);
 };
 
-// The joined goods select list with its FROM and JOIN of live suppliers,
+// The select list of the list reads (22 columns), over `kGoodsListFrom`,
 // as the list toolkit takes it (a text fixed at compile time); the goods
 // records test holds it to `GoodsListColumns`.
-inline constexpr std::string_view kGoodsJoinedSelect =
-    "SELECT g.id, g.product_name, g.brand, g.model, g.category, g.quantity, g.buy_price, "
+inline constexpr std::string_view kGoodsListSelect =
+    "g.id, g.product_name, g.brand, g.model, g.category, g.quantity, g.buy_price, "
     "g.sell_price, g.barcode, g.imei, g.status, g.color, g.ram, g.storage, g.cpu, g.gpu, "
     "g.battery_health, g.date, g.supplier_id, COALESCE(s.name, '') AS supplier_name, "
     "COALESCE(g.supplier_receipt_pdf, '') AS supplier_receipt_pdf, "
-    "COALESCE(g.row_version, 0) AS row_version FROM goods g "
-    "LEFT JOIN suppliers s ON s.id = g.supplier_id AND " TV_LIVE_ROW_OF(s);
+    "COALESCE(g.row_version, 0) AS row_version";
 
-// The current row of the joined goods select list.
+// A good whose supplier is missing or soft-deleted is still listed, with an
+// empty supplier name.
+inline constexpr std::string_view kGoodsListFrom =
+    "goods g LEFT JOIN suppliers s ON s.id = g.supplier_id AND " TV_LIVE_ROW_OF(s);
+
+// The current row of a statement over `kGoodsListSelect`.
 db::DbResult<GoodsItemDto> goods_item_from_list_row(const db::Statement& row);
 
 }  // namespace tolvane::workspace

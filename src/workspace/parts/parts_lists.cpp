@@ -17,8 +17,6 @@ namespace {
 
 using db::Connection;
 
-constexpr std::int64_t kMaxSearchLimit = 200;
-
 constexpr StockSearch kPartsSearch{"p.", kPartSearchColumns, "p.supplier_id"};
 
 // The parts lists: counted over `parts p`, their rows read with the live
@@ -53,7 +51,7 @@ Result<std::vector<PartItemDto>, CommandError> parts_search(Connection& connecti
     const std::vector<std::string> tokens = search_tokens(query);
     if (tokens.empty()) return std::vector<PartItemDto>{};
     TV_TRY(where, stock_search_conditions(connection, kPartsSearch, tokens));
-    return collect_parts(connection, where, std::clamp<std::int64_t>(limit, 1, kMaxSearchLimit));
+    return collect_parts(connection, where, std::clamp<std::int64_t>(limit, 1, kStockSearchLimit));
 }
 
 // ---- snapshot reads ----

@@ -368,12 +368,13 @@ TEST_F(GoodsRowReading, findsTheRowVersionByNameWherever) {
 }
 
 TEST(GoodsRowDescription, givesTheSelectListsAndTheWrites) {
-    // The list toolkit takes the joined select as a fixed text; it is the
+    // The list toolkit takes the joined select as fixed texts; they are the
     // joined description's.
     const std::string joined = "SELECT " + db::select_list<GoodsItemDto, GoodsListColumns>() +
                                " FROM goods g LEFT JOIN suppliers s ON s.id = g.supplier_id AND "
                                "COALESCE(s.deleted_at, '') = ''";
-    EXPECT_EQ(kGoodsJoinedSelect, joined);
+    EXPECT_EQ("SELECT " + std::string(kGoodsListSelect) + " FROM " + std::string(kGoodsListFrom),
+              joined);
     EXPECT_EQ(db::select_list<GoodsItemDto>(),
               "id, product_name, brand, model, category, quantity, buy_price, sell_price, "
               "barcode, imei, status, color, ram, storage, cpu, gpu, battery_health, date, "
@@ -403,7 +404,8 @@ TEST_F(GoodsRowReading, joinedListCarriesTheLiveSuppliersName) {
         "supplier_id) VALUES (1, 'A', 'b', 'm', 'لاب توب', 1, 'x', '2025-01-01', 1), "
         "(2, 'B', 'b', 'm', 'c', 1, 'x', '2025-01-01', 2), "
         "(3, 'C', 'b', 'm', 'c', 1, 'x', '2025-01-01', 9)");
-    auto stmt = workspace_.db().prepare(std::string(kGoodsJoinedSelect) + " ORDER BY g.id");
+    auto stmt = workspace_.db().prepare("SELECT " + std::string(kGoodsListSelect) + " FROM " +
+                                        std::string(kGoodsListFrom) + " ORDER BY g.id");
     ASSERT_TRUE(stmt);
     auto rows = db::query_collect<GoodsItemDto>(*stmt, {}, &goods_item_from_list_row);
     ASSERT_TRUE(rows) << rows.error().message;
