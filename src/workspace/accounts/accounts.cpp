@@ -302,8 +302,12 @@ Result<AccountRowDto, CommandError> account_to_save(const AccountUpsertPayload& 
         return refusal(kNameAndCodeRequired);
     }
     if (!json::parse(trim_white_space(payload.permissions_json))) return refusal(kPermissionsInvalid);
-    return AccountRowDto{payload.id,       payload.display_name, payload.login_code,
-                         payload.is_admin, payload.active,       payload.permissions_json};
+    return AccountRowDto{.id = payload.id,
+                         .display_name = payload.display_name,
+                         .login_code = payload.login_code,
+                         .is_admin = payload.is_admin,
+                         .active = payload.active,
+                         .permissions_json = payload.permissions_json};
 }
 
 Result<AccountRowDto, CommandError> insert_account(Connection& connection,

@@ -37,15 +37,14 @@ Result<std::int64_t, CommandError> manual_cash_insert_linked(
     std::string_view date, std::string_view payment_method, std::string_view note,
     std::string_view category, std::string_view payment_account) {
     TV_CHECK(manual_cash_check(amount, direction));
-    const ManualCashDto movement{0,
-                                 std::string(direction),
-                                 std::string(label),
-                                 amount,
-                                 std::string(date),
-                                 std::string(payment_method),
-                                 std::string(note),
-                                 std::string(category),
-                                 std::string(payment_account)};
+    const ManualCashDto movement{.type = std::string(direction),
+                                 .label = std::string(label),
+                                 .amount = amount,
+                                 .date = std::string(date),
+                                 .payment_method = std::string(payment_method),
+                                 .note = std::string(note),
+                                 .category = std::string(category),
+                                 .payment_account = std::string(payment_account)};
     db::NamedValues values = db::insert_values(movement);
     values.push_back({"recorded_at", db::local_rfc3339(clock::now())});
     TV_CHECK(lift(db::execute_named(connection, kInsertSql, values)));
