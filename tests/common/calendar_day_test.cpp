@@ -65,10 +65,16 @@ TEST(CalendarDay, theTwoReadingsAndTheFormat) {
         const std::optional<std::int64_t> lenient = parse_calendar_day_lenient(c.text);
         ASSERT_EQ(exact.has_value(), c.exact.has_value()) << c.text;
         ASSERT_EQ(lenient.has_value(), c.lenient.has_value()) << c.text;
-        if (exact) EXPECT_EQ(format_calendar_day(*exact), *c.exact) << c.text;
-        if (lenient) EXPECT_EQ(format_calendar_day(*lenient), *c.lenient) << c.text;
+        if (exact) {
+            EXPECT_EQ(format_calendar_day(*exact), *c.exact) << c.text;
+        }
+        if (lenient) {
+            EXPECT_EQ(format_calendar_day(*lenient), *c.lenient) << c.text;
+        }
         // A text both readings take is the same day.
-        if (exact && lenient) EXPECT_EQ(*exact, *lenient) << c.text;
+        if (exact && lenient) {
+            EXPECT_EQ(*exact, *lenient) << c.text;
+        }
     }
 }
 

@@ -44,8 +44,8 @@ struct Stocked {
     double price = 0;
     std::string code;
     std::string place;
-    std::string shelf_word;
-    std::optional<std::int64_t> asked;  // in no column
+    std::string shelf_word{};
+    std::optional<std::int64_t> asked{};  // in no column
     std::int64_t row_version = 0;
 };
 

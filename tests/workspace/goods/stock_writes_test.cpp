@@ -99,7 +99,9 @@ TEST_F(StockWritesTest, anEditSetsTheStockAbsolutelyOrByTheDifference) {
             const std::int64_t id = add_row(*table, c.stock_now);
             auto stock = stock_edit_quantity(db(), *table, id, c.quantity, c.expected);
             ASSERT_EQ(stock ? std::string("ok") : stock.error().message, c.result) << label;
-            if (stock) EXPECT_EQ(*stock, c.stock_after) << label;
+            if (stock) {
+                EXPECT_EQ(*stock, c.stock_after) << label;
+            }
             EXPECT_EQ(row(*table, id), std::to_string(c.stock_after) + "|0.0|0.0|0|0") << label;
             // A refused edit writes nothing, the status word included.
             EXPECT_EQ(status(*table, id), stock ? expected_status(*table, c.stock_after)
