@@ -7,16 +7,22 @@
 // --uses also prints every table use it finds, one a line.
 //
 // It reads the string literals of every C++ file under src/workspace (the
-// adjacent ones joined, as the compiler joins them) and finds the tables of
-// the SQL in them: INSERT INTO, REPLACE INTO, UPDATE and DELETE FROM write a
-// table, FROM and JOIN read one. A literal that is exactly a table's name
+// adjacent ones joined, as the compiler joins them, those of a #define body
+// included) and finds the tables of the SQL in them: INSERT INTO, REPLACE
+// INTO, UPDATE, DELETE FROM, DROP TABLE and ALTER TABLE write a table, FROM
+// and JOIN read one (a FROM list read past its subqueries). Names are
+// compared without regard to case, as SQLite compares them. A literal that
+// is exactly a table's name, or a table's name and its alias ("goods g"),
 // names the table to a statement built from it (a descriptor such as the
-// stock writes' one), and counts as a write by its file. A file belongs to
-// the area of its folder, src/workspace/<area>/. The schema's tables are the
-// CREATE TABLE statements of src/db/schema*.cpp and src/db/migration*.cpp.
+// stock writes' one, a list query's FROM), and counts as a write by its
+// file. A file belongs to the area of its folder, src/workspace/<area>/.
+// The schema's tables are the CREATE TABLE statements of src/db/schema*.cpp
+// and src/db/migration*.cpp. A `join` line of the map lets the area read the
+// table as a `reader` line does; the two say why the read is there.
 //
 // What it cannot see: a table name that reaches the SQL from anything but a
-// literal of the file (a parameter, a name read from the database), and a
+// literal of the file (a parameter, a name read from the database, a
+// literal joined to a statement by `+` rather than by the compiler), and a
 // name that is not one of the schema's tables (a common table expression, a
 // table-valued function), which it leaves aside.
 //
@@ -130,13 +136,32 @@ std::vector<Literal> string_literals(std::string_view source) {
             i += 2;
             continue;
         }
+        if (c == '\\' && i + 1 < n && source[i + 1] == '\n') {
+            // A line continued, as inside a #define: white space.
+            ++line;
+            i += 2;
+            continue;
+        }
         if (c == '#') {
-            // A preprocessor line (an #include's file name is no SQL).
-            while (i < n && source[i] != '\n') {
-                if (source[i] == '\\' && i + 1 < n && source[i + 1] == '\n') {
-                    ++line;
+            // The lines of #include (its file name is no SQL) and of the
+            // directives that carry no code are passed over; a #define's
+            // body is read as code, its literals with the others. A '#'
+            // inside a body (a stringizing one) is only punctuation.
+            std::size_t word = i + 1;
+            while (word < n && (source[word] == ' ' || source[word] == '\t')) ++word;
+            std::size_t end = word;
+            while (end < n && is_ident_char(source[end])) ++end;
+            const std::string_view directive = source.substr(word, end - word);
+            if (directive == "include" || directive == "pragma" || directive == "error" ||
+                directive == "warning" || directive == "line") {
+                while (i < n && source[i] != '\n') {
+                    if (source[i] == '\\' && i + 1 < n && source[i + 1] == '\n') {
+                        ++line;
+                        ++i;
+                    }
                     ++i;
                 }
+            } else {
                 ++i;
             }
             joining = false;
@@ -237,6 +262,13 @@ std::string upper(std::string_view text) {
     return out;
 }
 
+// A table's name as SQLite compares it: ASCII letters without case.
+std::string table_key(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
 std::vector<Token> sql_tokens(std::string_view sql) {
     std::vector<Token> tokens;
     std::size_t i = 0;
@@ -307,20 +339,31 @@ std::vector<TableUse> table_uses(std::string_view sql) {
     const auto word_at = [&](std::size_t k, std::string_view word) {
         return k < t.size() && t[k].kind == Token::Word && t[k].text == word;
     };
-    // The table named at k (schema.table counts as table), or "" when none
-    // is; k moves past it.
+    const auto punct_at = [&](std::size_t k, std::string_view mark) {
+        return k < t.size() && t[k].kind == Token::Punct && t[k].text == mark;
+    };
+    // The table named at k (schema.table counts as table), lower-cased, or
+    // "" when none is; k moves past it.
     const auto table_at = [&](std::size_t& k, bool read) -> std::string {
         if (k >= t.size() || t[k].kind == Token::Punct) return "";
         std::string name = t[k].exact;
         ++k;
-        if (k + 1 < t.size() && t[k].kind == Token::Punct && t[k].text == "." &&
-            t[k + 1].kind != Token::Punct) {
+        if (k + 1 < t.size() && punct_at(k, ".") && t[k + 1].kind != Token::Punct) {
             name = t[k + 1].exact;
             k += 2;
         }
         // FROM f(...) reads a table-valued function; INSERT INTO t(...) names columns.
-        if (read && k < t.size() && t[k].kind == Token::Punct && t[k].text == "(") return "";
-        return name;
+        if (read && punct_at(k, "(")) return "";
+        return table_key(name);
+    };
+    // Past the parenthesis that opens at k (a subquery) and its match.
+    const auto skip_parenthesis = [&](std::size_t& k) {
+        int depth = 0;
+        do {
+            if (punct_at(k, "(")) ++depth;
+            if (punct_at(k, ")")) --depth;
+            ++k;
+        } while (k < t.size() && depth > 0);
     };
     for (std::size_t k = 0; k < t.size(); ++k) {
         if (t[k].kind != Token::Word) continue;
@@ -332,6 +375,13 @@ std::vector<TableUse> table_uses(std::string_view sql) {
                 if (!word_at(at, "INTO")) continue;
                 ++at;
             }
+            const std::string name = table_at(at, false);
+            if (!name.empty()) uses.push_back({Use::Write, name});
+            // INSERT OR REPLACE INTO t is one write, not a second REPLACE INTO.
+            k = at - 1;
+        } else if ((w == "DROP" || w == "ALTER") && word_at(at, "TABLE")) {
+            ++at;
+            if (word_at(at, "IF") && word_at(at + 1, "EXISTS")) at += 2;
             const std::string name = table_at(at, false);
             if (!name.empty()) uses.push_back({Use::Write, name});
         } else if (w == "REPLACE" && word_at(at, "INTO")) {
@@ -347,11 +397,16 @@ std::vector<TableUse> table_uses(std::string_view sql) {
             const std::string name = table_at(at, true);
             if (!name.empty()) uses.push_back({Use::Read, name});
         } else if (w == "FROM") {
-            // FROM a [AS] [x], b [AS] [y] ...
+            // FROM a [AS] [x], (SELECT ...) [AS] [y], b ... (a subquery's
+            // own tables are read where its FROM stands).
             while (true) {
-                const std::string name = table_at(at, true);
-                if (name.empty()) break;
-                uses.push_back({Use::Read, name});
+                if (punct_at(at, "(")) {
+                    skip_parenthesis(at);
+                } else {
+                    const std::string name = table_at(at, true);
+                    if (name.empty()) break;
+                    uses.push_back({Use::Read, name});
+                }
                 if (word_at(at, "AS"))
                     at += 2;
                 else if (at < t.size() && !ends_table_clause(t[at]))
@@ -362,6 +417,20 @@ std::vector<TableUse> table_uses(std::string_view sql) {
         }
     }
     return uses;
+}
+
+// The table a literal names when it is a table's name alone or with its
+// alias ("goods", "goods g", "goods AS g"), lower-cased; else "".
+std::string descriptor_table(std::string_view literal) {
+    const std::vector<Token> t = sql_tokens(literal);
+    const bool plain = !t.empty() && t.size() <= 3 &&
+                       std::all_of(t.begin(), t.end(), [](const Token& token) {
+                           return token.kind == Token::Word;
+                       });
+    if (!plain) return "";
+    if (t.size() == 3 && t[1].text != "AS") return "";
+    if (t.size() > 1 && t.back().text == "AS") return "";
+    return table_key(t[0].exact);
 }
 
 // ---- the map ----------------------------------------------------------------
@@ -382,7 +451,7 @@ struct Moving {
 struct OwnerMap {
     std::map<std::string, std::string> owner;              // table -> area
     std::map<std::string, int> owner_line;                 // table -> line of the map
-    std::map<std::string, std::set<std::string>> readers;  // area -> tables ("*": all)
+    std::map<std::string, std::set<std::string>> readers;  // area -> tables
     std::map<std::string, std::set<std::string>> joins;    // area -> tables
     std::map<std::string, std::set<std::string>> shared;   // table -> areas
     std::vector<Moving> moving;
@@ -487,7 +556,8 @@ int main(int argc, char** argv) {
                         std::string_view(literal.text).substr(0, t[at].offset);
                     const int line = literal.line + static_cast<int>(std::count(
                                                         before.begin(), before.end(), '\n'));
-                    schema.emplace(t[at].exact, std::make_pair(relative_text(file, root), line));
+                    schema.emplace(table_key(t[at].exact),
+                                   std::make_pair(relative_text(file, root), line));
                 }
             }
         }
@@ -524,7 +594,7 @@ int main(int argc, char** argv) {
             auto& tables = kind == "reader" ? owners.readers[w[1]] : owners.joins[w[1]];
             for (std::size_t k = 2; k < w.size(); ++k) {
                 tables.insert(w[k]);
-                if (!(kind == "reader" && w[k] == "*")) owners.named.emplace_back(w[k], line.line);
+                owners.named.emplace_back(w[k], line.line);
             }
         } else if (kind == "shared" && w.size() >= 3) {
             for (std::size_t k = 2; k < w.size(); ++k) owners.shared[w[1]].insert(w[k]);
@@ -580,8 +650,8 @@ int main(int argc, char** argv) {
         std::set<std::pair<std::string, int>> reported;
         for (const Literal& literal : string_literals(source)) {
             std::vector<TableUse> uses;
-            if (schema.count(literal.text) != 0) {
-                uses.push_back({Use::Write, literal.text});
+            if (std::string named = descriptor_table(literal.text); schema.count(named) != 0) {
+                uses.push_back({Use::Write, named});
             } else {
                 uses = table_uses(literal.text);
             }
@@ -610,8 +680,7 @@ int main(int argc, char** argv) {
                 if (shared != owners.shared.end() && shared->second.count(area) != 0) continue;
                 if (!writes) {
                     const auto reader = owners.readers.find(area);
-                    if (reader != owners.readers.end() &&
-                        (reader->second.count("*") != 0 || reader->second.count(use.table) != 0)) {
+                    if (reader != owners.readers.end() && reader->second.count(use.table) != 0) {
                         continue;
                     }
                     const auto join = owners.joins.find(area);
