@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/shared_rows.h"
 #include "support/workspace_fixture.h"
 
 namespace tolvane::workspace {
@@ -17,19 +18,7 @@ namespace {
 class CashDayTotalsTest : public testing::WorkspaceTest {
   protected:
     void SetUp() override {
-        workspace_.exec(
-            "INSERT INTO sales_register (item, quantity, unit_price, total, date, is_credit, "
-            "deleted_at) VALUES "
-            "('a', 1, 3000, 3000, '2024-06-10 10:00', 0, ''),"
-            "('b', 1, 700, 700, '2024-06-10', 1, ''),"
-            "('c', 1, 100, 100, '2024-06-09', 0, ''),"
-            "('d', 1, 50, 50, '2024-06-10', 0, '2024-06-10T12:00:00+01:00');"
-            "INSERT INTO manual_cash (entry_type, label, amount, date, category) VALUES "
-            "('دخول', 'a', 400, '2024-06-10', ''),"
-            "('دخول', 'b', 600, '2024-06-10', ' موردين '),"
-            "('خروج', 'c', 800, '2024-06-10', ''),"
-            "(' دخول ', 'd', 25, '2024-06-09', 'مورد'),"
-            "(' دخول ', 'e', 30, '2024-06-09', 'Vente');");
+        workspace_.exec(testing::kCashDayRowsSql);
     }
 };
 

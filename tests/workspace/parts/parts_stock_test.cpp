@@ -10,6 +10,7 @@
 
 #include "workspace/parts/parts_stock.h"
 
+#include "support/shared_rows.h"
 #include "support/workspace_fixture.h"
 
 namespace tolvane::workspace {
@@ -21,10 +22,7 @@ class PartsStockTest : public testing::WorkspaceTest {
 
     std::int64_t add_part(const std::string& name, std::int64_t quantity, double buy_price = 0,
                           bool deleted = false) {
-        workspace_.exec("INSERT INTO parts (name, quantity, buy_price, deleted_at) VALUES ('" +
-                        name + "', " + std::to_string(quantity) + ", " + std::to_string(buy_price) +
-                        ", '" + (deleted ? "2025-01-01" : "") + "')");
-        return workspace_.query_int("SELECT MAX(id) FROM parts");
+        return testing::insert_part(workspace_, name, quantity, buy_price, deleted);
     }
     std::string row(std::int64_t id) {
         return workspace_.query_text(

@@ -14,6 +14,7 @@
 #include "workspace/goods/stock_rules.h"
 #include "workspace/repairs/repair_parts_used.h"
 
+#include "support/shared_rows.h"
 #include "support/workspace_fixture.h"
 
 namespace tolvane::workspace {
@@ -110,10 +111,7 @@ class RepairPartsStockTest : public testing::WorkspaceTest {
 
     std::int64_t add_part(const std::string& name, std::int64_t quantity, double buy_price = 0,
                           bool deleted = false) {
-        workspace_.exec("INSERT INTO parts (name, quantity, buy_price, deleted_at) VALUES ('" +
-                        name + "', " + std::to_string(quantity) + ", " + std::to_string(buy_price) +
-                        ", '" + (deleted ? "2025-01-01" : "") + "')");
-        return workspace_.query_int("SELECT MAX(id) FROM parts");
+        return testing::insert_part(workspace_, name, quantity, buy_price, deleted);
     }
     std::int64_t stock(std::int64_t id) {
         return workspace_.query_int("SELECT quantity FROM parts WHERE id = " + std::to_string(id));

@@ -13,6 +13,7 @@
 #include "workspace/repairs/repair_records.h"
 #include "workspace/repairs/repair_save.h"
 
+#include "support/shared_rows.h"
 #include "support/workspace_fixture.h"
 
 namespace tolvane::workspace::repair_testing {
@@ -49,9 +50,7 @@ class RepairWritesTest : public testing::WorkspaceTest {
     }
 
     std::int64_t add_part(const std::string& name, std::int64_t quantity, double buy_price) {
-        workspace_.exec("INSERT INTO parts (name, quantity, buy_price) VALUES ('" + name + "', " +
-                        std::to_string(quantity) + ", " + std::to_string(buy_price) + ")");
-        return workspace_.query_int("SELECT MAX(id) FROM parts");
+        return testing::insert_part(workspace_, name, quantity, buy_price);
     }
     void set_stock(std::int64_t ecran, std::int64_t nappe) {
         workspace_.exec("UPDATE parts SET quantity = " + std::to_string(ecran) +

@@ -15,6 +15,7 @@
 #include "workspace/repairs/repair_stats.h"
 
 #include "support/scoped_time_zone.h"
+#include "support/shared_rows.h"
 #include "support/workspace_fixture.h"
 
 namespace tolvane::workspace {
@@ -48,19 +49,8 @@ class RepairStatsTest : public testing::WorkspaceTest {
             "INSERT INTO repair_payments (repair_id, amount, date, deleted_at) VALUES "
             "(1, 1000, '2024-06-10', ''), (8, 500, ' 2024-06-10T09:30:00', ''),"
             "(2, 200, '2024-06-09', ''), (1, 9999, '2024-06-10', '2024-06-10T11:00:00+01:00'),"
-            "(3, 7, '2024-06-08', '');"
-            "INSERT INTO sales_register (item, quantity, unit_price, total, date, is_credit, "
-            "deleted_at) VALUES "
-            "('a', 1, 3000, 3000, '2024-06-10 10:00', 0, ''),"
-            "('b', 1, 700, 700, '2024-06-10', 1, ''),"
-            "('c', 1, 100, 100, '2024-06-09', 0, ''),"
-            "('d', 1, 50, 50, '2024-06-10', 0, '2024-06-10T12:00:00+01:00');"
-            "INSERT INTO manual_cash (entry_type, label, amount, date, category) VALUES "
-            "('دخول', 'a', 400, '2024-06-10', ''),"
-            "('دخول', 'b', 600, '2024-06-10', ' موردين '),"
-            "('خروج', 'c', 800, '2024-06-10', ''),"
-            "(' دخول ', 'd', 25, '2024-06-09', 'مورد'),"
-            "(' دخول ', 'e', 30, '2024-06-09', 'Vente');");
+            "(3, 7, '2024-06-08', '');");
+        workspace_.exec(testing::kCashDayRowsSql);
     }
 
     RepairStats stats(RepairListFiltersDto filters) {
