@@ -358,9 +358,18 @@ void cash(Dump& d) {
     d.call("manual_cash_delete", R"({"id":2})");
 }
 
+// The argument object {"<key>": record}, the members of `extra` after the
+// record's own.
+std::string argument(std::string_view key, json::Object record, json::Object extra) {
+    for (json::Member& member : extra) record.push_back(std::move(member));
+    json::Object wrapped;
+    wrapped.emplace_back(std::string(key), json::Value(std::move(record)));
+    return json::write(json::Value(std::move(wrapped)));
+}
+
 std::string good(int id, std::string_view name, std::string_view brand, std::string_view category,
                  int quantity, double buy, double sell, int supplier, std::string_view barcode,
-                 int row_version, std::string_view extra = "") {
+                 int row_version, json::Object extra = {}) {
     json::Object o{{"id", json::Value(id)},
                    {"productName", json::Value(std::string(name))},
                    {"brand", json::Value(std::string(brand))},
@@ -379,9 +388,7 @@ std::string good(int id, std::string_view name, std::string_view brand, std::str
                    {"date", json::Value(std::string("2026-02-0") + std::to_string(1 + id % 9))},
                    {"supplierId", json::Value(supplier)},
                    {"rowVersion", json::Value(row_version)}};
-    std::string text = json::write(json::Value(std::move(o)));
-    if (!extra.empty()) text = text.substr(0, text.size() - 1) + "," + std::string(extra) + "}";
-    return R"({"good":)" + text + "}";
+    return argument("good", std::move(o), std::move(extra));
 }
 
 void goods(Dump& d) {
@@ -395,9 +402,9 @@ void goods(Dump& d) {
     d.call("good_upsert", good(0, "Négatif", "X", "هاتف", -2, 100, 200, 0, "", 0));
     d.call("good_upsert", R"({"good":{"id":0,"productName":"Sans prix"}})");
     d.call("good_upsert",
-           good(1, "iPhone 12", "Apple", "هاتف", 5, 60000, 76000, 1, "AP12", 0, R"("expectedQuantity":3)"));
+           good(1, "iPhone 12", "Apple", "هاتف", 5, 60000, 76000, 1, "AP12", 0, {{"expectedQuantity", json::Value(3)}}));
     d.call("good_upsert",
-           good(1, "iPhone 12 vieux", "Apple", "هاتف", 4, 60000, 76000, 1, "AP12", 0, R"("expectedQuantity":3)"));
+           good(1, "iPhone 12 vieux", "Apple", "هاتف", 4, 60000, 76000, 1, "AP12", 0, {{"expectedQuantity", json::Value(3)}}));
     d.call("good_upsert", good(3, "ThinkPad T480", "Lenovo", "لابتوب", 9, 45000.5, 61000, 2, "LT480", 0));
     d.call("good_upsert", good(99, "Fantôme", "X", "هاتف", 1, 1, 2, 0, "", 0));
     d.call("good_upsert", good(0, "Doublon", "Apple", "هاتف", 1, 100, 200, 0, "AP12", 0));
@@ -432,7 +439,7 @@ void goods(Dump& d) {
 
 std::string part(int id, std::string_view name, std::string_view type, std::string_view fits,
                  int quantity, double buy, double sell, int supplier, std::string_view barcode,
-                 int row_version, std::string_view extra = "") {
+                 int row_version, json::Object extra = {}) {
     json::Object o{{"id", json::Value(id)},
                    {"name", json::Value(std::string(name))},
                    {"compatibleWith", json::Value(std::string(fits))},
@@ -444,9 +451,7 @@ std::string part(int id, std::string_view name, std::string_view type, std::stri
                    {"barcode", json::Value(std::string(barcode))},
                    {"supplierId", json::Value(supplier)},
                    {"rowVersion", json::Value(row_version)}};
-    std::string text = json::write(json::Value(std::move(o)));
-    if (!extra.empty()) text = text.substr(0, text.size() - 1) + "," + std::string(extra) + "}";
-    return R"({"part":)" + text + "}";
+    return argument("part", std::move(o), std::move(extra));
 }
 
 void parts(Dump& d) {
@@ -457,9 +462,9 @@ void parts(Dump& d) {
     d.call("part_upsert", part(0, "", "شاشة", "-", 1, 1, 2, 0, "", 0));
     d.call("part_upsert", R"({"part":{"id":0,"name":"Sans type"}})");
     d.call("part_upsert",
-           part(1, "Écran A52 OLED", "شاشة", "Galaxy A52", 6, 2600, 4200, 1, "EA52", 0, R"("expectedQuantity":4)"));
+           part(1, "Écran A52 OLED", "شاشة", "Galaxy A52", 6, 2600, 4200, 1, "EA52", 0, {{"expectedQuantity", json::Value(4)}}));
     d.call("part_upsert",
-           part(1, "Écran A52 vieux", "شاشة", "Galaxy A52", 6, 2600, 4200, 1, "EA52", 0, R"("expectedQuantity":4)"));
+           part(1, "Écran A52 vieux", "شاشة", "Galaxy A52", 6, 2600, 4200, 1, "EA52", 0, {{"expectedQuantity", json::Value(4)}}));
     d.call("part_upsert", part(77, "Fantôme", "شاشة", "-", 1, 1, 2, 0, "", 0));
     d.call("part_delete", R"({"id":4})");
     d.call("part_delete", R"({"id":4})");
@@ -478,7 +483,7 @@ void parts(Dump& d) {
 std::string repair(int id, std::string_view client, std::string_view phone, std::string_view device,
                    std::string_view issue, std::string_view price, std::string_view status,
                    std::string_view date, std::string_view deposit, std::string_view parts_used,
-                   int row_version, std::string_view extra = "") {
+                   int row_version, json::Object extra = {}) {
     json::Object o{{"id", json::Value(id)},
                    {"client", json::Value(std::string(client))},
                    {"phone", json::Value(std::string(phone))},
@@ -500,9 +505,7 @@ std::string repair(int id, std::string_view client, std::string_view phone, std:
                    {"rowVersion", json::Value(row_version)},
                    {"depositPaymentNote", json::Value(std::string("Acompte"))},
                    {"depositPaymentMethod", json::Value(std::string("نقدي"))}};
-    std::string text = json::write(json::Value(std::move(o)));
-    if (!extra.empty()) text = text.substr(0, text.size() - 1) + "," + std::string(extra) + "}";
-    return R"({"repair":)" + text + "}";
+    return argument("repair", std::move(o), std::move(extra));
 }
 
 void repairs(Dump& d) {
