@@ -91,7 +91,7 @@ describe('SettingsFrame', () => {
 
   it.each([false, true])('shows night mode %s and asks for the other one', (night) => {
     const { onNight } = renderFrame({ tab: 'general', isAdmin: false, canEditSettings: false, night });
-    const nightSwitch = screen.getByRole<HTMLInputElement>('checkbox', { name: fr.nightSwitchAria });
+    const nightSwitch = screen.getByRole<HTMLInputElement>('checkbox', { name: fr.settingsNightSwitchAria });
     expect(nightSwitch.checked).toBe(night);
     expect(nightSwitch.closest('label')?.querySelector('.settings-switch-slider')).not.toBeNull();
     fireEvent.click(nightSwitch);
@@ -102,10 +102,10 @@ describe('SettingsFrame', () => {
     const { container, onLanguage } = renderFrame({ tab: 'general', isAdmin: false, canEditSettings: false, language: 'ar' });
     const chips = [...container.querySelectorAll<HTMLButtonElement>('.settings-lang-chips > button')];
     expect(chips.map((c) => [c.textContent, c.className])).toEqual([
-      [fr.langChipAr, 'settings-lang-chip settings-lang-chip--active'],
-      [fr.langChipFr, 'settings-lang-chip'],
-      [fr.langChipEn, 'settings-lang-chip'],
-      [fr.langChipEs, 'settings-lang-chip'],
+      [fr.settingsLangChipAr, 'settings-lang-chip settings-lang-chip--active'],
+      [fr.settingsLangChipFr, 'settings-lang-chip'],
+      [fr.settingsLangChipEn, 'settings-lang-chip'],
+      [fr.settingsLangChipEs, 'settings-lang-chip'],
     ]);
     fireEvent.click(chips[3]!);
     expect(onLanguage).toHaveBeenCalledWith('es');

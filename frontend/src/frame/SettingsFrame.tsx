@@ -24,10 +24,10 @@ export interface SettingsFrameProps {
 }
 
 const chips = [
-  ['ar', 'langChipAr'],
-  ['fr', 'langChipFr'],
-  ['en', 'langChipEn'],
-  ['es', 'langChipEs'],
+  ['ar', 'settingsLangChipAr'],
+  ['fr', 'settingsLangChipFr'],
+  ['en', 'settingsLangChipEn'],
+  ['es', 'settingsLangChipEs'],
 ] as const satisfies readonly (readonly [UiLanguage, keyof DashboardStrings])[];
 
 /**
@@ -76,10 +76,10 @@ export function SettingsFrame(props: SettingsFrameProps) {
                 <Moon size={16} strokeWidth={2.3} aria-hidden="true" />
               </span>
               <div className="settings-row-text">
-                <h3>{strings.nightTitle}</h3>
-                <p>{strings.nightDesc}</p>
+                <h3>{strings.settingsNightTitle}</h3>
+                <p>{strings.settingsNightDesc}</p>
               </div>
-              <label className="settings-switch" aria-label={strings.nightSwitchAria}>
+              <label className="settings-switch" aria-label={strings.settingsNightSwitchAria}>
                 <input type="checkbox" checked={props.night} onChange={() => props.onNight(!props.night)} />
                 <span className="settings-switch-slider" />
               </label>
@@ -89,8 +89,8 @@ export function SettingsFrame(props: SettingsFrameProps) {
                 <Languages size={16} strokeWidth={2.3} aria-hidden="true" />
               </span>
               <div className="settings-row-text">
-                <h3>{strings.langTitle}</h3>
-                <p>{strings.langDesc}</p>
+                <h3>{strings.settingsLangTitle}</h3>
+                <p>{strings.settingsLangDesc}</p>
               </div>
               <div className="settings-lang-chips">
                 {chips.map(([code, key]) => (

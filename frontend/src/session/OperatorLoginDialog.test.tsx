@@ -104,14 +104,14 @@ describe('OperatorLoginDialog', () => {
   it('lists the accounts and selects the first one', async () => {
     await openDialog();
     const select = screen.getByRole<HTMLSelectElement>('combobox');
-    expect([...select.options].map((o) => o.text)).toEqual([fr.accountPickerPlaceholder, 'Samir (samir)', 'Administrateur (admin)']);
+    expect([...select.options].map((o) => o.text)).toEqual([fr.sessionAccountPickerPlaceholder, 'Samir (samir)', 'Administrateur (admin)']);
     expect(select.value).toBe('samir');
     expect(errorText()).toBeNull();
   });
 
   it.each<[string, Reply<'dashboard_accounts_pick_list'>, string | null]>([
     ['an empty list', [], null],
-    ['a list that cannot be fetched', { reject: 'no database' }, fr.accountLoginError],
+    ['a list that cannot be fetched', { reject: 'no database' }, fr.sessionAccountLoginError],
   ])('offers a free login field after %s', async (_, pickList, shown) => {
     vi.useFakeTimers();
     try {
@@ -123,31 +123,31 @@ describe('OperatorLoginDialog', () => {
       vi.useRealTimers();
     }
     expect(screen.queryByRole('combobox')).toBeNull();
-    expect(field(fr.accountFieldLogin).placeholder).toBe('admin');
+    expect(field(fr.sessionAccountFieldLogin).placeholder).toBe('admin');
     expect(errorText()).toBe(shown);
   });
 
   it.each(['', '   '])('never sends a blank PIN (%j)', async (pin) => {
     await openDialog();
-    type(fr.accountFieldPin, pin);
-    await press(fr.accountLoginSubmit);
+    type(fr.sessionAccountFieldPin, pin);
+    await press(fr.sessionAccountLoginSubmit);
     expect(logins()).toEqual([]);
     expect(errorText()).toBe('Connexion impossible');
   });
 
   it.each<[string, Reply<'dashboard_account_login'>, string]>([
     ['a refusal', { ok: false, code: 'INVALID_PIN', message: 'PIN incorrect.' }, 'PIN incorrect.'],
-    ['a refusal without text', { ok: false, code: 'X', message: '' }, fr.accountLoginError],
-    ['a reply without the account', { ok: true, code: 'OK', message: '', accountId: 1 }, fr.accountLoginError],
-    ['a failed call', { reject: 'server unreachable' }, fr.accountLoginError],
+    ['a refusal without text', { ok: false, code: 'X', message: '' }, fr.sessionAccountLoginError],
+    ['a reply without the account', { ok: true, code: 'OK', message: '', accountId: 1 }, fr.sessionAccountLoginError],
+    ['a failed call', { reject: 'server unreachable' }, fr.sessionAccountLoginError],
   ])('shows %s and keeps the typed PIN', async (_, login, shown) => {
     backEnd({ dashboard_account_login: login });
     await openDialog();
-    type(fr.accountFieldPin, ' 4821 ');
-    await press(fr.accountLoginSubmit);
+    type(fr.sessionAccountFieldPin, ' 4821 ');
+    await press(fr.sessionAccountLoginSubmit);
     expect(logins()).toEqual([{ loginCode: 'samir', pin: '4821' }]);
     expect(errorText()).toBe(shown);
-    expect(field(fr.accountFieldPin).value).toBe(' 4821 ');
+    expect(field(fr.sessionAccountFieldPin).value).toBe(' 4821 ');
     expect(onLoggedIn).not.toHaveBeenCalled();
     expect(readDashboardSession()).toBeNull();
   });
@@ -166,8 +166,8 @@ describe('OperatorLoginDialog', () => {
       },
     });
     await openDialog();
-    type(fr.accountFieldPin, '4821');
-    await press(fr.accountLoginSubmit);
+    type(fr.sessionAccountFieldPin, '4821');
+    await press(fr.sessionAccountLoginSubmit);
     const expected = makeDashboardSession(7, 'Samir', false, '{}');
     expect(onLoggedIn).toHaveBeenCalledWith(expected);
     expect(readDashboardSession()).toEqual(expected);
@@ -181,21 +181,21 @@ describe('OperatorLoginDialog', () => {
     });
     await openDialog();
     fireEvent.change(screen.getByRole('combobox'), { target: { value: 'admin' } });
-    type(fr.accountFieldPin, '0000');
-    await press(fr.accountLoginSubmit);
+    type(fr.sessionAccountFieldPin, '0000');
+    await press(fr.sessionAccountLoginSubmit);
 
-    expect(screen.getByRole('heading').textContent).toBe(fr.accountPinChangeTitle);
+    expect(screen.getByRole('heading').textContent).toBe(fr.sessionAccountPinChangeTitle);
     expect(readDashboardSession()).toBeNull();
 
     const attempt = async (newPin: string, confirm: string) => {
-      type(fr.accountPinChangeNew, newPin);
-      type(fr.accountPinChangeConfirm, confirm);
-      await press(fr.accountPinChangeSubmit);
+      type(fr.sessionAccountPinChangeNew, newPin);
+      type(fr.sessionAccountPinChangeConfirm, confirm);
+      await press(fr.sessionAccountPinChangeSubmit);
       return errorText();
     };
-    expect(await attempt('123', '123')).toBe(fr.accountPinChangeTooShort);
-    expect(await attempt(' 123 ', ' 123 ')).toBe(fr.accountPinChangeTooShort);
-    expect(await attempt('4821', '4812')).toBe(fr.accountPinChangeMismatch);
+    expect(await attempt('123', '123')).toBe(fr.sessionAccountPinChangeTooShort);
+    expect(await attempt(' 123 ', ' 123 ')).toBe(fr.sessionAccountPinChangeTooShort);
+    expect(await attempt('4821', '4812')).toBe(fr.sessionAccountPinChangeMismatch);
     expect(await attempt('0000', '0000')).toBe('Le PIN 0000 n est plus autorise');
     expect(pinChanges()).toEqual([]);
 
@@ -230,7 +230,7 @@ describe('OperatorLoginDialog', () => {
       await act(async () => void (await vi.advanceTimersByTimeAsync(1050)));
       await act(async () => firstAnswer.resolve(accounts));
       const select = screen.getByRole<HTMLSelectElement>('combobox');
-      expect([...select.options].map((o) => o.text)).toEqual([ar.accountPickerPlaceholder, 'Administrateur (admin)']);
+      expect([...select.options].map((o) => o.text)).toEqual([ar.sessionAccountPickerPlaceholder, 'Administrateur (admin)']);
       expect(select.value).toBe('admin');
       expect(select.dir).toBe('rtl');
       expect(errorText()).toBeNull();
@@ -243,10 +243,10 @@ describe('OperatorLoginDialog', () => {
     const answer = pending<AccountLoginResult>();
     backEnd({ dashboard_account_login: () => answer.promise });
     await openDialog();
-    type(fr.accountFieldPin, '4821');
-    await press(fr.accountLoginSubmit);
+    type(fr.sessionAccountFieldPin, '4821');
+    await press(fr.sessionAccountLoginSubmit);
     expect(screen.getByRole<HTMLButtonElement>('button', { name: '…' }).disabled).toBe(true);
-    fireEvent.submit(field(fr.accountFieldPin).form!);
+    fireEvent.submit(field(fr.sessionAccountFieldPin).form!);
     await settle();
     expect(logins()).toHaveLength(1);
     await act(async () => answer.resolve({ ok: false, code: 'INVALID_PIN', message: 'PIN incorrect.' }));

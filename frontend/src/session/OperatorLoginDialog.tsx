@@ -26,9 +26,9 @@ export interface OperatorLoginDialogProps {
 }
 
 function pinProblemText(problem: NewPinProblem, strings: DashboardStrings): string {
-  if (problem === 'tooShort') return strings.accountPinChangeTooShort;
-  if (problem === 'mismatch') return strings.accountPinChangeMismatch;
-  return strings.accountPinChangeForbidden;
+  if (problem === 'tooShort') return strings.sessionAccountPinChangeTooShort;
+  if (problem === 'mismatch') return strings.sessionAccountPinChangeMismatch;
+  return strings.sessionAccountPinChangeForbidden;
 }
 
 function RequiredStar() {
@@ -70,7 +70,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
       },
       () => {
         if (!current) return;
-        setError(strings.accountLoginError);
+        setError(strings.sessionAccountLoginError);
         setLoading(false);
       },
     );
@@ -110,7 +110,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
     const code = loginCode.trim();
     const typedPin = pin.trim();
     if (code === '' || typedPin === '') {
-      setError(strings.accountLoginError);
+      setError(strings.sessionAccountLoginError);
       return;
     }
     if (!begin()) return;
@@ -118,7 +118,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
       const reply = await dashboardAccountLogin(code, typedPin);
       const account = acceptedLogin(reply);
       if (account === null) {
-        setError(reply.message !== '' && typeof reply.message === 'string' ? reply.message : strings.accountLoginError);
+        setError(reply.message !== '' && typeof reply.message === 'string' ? reply.message : strings.sessionAccountLoginError);
       } else if (account.mustChangePin) {
         setPending({ ...account, currentPin: typedPin });
         setPin('');
@@ -126,7 +126,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
         enterAsOperator(account);
       }
     } catch {
-      setError(strings.accountLoginError);
+      setError(strings.sessionAccountLoginError);
     } finally {
       finish();
     }
@@ -146,7 +146,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
       await dashboardAccountChangeOwnPin(pending.accountId, pending.currentPin, newPin.trim());
       enterAsOperator(pending);
     } catch (failure) {
-      setError(failureText(failure, strings.accountLoginError));
+      setError(failureText(failure, strings.sessionAccountLoginError));
     } finally {
       finish();
     }
@@ -167,14 +167,14 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
           aria-labelledby="account-login-title"
           onSubmit={submitLogin}
         >
-          <h2 id="account-login-title">{strings.accountLoginTitle}</h2>
-          <p className="account-login-hint">{strings.accountLoginSubtitle}</p>
-          <p className="account-login-default-hint">{strings.accountsDefaultHint}</p>
+          <h2 id="account-login-title">{strings.sessionAccountLoginTitle}</h2>
+          <p className="account-login-hint">{strings.sessionAccountLoginSubtitle}</p>
+          <p className="account-login-default-hint">{strings.sessionAccountsDefaultHint}</p>
           {errorLine}
           <div className="account-login-fields">
             <label className="account-login-field-label">
               <span>
-                {strings.accountFieldLogin} <RequiredStar />
+                {strings.sessionAccountFieldLogin} <RequiredStar />
               </span>
               {loading || accounts.length > 0 ? (
                 <select
@@ -184,7 +184,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
                   disabled={loading || submitting}
                   onChange={(e) => setLoginCode(e.target.value)}
                 >
-                  <option value="">{loading ? '…' : strings.accountPickerPlaceholder}</option>
+                  <option value="">{loading ? '…' : strings.sessionAccountPickerPlaceholder}</option>
                   {accounts.map((account) => (
                     <option key={account.id} value={account.loginCode}>
                       {`${account.displayName} (${account.loginCode})`}
@@ -204,7 +204,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
             </label>
             <label className="account-login-field-label">
               <span>
-                {strings.accountFieldPin} <RequiredStar />
+                {strings.sessionAccountFieldPin} <RequiredStar />
               </span>
               <input
                 type="password"
@@ -216,7 +216,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
           </div>
           <div className="account-login-actions">
             <button type="submit" className="primary-btn" disabled={submitting || loading}>
-              {submitting ? '…' : strings.accountLoginSubmit}
+              {submitting ? '…' : strings.sessionAccountLoginSubmit}
             </button>
           </div>
         </form>
@@ -229,13 +229,13 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
           aria-labelledby="account-pin-change-title"
           onSubmit={submitPinChange}
         >
-          <h2 id="account-pin-change-title">{strings.accountPinChangeTitle}</h2>
-          <p className="account-login-hint">{strings.accountPinChangeSubtitle}</p>
+          <h2 id="account-pin-change-title">{strings.sessionAccountPinChangeTitle}</h2>
+          <p className="account-login-hint">{strings.sessionAccountPinChangeSubtitle}</p>
           {errorLine}
           <div className="account-login-fields">
             <label className="account-login-field-label">
               <span>
-                {strings.accountPinChangeNew} <RequiredStar />
+                {strings.sessionAccountPinChangeNew} <RequiredStar />
               </span>
               <input
                 type="password"
@@ -246,7 +246,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
             </label>
             <label className="account-login-field-label">
               <span>
-                {strings.accountPinChangeConfirm} <RequiredStar />
+                {strings.sessionAccountPinChangeConfirm} <RequiredStar />
               </span>
               <input
                 type="password"
@@ -258,7 +258,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
           </div>
           <div className="account-login-actions">
             <button type="submit" className="primary-btn" disabled={submitting}>
-              {submitting ? '…' : strings.accountPinChangeSubmit}
+              {submitting ? '…' : strings.sessionAccountPinChangeSubmit}
             </button>
           </div>
         </form>

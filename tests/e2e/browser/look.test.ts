@@ -183,8 +183,8 @@ describe('the look of the frame', () => {
     const picker = card.locator('select.account-login-select');
     await expect.poll(() => picker.locator('option').count(), { message: 'the login picker lists the accounts' }).toBeGreaterThan(1);
     await picker.selectOption({ index: 1 });
-    await card.getByLabel(ar.accountFieldPin).fill('9999');
-    await card.getByRole('button', { name: ar.accountLoginSubmit }).click();
+    await card.getByLabel(ar.sessionAccountFieldPin).fill('9999');
+    await card.getByRole('button', { name: ar.sessionAccountLoginSubmit }).click();
     const alert = card.getByRole('alert');
     await expect.poll(() => alert.innerText(), { message: 'the refusal is shown' }).toBe('PIN incorrect.');
 

@@ -52,10 +52,14 @@ describe('dashboard string tables by area', () => {
   });
 
   it.each([
+    ['accounts', 'accounts'],
     ['frame', 'frame'],
     ['goods', 'goods'],
+    ['home', 'home'],
     ['parts', 'parts'],
     ['repairs', 'repairs'],
+    ['session', 'session'],
+    ['settings', 'settings'],
   ])('starts every key of the area %s with "%s"', (area, prefix) => {
     const keys = Object.keys(areaTables.get(area)?.ar ?? {});
     expect(keys.length).toBeGreaterThan(0);
@@ -144,16 +148,16 @@ describe('dashboardStrings construction', () => {
     ['the French export notice', fr.frameExportSuccessMessage('tolvane-repairs-2026-03-14.xlsx'),
       'Export réussi.\n\nFichier : tolvane-repairs-2026-03-14.xlsx'],
     ['the Arabic export notice', ar.frameExportSuccessMessage('a.xlsx'), 'تم التصدير بنجاح.\n\nالملف: a.xlsx'],
-    ['the French saved-backup notice', fr.dbBackupExportSuccess('C:\\b.tvb'), 'Sauvegarde enregistree :\nC:\\b.tvb'],
-    ['the external copy (folder first, then hours)', fr.dbBackupExternalOk('E:\\Copies', 30),
+    ['the French saved-backup notice', fr.settingsDbBackupExportSuccess('C:\\b.tvb'), 'Sauvegarde enregistree :\nC:\\b.tvb'],
+    ['the external copy (folder first, then hours)', fr.settingsDbBackupExternalOk('E:\\Copies', 30),
       'Copie externe il y a 30 h dans : E:\\Copies'],
-    ['the French update offer', fr.updateAvailableLabel('0.3.37', '0.4.0'), '0.3.37 → 0.4.0 disponible'],
+    ['the French update offer', fr.settingsUpdateAvailableLabel('0.3.37', '0.4.0'), '0.3.37 → 0.4.0 disponible'],
     ['the French account pages', fr.accountsPaginationTemplate(1, 25, 1234), '1-25 sur 1\u202F234 comptes (25 / page)'],
     ['the Spanish account pages', es.accountsPaginationTemplate(26, 50, 60), 'Mostrando 26-50 de 60 cuentas (25/pág.)'],
-    ['the French store-profile failure', fr.storeProfileLoadError('disque plein'),
+    ['the French store-profile failure', fr.settingsStoreProfileLoadError('disque plein'),
       'Impossible de charger le profil du magasin (disque plein). Le formulaire n\'est pas affiché : rempli à vide, un enregistrement effacerait vos informations. Réessayez.'],
-    ['the French login hint', fr.accountsDefaultHint, `Defaut : admin / PIN ${builtInDefaultPin}`],
-    ['the French forbidden PIN', fr.accountPinChangeForbidden, `Le PIN ${builtInDefaultPin} n est plus autorise`],
+    ['the French login hint', fr.sessionAccountsDefaultHint, `Defaut : admin / PIN ${builtInDefaultPin}`],
+    ['the French forbidden PIN', fr.sessionAccountPinChangeForbidden, `Le PIN ${builtInDefaultPin} n est plus autorise`],
     ['the section not built yet, in the four languages',
       [ar, fr, en, es].map((table) => table.frameSectionNotAvailableYet).join('|'),
       'هذا القسم غير متوفر بعد.|Cette section n\'est pas encore disponible.|This section is not available yet.|Esta sección aún no está disponible.'],
@@ -172,6 +176,6 @@ describe('dashboardStrings construction', () => {
 
   it('names a four-character default PIN', () => {
     expect(builtInDefaultPin).toHaveLength(4);
-    expect(ar.accountPinChangeSubtitle).toBe(`الرمز الافتراضي ${builtInDefaultPin} غير مسموح. اختر رمزًا جديدًا.`);
+    expect(ar.sessionAccountPinChangeSubtitle).toBe(`الرمز الافتراضي ${builtInDefaultPin} غير مسموح. اختر رمزًا جديدًا.`);
   });
 });

@@ -78,8 +78,8 @@ export function AccountEditDialog({ strings, textDir, form, error, onChange, onC
                 <thead>
                   <tr>
                     <th />
-                    <th>{strings.permView}</th>
-                    <th>{strings.permEdit}</th>
+                    <th>{strings.accountsPermView}</th>
+                    <th>{strings.accountsPermEdit}</th>
                   </tr>
                 </thead>
                 <tbody>
@@ -89,7 +89,7 @@ export function AccountEditDialog({ strings, textDir, form, error, onChange, onC
                       <td>
                         <input
                           type="checkbox"
-                          aria-label={`${strings.frameSidebar[id]} — ${strings.permView}`}
+                          aria-label={`${strings.frameSidebar[id]} — ${strings.accountsPermView}`}
                           checked={form.matrix[id].view}
                           onChange={(e) => set('matrix', withRight(form.matrix, id, 'view', e.target.checked))}
                         />
@@ -97,7 +97,7 @@ export function AccountEditDialog({ strings, textDir, form, error, onChange, onC
                       <td>
                         <input
                           type="checkbox"
-                          aria-label={`${strings.frameSidebar[id]} — ${strings.permEdit}`}
+                          aria-label={`${strings.frameSidebar[id]} — ${strings.accountsPermEdit}`}
                           checked={form.matrix[id].edit}
                           disabled={!form.matrix[id].view}
                           onChange={(e) => set('matrix', withRight(form.matrix, id, 'edit', e.target.checked))}

@@ -171,9 +171,9 @@ describe('AccountsAdminPanel', () => {
     await press(fr.accountsEditBtn, within(bodyRows()[0]!));
     const d = dialog();
     const box = (what: string) => d.getByLabelText<HTMLInputElement>(`${fr.frameSidebar.cash} — ${what}`);
-    expect([box(fr.permView).checked, box(fr.permEdit).checked]).toEqual([true, true]);
-    fireEvent.click(box(fr.permView));
-    expect([box(fr.permEdit).checked, box(fr.permEdit).disabled]).toEqual([false, true]);
+    expect([box(fr.accountsPermView).checked, box(fr.accountsPermEdit).checked]).toEqual([true, true]);
+    fireEvent.click(box(fr.accountsPermView));
+    expect([box(fr.accountsPermEdit).checked, box(fr.accountsPermEdit).disabled]).toEqual([false, true]);
     await press(fr.accountsSaveBtn, d);
     await afterSave();
     const payload = lastPayload();
@@ -190,10 +190,10 @@ describe('AccountsAdminPanel', () => {
     const adminSwitch = d.getByRole('switch', { name: fr.accountsAdminToggle });
     fireEvent.click(adminSwitch);
     const boxes = rightsSectionIds.flatMap((id) =>
-      [fr.permView, fr.permEdit].map((w) => d.getByLabelText<HTMLInputElement>(`${fr.frameSidebar[id]} — ${w}`).checked),
+      [fr.accountsPermView, fr.accountsPermEdit].map((w) => d.getByLabelText<HTMLInputElement>(`${fr.frameSidebar[id]} — ${w}`).checked),
     );
     expect(boxes.every(Boolean)).toBe(true);
-    fireEvent.click(d.getByLabelText(`${fr.frameSidebar.home} — ${fr.permView}`));
+    fireEvent.click(d.getByLabelText(`${fr.frameSidebar.home} — ${fr.accountsPermView}`));
     fireEvent.click(adminSwitch);
     await press(fr.accountsSaveBtn, d);
     await afterSave();

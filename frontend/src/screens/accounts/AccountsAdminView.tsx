@@ -38,14 +38,14 @@ export function AccountsAdminView(props: AccountsAdminViewProps) {
       </div>
       <div className="accounts-admin-pin-row">
         <label htmlFor="accounts-admin-pin">
-          {strings.accountFieldPin}
+          {strings.sessionAccountFieldPin}
           <RequiredMark />
         </label>
         <input
           id="accounts-admin-pin"
           type="password"
           autoComplete="current-password"
-          placeholder={strings.accountFieldPin}
+          placeholder={strings.sessionAccountFieldPin}
           aria-label={strings.accountsUnlockHint}
           value={props.pin}
           onChange={(e) => props.onPinChange(e.target.value)}

@@ -43,7 +43,7 @@ export function useAccountsAdmin({ session, strings, onSessionRefresh }: Account
       setPage(1);
     } catch (failure) {
       setAccounts(null);
-      setError(failureText(failure, strings.accountLoginError));
+      setError(failureText(failure, strings.sessionAccountLoginError));
     } finally {
       setBusy(false);
     }
@@ -60,7 +60,7 @@ export function useAccountsAdmin({ session, strings, onSessionRefresh }: Account
 
   const save = (draft: AccountForm) => {
     const missing = collectMissingFields([
-      { label: strings.accountFieldPin, value: pin },
+      { label: strings.sessionAccountFieldPin, value: pin },
       ...(draft.id <= 0 ? [{ label: strings.accountsFieldPinNew, value: draft.pin }] : []),
     ]);
     if (requiredAlert.showMissingFields(missing)) return;
@@ -78,7 +78,7 @@ export function useAccountsAdmin({ session, strings, onSessionRefresh }: Account
         }
         await loadList(operatorPin);
       } catch (failure) {
-        const text = failureText(failure, strings.accountLoginError);
+        const text = failureText(failure, strings.sessionAccountLoginError);
         setError(text);
         setFormError(text);
       }
@@ -105,7 +105,7 @@ export function useAccountsAdmin({ session, strings, onSessionRefresh }: Account
       await dashboardAccountDelete(session.accountId, operatorPin, target.id);
       await loadList(operatorPin);
     } catch (failure) {
-      setError(failureText(failure, strings.accountLoginError));
+      setError(failureText(failure, strings.sessionAccountLoginError));
     } finally {
       setBusy(false);
     }

@@ -47,7 +47,7 @@ beforeEach(() => {
 afterEach(cleanup);
 
 const settle = () => act(async () => {});
-const panel = () => within(screen.getByRole('article', { name: fr.networkTitle }));
+const panel = () => within(screen.getByRole('article', { name: fr.settingsNetworkTitle }));
 const field = (label: string) => panel().getByLabelText<HTMLInputElement>(label);
 const type = (label: string, value: string) => fireEvent.change(field(label), { target: { value } });
 const press = async (name: string) => {
@@ -78,8 +78,8 @@ describe('loading the panel', () => {
     expect(panel().getByText(/^IP locale/).textContent).toBe('IP locale 10.0.0.7:9842');
     expect(panel().getByText('Postes du magasin : 4')).toBeTruthy();
     expect(panel().queryByText(/^Configure/)).toBeNull();
-    expect([field(fr.networkPostNumber).value, field(fr.networkPostLabel).value]).toEqual(['1', '']);
-    expect(panel().queryByLabelText(fr.networkServerIp)).toBeNull();
+    expect([field(fr.settingsNetworkPostNumber).value, field(fr.settingsNetworkPostLabel).value]).toEqual(['1', '']);
+    expect(panel().queryByLabelText(fr.settingsNetworkServerIp)).toBeNull();
     expect(calledNames(bridge.invoke).sort()).toEqual(['network_get_local_ip', 'network_settings_get', 'network_station_info_get']);
     expect(lines()).toEqual([null, null]);
   });
@@ -90,10 +90,10 @@ describe('loading the panel', () => {
 
     expect(panel().getByRole('button', { name: /Client/ }).getAttribute('aria-pressed')).toBe('true');
     expect(panel().getByText('Configure — Client')).toBeTruthy();
-    expect(field(fr.networkServerIp).value).toBe('192.168.1.10');
-    expect(field(fr.networkServerIp).getAttribute('placeholder')).toBe('192.168.1.10');
-    expect(field(fr.networkPostLabel).value).toBe('Atelier');
-    expect(field(fr.networkTokenInput).value).toBe('');
+    expect(field(fr.settingsNetworkServerIp).value).toBe('192.168.1.10');
+    expect(field(fr.settingsNetworkServerIp).getAttribute('placeholder')).toBe('192.168.1.10');
+    expect(field(fr.settingsNetworkPostLabel).value).toBe('Atelier');
+    expect(field(fr.settingsNetworkTokenInput).value).toBe('');
     expect(shownToken()).toBeNull();
     expect(calledNames(bridge.invoke)).not.toContain('network_shared_token_get');
   });
@@ -113,14 +113,14 @@ describe('loading the panel', () => {
     expect(calledNames(bridge.invoke)).toEqual([]);
 
     await setActive(true);
-    type(fr.networkPostLabel, 'Brouillon');
+    type(fr.settingsNetworkPostLabel, 'Brouillon');
     await setActive(false);
     await setActive(true);
-    expect(field(fr.networkPostLabel).value).toBe('Atelier');
-    type(fr.networkPostLabel, 'Brouillon');
+    expect(field(fr.settingsNetworkPostLabel).value).toBe('Atelier');
+    type(fr.settingsNetworkPostLabel, 'Brouillon');
     await press('Actualiser');
 
-    expect(field(fr.networkPostLabel).value).toBe('Atelier');
+    expect(field(fr.settingsNetworkPostLabel).value).toBe('Atelier');
     expect(calledNames(bridge.invoke).filter((cmd) => cmd === 'network_settings_get')).toHaveLength(3);
   });
 });
@@ -129,13 +129,13 @@ describe('the fields', () => {
   it('takes an address and a station name as text, and clamps the station number to the count', async () => {
     station(client);
     await renderPanel();
-    type(fr.networkServerIp, '192.168.1.10');
-    type(fr.networkPostLabel, 'Caisse');
-    expect([field(fr.networkServerIp).value, field(fr.networkPostLabel).value]).toEqual(['192.168.1.10', 'Caisse']);
+    type(fr.settingsNetworkServerIp, '192.168.1.10');
+    type(fr.settingsNetworkPostLabel, 'Caisse');
+    expect([field(fr.settingsNetworkServerIp).value, field(fr.settingsNetworkPostLabel).value]).toEqual(['192.168.1.10', 'Caisse']);
 
     for (const [typed, number] of [['9', '4'], ['0', '1'], ['', '1'], ['3', '3']] as const) {
-      type(fr.networkPostNumber, typed);
-      expect(field(fr.networkPostNumber).value, typed).toBe(number);
+      type(fr.settingsNetworkPostNumber, typed);
+      expect(field(fr.settingsNetworkPostNumber).value, typed).toBe(number);
     }
   });
 });
@@ -148,8 +148,8 @@ describe('the connection test of a client', () => {
   ])('with %s shows its line', async (_, reply, shown) => {
     station(client, { network_test_connection: reply });
     await renderPanel();
-    type(fr.networkServerIp, ' 192.168.1.10 ');
-    await press(fr.networkTest);
+    type(fr.settingsNetworkServerIp, ' 192.168.1.10 ');
+    await press(fr.settingsNetworkTest);
 
     expect(lines()).toEqual(shown);
     expect(argsOf(bridge.invoke, 'network_test_connection')).toEqual([{ serverHost: '192.168.1.10', serverPort: 9842 }]);
@@ -158,21 +158,21 @@ describe('the connection test of a client', () => {
   it("shows the count and name that the server announced, and sends the token as typed", async () => {
     station(client, { network_test_connection: { ok: true, shopName: 'Atelier Nour', postCount: 6, serverIp: null } });
     await renderPanel();
-    type(fr.networkTokenInput, ' 3F9A 1C7E ');
-    await press(fr.networkTest);
+    type(fr.settingsNetworkTokenInput, ' 3F9A 1C7E ');
+    await press(fr.settingsNetworkTest);
 
     expect(argsOf(bridge.invoke, 'network_test_connection')).toEqual([
       { serverHost: '192.168.1.10', serverPort: 9842, sharedToken: ' 3F9A 1C7E ' },
     ]);
     const announced = panel().getAllByRole('term')[0]?.closest('dl');
-    expect(announced?.textContent).toBe(`${fr.networkStationCount}6${fr.networkShopName}Atelier Nour`);
+    expect(announced?.textContent).toBe(`${fr.settingsNetworkStationCount}6${fr.settingsNetworkShopName}Atelier Nour`);
     expect(panel().getByText('Postes du magasin : 6')).toBeTruthy();
   });
 
   it('puts a failure of the command in the error line', async () => {
     station(client, { network_test_connection: { reject: 'Jeton réseau absent : saisissez le jeton du poste serveur.' } });
     await renderPanel();
-    await press(fr.networkTest);
+    await press(fr.settingsNetworkTest);
     expect(lines()).toEqual(['Jeton réseau absent : saisissez le jeton du poste serveur.', null]);
   });
 });
@@ -181,8 +181,8 @@ describe('saving', () => {
   it('asks a client for its address and calls nothing without one', async () => {
     station(client);
     await renderPanel();
-    type(fr.networkServerIp, '   ');
-    await press(fr.networkSave);
+    type(fr.settingsNetworkServerIp, '   ');
+    await press(fr.settingsNetworkSave);
 
     expect(lines()).toEqual(['Adresse IP du serveur requise.', null]);
     expect(calledNames(bridge.invoke)).not.toContain('network_test_connection');
@@ -192,7 +192,7 @@ describe('saving', () => {
   it('does not save a client whose server says no', async () => {
     station(client, { network_test_connection: { ok: false, shopName: null, postCount: 1, serverIp: null } });
     await renderPanel();
-    await press(fr.networkSave);
+    await press(fr.settingsNetworkSave);
 
     expect(lines()).toEqual(['Serveur injoignable. Vérifiez l’IP, le port et que le poste serveur est ouvert.', null]);
     expect(saves()).toEqual([]);
@@ -201,9 +201,9 @@ describe('saving', () => {
   it("saves a client with its typed token and the server's count and name, then forgets the token", async () => {
     station(client, { network_test_connection: { ok: true, shopName: 'Atelier Nour', postCount: 5, serverIp: null } });
     await renderPanel();
-    type(fr.networkTokenInput, TOKEN.toUpperCase());
-    type(fr.networkPostLabel, ' Caisse ');
-    await press(fr.networkSave);
+    type(fr.settingsNetworkTokenInput, TOKEN.toUpperCase());
+    type(fr.settingsNetworkPostLabel, ' Caisse ');
+    await press(fr.settingsNetworkSave);
 
     expect(saves()).toEqual([
       {
@@ -218,8 +218,8 @@ describe('saving', () => {
       },
     ]);
     expect(lines()).toEqual([null, 'Configuration reseau enregistree.']);
-    expect(field(fr.networkTokenInput).value).toBe('');
-    expect(field(fr.networkPostLabel).value).toBe('Caisse');
+    expect(field(fr.settingsNetworkTokenInput).value).toBe('');
+    expect(field(fr.settingsNetworkPostLabel).value).toBe('Caisse');
   });
 
   it.each([
@@ -228,7 +228,7 @@ describe('saving', () => {
   ])('saves a server for %s with its own address and the port it loaded', async (_, isAdmin, values) => {
     station(server);
     await renderPanel({ isAdmin });
-    await press(fr.networkSave);
+    await press(fr.settingsNetworkSave);
 
     expect(saves()).toEqual([
       { mode: 'server', serverHost: '10.0.0.7', serverPort: 9900, postNumber: 1, postLabel: 'Caisse', ...values },
@@ -238,11 +238,11 @@ describe('saving', () => {
   it("keeps the form and shows the back end's refusal", async () => {
     station(fresh, { network_settings_save: { reject: 'Numéro de poste invalide (1 à 1).' } });
     await renderPanel();
-    type(fr.networkPostLabel, 'Comptoir');
-    await press(fr.networkSave);
+    type(fr.settingsNetworkPostLabel, 'Comptoir');
+    await press(fr.settingsNetworkSave);
 
     expect(lines()).toEqual(['Numéro de poste invalide (1 à 1).', null]);
-    expect(field(fr.networkPostLabel).value).toBe('Comptoir');
+    expect(field(fr.settingsNetworkPostLabel).value).toBe('Comptoir');
   });
 });
 
@@ -267,7 +267,7 @@ describe("the server's station values for its administrator", () => {
     await renderPanel({ isAdmin });
 
     expect(shownToken()).toBeNull();
-    expect(panel().queryByRole('button', { name: fr.networkTokenNew })).toBeNull();
+    expect(panel().queryByRole('button', { name: fr.settingsNetworkTokenNew })).toBeNull();
     expect(calledNames(bridge.invoke)).not.toContain('network_shared_token_get');
   });
 
@@ -275,7 +275,7 @@ describe("the server's station values for its administrator", () => {
     station(server, { network_shared_token_get: null });
     await renderPanel({ isAdmin: true });
     expect(shownToken()).toBeNull();
-    expect(panel().getByText(fr.networkTokenNone)).toBeTruthy();
+    expect(panel().getByText(fr.settingsNetworkTokenNone)).toBeTruthy();
   });
 
   it("shows the getter's refusal in the error line", async () => {
@@ -290,7 +290,7 @@ describe("the server's station values for its administrator", () => {
     vi.stubGlobal('navigator', { ...navigator, clipboard: { writeText } });
     station(server);
     await renderPanel({ isAdmin: true });
-    await press(fr.networkTokenCopy);
+    await press(fr.settingsNetworkTokenCopy);
 
     expect(writeText.mock.calls).toEqual([[TOKEN]]);
     expect(lines()).toEqual([null, 'Jeton copié.']);
@@ -304,10 +304,10 @@ describe("the server's station values for its administrator", () => {
     document.execCommand = execCommand;
     station(server);
     await renderPanel({ isAdmin: true });
-    await press(fr.networkTokenCopy);
+    await press(fr.settingsNetworkTokenCopy);
 
     expect(execCommand.mock.calls).toEqual([['copy']]);
-    expect(lines()).toEqual([fr.networkTokenCopyFailed, null]);
+    expect(lines()).toEqual([fr.settingsNetworkTokenCopyFailed, null]);
     document.execCommand = before;
     vi.unstubAllGlobals();
   });
@@ -315,39 +315,39 @@ describe("the server's station values for its administrator", () => {
   it('draws a new token only once confirmed, sending the stored settings back', async () => {
     station(server);
     await renderPanel({ isAdmin: true });
-    type(fr.networkPostLabel, 'Pas enregistré');
+    type(fr.settingsNetworkPostLabel, 'Pas enregistré');
 
-    await press(fr.networkTokenNew);
-    const confirm = screen.getByRole('dialog', { name: fr.networkTokenNewTitle });
-    expect(within(confirm).getByText(fr.networkTokenNewMessage)).toBeTruthy();
+    await press(fr.settingsNetworkTokenNew);
+    const confirm = screen.getByRole('dialog', { name: fr.settingsNetworkTokenNewTitle });
+    expect(within(confirm).getByText(fr.settingsNetworkTokenNewMessage)).toBeTruthy();
     fireEvent.click(within(confirm).getAllByRole('button', { name: fr.frameCancel })[1]!);
     await settle();
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(saves()).toEqual([]);
 
-    await press(fr.networkTokenNew);
-    fireEvent.click(screen.getByRole('button', { name: fr.networkTokenNewConfirm }));
+    await press(fr.settingsNetworkTokenNew);
+    fireEvent.click(screen.getByRole('button', { name: fr.settingsNetworkTokenNewConfirm }));
     await settle();
 
     expect(saves()).toEqual([
       { mode: 'server', serverHost: '10.0.0.7', serverPort: 9900, postNumber: 1, postLabel: 'Caisse', newSharedToken: true },
     ]);
     expect([...(shownToken()?.children ?? [])].map((g) => g.textContent).join('')).toBe(NEW_TOKEN);
-    expect(lines()).toEqual([null, fr.networkTokenNewDone]);
+    expect(lines()).toEqual([null, fr.settingsNetworkTokenNewDone]);
   });
 
   it('edits the station count within 1..255, and the station number follows it', async () => {
     station(server);
     await renderPanel({ isAdmin: true });
-    expect([field(fr.networkStationCount).value, field(fr.networkShopName).value]).toEqual(['4', 'Atelier Nour']);
+    expect([field(fr.settingsNetworkStationCount).value, field(fr.settingsNetworkShopName).value]).toEqual(['4', 'Atelier Nour']);
 
-    type(fr.networkStationCount, '300');
-    expect(field(fr.networkStationCount).value).toBe('255');
-    type(fr.networkStationCount, '6');
-    type(fr.networkPostNumber, '9');
-    expect(field(fr.networkPostNumber).value).toBe('6');
-    type(fr.networkShopName, '  ');
-    await press(fr.networkSave);
+    type(fr.settingsNetworkStationCount, '300');
+    expect(field(fr.settingsNetworkStationCount).value).toBe('255');
+    type(fr.settingsNetworkStationCount, '6');
+    type(fr.settingsNetworkPostNumber, '9');
+    expect(field(fr.settingsNetworkPostNumber).value).toBe('6');
+    type(fr.settingsNetworkShopName, '  ');
+    await press(fr.settingsNetworkSave);
 
     expect(saves()).toEqual([
       { mode: 'server', serverHost: '10.0.0.7', serverPort: 9900, postNumber: 6, postLabel: 'Caisse', stationCount: 6, shopName: '' },

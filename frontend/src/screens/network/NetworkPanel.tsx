@@ -22,9 +22,9 @@ export function NetworkPanel({ strings, textDir, active, isAdmin }: NetworkPanel
       <NetworkPanelView strings={strings} textDir={textDir} panel={panel} />
       <ConfirmModal
         open={panel.confirmingNewToken}
-        title={strings.networkTokenNewTitle}
-        message={strings.networkTokenNewMessage}
-        confirmLabel={strings.networkTokenNewConfirm}
+        title={strings.settingsNetworkTokenNewTitle}
+        message={strings.settingsNetworkTokenNewMessage}
+        confirmLabel={strings.settingsNetworkTokenNewConfirm}
         cancelLabel={strings.frameCancel}
         onConfirm={panel.drawNewToken}
         onClose={panel.cancelNewToken}

@@ -17,28 +17,28 @@ export function NetworkPanelView({ strings, textDir, panel }: NetworkPanelViewPr
   const { form, loaded, busy, health } = panel;
   const client = form.mode === 'client';
   return (
-    <article className="network-panel" dir={textDir} aria-label={strings.networkTitle}>
+    <article className="network-panel" dir={textDir} aria-label={strings.settingsNetworkTitle}>
       <header className="network-panel-head">
         <span className="settings-row-icon">
           <Network size={16} strokeWidth={2.3} aria-hidden="true" />
         </span>
         <div className="settings-row-text">
-          <h3>{strings.networkTitle}</h3>
-          <p>{strings.networkStationsLine(panel.limit)}</p>
+          <h3>{strings.settingsNetworkTitle}</h3>
+          <p>{strings.settingsNetworkStationsLine(panel.limit)}</p>
         </div>
         <button type="button" className="secondary-btn" disabled={busy} onClick={panel.refresh}>
           <RefreshCw size={14} aria-hidden="true" />
-          {strings.networkRefresh}
+          {strings.settingsNetworkRefresh}
         </button>
       </header>
 
       {loaded?.configured === true && (
         <p className="network-panel-status">
-          {strings.networkConfigured} — {loaded.mode === 'client' ? fixed.modeClient : fixed.modeServer}
+          {strings.settingsNetworkConfigured} — {loaded.mode === 'client' ? fixed.modeClient : fixed.modeServer}
         </p>
       )}
 
-      <div className="network-panel-modes" role="group" aria-label={strings.networkTitle}>
+      <div className="network-panel-modes" role="group" aria-label={strings.settingsNetworkTitle}>
         <button
           type="button"
           className={client ? 'network-mode' : 'network-mode network-mode--active'}
@@ -46,7 +46,7 @@ export function NetworkPanelView({ strings, textDir, panel }: NetworkPanelViewPr
           onClick={() => panel.setMode('server')}
         >
           <Server size={16} aria-hidden="true" />
-          {strings.networkServer}
+          {strings.settingsNetworkServer}
         </button>
         <button
           type="button"
@@ -55,7 +55,7 @@ export function NetworkPanelView({ strings, textDir, panel }: NetworkPanelViewPr
           onClick={() => panel.setMode('client')}
         >
           <Wifi size={16} aria-hidden="true" />
-          {strings.networkClient}
+          {strings.settingsNetworkClient}
         </button>
       </div>
 
@@ -70,7 +70,7 @@ export function NetworkPanelView({ strings, textDir, panel }: NetworkPanelViewPr
 
       <div className="network-panel-fields">
         {client && (
-          <Field label={strings.networkServerIp}>
+          <Field label={strings.settingsNetworkServerIp}>
             <input
               type="text"
               dir="ltr"
@@ -80,7 +80,7 @@ export function NetworkPanelView({ strings, textDir, panel }: NetworkPanelViewPr
             />
           </Field>
         )}
-        <Field label={strings.networkPostNumber}>
+        <Field label={strings.settingsNetworkPostNumber}>
           <NumberField
             min={1}
             max={panel.limit}
@@ -88,18 +88,18 @@ export function NetworkPanelView({ strings, textDir, panel }: NetworkPanelViewPr
             onChange={(event) => panel.setPostNumberText(event.target.value)}
           />
         </Field>
-        <Field label={strings.networkPostLabel}>
+        <Field label={strings.settingsNetworkPostLabel}>
           <input
             type="text"
             dir="auto"
             value={form.postLabel}
-            placeholder={strings.networkPostLabel}
+            placeholder={strings.settingsNetworkPostLabel}
             onChange={(event) => panel.setPostLabel(event.target.value)}
           />
         </Field>
         {panel.editsCount && (
           <>
-            <Field label={strings.networkStationCount}>
+            <Field label={strings.settingsNetworkStationCount}>
               <NumberField
                 min={1}
                 max={STATION_COUNT_MAX}
@@ -107,7 +107,7 @@ export function NetworkPanelView({ strings, textDir, panel }: NetworkPanelViewPr
                 onChange={(event) => panel.setStationCountText(event.target.value)}
               />
             </Field>
-            <Field label={strings.networkShopName}>
+            <Field label={strings.settingsNetworkShopName}>
               <input
                 type="text"
                 dir="auto"
@@ -118,7 +118,7 @@ export function NetworkPanelView({ strings, textDir, panel }: NetworkPanelViewPr
           </>
         )}
         {client && (
-          <Field label={strings.networkTokenInput} hint={strings.networkTokenInputHint} className="network-panel-wide">
+          <Field label={strings.settingsNetworkTokenInput} hint={strings.settingsNetworkTokenInputHint} className="network-panel-wide">
             <input
               type="text"
               dir="ltr"
@@ -136,11 +136,11 @@ export function NetworkPanelView({ strings, textDir, panel }: NetworkPanelViewPr
       {client && health !== null && (
         <dl className="network-panel-announced">
           <div>
-            <dt>{strings.networkStationCount}</dt>
+            <dt>{strings.settingsNetworkStationCount}</dt>
             <dd>{health.postCount}</dd>
           </div>
           <div>
-            <dt>{strings.networkShopName}</dt>
+            <dt>{strings.settingsNetworkShopName}</dt>
             <dd>
               <bdi>{health.shopName ?? '—'}</bdi>
             </dd>
@@ -149,15 +149,15 @@ export function NetworkPanelView({ strings, textDir, panel }: NetworkPanelViewPr
       )}
 
       {panel.showsToken && panel.token !== undefined && (
-        <section className="network-token" aria-label={strings.networkTokenTitle}>
+        <section className="network-token" aria-label={strings.settingsNetworkTokenTitle}>
           <h4>
-            <KeyRound size={14} aria-hidden="true" /> {strings.networkTokenTitle}
+            <KeyRound size={14} aria-hidden="true" /> {strings.settingsNetworkTokenTitle}
           </h4>
           {panel.token === null ? (
-            <p className="network-token-none">{strings.networkTokenNone}</p>
+            <p className="network-token-none">{strings.settingsNetworkTokenNone}</p>
           ) : (
             <>
-              <p className="network-token-hint">{strings.networkTokenHint}</p>
+              <p className="network-token-hint">{strings.settingsNetworkTokenHint}</p>
               <div className="network-token-row">
                 <code className="network-token-value" dir="ltr" data-testid="network-token">
                   {tokenGroups(panel.token).map((group, index) => (
@@ -166,13 +166,13 @@ export function NetworkPanelView({ strings, textDir, panel }: NetworkPanelViewPr
                 </code>
                 <button type="button" className="secondary-btn" onClick={panel.copyToken}>
                   <Copy size={14} aria-hidden="true" />
-                  {strings.networkTokenCopy}
+                  {strings.settingsNetworkTokenCopy}
                 </button>
               </div>
             </>
           )}
           <button type="button" className="secondary-btn network-token-new" disabled={busy} onClick={panel.askNewToken}>
-            {strings.networkTokenNew}
+            {strings.settingsNetworkTokenNew}
           </button>
         </section>
       )}
@@ -191,11 +191,11 @@ export function NetworkPanelView({ strings, textDir, panel }: NetworkPanelViewPr
       <div className="network-panel-actions">
         {client && (
           <button type="button" className="secondary-btn" disabled={busy} onClick={panel.test}>
-            {strings.networkTest}
+            {strings.settingsNetworkTest}
           </button>
         )}
         <button type="button" className="primary-btn" disabled={busy} onClick={panel.save}>
-          {strings.networkSave}
+          {strings.settingsNetworkSave}
         </button>
       </div>
     </article>

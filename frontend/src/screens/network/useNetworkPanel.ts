@@ -80,7 +80,7 @@ export function useNetworkPanel({ strings, active, isAdmin }: NetworkPanelOption
   const serverStation = loaded?.mode === 'server';
   const editsCount = isAdmin && form.mode === 'server';
   const limit = panelStationLimit({ form, editsCount, storedCount: info?.stationCount ?? null, health });
-  const fail = (failure: unknown) => setError(failureText(failure, strings.networkUnavailable));
+  const fail = (failure: unknown) => setError(failureText(failure, strings.settingsNetworkUnavailable));
 
   /** The station values and, for the administrator of a server, its token. */
   const readStationValues = async (settings: NetworkSettingsDto, own: number) => {
@@ -183,7 +183,7 @@ export function useNetworkPanel({ strings, active, isAdmin }: NetworkPanelOption
             return;
           }
         }
-        await store(panelSavePayload({ form, localIp, editsCount, health: reply }), strings.networkSaved);
+        await store(panelSavePayload({ form, localIp, editsCount, health: reply }), strings.settingsNetworkSaved);
       } catch (failure) {
         fail(failure);
       }
@@ -196,7 +196,7 @@ export function useNetworkPanel({ strings, active, isAdmin }: NetworkPanelOption
       setError('');
       setSuccess('');
       try {
-        await store(newTokenPayload(loaded, localIp), strings.networkTokenNewDone);
+        await store(newTokenPayload(loaded, localIp), strings.settingsNetworkTokenNewDone);
       } catch (failure) {
         fail(failure);
       }
@@ -207,8 +207,8 @@ export function useNetworkPanel({ strings, active, isAdmin }: NetworkPanelOption
     if (typeof token !== 'string') return;
     setError('');
     setSuccess('');
-    if (await copyToClipboard(token)) setSuccess(strings.networkTokenCopied);
-    else setError(strings.networkTokenCopyFailed);
+    if (await copyToClipboard(token)) setSuccess(strings.settingsNetworkTokenCopied);
+    else setError(strings.settingsNetworkTokenCopyFailed);
   };
 
   return {

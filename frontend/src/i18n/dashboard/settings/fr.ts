@@ -8,146 +8,146 @@ export const fr: typeof ar = {
   // Settings section frame: tabs, night mode, language
   settingsCardAria: 'Parametres d’affichage',
   settingsGeneralTitle: 'Parametres generaux',
-  nightTitle: 'Mode nuit',
-  nightDesc: 'Interface style verre avec eclairage discret',
-  nightSwitchAria: 'Basculer le mode nuit',
-  langTitle: 'Langue',
-  langDesc: 'Choisissez la langue de l’interface (enregistree sur cet appareil)',
-  langChipAr: 'العربية',
-  langChipFr: 'Francais',
-  langChipEn: 'English',
-  langChipEs: 'Español',
+  settingsNightTitle: 'Mode nuit',
+  settingsNightDesc: 'Interface style verre avec eclairage discret',
+  settingsNightSwitchAria: 'Basculer le mode nuit',
+  settingsLangTitle: 'Langue',
+  settingsLangDesc: 'Choisissez la langue de l’interface (enregistree sur cet appareil)',
+  settingsLangChipAr: 'العربية',
+  settingsLangChipFr: 'Francais',
+  settingsLangChipEn: 'English',
+  settingsLangChipEs: 'Español',
   settingsTabGeneral: 'General',
   settingsTabAccounts: 'Comptes et acces',
 
   // Backup panel of the settings section
-  dbBackupTitle: 'Sauvegarde de la base',
-  dbBackupDesc:
+  settingsDbBackupTitle: 'Sauvegarde de la base',
+  settingsDbBackupDesc:
     'Export chiffre portable (.tvb) — restaurable apres MAJ ou sur un autre PC. Import accepte .tvb ou ancien .db.',
-  dbBackupExportBtn: 'Exporter (.tvb)',
-  dbBackupImportBtn: 'Importer',
-  dbBackupImportConfirm:
+  settingsDbBackupExportBtn: 'Exporter (.tvb)',
+  settingsDbBackupImportBtn: 'Importer',
+  settingsDbBackupImportConfirm:
     'Toutes les donnees actuelles seront remplacees par le contenu du fichier de sauvegarde. Continuer ?',
-  dbBackupExportSuccess: (path: string) =>
+  settingsDbBackupExportSuccess: (path: string) =>
     `Sauvegarde enregistree :\n${path}`,
-  dbBackupImportSuccess: 'Base de donnees restauree avec succes.',
-  dbBackupExportError: 'Impossible d exporter la base. Reessayez.',
-  dbBackupImportError: 'Import impossible. Verifiez le fichier (.tvb ou .db) et reessayez.',
-  dbBackupHealthNone: 'ATTENTION : aucune sauvegarde n existe — vos donnees ne sont pas protegees.',
-  dbBackupHealthStale: (hours: number) =>
+  settingsDbBackupImportSuccess: 'Base de donnees restauree avec succes.',
+  settingsDbBackupExportError: 'Impossible d exporter la base. Reessayez.',
+  settingsDbBackupImportError: 'Import impossible. Verifiez le fichier (.tvb ou .db) et reessayez.',
+  settingsDbBackupHealthNone: 'ATTENTION : aucune sauvegarde n existe — vos donnees ne sont pas protegees.',
+  settingsDbBackupHealthStale: (hours: number) =>
     `ATTENTION : derniere sauvegarde il y a ${formatInteger(hours)} h — verifiez l espace disque.`,
-  dbBackupHealthOk: (hours: number) =>
+  settingsDbBackupHealthOk: (hours: number) =>
     `Derniere sauvegarde il y a ${formatInteger(hours)} h.`,
-  dbBackupExternalTitle: 'Copie hors du disque C:',
-  dbBackupExternalDesc:
+  settingsDbBackupExternalTitle: 'Copie hors du disque C:',
+  settingsDbBackupExternalDesc:
     'Choisissez un disque externe, une cle USB ou un dossier reseau. Sans lui, toutes les sauvegardes restent sur le meme disque que la base : une seule panne les emporte toutes.',
-  dbBackupExternalNone:
+  settingsDbBackupExternalNone:
     'ATTENTION : aucun dossier externe — toutes les copies sont sur le meme disque que la base.',
-  dbBackupExternalSameDisk:
+  settingsDbBackupExternalSameDisk:
     'ATTENTION : le dossier choisi est sur le meme disque — il ne protege ni d une panne, ni d un rancongiciel, ni d un vol.',
-  dbBackupExternalUnreachable: (dir: string) =>
+  settingsDbBackupExternalUnreachable: (dir: string) =>
     `ATTENTION : dossier injoignable actuellement : ${dir} — verifiez que le support est branche.`,
-  dbBackupExternalOk: (dir: string, hours: number) =>
+  settingsDbBackupExternalOk: (dir: string, hours: number) =>
     `Copie externe il y a ${formatInteger(hours)} h dans : ${dir}`,
-  dbBackupExternalNever: (dir: string) =>
+  settingsDbBackupExternalNever: (dir: string) =>
     `ATTENTION : aucune copie produite pour l instant dans : ${dir}`,
-  dbBackupExternalChooseBtn: 'Choisir un dossier',
-  dbBackupExternalClearBtn: 'Retirer',
-  dbBackupExternalSetError: (message: string) =>
+  settingsDbBackupExternalChooseBtn: 'Choisir un dossier',
+  settingsDbBackupExternalClearBtn: 'Retirer',
+  settingsDbBackupExternalSetError: (message: string) =>
     `Dossier inutilisable : ${message}`,
-  dbBackupHealthUnknown:
+  settingsDbBackupHealthUnknown:
     "État des sauvegardes indisponible. Cela ne veut PAS dire qu'elles sont à jour — vérifiez-les.",
-  dbBackupServerManaged: 'Les sauvegardes sont gérées sur le poste serveur. Cet état est celui du serveur.',
+  settingsDbBackupServerManaged: 'Les sauvegardes sont gérées sur le poste serveur. Cet état est celui du serveur.',
 
   // Update panel and the back-up-first dialog
-  updateTitle: 'Mise a jour',
-  updateDesc: 'Verifier et installer une nouvelle version sans perdre vos donnees',
-  updateUnknown: 'Indisponible',
-  updateRefreshAria: 'Verifier les mises a jour',
-  updateUpToDateLabel: (current: string) =>
+  settingsUpdateTitle: 'Mise a jour',
+  settingsUpdateDesc: 'Verifier et installer une nouvelle version sans perdre vos donnees',
+  settingsUpdateUnknown: 'Indisponible',
+  settingsUpdateRefreshAria: 'Verifier les mises a jour',
+  settingsUpdateUpToDateLabel: (current: string) =>
     `Version ${current} — a jour`,
-  updateAvailableLabel: (current: string, next: string) =>
+  settingsUpdateAvailableLabel: (current: string, next: string) =>
     `${current} → ${next} disponible`,
-  updateInstallBtn: 'Installer la mise a jour',
-  updateInstalling: 'Telechargement…',
-  updateInstallError: 'Echec de la mise a jour',
-  updateBackupTitle: 'Sauvegardez vos donnees avant la mise a jour',
-  updateBackupWarning:
+  settingsUpdateInstallBtn: 'Installer la mise a jour',
+  settingsUpdateInstalling: 'Telechargement…',
+  settingsUpdateInstallError: 'Echec de la mise a jour',
+  settingsUpdateBackupTitle: 'Sauvegardez vos donnees avant la mise a jour',
+  settingsUpdateBackupWarning:
     'Avant d installer la mise a jour, enregistrez une copie de vos donnees. Cela vous protege de toute perte.',
-  updateBackupAutoNote:
+  settingsUpdateBackupAutoNote:
     'Une sauvegarde automatique est aussi creee, mais une copie externe est fortement conseillee.',
-  updateBackupInstructionsTitle: 'Comment faire :',
-  updateBackupStep1:
+  settingsUpdateBackupInstructionsTitle: 'Comment faire :',
+  settingsUpdateBackupStep1:
     '1. Cliquez sur « Sauvegarder mes donnees maintenant » et choisissez un emplacement (ex : Documents).',
-  updateBackupStep2: '2. Copiez le fichier obtenu (.tvb) sur une cle USB ou dans le cloud.',
-  updateBackupStep3: '3. Pour restaurer plus tard : Reglages -> Sauvegarde -> Restaurer.',
-  updateBackupNowBtn: 'Sauvegarder mes donnees maintenant',
-  updateBackupSaving: 'Sauvegarde en cours…',
-  updateBackupDoneLabel: (path: string) =>
+  settingsUpdateBackupStep2: '2. Copiez le fichier obtenu (.tvb) sur une cle USB ou dans le cloud.',
+  settingsUpdateBackupStep3: '3. Pour restaurer plus tard : Reglages -> Sauvegarde -> Restaurer.',
+  settingsUpdateBackupNowBtn: 'Sauvegarder mes donnees maintenant',
+  settingsUpdateBackupSaving: 'Sauvegarde en cours…',
+  settingsUpdateBackupDoneLabel: (path: string) =>
     `Sauvegarde enregistree ✓ : ${path}`,
-  updateBackupErrorLabel: 'Echec de la sauvegarde',
-  updateBackupHaveCheckbox: 'J ai deja une sauvegarde recente de mes donnees',
-  updateBackupContinueBtn: 'Installer maintenant',
+  settingsUpdateBackupErrorLabel: 'Echec de la sauvegarde',
+  settingsUpdateBackupHaveCheckbox: 'J ai deja une sauvegarde recente de mes donnees',
+  settingsUpdateBackupContinueBtn: 'Installer maintenant',
 
   // Network panel of the settings section
-  networkUnavailable: 'Indisponible',
-  networkRefresh: 'Actualiser',
-  networkTitle: 'Reseau multi-postes',
-  networkServer: 'Serveur (DB)',
-  networkClient: 'Client',
-  networkServerIp: 'IP serveur',
-  networkPostNumber: 'N° poste',
-  networkPostLabel: 'Nom du poste',
-  networkConfigured: 'Configure',
-  networkSaved: 'Configuration reseau enregistree.',
-  networkTest: 'Tester',
-  networkSave: 'Enregistrer',
+  settingsNetworkUnavailable: 'Indisponible',
+  settingsNetworkRefresh: 'Actualiser',
+  settingsNetworkTitle: 'Reseau multi-postes',
+  settingsNetworkServer: 'Serveur (DB)',
+  settingsNetworkClient: 'Client',
+  settingsNetworkServerIp: 'IP serveur',
+  settingsNetworkPostNumber: 'N° poste',
+  settingsNetworkPostLabel: 'Nom du poste',
+  settingsNetworkConfigured: 'Configure',
+  settingsNetworkSaved: 'Configuration reseau enregistree.',
+  settingsNetworkTest: 'Tester',
+  settingsNetworkSave: 'Enregistrer',
 
   // The station values beside the network settings: the shop's station count and name, and
   // the token that the server station's administrator reads and the clients enter.
-  networkStationsLine: (count: number) =>
+  settingsNetworkStationsLine: (count: number) =>
     `Postes du magasin : ${formatInteger(count)}`,
-  networkStationCount: 'Nombre de postes',
-  networkShopName: 'Nom du magasin',
-  networkTokenTitle: 'Jeton réseau',
-  networkTokenHint: 'À saisir sur chaque poste client.',
-  networkTokenNone: 'Pas encore de jeton : il est créé au premier enregistrement en serveur.',
-  networkTokenCopy: 'Copier',
-  networkTokenCopied: 'Jeton copié.',
-  networkTokenCopyFailed: 'Copie impossible : sélectionnez le jeton et copiez-le à la main.',
-  networkTokenNew: 'Nouveau jeton',
-  networkTokenNewTitle: 'Générer un nouveau jeton ?',
-  networkTokenNewMessage: 'Les postes clients perdront la connexion jusqu’à ce que le nouveau jeton y soit saisi.',
-  networkTokenNewConfirm: 'Générer',
-  networkTokenNewDone: 'Nouveau jeton enregistré : saisissez-le sur chaque poste client.',
-  networkTokenInput: 'Jeton du poste serveur',
-  networkTokenInputHint: 'Laissez vide pour garder le jeton enregistré.',
+  settingsNetworkStationCount: 'Nombre de postes',
+  settingsNetworkShopName: 'Nom du magasin',
+  settingsNetworkTokenTitle: 'Jeton réseau',
+  settingsNetworkTokenHint: 'À saisir sur chaque poste client.',
+  settingsNetworkTokenNone: 'Pas encore de jeton : il est créé au premier enregistrement en serveur.',
+  settingsNetworkTokenCopy: 'Copier',
+  settingsNetworkTokenCopied: 'Jeton copié.',
+  settingsNetworkTokenCopyFailed: 'Copie impossible : sélectionnez le jeton et copiez-le à la main.',
+  settingsNetworkTokenNew: 'Nouveau jeton',
+  settingsNetworkTokenNewTitle: 'Générer un nouveau jeton ?',
+  settingsNetworkTokenNewMessage: 'Les postes clients perdront la connexion jusqu’à ce que le nouveau jeton y soit saisi.',
+  settingsNetworkTokenNewConfirm: 'Générer',
+  settingsNetworkTokenNewDone: 'Nouveau jeton enregistré : saisissez-le sur chaque poste client.',
+  settingsNetworkTokenInput: 'Jeton du poste serveur',
+  settingsNetworkTokenInputHint: 'Laissez vide pour garder le jeton enregistré.',
 
   // Store profile panel of the settings section
-  storeProfileTitle: 'Informations magasin',
-  storeProfileDesc:
+  settingsStoreProfileTitle: 'Informations magasin',
+  settingsStoreProfileDesc:
     'Nom, identifiants fiscaux, adresse, téléphone et logo — utilisés plus tard sur factures, bons et tickets.',
-  storeProfileHint:
+  settingsStoreProfileHint:
     'Enregistré sur cet appareil lorsque vous cliquez sur Enregistrer. Liaison aux documents à venir.',
-  storeProfileSaveBtn: 'Enregistrer',
-  storeProfileSaved: 'Enregistré',
-  storeProfileLoadError: (message: string) =>
+  settingsStoreProfileSaveBtn: 'Enregistrer',
+  settingsStoreProfileSaved: 'Enregistré',
+  settingsStoreProfileLoadError: (message: string) =>
     `Impossible de charger le profil du magasin (${message}). Le formulaire n'est pas affiché : rempli à vide, un enregistrement effacerait vos informations. Réessayez.`,
-  storeProfileRetry: 'Réessayer',
-  storeProfileFieldStoreName: 'Nom du magasin',
-  storeProfileFieldNif: 'NIF',
-  storeProfileFieldRc: 'RC',
-  storeProfileFieldAi: 'AI',
-  storeProfileFieldNis: 'NIS',
-  storeProfileFieldAddress: 'Adresse',
-  storeProfileFieldPhone: 'Téléphone',
-  storeProfileFieldEmail: 'E-mail',
-  storeProfileFieldFax: 'Fax',
-  storeProfileFieldLogo: 'Logo',
-  storeProfilePhStoreName: 'Ex. TechRepair Alger',
-  storeProfileLogoPick: 'Choisir une image',
-  storeProfileLogoRemove: 'Retirer le logo',
-  storeProfileLogoEmpty: 'Aucun logo',
-  storeProfileLogoInvalid: 'Image non valide.',
-  storeProfileLogoTooLarge: 'Image trop volumineuse (max. 2 Mo).',
+  settingsStoreProfileRetry: 'Réessayer',
+  settingsStoreProfileFieldStoreName: 'Nom du magasin',
+  settingsStoreProfileFieldNif: 'NIF',
+  settingsStoreProfileFieldRc: 'RC',
+  settingsStoreProfileFieldAi: 'AI',
+  settingsStoreProfileFieldNis: 'NIS',
+  settingsStoreProfileFieldAddress: 'Adresse',
+  settingsStoreProfileFieldPhone: 'Téléphone',
+  settingsStoreProfileFieldEmail: 'E-mail',
+  settingsStoreProfileFieldFax: 'Fax',
+  settingsStoreProfileFieldLogo: 'Logo',
+  settingsStoreProfilePhStoreName: 'Ex. TechRepair Alger',
+  settingsStoreProfileLogoPick: 'Choisir une image',
+  settingsStoreProfileLogoRemove: 'Retirer le logo',
+  settingsStoreProfileLogoEmpty: 'Aucun logo',
+  settingsStoreProfileLogoInvalid: 'Image non valide.',
+  settingsStoreProfileLogoTooLarge: 'Image trop volumineuse (max. 2 Mo).',
 };
