@@ -14,16 +14,10 @@ import {
   toRepairPayload,
   toRepairRecord,
 } from './shapers';
-import wireText from './wireRecords.json?raw';
+import { wireRecord } from './wireRecordsTesting';
 
 // The keys of the back end's repair record, in its order (wireRecords.json, the back end's own dump).
-function repairWireKeys(): string[] {
-  const wire: unknown = JSON.parse(wireText);
-  if (typeof wire !== 'object' || wire === null || !('records' in wire) || !Array.isArray(wire.records)) return [];
-  const record: unknown = wire.records.find((r: unknown) => typeof r === 'object' && r !== null && 'name' in r && r.name === 'RepairDto');
-  if (typeof record !== 'object' || record === null || !('keys' in record) || !Array.isArray(record.keys)) return [];
-  return record.keys.map((k: unknown) => (typeof k === 'object' && k !== null && 'key' in k ? String(k.key) : ''));
-}
+const repairWireKeys = (): string[] => wireRecord('RepairDto')?.keys.map((k) => k.key) ?? [];
 
 const repairKept = {
   id: 57,

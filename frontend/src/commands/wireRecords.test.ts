@@ -3,73 +3,16 @@ import { describe, expect, it } from 'vitest';
 import type { CommandArgs, CommandName, CommandResult } from './commandMap';
 import { toGoodsPayload, toPartPayload, toRepairPayload } from './shapers';
 import { clientStation, standaloneStation } from './testing';
-import wireText from './wireRecords.json?raw';
+import { type WireRecord, wire, wireRecord } from './wireRecordsTesting';
 
-// The front end's records held key by key against the back end's wire descriptions, as its own
-// program dumps them (tools/wire_records.cpp; a CTest of the back end fails when this copy
-// differs from the program's). Per command the kind of each argument and of the reply; per
-// record its keys in order, each with its kind, whether the back end reads it (required,
-// defaulted or no) and whether it writes it (always, sometimes or never).
+// The front end's records held key by key against the back end's wire descriptions
+// (wireRecordsTesting.ts reads them; a CTest of the back end fails when the copy in
+// wireRecords.json differs from the program's).
 //
 // The tables below give, for every record of the back end, the keys of the front end's type for
 // it, taken from the command map: the type checker holds each table to its type (every key,
 // no other, and a kind that the type allows), and the cases hold the tables to the back end's.
 // A table's kind is the back end's kind text; a key that the type marks optional ends in "?".
-
-interface WireKey {
-  key: string;
-  kind: string;
-  read: string;
-  write: string;
-}
-interface WireRecord {
-  name: string;
-  taken: boolean;
-  replied: boolean;
-  keys: WireKey[];
-}
-interface WireCommand {
-  name: string;
-  args: Record<string, string>;
-  reply: string;
-}
-
-const isObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null;
-const isText = (value: unknown): value is string => typeof value === 'string';
-
-function isWireKey(value: unknown): value is WireKey {
-  return isObject(value) && isText(value.key) && isText(value.kind) && isText(value.read) && isText(value.write);
-}
-function isWireRecord(value: unknown): value is WireRecord {
-  return (
-    isObject(value) &&
-    isText(value.name) &&
-    typeof value.taken === 'boolean' &&
-    typeof value.replied === 'boolean' &&
-    Array.isArray(value.keys) &&
-    value.keys.every(isWireKey)
-  );
-}
-function isWireCommand(value: unknown): value is WireCommand {
-  return (
-    isObject(value) &&
-    isText(value.name) &&
-    isText(value.reply) &&
-    isObject(value.args) &&
-    Object.values(value.args).every(isText)
-  );
-}
-
-function parseWire(text: string): { commands: WireCommand[]; records: WireRecord[] } {
-  const parsed: unknown = JSON.parse(text);
-  if (!isObject(parsed) || !Array.isArray(parsed.commands) || !Array.isArray(parsed.records)) {
-    return { commands: [], records: [] };
-  }
-  return { commands: parsed.commands.filter(isWireCommand), records: parsed.records.filter(isWireRecord) };
-}
-
-const wire = parseWire(wireText);
-const wireRecord = (name: string): WireRecord | undefined => wire.records.find((r) => r.name === name);
 
 // ---------------------------------------------------------------------------
 // Kinds of the front end's types.
@@ -164,6 +107,91 @@ const repairRecord = {
   depositPaymentMethod: T,
 } as const satisfies KeyTable<Element<CommandResult<'repair_get_by_id'>>>;
 
+// The supplier and the cash entry are the same records both ways: replied to a save and sent.
+const supplierRecord = {
+  id: I,
+  name: T,
+  phone: T,
+  phoneFix: T,
+  email: T,
+  address: T,
+  rc: T,
+  nif: T,
+  ai: T,
+  nis: T,
+  bank: T,
+  rib: T,
+  notes: T,
+  rowVersion: I,
+  outstanding: N,
+} as const satisfies KeyTable<Element<CommandResult<'supplier_upsert'>>>;
+
+const cashRecord = {
+  id: I,
+  type: T,
+  label: T,
+  amount: N,
+  date: T,
+  paymentMethod: T,
+  note: T,
+  category: T,
+  paymentAccount: T,
+} as const satisfies KeyTable<Element<CommandResult<'manual_cash_insert'>>>;
+
+// A goods item and a part are read back with the supplier's receipt and saved with the quantity
+// the form expects in stock instead; the other keys are the same. Those are held to the type on
+// their own: the type checker refuses no extra key that comes in through a spread.
+const goodsKeys = {
+  id: I,
+  productName: T,
+  brand: T,
+  model: T,
+  category: T,
+  quantity: I,
+  buyPrice: N,
+  sellPrice: N,
+  barcode: T,
+  imei: T,
+  status: T,
+  color: T,
+  ram: T,
+  storage: T,
+  cpu: T,
+  gpu: T,
+  batteryHealth: T,
+  date: T,
+  supplierId: I,
+  supplierName: T,
+  rowVersion: I,
+} as const satisfies KeyTable<Omit<Element<CommandResult<'good_get'>>, 'supplierReceiptPdf'>>;
+
+const goodsReply = { ...goodsKeys, supplierReceiptPdf: T } as const satisfies KeyTable<Element<CommandResult<'good_get'>>>;
+
+const goodsSave = { ...goodsKeys, expectedQuantity: 'integer?' } as const satisfies KeyTable<
+  Element<CommandArgs<'good_upsert'>['good']>
+>;
+
+const partKeys = {
+  id: I,
+  name: T,
+  compatibleWith: T,
+  type: T,
+  location: T,
+  quantity: I,
+  buyPrice: N,
+  sellPrice: N,
+  barcode: T,
+  supplierId: I,
+  supplierName: T,
+  rowVersion: I,
+} as const satisfies KeyTable<Omit<Element<CommandResult<'part_upsert'>>, 'supplierReceiptPdf'>>;
+
+const partReply = { ...partKeys, supplierReceiptPdf: T } as const satisfies KeyTable<Element<CommandResult<'part_upsert'>>>;
+
+const partSave = { ...partKeys, expectedQuantity: 'integer?' } as const satisfies KeyTable<
+  Element<CommandArgs<'part_upsert'>['part']>
+>;
+
 const received: Table[] = [
   reply('dashboard_accounts_pick_list', { id: I, displayName: T, loginCode: T }),
   reply('dashboard_account_login', {
@@ -195,58 +223,9 @@ const received: Table[] = [
     entityId: I,
     details: T,
   }),
-  reply('supplier_upsert', {
-    id: I,
-    name: T,
-    phone: T,
-    phoneFix: T,
-    email: T,
-    address: T,
-    rc: T,
-    nif: T,
-    ai: T,
-    nis: T,
-    bank: T,
-    rib: T,
-    notes: T,
-    rowVersion: I,
-    outstanding: N,
-  }),
-  reply('manual_cash_insert', {
-    id: I,
-    type: T,
-    label: T,
-    amount: N,
-    date: T,
-    paymentMethod: T,
-    note: T,
-    category: T,
-    paymentAccount: T,
-  }),
-  reply('good_get', {
-    id: I,
-    productName: T,
-    brand: T,
-    model: T,
-    category: T,
-    quantity: I,
-    buyPrice: N,
-    sellPrice: N,
-    barcode: T,
-    imei: T,
-    status: T,
-    color: T,
-    ram: T,
-    storage: T,
-    cpu: T,
-    gpu: T,
-    batteryHealth: T,
-    date: T,
-    supplierId: I,
-    supplierName: T,
-    supplierReceiptPdf: T,
-    rowVersion: I,
-  }),
+  reply('supplier_upsert', supplierRecord),
+  reply('manual_cash_insert', cashRecord),
+  reply('good_get', goodsReply),
   reply('goods_list_page', { items: 'list<record<GoodsItemDto>>', totalCount: I }),
   reply('goods_stats', {
     totalProducts: I,
@@ -258,21 +237,7 @@ const received: Table[] = [
     valueTrendPct: N,
     riskTrendPct: N,
   }),
-  reply('part_upsert', {
-    id: I,
-    name: T,
-    compatibleWith: T,
-    type: T,
-    location: T,
-    quantity: I,
-    buyPrice: N,
-    sellPrice: N,
-    barcode: T,
-    supplierId: I,
-    supplierName: T,
-    supplierReceiptPdf: T,
-    rowVersion: I,
-  }),
+  reply('part_upsert', partReply),
   reply('parts_list_page', { items: 'list<record<PartItemDto>>', totalCount: I }),
   reply('repair_get_by_id', repairRecord),
   reply('repair_list_page', { items: 'list<record<RepairDto>>', totalCount: I }),
@@ -315,31 +280,6 @@ const received: Table[] = [
   reply('export_print_html_to_pdf', { pdfPath: T, fileName: T }),
 ];
 
-const goodsSave = {
-  id: I,
-  productName: T,
-  brand: T,
-  model: T,
-  category: T,
-  quantity: I,
-  buyPrice: N,
-  sellPrice: N,
-  barcode: T,
-  imei: T,
-  status: T,
-  color: T,
-  ram: T,
-  storage: T,
-  cpu: T,
-  gpu: T,
-  batteryHealth: T,
-  date: T,
-  supplierId: I,
-  supplierName: T,
-  rowVersion: I,
-  expectedQuantity: 'integer?',
-} as const satisfies KeyTable<Element<CommandArgs<'good_upsert'>['good']>>;
-
 const sent: Table[] = [
   argument('dashboard_account_save', 'payload', {
     id: I,
@@ -350,34 +290,8 @@ const sent: Table[] = [
     permissionsJson: T,
     active: B,
   }),
-  argument('supplier_upsert', 'supplier', {
-    id: I,
-    name: T,
-    phone: T,
-    phoneFix: T,
-    email: T,
-    address: T,
-    rc: T,
-    nif: T,
-    ai: T,
-    nis: T,
-    bank: T,
-    rib: T,
-    notes: T,
-    rowVersion: I,
-    outstanding: N,
-  }),
-  argument('manual_cash_insert', 'entry', {
-    id: I,
-    type: T,
-    label: T,
-    amount: N,
-    date: T,
-    paymentMethod: T,
-    note: T,
-    category: T,
-    paymentAccount: T,
-  }),
+  argument('supplier_upsert', 'supplier', supplierRecord),
+  argument('manual_cash_insert', 'entry', cashRecord),
   argument('good_upsert', 'good', goodsSave),
   argument('goods_list_page', 'filters', {
     search: 'text?',
@@ -390,21 +304,7 @@ const sent: Table[] = [
     maxSellPrice: 'text?',
     supplierId: 'integer?',
   }),
-  argument('part_upsert', 'part', {
-    id: I,
-    name: T,
-    compatibleWith: T,
-    type: T,
-    location: T,
-    quantity: I,
-    buyPrice: N,
-    sellPrice: N,
-    barcode: T,
-    supplierId: I,
-    supplierName: T,
-    rowVersion: I,
-    expectedQuantity: 'integer?',
-  }),
+  argument('part_upsert', 'part', partSave),
   argument('parts_list_page', 'filters', { search: 'text?', supplierId: 'integer?' }),
   argument('repair_upsert', 'repair', repairRecord),
   argument('repair_list_page', 'filters', {
