@@ -2,7 +2,7 @@
 // the export counters that ask every other list screen to write its own file (the repairs
 // screen writes its list with its own filters, screens/repairs/repairsExport.ts).
 import type { DashboardRollupsDto } from '../commands/records';
-import { type ListFileServices, withPageFileServices, writeListFile } from '../components/listScreen';
+import { type ListFileServices, reportInDialog, withPageFileServices, writeListFile } from '../components/listScreen';
 import type { DashboardStrings, UiLanguage } from '../i18n';
 import type { SheetRequest, SheetRow } from '../output';
 import { type ExportCounterSection, isExportCounterSection, type SectionId, sectionEntry } from './sectionRegistry';
@@ -85,7 +85,7 @@ export async function exportActiveSection(state: SectionExportState, pageService
 
   const frameWriter = sectionEntry(section).export === 'frame' ? frameWriters[section] : undefined;
   if (frameWriter !== undefined && !state.screenOwnsExport) {
-    await writeListFile(state.strings, services, async () => frameWriter(state));
+    await writeListFile(services, async () => frameWriter(state), reportInDialog(state.strings, services));
     return;
   }
   if (!state.screenAvailable) {

@@ -5,7 +5,7 @@ import type { ReactNode } from 'react';
 import type { TextDirection } from '../../i18n';
 import { BusyButton } from '../BusyButton';
 
-export interface ListFormDialogProps {
+interface ListFormDialogProps {
   dir: TextDirection;
   /** The id of the title, which names the dialog. */
   titleId: string;

@@ -39,7 +39,7 @@ export function ListLoadError({ text, error }: { text: string; error: unknown })
   ) : null;
 }
 
-export interface ListTableProps {
+interface ListTableProps {
   /** The table's own class beside list-table. */
   className?: string;
   label: string;
@@ -60,7 +60,7 @@ export function ListTable({ className, label, empty, children }: ListTableProps)
   );
 }
 
-export interface ListPagerProps {
+interface ListPagerProps {
   strings: DashboardStrings;
   dir: TextDirection;
   /** The rows shown out of how many, in the screen's words. */

@@ -5,7 +5,7 @@ import { ConfirmModal } from '../ConfirmModal';
 import { InfoModal } from '../InfoModal';
 import type { ListScreenState } from './useListScreen';
 
-export interface ListScreenDialogsProps<T extends { id: number }, F, D> {
+interface ListScreenDialogsProps<T extends { id: number }, F, D> {
   strings: DashboardStrings;
   state: ListScreenState<T, F, D>;
   deleteTitle: string;

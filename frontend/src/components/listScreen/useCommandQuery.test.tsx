@@ -74,4 +74,33 @@ describe('a command query', () => {
     expect(command.calls.map((call) => call.arg)).toEqual(['a', 'b']);
     expect(onReply.mock.calls).toEqual([['page b']]);
   });
+
+  it('hands on each reply of several requests as it comes, and drops those after a change of keys', async () => {
+    const command = pendingCommand<string>();
+    const onReply = vi.fn();
+    const onFailure = vi.fn();
+    const { rerender } = renderHook(
+      ({ lines }: { lines: string }) =>
+        useCommandQuery({
+          enabled: true,
+          keys: [lines],
+          run: () => lines.split(' ').map((line) => command.run(line)),
+          onReply,
+          onFailure,
+        }),
+      { initialProps: { lines: 'a b c' } },
+    );
+    command.calls[1]?.resolve('line b');
+    await settle();
+    expect(onReply.mock.calls).toEqual([['line b']]);
+    command.calls[0]?.reject('database is locked');
+    await settle();
+    expect(onFailure.mock.calls).toEqual([['database is locked']]);
+    rerender({ lines: 'd' });
+    command.calls[2]?.resolve('line c');
+    command.calls[3]?.resolve('line d');
+    await settle();
+    expect(command.calls.map((call) => call.arg)).toEqual(['a', 'b', 'c', 'd']);
+    expect(onReply.mock.calls).toEqual([['line b'], ['line d']]);
+  });
 });

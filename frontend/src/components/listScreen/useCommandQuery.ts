@@ -3,13 +3,16 @@
 // dropped, so that a slow old answer never overwrites a newer one.
 import { useEffect, useRef } from 'react';
 
-export interface CommandQuery<T> {
+interface CommandQuery<T> {
   /** While false nothing is asked (a hidden screen); the next true asks. */
   enabled: boolean;
   /** What the query depends on, compared as an effect's dependencies (as many at every render): a change asks again. */
   keys: readonly unknown[];
-  /** Asks the command; the function of the render that changed the keys is the one called. */
-  run: () => Promise<T>;
+  /**
+   * Asks the command, or several at once, each reply then handed on as it comes; the function
+   * of the render that changed the keys is the one called.
+   */
+  run: () => Promise<T> | readonly Promise<T>[];
   onReply: (reply: T) => void;
   onFailure: (failure: unknown) => void;
 }
@@ -20,14 +23,18 @@ export function useCommandQuery<T>({ enabled, keys, run, onReply, onFailure }: C
   useEffect(() => {
     if (!enabled) return undefined;
     let current = true;
-    latest.current.run().then(
-      (reply) => {
-        if (current) latest.current.onReply(reply);
-      },
-      (failure: unknown) => {
-        if (current) latest.current.onFailure(failure);
-      },
-    );
+    const asked = latest.current.run();
+    const requests: readonly Promise<T>[] = Array.isArray(asked) ? asked : [asked];
+    for (const request of requests) {
+      request.then(
+        (reply) => {
+          if (current) latest.current.onReply(reply);
+        },
+        (failure: unknown) => {
+          if (current) latest.current.onFailure(failure);
+        },
+      );
+    }
     return () => {
       current = false;
     };

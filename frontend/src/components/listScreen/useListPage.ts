@@ -2,8 +2,9 @@
 // back end's reply, and whether a page is on its way or failed. A change of filters goes back
 // to page 1; a reply that comes after its inputs changed is dropped; a reload that finds the
 // list shorter moves to its last page.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useState } from 'react';
 import type { ListPage } from '../../commands/records';
+import { useCommandQuery } from './useCommandQuery';
 
 export type PageLoader<T, F> = (filters: F, page: number, pageSize: number) => Promise<ListPage<T>>;
 
@@ -18,7 +19,7 @@ export interface ListPageOptions<T, F> {
   enabled?: boolean;
 }
 
-export interface ListPageState<T> {
+interface ListPageState<T> {
   items: readonly T[];
   page: number;
   pageSize: number;
@@ -32,7 +33,7 @@ export interface ListPageState<T> {
   reload: () => void;
 }
 
-export const DEFAULT_LIST_PAGE_SIZE = 25;
+const DEFAULT_LIST_PAGE_SIZE = 25;
 
 /** Filters compare by their JSON text, so that a new object with the same values loads nothing. */
 const filtersKey = (filters: unknown) => JSON.stringify(filters) ?? '';
@@ -52,8 +53,6 @@ export function useListPage<T, F>({
   const [loading, setLoading] = useState(false);
   const [error, setError] = useState<unknown>(null);
   const [shownKey, setShownKey] = useState(key);
-  const latest = useRef({ load, filters });
-  latest.current = { load, filters };
 
   // New filters start from the first page: set during the render, so that the old page is
   // never asked for with them.
@@ -62,35 +61,32 @@ export function useListPage<T, F>({
     setPageState(1);
   }
 
-  useEffect(() => {
-    if (!enabled) return undefined;
-    let current = true;
-    setLoading(true);
-    latest.current.load(latest.current.filters, page, pageSize).then(
-      (next) => {
-        if (!current) return;
-        const items = Array.isArray(next.items) ? next.items : [];
-        const totalCount = Number.isFinite(next.totalCount) ? Math.max(0, next.totalCount) : 0;
-        const lastPage = Math.max(1, Math.ceil(totalCount / pageSize));
-        setError(null);
-        if (page > lastPage) {
-          setPageState(lastPage);
-          return;
-        }
-        setReply({ items, totalCount });
-        setLoading(false);
-      },
-      (failure: unknown) => {
-        if (!current) return;
-        setError(failure);
-        setReply({ items: [], totalCount: 0 });
-        setLoading(false);
-      },
-    );
-    return () => {
-      current = false;
-    };
-  }, [enabled, key, page, pageSize, version, reloads]);
+  useCommandQuery({
+    enabled,
+    // `filters` is read through its key.
+    keys: [key, page, pageSize, version, reloads],
+    run: () => {
+      setLoading(true);
+      return load(filters, page, pageSize);
+    },
+    onReply: (next) => {
+      const items = Array.isArray(next.items) ? next.items : [];
+      const totalCount = Number.isFinite(next.totalCount) ? Math.max(0, next.totalCount) : 0;
+      const lastPage = Math.max(1, Math.ceil(totalCount / pageSize));
+      setError(null);
+      if (page > lastPage) {
+        setPageState(lastPage);
+        return;
+      }
+      setReply({ items, totalCount });
+      setLoading(false);
+    },
+    onFailure: (failure) => {
+      setError(failure);
+      setReply({ items: [], totalCount: 0 });
+      setLoading(false);
+    },
+  });
 
   const setPage = useCallback((next: number) => setPageState(Math.max(1, Math.trunc(next))), []);
   const setPageSize = useCallback((next: number) => {

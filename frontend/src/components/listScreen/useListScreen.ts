@@ -4,7 +4,7 @@
 // loader, its form and its writes.
 import { useState } from 'react';
 import type { DashboardStrings, TextDirection } from '../../i18n';
-import { exportFileName, exportSheetsToXlsx, type SheetRequest } from '../../output';
+import type { SheetRequest } from '../../output';
 import { failureText } from '../../shared/failureText';
 import { useRequiredFieldsAlert } from '../requiredFields';
 import { useSubmitGuard } from '../submitGuard';
@@ -12,6 +12,7 @@ import { useBarcodeScanner } from '../useBarcodeScanner';
 import { fetchAllPages } from './fetchAllPages';
 import { type PageLoader, useListPage } from './useListPage';
 import { useTokenRequests } from './useTokenRequests';
+import { type ListScreenServices, writeListFile } from './writeListFile';
 
 export interface Notice {
   title: string;
@@ -30,14 +31,6 @@ export interface ListScreenFrame {
   exportTriggerToken: number;
   onWorkspaceRefresh: () => Promise<void>;
 }
-
-/** What a list screen does with the outside world beyond its commands; the page's own by default. */
-export interface ListScreenServices {
-  writeSheets: (fileName: string, sheets: readonly SheetRequest[]) => Promise<void>;
-  now: () => Date;
-}
-
-export const pageServices: ListScreenServices = { writeSheets: exportSheetsToXlsx, now: () => new Date() };
 
 /** Rows asked for on each page of a list screen's export (the back end sends at most 100). */
 export const LIST_EXPORT_PAGE_SIZE = 200;
@@ -103,16 +96,13 @@ export function useListScreen<T extends { id: number }, F, D>(
     if (!readOnly) openForm(setup.newForm(services.now()));
   });
 
-  const exportList = async () => {
-    try {
-      const at = services.now();
-      const rows = await fetchAllPages(setup.load, filters, LIST_EXPORT_PAGE_SIZE);
-      await services.writeSheets(exportFileName(setup.exportFile, at), [setup.sheet(rows)]);
-    } catch (failure) {
+  const exportList = () =>
+    writeListFile(
+      services,
+      async () => [setup.exportFile, setup.sheet(await fetchAllPages(setup.load, filters, LIST_EXPORT_PAGE_SIZE))],
       // A screen's export fails quietly: no file and no message.
-      console.warn(`${setup.exportWarning} export failed`, failure);
-    }
-  };
+      (failure) => console.warn(`${setup.exportWarning} export failed`, failure),
+    );
   useTokenRequests(props.exportTriggerToken, () => void exportList());
 
   const save = (draft: D) => {
@@ -150,7 +140,6 @@ export function useListScreen<T extends { id: number }, F, D>(
     setForm,
     openForm,
     formError,
-    openNew: () => openForm(setup.newForm(services.now())),
     closeForm: () => setForm(null),
     save,
     submitting,

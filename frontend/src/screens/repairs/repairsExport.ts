@@ -6,7 +6,7 @@ import type { RepairDto, RepairListFiltersDto } from '../../commands/records';
 import {
   fetchAllPages,
   type ListFileServices,
-  type PageLoader,
+  reportInDialog,
   withPageFileServices,
   writeListFile,
 } from '../../components/listScreen';
@@ -15,7 +15,7 @@ import type { SheetRow } from '../../output';
 import { issueLabel } from '../../suggestions/catalogues';
 
 /** Rows asked for on each page of the repairs export (the back end sends at most 100). */
-export const REPAIR_EXPORT_PAGE_SIZE = 500;
+const REPAIR_EXPORT_PAGE_SIZE = 500;
 
 /** The repairs list's filter record as the list starts: every status, every text empty. */
 export const defaultRepairListFilters: Readonly<Required<RepairListFiltersDto>> = {
@@ -32,20 +32,12 @@ export const defaultRepairListFilters: Readonly<Required<RepairListFiltersDto>> 
   unpaidOnly: false,
 };
 
-export type RepairPageLoader = PageLoader<RepairDto, RepairListFiltersDto>;
-
-export type IssueLabel = (language: UiLanguage, issue: string) => string;
-
-/** A fault of the catalogue in the sheet's language; any other text as stored. */
-const catalogueIssue: IssueLabel = (language, issue) => issueLabel(issue, language);
-
 /** One row per repair, the columns in the sheet's order, headers in the interface language. */
-export function repairSheetRows(
+function repairSheetRows(
   repairs: readonly RepairDto[],
   language: UiLanguage,
   strings: DashboardStrings,
   paidTotals: ReadonlyMap<number, number>,
-  issueLabel: IssueLabel = catalogueIssue,
 ): SheetRow[] {
   const paidHeader = `${strings.repairsPaidPrefix} DZD`;
   return repairs.map((repair) => ({
@@ -53,7 +45,8 @@ export function repairSheetRows(
     [strings.repairsColClient]: repair.client,
     [strings.repairsColPhone]: repair.phone,
     [strings.repairsColDevice]: repair.device,
-    [strings.repairsColIssue]: issueLabel(language, repair.issue ?? ''),
+    // A fault of the catalogue in the sheet's language; any other text as stored.
+    [strings.repairsColIssue]: issueLabel(repair.issue ?? '', language),
     [strings.repairsColPrice]: repair.price,
     [paidHeader]: paidTotals.get(repair.id) ?? 0,
     [strings.repairsColPartsUsed]: repair.partsUsed,
@@ -76,24 +69,23 @@ export interface RepairExportInput {
   paidTotals: ReadonlyMap<number, number>;
 }
 
-/** What the repairs export does with the outside world; the defaults are the page's own. */
-export interface RepairExportServices extends ListFileServices {
-  loadRepairPage: RepairPageLoader;
-  issueLabel?: IssueLabel;
-}
-
-export type PageRepairExportServices = Pick<RepairExportServices, 'showInfo'> & Partial<RepairExportServices>;
+/** What the repairs export does with the outside world: the dialog, the rest the page's own by default. */
+type PageRepairExportServices = Pick<ListFileServices, 'showInfo'> & Partial<ListFileServices>;
 
 /**
  * The repairs list's export: every repair matching the list's filters (the technician left
  * out), in one sheet. Reports its own failures in the information dialog and never rejects.
  */
 export async function exportRepairList(input: RepairExportInput, pageServices: PageRepairExportServices): Promise<void> {
-  const services = withPageFileServices({ loadRepairPage: repairListPage, ...pageServices });
-  await writeListFile(input.strings, services, async () => {
-    const filters = { ...input.filters, employee: '' };
-    const repairs = await fetchAllPages(services.loadRepairPage, filters, REPAIR_EXPORT_PAGE_SIZE);
-    const rows = repairSheetRows(repairs, input.language, input.strings, input.paidTotals, services.issueLabel);
-    return ['repairs', { name: 'Repairs', rows }];
-  });
+  const services = withPageFileServices(pageServices);
+  await writeListFile(
+    services,
+    async () => {
+      const filters = { ...input.filters, employee: '' };
+      const repairs = await fetchAllPages(repairListPage, filters, REPAIR_EXPORT_PAGE_SIZE);
+      const rows = repairSheetRows(repairs, input.language, input.strings, input.paidTotals);
+      return ['repairs', { name: 'Repairs', rows }];
+    },
+    reportInDialog(input.strings, services),
+  );
 }
