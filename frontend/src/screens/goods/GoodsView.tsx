@@ -11,6 +11,7 @@ import {
 } from '../../i18n';
 import { formatInteger } from '../../format/numberFormat';
 import { StockListView, type StockPageProps } from '../stock/StockListView';
+import { stockListTexts } from '../stock/stockListTexts';
 import { type GoodsFilters, goodsCode, goodsStatusLevel, hasGoodsFilters } from './goodsForm';
 
 export interface GoodsKpis {
@@ -73,33 +74,16 @@ export function GoodsView(props: GoodsViewProps) {
     <StockListView
       {...list}
       screenClass="goods-screen"
-      texts={{
-        figures: strings.frameSectionTitle.orders,
-        title: strings.goodsTableTitle,
-        scanHint: strings.goodsScanHint,
-        filtersReset: strings.goodsFiltersReset,
-        searchLabel: strings.goodsSearchLabel,
-        searchPlaceholder: strings.goodsSearchPlaceholder,
-        filterSupplier: strings.goodsFilterSupplier,
-        filterAnySupplier: strings.goodsFilterAnySupplier,
-        loadFailed: strings.goodsLoadFailed,
-        tableAria: strings.goodsTableAria,
-        columns: [
-          strings.goodsColName,
-          strings.goodsColCategory,
-          strings.goodsColQuantity,
-          strings.goodsColBuy,
-          strings.goodsColSell,
-          strings.goodsColStatus,
-          strings.goodsColCode,
-          strings.goodsColSupplier,
-        ],
-        colActions: strings.goodsColActions,
-        editAria: strings.goodsEditAria,
-        deleteAria: strings.goodsDeleteAria,
-        empty: strings.goodsEmpty,
-        pagination: (first, last, total) => strings.goodsPaginationTemplate(first, last, total),
-      }}
+      texts={stockListTexts(strings, 'goods', strings.frameSectionTitle.orders, [
+        strings.goodsColName,
+        strings.goodsColCategory,
+        strings.goodsColQuantity,
+        strings.goodsColBuy,
+        strings.goodsColSell,
+        strings.goodsColStatus,
+        strings.goodsColCode,
+        strings.goodsColSupplier,
+      ])}
       figures={[
         { key: 'totalProducts', label: strings.goodsKpiProducts, value: formatInteger(kpis.totalProducts), icon: Package },
         { key: 'totalQuantity', label: strings.goodsKpiQuantity, value: formatInteger(kpis.totalQuantity), icon: Boxes },

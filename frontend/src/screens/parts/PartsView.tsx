@@ -4,6 +4,7 @@ import { Boxes, Coins, PackageSearch } from 'lucide-react';
 import type { PartItemDto } from '../../commands/records';
 import { formatInteger } from '../../format/numberFormat';
 import { StockListView, type StockPageProps } from '../stock/StockListView';
+import { stockListTexts } from '../stock/stockListTexts';
 import { NO_PART_VALUE, partCode, type PartsFilters } from './partForm';
 
 export interface PartsKpis {
@@ -56,34 +57,17 @@ export function PartsView(props: PartsViewProps) {
     <StockListView
       {...list}
       screenClass="parts-screen"
-      texts={{
-        figures: strings.frameSectionTitle.parts,
-        title: strings.partsTableTitle,
-        scanHint: strings.partsScanHint,
-        filtersReset: strings.partsFiltersReset,
-        searchLabel: strings.partsSearchLabel,
-        searchPlaceholder: strings.partsSearchPlaceholder,
-        filterSupplier: strings.partsFilterSupplier,
-        filterAnySupplier: strings.partsFilterAnySupplier,
-        loadFailed: strings.partsLoadFailed,
-        tableAria: strings.partsTableAria,
-        columns: [
-          strings.partsColName,
-          strings.partsColCompatible,
-          strings.partsColType,
-          strings.partsColLocation,
-          strings.partsColQuantity,
-          strings.partsColBuy,
-          strings.partsColSell,
-          strings.partsColCode,
-          strings.partsColSupplier,
-        ],
-        colActions: strings.partsColActions,
-        editAria: strings.partsEditAria,
-        deleteAria: strings.partsDeleteAria,
-        empty: strings.partsEmpty,
-        pagination: (first, last, total) => strings.partsPaginationTemplate(first, last, total),
-      }}
+      texts={stockListTexts(strings, 'parts', strings.frameSectionTitle.parts, [
+        strings.partsColName,
+        strings.partsColCompatible,
+        strings.partsColType,
+        strings.partsColLocation,
+        strings.partsColQuantity,
+        strings.partsColBuy,
+        strings.partsColSell,
+        strings.partsColCode,
+        strings.partsColSupplier,
+      ])}
       figures={[
         { key: 'totalProducts', label: strings.partsKpiProducts, value: formatInteger(kpis.totalProducts), icon: PackageSearch },
         { key: 'totalQuantity', label: strings.partsKpiQuantity, value: formatInteger(kpis.totalQuantity), icon: Boxes },
