@@ -2,7 +2,7 @@
 // holds, filtered by the typed words, or, while the frame holds none, the parts area's own
 // search over the stock. Parts seen in either way stay known for the price of their lines;
 // the stock parts of the lines a stored ticket opens with are looked up by name once.
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import { partsSearch } from '../../commands';
 import { useCommandQuery } from '../../components/listScreen';
 import type { HeldPart } from '../../frame/workspace';
@@ -49,27 +49,22 @@ export function useRepairPartsPicker(
 
   // The stock parts of the opening lines, once, while the frame holds none.
   const openingLines = useRef(opening);
-  useEffect(() => {
-    if (!fromStock) return undefined;
-    let current = true;
-    const wanted = openingLines.current.filter((line) => line.partId !== null);
-    for (const line of wanted) {
-      search(line.name, PART_MATCHES_SHOWN).then(
-        (parts) => {
-          const part = parts.find((candidate) => candidate.id === line.partId);
-          if (!current || part === undefined) return;
-          known.current.set(part.id, part);
-          setLookedUp((n) => n + 1);
-        },
-        () => {
-          // The line keeps no price; a search typed later may still find the part.
-        },
-      );
-    }
-    return () => {
-      current = false;
-    };
-  }, [fromStock, search]);
+  useCommandQuery({
+    enabled: fromStock,
+    keys: [search],
+    run: () =>
+      openingLines.current
+        .filter((line) => line.partId !== null)
+        .map(async (line) => (await search(line.name, PART_MATCHES_SHOWN)).find((candidate) => candidate.id === line.partId)),
+    onReply: (part) => {
+      if (part === undefined) return;
+      known.current.set(part.id, part);
+      setLookedUp((n) => n + 1);
+    },
+    onFailure: () => {
+      // The line keeps no price; a search typed later may still find the part.
+    },
+  });
 
   for (const part of held) known.current.set(part.id, part);
   const matches = fromStock ? (found.query === query && query.trim() !== '' ? found.parts : []) : heldPartMatches(held, query);

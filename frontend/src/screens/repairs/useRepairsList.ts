@@ -61,7 +61,6 @@ export function useRepairsList({ pageActive, workspaceVersion, workspace }: Pick
     filters,
     setFilter,
     setFilters,
-    resetFilters: () => setFilters(defaultRepairFilters),
     list,
     cardSource,
     paidTotals,

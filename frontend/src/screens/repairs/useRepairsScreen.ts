@@ -5,7 +5,7 @@
 // These hooks are the only callers of the command layer for this screen.
 import { useState } from 'react';
 import { useFrameConfirm } from '../../components/FrameConfirm';
-import { useTokenRequests } from '../../components/listScreen';
+import { type Notice, useTokenRequests } from '../../components/listScreen';
 import { useRequiredFieldsAlert } from '../../components/requiredFields';
 import { useBarcodeScanner } from '../../components/useBarcodeScanner';
 import type { ScreenProps } from '../../frame/screenProps';
@@ -31,11 +31,6 @@ export const repairsPageServices: RepairsScreenServices = {
   openChat: openWhatsAppChat,
   shopName: printShopName,
 };
-
-export interface Notice {
-  title: string;
-  message: string;
-}
 
 export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServices = repairsPageServices) {
   const { strings, language, readOnly, pageActive, workspace } = props;
@@ -102,14 +97,12 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
     filters: repairs.filters,
     setFilter: repairs.setFilter,
     setFilters: repairs.setFilters,
-    resetFilters: repairs.resetFilters,
     list: repairs.list,
     cardSource: repairs.cardSource,
     paidTotals: repairs.paidTotals,
     loadedMemory: repairs.loadedMemory,
     form: form.form,
     setDraft: form.setDraft,
-    openNew: form.openNew,
     openView: form.openView,
     openEdit: form.openEdit,
     closeForm: form.closeForm,
@@ -121,7 +114,6 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
     ...rows,
     afterPaymentChange: afterWrite,
     notice,
-    setNotice,
     closeNotice: () => setNotice(null),
     confirm,
     requiredAlert,
