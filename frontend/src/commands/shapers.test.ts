@@ -14,23 +14,10 @@ import {
   toRepairPayload,
   toRepairRecord,
 } from './shapers';
-import { wireRecord } from './wireRecordsTesting';
+import { repairKept, wireRecord } from './wireRecordsTesting';
 
 // The keys of the back end's repair record, in its order (wireRecords.json, the back end's own dump).
 const repairWireKeys = (): string[] => wireRecord('RepairDto')?.keys.map((k) => k.key) ?? [];
-
-const repairKept = {
-  id: 57,
-  client: 'Samir',
-  phone: '0550',
-  device: 'Redmi Note 12',
-  issue: 'Batterie',
-  price: '3500',
-  partsUsed: 'Batterie x1',
-  employee: 'Nadia',
-  status: 'تم الإصلاح',
-  date: '2026-01-29',
-};
 
 const repairDefaults = {
   barcode: '',

@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import type { CommandArgs, CommandName, CommandResult } from './commandMap';
 import { toGoodsPayload, toPartPayload, toRepairPayload } from './shapers';
 import { clientStation, standaloneStation } from './testing';
-import { type WireRecord, wire, wireRecord } from './wireRecordsTesting';
+import { repairKept, type WireRecord, wire, wireRecord } from './wireRecordsTesting';
 
 // The front end's records held key by key against the back end's wire descriptions
 // (wireRecordsTesting.ts reads them; a CTest of the back end fails when the copy in
@@ -487,18 +487,6 @@ describe('every record the front end sends', () => {
     },
   );
 
-  const repairKept = {
-    id: 57,
-    client: 'Samir',
-    phone: '0550',
-    device: 'Redmi Note 12',
-    issue: 'Batterie',
-    price: '3500',
-    partsUsed: 'Batterie x1',
-    employee: 'Nadia',
-    status: 'تم الإصلاح',
-    date: '2026-01-29',
-  };
   const goods = {
     id: 8,
     productName: 'ThinkPad T480',

@@ -59,3 +59,17 @@ function parseWire(text: string): { commands: WireCommand[]; records: WireRecord
 export const wire = parseWire(wireText);
 
 export const wireRecord = (name: string): WireRecord | undefined => wire.records.find((r) => r.name === name);
+
+// The fewest fields of a repair that the screens save, the rest left to the shapers' defaults.
+export const repairKept = {
+  id: 57,
+  client: 'Samir',
+  phone: '0550',
+  device: 'Redmi Note 12',
+  issue: 'Batterie',
+  price: '3500',
+  partsUsed: 'Batterie x1',
+  employee: 'Nadia',
+  status: 'تم الإصلاح',
+  date: '2026-01-29',
+};
