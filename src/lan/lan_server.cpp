@@ -27,11 +27,13 @@
 #include "common/utf8.h"
 #include "db/connection.h"
 #include "lan/command_classes.h"
+#include "lan/lan_connections.h"
 #include "lan/network_commands.h"
 #include "lan/network_settings.h"
 #include "lan/operator_rights.h"
 #include "lan/replay_store.h"
 #include "platform/paths.h"
+#include "workspace/accounts/accounts.h"
 #include "workspace/session/session.h"
 
 namespace tolvane::lan {
@@ -66,15 +68,27 @@ constexpr std::string_view kStartFailed = "Impossible de démarrer le serveur LA
 constexpr std::string_view kOwnPinChange = "dashboard_account_change_own_pin";
 
 // Connections served at once. Requests still run one at a time; the others
-// wait for the request lock. With a single connection thread, one station's
-// idle kept-alive connection would hold off every other station.
-constexpr std::size_t kConnectionThreads = 8;
-// An idle kept-alive connection keeps its thread this long; a stop waits
-// for it too.
-constexpr time_t kKeepAliveSeconds = 1;
+// wait for the request lock. A peer keeps at most kConnectionsPerPeer of
+// them, so that the slow connections of one or two stations leave threads
+// for the others.
+constexpr std::size_t kConnectionThreads = 16;
+constexpr std::size_t kConnectionsPerPeer = 4;
+// An idle kept-alive connection keeps its thread this long.
+constexpr auto kKeepAlive = 1000ms;
 constexpr std::size_t kKeepAliveRequests = 1000;
 // How long the listening loop waits before it looks at the stop again.
 constexpr auto kIdleInterval = 250ms;
+
+std::atomic<std::chrono::milliseconds::rep> g_receive_timeout_ms{kLanReceiveTimeout.count()};
+
+ConnectionLimits connection_limits() {
+    return ConnectionLimits{
+        .receive_timeout = std::chrono::milliseconds(g_receive_timeout_ms.load()),
+        .connections_per_peer = kConnectionsPerPeer,
+        .keep_alive = kKeepAlive,
+        .keep_alive_requests = kKeepAliveRequests,
+    };
+}
 
 std::atomic<const app::CommandTable*> g_table{nullptr};
 
@@ -199,13 +213,17 @@ std::string failure_body(std::string_view message) {
         json::Value(json::Object{{"message", json::Value(message)}, {"ok", json::Value(false)}}));
 }
 
+json::Value with_sorted_keys(const json::Value& value);
+
 std::string success_body(const json::Value& result) {
-    return json::write(json::Value(json::Object{{"ok", json::Value(true)}, {"result", result}}));
+    return json::write(
+        json::Value(json::Object{{"ok", json::Value(true)}, {"result", with_sorted_keys(result)}}));
 }
 
 std::string replayed_body(const json::Value& result) {
-    return json::write(json::Value(json::Object{
-        {"ok", json::Value(true)}, {"replayed", json::Value(true)}, {"result", result}}));
+    return json::write(json::Value(json::Object{{"ok", json::Value(true)},
+                                                {"replayed", json::Value(true)},
+                                                {"result", with_sorted_keys(result)}}));
 }
 
 // {ok, shopName, postCount, serverIp}, in this order.
@@ -289,19 +307,67 @@ void log_request_error(std::string_view text) {
     log::get(kLogTarget).warn("LAN request error: {}", text);
 }
 
+// Every object of the value, nested ones included, with its members in
+// ascending byte order of their names (equal names keep their order).
+json::Value with_sorted_keys(const json::Value& value) {
+    switch (value.kind()) {
+        case json::Kind::Sequence: {
+            if (value.packed_bytes() != nullptr) return value;
+            json::Array out;
+            out.reserve(value.as_array().size());
+            for (const json::Value& element : value.as_array()) {
+                out.push_back(with_sorted_keys(element));
+            }
+            return json::Value(std::move(out));
+        }
+        case json::Kind::Map: {
+            json::Object out;
+            out.reserve(value.as_object().size());
+            for (const auto& [name, member] : value.as_object()) {
+                out.emplace_back(name, with_sorted_keys(member));
+            }
+            std::stable_sort(out.begin(), out.end(),
+                             [](const json::Member& a, const json::Member& b) {
+                                 return a.first < b.first;
+                             });
+            return json::Value(std::move(out));
+        }
+        default:
+            return value;
+    }
+}
+
+// The operator of a valid session as his account stands now: a session
+// keeps the rights of its login only until they are changed. None when the
+// account is no longer live and active; the database's failure when it
+// cannot be read.
+Result<std::optional<workspace::OperatorSession>, CommandError> standing_now(
+    workspace::OperatorSession session) {
+    TV_TRY(connection, lift(db::open_workspace_connection()));
+    auto account = workspace::load_account_row(connection, session.account_id);
+    if (!account) {
+        if (account.error().message == db::no_rows_error().message) {
+            return std::optional<workspace::OperatorSession>();
+        }
+        return CommandError{std::move(account).error().message};
+    }
+    if (!account->active) return std::optional<workspace::OperatorSession>();
+    session.is_admin = account->is_admin;
+    session.permissions_json = account->is_admin ? "{}" : std::move(account->permissions_json);
+    return std::optional<workspace::OperatorSession>(std::move(session));
+}
+
 // One running server: the HTTP server with its threads, and what it was
 // started with (the shared token is read once, at start).
 class RunningServer {
   public:
     RunningServer(shell::AppHandle& app, std::string token, std::uint16_t port)
-        : app_(app), token_(std::move(token)), port_(port) {
+        : app_(app), token_(std::move(token)), port_(port), http_(&connection_limits) {
         http_.new_task_queue = [] { return new httplib::ThreadPool(kConnectionThreads); };
         // httplib writes the headers and the body of a reply apart: without
         // this the body waits for the client's delayed acknowledgement.
         // Accepted connections take the option from the listening socket.
         http_.set_tcp_nodelay(true);
-        http_.set_keep_alive_max_count(kKeepAliveRequests);
-        http_.set_keep_alive_timeout(kKeepAliveSeconds);
         http_.set_idle_interval(kIdleInterval);
         http_.set_payload_max_length(kLanPayloadMaxBytes);
         // Not httplib's own options, which also set SO_REUSEPORT: with it a
@@ -312,13 +378,13 @@ class RunningServer {
             listener_ = sock;
         });
         http_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-            return handle(req, res, nullptr) ? httplib::Server::HandlerResponse::Handled
-                                             : httplib::Server::HandlerResponse::Unhandled;
+            return handle(req, res) ? httplib::Server::HandlerResponse::Handled
+                                    : httplib::Server::HandlerResponse::Unhandled;
         });
         http_.Post(std::string(kRpcPath),
                    [this](const httplib::Request& req, httplib::Response& res,
                           const httplib::ContentReader& reader) {
-                       if (!handle(req, res, &reader)) send_unanswered(res);
+                       guarded(res, [&] { run_command_request(req, res, reader); });
                    });
     }
 
@@ -375,40 +441,40 @@ class RunningServer {
         http_.stop();
     }
 
-    // Handles the request and returns true once it is answered; false
-    // leaves a command request to the route that reads its body (called
-    // then with the body's reader).
-    bool handle(const httplib::Request& req, httplib::Response& res,
-                const httplib::ContentReader* reader) {
-        if (reader == nullptr && route_of(req) == Route::rpc &&
-            same_token(bearer_token(req), token_)) {
-            return false;
+    // Runs one handling; an exception leaves the request unanswered.
+    template <class F>
+    static void guarded(httplib::Response& res, F&& handling) {
+        try {
+            handling();
+        } catch (const std::exception& e) {
+            log_request_error(e.what());
+            res = httplib::Response();
+            send_unanswered(res);
         }
+    }
+
+    // Answers every request but a command request that carries the token,
+    // which is left to the route that reads its body: false then.
+    bool handle(const httplib::Request& req, httplib::Response& res) {
+        const bool authorized = same_token(bearer_token(req), token_);
+        const Route route = route_of(req);
+        if (authorized && route == Route::rpc) return false;
         // Answered before its body was read: the unread body would be taken
         // for the next request of a kept-alive connection, so the connection
         // ends with this reply.
-        if (reader == nullptr && carries_body(req)) res.set_header("Connection", "close");
+        if (carries_body(req)) res.set_header("Connection", "close");
 
         ReplyGate::Ticket ticket = gate_.enter();
         if (!ticket) {
             send_unanswered(res);
             return true;
         }
-        // The whole handling, from the token to the reply.
-        std::lock_guard handling(request_lock());
-        // The stop began while this request waited its turn.
-        if (gate_.closed()) {
-            send_unanswered(res);
-            return true;
-        }
-        const bool authorized = same_token(bearer_token(req), token_);
-        const Route route = route_of(req);
-        try {
+        guarded(res, [&] {
             if (!authorized) {
                 send_json(res, 401, std::string(kUnauthorizedBody), std::move(ticket));
             } else if (route == Route::unknown) {
                 send_json(res, 404, std::string(kUnknownRouteBody), std::move(ticket));
-            } else if (route == Route::health) {
+            } else {
                 auto body = health_body();
                 if (!body) {
                     log_request_error(body.error().message);
@@ -416,21 +482,17 @@ class RunningServer {
                 } else {
                     send_json(res, 200, std::move(body).value(), std::move(ticket));
                 }
-            } else if (reader != nullptr) {
-                run_command_request(req, res, *reader, std::move(ticket));
-            } else {
-                send_unanswered(res);
             }
-        } catch (const std::exception& e) {
-            log_request_error(e.what());
-            res = httplib::Response();
-            send_unanswered(res);
-        }
+        });
         return true;
     }
 
+    // A command request: its body is read and parsed, and the checks that
+    // need neither the database nor the order of the requests are made,
+    // before the request lock is taken; a slow sender holds only its own
+    // connection.
     void run_command_request(const httplib::Request& req, httplib::Response& res,
-                             const httplib::ContentReader& reader, ReplyGate::Ticket ticket) {
+                             const httplib::ContentReader& reader) {
         BodyRead body = read_body(req, res, reader);
         if (body.state == BodyRead::State::too_large) {
             log_request_error("read body: more than " + std::to_string(kLanPayloadMaxBytes) +
@@ -468,6 +530,11 @@ class RunningServer {
         const std::optional<std::string> session = text_member(request, "session");
         const std::string request_id = text_member(request, "requestId").value_or("");
 
+        ReplyGate::Ticket ticket = gate_.enter();
+        if (!ticket) {
+            send_unanswered(res);
+            return;
+        }
         if (!lan_command_is_allowed(name)) {
             const std::string message = lan_command_is_remote_delete(name)
                                             ? std::string(kRemoteDeleteRefused)
@@ -476,31 +543,64 @@ class RunningServer {
             return;
         }
 
+        // The whole handling, from the operator's session to the stored
+        // result, one request at a time.
+        std::lock_guard handling(request_lock());
+        // The stop began while this request waited its turn.
+        if (gate_.closed()) {
+            send_unanswered(res);
+            return;
+        }
+
         const app::CommandTable& table = command_table_in_use();
         const bool state_changing = lan_command_is_state_changing(name);
+        std::optional<ReplayCaller> caller;
         if (state_changing) {
-            const std::optional<workspace::OperatorSession> operator_session =
+            const std::string digest = session_digest(session.value_or(""));
+            std::optional<workspace::OperatorSession> operator_session =
                 workspace::operator_session_validate(session.value_or(""));
+            // A stored result goes back to its own caller only, and to it
+            // even when its session has gone with a restart of this station.
+            if (!request_id.empty()) {
+                std::optional<StoredReply> stored = replay_cache_lookup(request_id);
+                if (!stored) stored = replay_log_lookup(request_id);
+                if (stored) {
+                    const std::optional<std::int64_t> account =
+                        operator_session ? std::optional(operator_session->account_id)
+                                         : std::nullopt;
+                    if (same_caller(stored->caller, digest, account)) {
+                        send_json(res, 200, replayed_body(stored->result), std::move(ticket));
+                    } else if (!operator_session) {
+                        send_json(res, 401, failure_body(kOperatorRequired), std::move(ticket));
+                    } else {
+                        send_json(res, 403, failure_body(kRightMissing), std::move(ticket));
+                    }
+                    return;
+                }
+            }
             // A session opened with the still-default PIN may only change it.
             if (!operator_session || (operator_session->must_change_pin && name != kOwnPinChange)) {
+                send_json(res, 401, failure_body(kOperatorRequired), std::move(ticket));
+                return;
+            }
+            auto standing = standing_now(*operator_session);
+            if (!standing) {
+                send_json(res, 400, failure_body(standing.error().message), std::move(ticket));
+                return;
+            }
+            if (!*standing) {
+                workspace::operator_session_remove_account(operator_session->account_id);
                 send_json(res, 401, failure_body(kOperatorRequired), std::move(ticket));
                 return;
             }
             // The right that the calling screen requires of its operator; a
             // name without a row is left to the dispatcher's own refusal.
             const app::CommandRow* row = table.find(name);
-            if (row != nullptr && !session_holds_right(*operator_session, row->right)) {
+            if (row != nullptr && !session_holds_right(**standing, row->right)) {
                 send_json(res, 403, failure_body(kRightMissing), std::move(ticket));
                 return;
             }
-            if (!request_id.empty()) {
-                std::optional<json::Value> stored = replay_cache_lookup(request_id);
-                if (!stored) stored = replay_log_lookup(request_id);
-                if (stored) {
-                    send_json(res, 200, replayed_body(*stored), std::move(ticket));
-                    return;
-                }
-            }
+            caller = ReplayCaller{operator_session->account_id, digest};
         }
 
         std::optional<std::string> actor;
@@ -516,9 +616,9 @@ class RunningServer {
             send_json(res, 400, failure_body(result.error().message), std::move(ticket));
             return;
         }
-        if (state_changing && !request_id.empty()) {
-            replay_cache_store(request_id, result.value());
-            replay_log_store(request_id, result.value());
+        if (caller && !request_id.empty()) {
+            replay_cache_store(request_id, *caller, result.value());
+            replay_log_store(request_id, *caller, result.value());
         }
         send_json(res, 200, success_body(result.value()), std::move(ticket));
     }
@@ -526,7 +626,7 @@ class RunningServer {
     shell::AppHandle& app_;
     const std::string token_;
     const std::uint16_t port_;
-    httplib::Server http_;
+    BoundedHttpServer http_;
     socket_t listener_ = INVALID_SOCKET;
     ReplyGate gate_;
     std::atomic<bool> ended_{false};
@@ -558,6 +658,10 @@ Result<StartValues, CommandError> read_start_values() {
 }  // namespace
 
 void lan_server_use_table(const app::CommandTable* table) { g_table.store(table); }
+
+void lan_server_set_receive_timeout(std::chrono::milliseconds timeout) {
+    g_receive_timeout_ms.store(timeout.count());
+}
 
 Status<CommandError> lan_server_start(shell::AppHandle& app) {
     lan_server_stop();

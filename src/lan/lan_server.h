@@ -15,9 +15,11 @@
 // Start and stop run on the UI thread (set-up, the network settings save,
 // the shutdown); the server's own threads run the requests.
 
+#include <chrono>
 #include <cstdint>
 
 #include "common/result.h"
+#include "lan/lan_client.h"
 #include "shell/app_handle.h"
 
 namespace tolvane::app {
@@ -30,6 +32,14 @@ namespace tolvane::lan {
 inline constexpr std::uint16_t kLanServerDefaultPort = 9842;
 // The largest command request body; a larger one is refused with status 413.
 inline constexpr std::size_t kLanPayloadMaxBytes = 32u * 1024u * 1024u;
+
+// A request's headers and body must arrive within this time from its first
+// byte, the time a client station waits for a whole call.
+inline constexpr std::chrono::milliseconds kLanReceiveTimeout = kLanRequestTimeout;
+
+// Replaces kLanReceiveTimeout for the connections accepted from now on
+// (tests shorten it).
+void lan_server_set_receive_timeout(std::chrono::milliseconds timeout);
 
 // The command table that forwarded commands run through, and whose rows
 // state the rights the server checks. The program sets its joined table

@@ -611,10 +611,11 @@ TEST_F(LanServerRequests, repliesFollowTheOrderOfTheChecks) {
          200, R"({"ok":true,"result":7})"},
         {"a read needs no session", "POST", "/v1/rpc", kAuthorized,
          R"({"cmd":"dashboard_accounts_pick_list","args":{}})", 200,
-         R"({"ok":true,"result":[{"id":4,"displayName":"novice","loginCode":"novice"},)"
-         R"({"id":3,"displayName":"tech","loginCode":"tech"},)"
-         R"({"id":2,"displayName":"clerk","loginCode":"clerk"},)"
-         R"({"id":1,"displayName":"Administrateur","loginCode":"admin"}]})"},
+         // Every object of the reply with its keys in ascending byte order.
+         R"({"ok":true,"result":[{"displayName":"novice","id":4,"loginCode":"novice"},)"
+         R"({"displayName":"tech","id":3,"loginCode":"tech"},)"
+         R"({"displayName":"clerk","id":2,"loginCode":"clerk"},)"
+         R"({"displayName":"Administrateur","id":1,"loginCode":"admin"}]})"},
         {"query string on the command route", "POST", "/v1/rpc?station=2", kAuthorized,
          R"({"cmd":"repair_stats","unknownKey":true})", 200, R"({"ok":true,"result":7})"},
         {"a write with the right", "POST", "/v1/rpc", kAuthorized,
@@ -709,21 +710,28 @@ TEST_F(LanServerRequests, repeatedWriteIsAnsweredWithItsFirstResultWithoutRunnin
     EXPECT_EQ(g_upsert_runs.load(), runs + 1);
     EXPECT_EQ(workspace_->row_count("lan_request_log", "request_id = 'req-replay-1'"), 1);
 
-    // Another session, other arguments: the first result, nothing runs.
-    const Reply again = upsert("second", R"("req-replay-1")", "{tech}");
+    // The same session, other arguments: the first result, nothing runs.
+    const Reply again = upsert("second", R"("req-replay-1")", "{admin}");
     EXPECT_EQ(again.status, 200);
     EXPECT_EQ(again.body, R"({"ok":true,"replayed":true,"result":"first"})");
     EXPECT_EQ(g_upsert_runs.load(), runs + 1);
 
-    // Another state-changing command under the same id gets it too.
-    const Reply other =
-        station.rpc(with_sessions(R"({"cmd":"dashboard_account_change_own_pin","args":{},)"
-                                  R"("requestId":"req-replay-1","session":"{tech}"})"));
+    // Another state-changing command of the same account under the same id,
+    // from another of its sessions, gets it too.
+    const std::string second_admin_session = login(station, "admin", kAdminPin);
+    const Reply other = station.rpc(R"({"cmd":"dashboard_account_change_own_pin","args":{},)"
+                                    R"("requestId":"req-replay-1","session":)" +
+                                    json_text(second_admin_session) + "}");
     EXPECT_EQ(other.body, R"({"ok":true,"replayed":true,"result":"first"})");
+    workspace::operator_session_remove(second_admin_session);
 
-    // The session check comes first.
-    EXPECT_EQ(upsert("third", R"("req-replay-1")", "{gone}").body, kOperatorRequired);
+    // Another account's call under that id is refused and shows nothing of
+    // the first result, whatever the rights of that account; without a
+    // valid session it is the session that is refused.
+    EXPECT_EQ(upsert("third", R"("req-replay-1")", "{tech}").body, kRightMissing);
     EXPECT_EQ(upsert("third", R"("req-replay-1")", "{clerk}").body, kRightMissing);
+    EXPECT_EQ(upsert("third", R"("req-replay-1")", "{gone}").body, kOperatorRequired);
+    EXPECT_EQ(upsert("third", R"("req-replay-1")", "").body, kOperatorRequired);
     EXPECT_EQ(g_upsert_runs.load(), runs + 1);
 
     // A read under the same id is not a replay.
