@@ -753,6 +753,77 @@ TEST_F(LanServerRequests, repeatedWriteIsAnsweredWithItsFirstResultWithoutRunnin
     EXPECT_EQ(workspace_->row_count("lan_request_log"), logged);
 }
 
+// The administrator's save of an account as its row stands after it.
+std::string account_save(std::string_view admin_session, std::int64_t id, std::string_view code,
+                         std::string_view pin, std::string_view rights, bool is_admin,
+                         bool active) {
+    json::Object payload{{"id", json::Value(static_cast<long long>(id))},
+                         {"displayName", json::Value(code)},
+                         {"loginCode", json::Value(code)},
+                         {"pin", json::Value(pin)},
+                         {"isAdmin", json::Value(is_admin)},
+                         {"permissionsJson", json::Value(rights)},
+                         {"active", json::Value(active)}};
+    json::Object args{{"operatorAccountId", json::Value(1)},
+                      {"operatorPin", json::Value(kAdminPin)},
+                      {"payload", json::Value(std::move(payload))}};
+    return json::write(json::Value(json::Object{{"cmd", json::Value("dashboard_account_save")},
+                                                {"args", json::Value(std::move(args))},
+                                                {"session", json::Value(admin_session)}}));
+}
+
+// A session keeps the rights of its login only until the administrator
+// changes them: the next call is judged by the account as it stands.
+TEST_F(LanServerRequests, rightsTakenAwayTakeEffectAtTheNextCall) {
+    struct Case {
+        std::string label;
+        std::string code;
+        bool admin_before;
+        std::string rights_after;
+        bool admin_after;
+        bool active_after;
+        int status;
+        std::string_view body;
+    };
+    const Case cases[] = {
+        {"edit right taken away", "rights-edit", false, R"({"repairs":{"view":true}})", false,
+         true, 403, kRightMissing},
+        {"every right taken away", "rights-none", false, "{}", false, true, 403, kRightMissing},
+        {"administrator demoted", "rights-boss", true, "{}", false, true, 403, kRightMissing},
+        {"account deactivated", "rights-off", false, R"({"repairs":{"view":true,"edit":true}})",
+         false, false, 401, kOperatorRequired},
+    };
+    const std::string edit_rights = R"({"repairs":{"view":true,"edit":true}})";
+    Station station(port_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Reply created = station.rpc(account_save(sessions_["{admin}"], 0, c.code, "2468",
+                                                       c.admin_before ? "{}" : edit_rights,
+                                                       c.admin_before, true));
+        ASSERT_EQ(created.status, 200) << created.body;
+        auto row = json::parse(created.body);
+        ASSERT_TRUE(row.ok());
+        const std::int64_t id = row->find_last("result")->find_last("id")->as_int();
+        const std::string session = login(station, c.code, "2468");
+        const std::string upsert = R"({"cmd":"repair_upsert","args":{"label":"by )" + c.code +
+                                   R"("},"session":)" + json_text(session) + "}";
+
+        const int runs = g_upsert_runs.load();
+        EXPECT_EQ(station.rpc(upsert).status, 200);
+        EXPECT_EQ(g_upsert_runs.load(), runs + 1);
+
+        ASSERT_EQ(station
+                      .rpc(account_save(sessions_["{admin}"], id, c.code, "", c.rights_after,
+                                        c.admin_after, c.active_after))
+                      .status,
+                  200);
+        const Reply refused = station.rpc(upsert);
+        EXPECT_EQ(refused.status, c.status);
+        EXPECT_EQ(refused.body, c.body);
+        EXPECT_EQ(g_upsert_runs.load(), runs + 1);
+    }
+}
+
 TEST_F(LanServerRequests, operatorWithoutTheAdministrationRightChangesNoAccount) {
     Station station(port_);
     const std::int64_t accounts = workspace_->row_count("dashboard_accounts");
@@ -1114,6 +1185,204 @@ TEST_F(LanServerLifecycle, requestsOfSeveralStationsAreHandledOneAfterTheOther) 
     EXPECT_EQ(slow.get().body, R"({"ok":true,"result":"done"})");
     for (auto& other : others) EXPECT_EQ(other.get().body, R"({"ok":true,"result":"noted"})");
     EXPECT_EQ(g_reads_while_blocked.load(), 0);
+}
+
+
+// ---------------------------------------------------------------------------
+// Stations that send slowly.
+
+// A connection from a loopback address of its own choosing that sends the
+// start of its request at once and the rest a byte at a time, as a hostile
+// or broken station would.
+class SlowSender {
+  public:
+    SlowSender(std::uint16_t port, const std::string& from, const std::string& burst,
+               std::string request)
+        : sock_(::socket(AF_INET, SOCK_STREAM, 0)), request_(std::move(request)) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        if (::bind(sock_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+            ::connect(sock_, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+            throw std::runtime_error("cannot connect from " + from);
+        }
+        started_ = std::chrono::steady_clock::now();
+        if (!burst.empty() &&
+            ::send(sock_, burst.data(), burst.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(burst.size())) {
+            throw std::runtime_error("cannot send from " + from);
+        }
+    }
+    ~SlowSender() { ::close(sock_); }
+    SlowSender(const SlowSender&) = delete;
+    SlowSender& operator=(const SlowSender&) = delete;
+
+    // Sends the next byte (the request never ends: past its text it sends
+    // blanks) unless the server has closed the connection; notes what the
+    // server sent back.
+    void drip() {
+        if (closed_) return;
+        char buffer[512];
+        for (;;) {
+            const ssize_t n = ::recv(sock_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                answer_.append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                close_seen();
+                return;
+            }
+            break;
+        }
+        const char next = sent_ < request_.size() ? request_[sent_] : ' ';
+        if (::send(sock_, &next, 1, MSG_NOSIGNAL) != 1) {
+            close_seen();
+            return;
+        }
+        ++sent_;
+    }
+
+    bool closed() const { return closed_; }
+    // From the first byte to the close the sender saw.
+    std::chrono::steady_clock::duration open_for() const { return closed_at_ - started_; }
+    const std::string& answer() const { return answer_; }
+
+  private:
+    void close_seen() {
+        closed_ = true;
+        closed_at_ = std::chrono::steady_clock::now();
+    }
+
+    int sock_;
+    std::string request_;
+    std::size_t sent_ = 0;
+    bool closed_ = false;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point closed_at_;
+    std::string answer_;
+};
+
+// Senders on a thread of their own, a byte each every 50 ms, until the
+// test ends.
+class Drip {
+  public:
+    explicit Drip(std::vector<std::unique_ptr<SlowSender>>& senders) : senders_(senders) {
+        thread_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            while (!stop_) {
+                for (auto& sender : senders_) sender->drip();
+                changed_.notify_all();
+                wake_.wait_for(lock, 50ms, [this] { return stop_; });
+            }
+        });
+    }
+    ~Drip() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    // The senders that the server has closed, counted between two rounds.
+    std::size_t closed() {
+        std::lock_guard lock(mutex_);
+        return static_cast<std::size_t>(std::count_if(
+            senders_.begin(), senders_.end(), [](const auto& sender) { return sender->closed(); }));
+    }
+
+  private:
+    std::vector<std::unique_ptr<SlowSender>>& senders_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable changed_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// The server's time-out for the tests below, restored after each.
+class ShortReceiveTimeout {
+  public:
+    explicit ShortReceiveTimeout(std::chrono::milliseconds timeout) {
+        lan_server_set_receive_timeout(timeout);
+    }
+    ~ShortReceiveTimeout() { lan_server_set_receive_timeout(kLanReceiveTimeout); }
+};
+
+// Stations that send their requests a byte at a time hold neither the
+// server nor each other: another station is served at once, and each slow
+// connection is closed once the time-out from its first byte has passed
+// (or at once, past the connections one address may keep open).
+TEST_F(LanServerLifecycle, slowStationsHoldOnlyTheirOwnConnections) {
+    const std::string body = R"({"cmd":"repair_stats"})";
+    const std::string headers_without_token =
+        "POST /v1/rpc HTTP/1.1\r\nHost: server\r\nContent-Type: application/json\r\n";
+    const std::string headers_with_token = "POST /v1/rpc HTTP/1.1\r\nHost: server\r\n"
+                                           "Authorization: Bearer " +
+                                           std::string(kToken) +
+                                           "\r\nContent-Length: 4096\r\n\r\n";
+    struct Case {
+        std::string label;
+        // Sent at once, then the rest a byte at a time.
+        std::string burst;
+        std::string request;
+        // The senders' addresses, one connection each.
+        std::vector<std::string> from;
+        // Closed at once: past what one address may keep open.
+        std::size_t refused;
+    };
+    std::vector<std::string> eight_stations;
+    for (int i = 2; i <= 9; ++i) eight_stations.push_back("127.0.0.1" + std::to_string(i));
+    const std::vector<std::string> one_station(8, "127.0.0.20");
+    const Case cases[] = {
+        {"eight stations sending their headers slowly, without token", "",
+         headers_without_token, eight_stations, 0},
+        {"one station with eight connections sending their headers slowly", "",
+         headers_without_token, one_station, 4},
+        {"eight stations sending their bodies slowly, with the token", headers_with_token, body,
+         eight_stations, 0},
+    };
+    const auto timeout = 3s;
+    ShortReceiveTimeout short_timeout(timeout);
+    const std::uint16_t port = free_port();
+    save_server_station(port);
+    ASSERT_TRUE(lan_server_start(app_).ok());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::unique_ptr<SlowSender>> senders;
+        for (const std::string& from : c.from) {
+            senders.push_back(std::make_unique<SlowSender>(port, from, c.burst, c.request));
+        }
+        const auto started = std::chrono::steady_clock::now();
+        Drip drip(senders);
+        if (c.refused > 0) {
+            ASSERT_TRUE(eventually([&] { return drip.closed() >= c.refused; }));
+            EXPECT_EQ(drip.closed(), c.refused);
+        }
+
+        // Another station, while they send.
+        Station station(port);
+        const Reply served = station.rpc(body);
+        const auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(served.status, 200);
+        EXPECT_EQ(served.body, R"({"ok":true,"result":7})");
+        EXPECT_LT(waited, timeout) << "the station waited for the slow ones";
+
+        ASSERT_TRUE(eventually([&] { return drip.closed() == senders.size(); }));
+        std::size_t held = 0;
+        for (const auto& sender : senders) {
+            EXPECT_EQ(sender->answer().find(" 200 "), std::string::npos) << sender->answer();
+            if (sender->open_for() >= timeout - 100ms) ++held;
+        }
+        EXPECT_EQ(held, senders.size() - c.refused);
+    }
 }
 
 }  // namespace
