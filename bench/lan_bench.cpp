@@ -4,6 +4,11 @@
 // (token check, command classes, remote dispatcher), set against the same
 // name handed to the program's dispatcher as a page's call is. Both read the
 // same workspace; the difference is what the LAN road adds to a call.
+//
+// And the same forwarded call while eight slow connections are open, set
+// against it without them: four stations that send their headers a byte at
+// a time without a token, four that send their bodies so with it. What they
+// cost the other stations is the ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -12,9 +17,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/dispatcher.h"
 #include "bench_folder.h"
@@ -134,10 +143,13 @@ std::string local_once(ServerStation& server, const std::shared_ptr<KeptReply>& 
     return sink->reply;
 }
 
-// Both roads answer the same list: checked once, before anything is timed.
+// Both roads answer the same list (the server writes the keys of its
+// replies in byte order): checked once, before anything is timed.
 void check_same_answer(ServerStation& server) {
     const std::string forwarded = json::write(forwarded_once(server));
-    const std::string local = local_once(server, std::make_shared<KeptReply>());
+    auto local_value = json::parse(local_once(server, std::make_shared<KeptReply>()));
+    if (!local_value) bench::fail("local: " + local_value.error().message);
+    const std::string local = json::write(json::with_sorted_keys(*local_value));
     if (forwarded != local) bench::fail("the two roads differ: " + forwarded + " / " + local);
 }
 
@@ -165,6 +177,106 @@ void BM_ForwardedOverLocalRatio(benchmark::State& state) {
         [&] { benchmark::DoNotOptimize(local_once(server, sink)); });
 }
 BENCHMARK(BM_ForwardedOverLocalRatio)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// A connection from a loopback address of its own that sends `burst` at once
+// and then a blank every 100 ms: its request never ends.
+class SlowConnection {
+  public:
+    SlowConnection(std::uint16_t port, const std::string& from, const std::string& burst)
+        : sock_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(port);
+        ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        if (::bind(sock_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+            ::connect(sock_, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0 ||
+            ::send(sock_, burst.data(), burst.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(burst.size())) {
+            bench::fail("slow connection from " + from);
+        }
+    }
+    ~SlowConnection() { ::close(sock_); }
+    SlowConnection(const SlowConnection&) = delete;
+    SlowConnection& operator=(const SlowConnection&) = delete;
+
+    void drip() const { (void)::send(sock_, " ", 1, MSG_NOSIGNAL | MSG_DONTWAIT); }
+
+  private:
+    int sock_;
+};
+
+// Eight slow connections for as long as the value lives.
+class SlowStations {
+  public:
+    explicit SlowStations(const ServerStation& server) {
+        const std::string headers = "POST /v1/rpc HTTP/1.1\r\nHost: server\r\n";
+        const std::string body_headers = "POST /v1/rpc HTTP/1.1\r\nHost: server\r\n"
+                                         "Authorization: Bearer " +
+                                         server.token() +
+                                         "\r\nContent-Length: 100000\r\n\r\n{\"cmd\":";
+        for (int i = 0; i < 8; ++i) {
+            connections_.push_back(std::make_unique<SlowConnection>(
+                server.port(), "127.0.0." + std::to_string(10 + i), i < 4 ? headers : body_headers));
+        }
+        thread_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop_; })) {
+                for (const auto& connection : connections_) connection->drip();
+            }
+        });
+    }
+    ~SlowStations() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    SlowStations(const SlowStations&) = delete;
+    SlowStations& operator=(const SlowStations&) = delete;
+
+  private:
+    std::vector<std::unique_ptr<SlowConnection>> connections_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// In each iteration ten forwarded calls while eight slow connections are
+// open and ten without them, the two phases in turn first: the medians and
+// the ratio.
+void BM_ForwardedWithSlowStationsRatio(benchmark::State& state) {
+    ServerStation& server = station();
+    constexpr int kCallsPerPhase = 10;
+    std::vector<bench::RatioClock::duration> with_slow;
+    std::vector<bench::RatioClock::duration> without;
+    const auto timed = [&](std::vector<bench::RatioClock::duration>& samples) {
+        for (int i = 0; i < kCallsPerPhase; ++i) {
+            const auto t0 = bench::RatioClock::now();
+            benchmark::DoNotOptimize(forwarded_once(server));
+            samples.push_back(bench::RatioClock::now() - t0);
+        }
+    };
+    bool slow_first = true;
+    for (auto _ : state) {
+        if (!slow_first) timed(without);
+        {
+            SlowStations slow(server);
+            timed(with_slow);
+        }
+        if (slow_first) timed(without);
+        slow_first = !slow_first;
+    }
+    bench::report_median_ratio(
+        state, {.path = "with_slow", .bare = "without", .unit = bench::TimeUnit::Micro},
+        std::move(with_slow), std::move(without));
+}
+BENCHMARK(BM_ForwardedWithSlowStationsRatio)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace
 }  // namespace tolvane::lan

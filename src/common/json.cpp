@@ -1,5 +1,6 @@
 #include "common/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -461,6 +462,31 @@ std::string write(const Value& value) {
     std::string out;
     write_value(out, value);
     return out;
+}
+
+Value with_sorted_keys(const Value& value) {
+    switch (value.kind()) {
+        case Kind::Sequence: {
+            if (value.packed_bytes() != nullptr) return value;
+            Array out;
+            out.reserve(value.as_array().size());
+            for (const Value& element : value.as_array()) out.push_back(with_sorted_keys(element));
+            return Value(std::move(out));
+        }
+        case Kind::Map: {
+            Object out;
+            out.reserve(value.as_object().size());
+            for (const auto& [name, member] : value.as_object()) {
+                out.emplace_back(name, with_sorted_keys(member));
+            }
+            std::stable_sort(out.begin(), out.end(), [](const Member& a, const Member& b) {
+                return a.first < b.first;
+            });
+            return Value(std::move(out));
+        }
+        default:
+            return value;
+    }
 }
 
 std::string format_double(double d) {

@@ -124,6 +124,10 @@ Result<Value> parse(std::string_view text);
 // keeps a decimal point ("1500.0").
 std::string write(const Value& value);
 
+// The value with the members of every object, nested ones included, in
+// ascending byte order of their names; equal names keep their order.
+Value with_sorted_keys(const Value& value);
+
 // How a value is named in a decoder message: "null", "boolean `true`",
 // "integer `5`", "floating point `2.5`", "string \"x\"", "sequence", "map".
 std::string describe(const Value& value);
