@@ -68,12 +68,15 @@ std::vector<WrittenRecord> written_records() {
         {always("ok", "boolean"), always("code", "text"), always("message", "text"),
          sometimes("accountId", "integer"), sometimes("displayName", "text"),
          sometimes("isAdmin", "boolean"), sometimes("permissionsJson", "text"),
-         sometimes("mustChangePin", "boolean"), sometimes("sessionToken", "text")},
+         sometimes("mustChangePin", "boolean"), sometimes("sessionToken", "text"),
+         sometimes("retryAfterSeconds", "integer")},
         [] {
             AccountLoginResult refused{LoginCode::InvalidPin, std::nullopt};
+            AccountLoginResult locked{LoginCode::TooManyAttempts, std::nullopt, 30};
             AccountLoginResult admitted{LoginCode::Ok,
                                         AccountLoginSuccess{3, "Nadia", false, "{}", true, "ab12"}};
-            return std::vector<json::Value>{encode::to_value(refused), encode::to_value(admitted)};
+            return std::vector<json::Value>{encode::to_value(refused), encode::to_value(locked),
+                                            encode::to_value(admitted)};
         }});
     return out;
 }

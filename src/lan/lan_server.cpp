@@ -66,6 +66,7 @@ constexpr std::string_view kStartFailed = "Impossible de démarrer le serveur LA
 // The one command that a session opened with the default PIN may run over
 // the network.
 constexpr std::string_view kOwnPinChange = "dashboard_account_change_own_pin";
+constexpr std::string_view kLogin = "dashboard_account_login";
 
 // Connections served at once. Requests still run one at a time; the others
 // wait for the request lock. A peer keeps at most kConnectionsPerPeer of
@@ -213,17 +214,15 @@ std::string failure_body(std::string_view message) {
         json::Value(json::Object{{"message", json::Value(message)}, {"ok", json::Value(false)}}));
 }
 
-json::Value with_sorted_keys(const json::Value& value);
-
 std::string success_body(const json::Value& result) {
     return json::write(
-        json::Value(json::Object{{"ok", json::Value(true)}, {"result", with_sorted_keys(result)}}));
+        json::Value(json::Object{{"ok", json::Value(true)}, {"result", json::with_sorted_keys(result)}}));
 }
 
 std::string replayed_body(const json::Value& result) {
     return json::write(json::Value(json::Object{{"ok", json::Value(true)},
                                                 {"replayed", json::Value(true)},
-                                                {"result", with_sorted_keys(result)}}));
+                                                {"result", json::with_sorted_keys(result)}}));
 }
 
 // {ok, shopName, postCount, serverIp}, in this order.
@@ -305,36 +304,6 @@ std::optional<std::string> text_member(const json::Value& request, std::string_v
 
 void log_request_error(std::string_view text) {
     log::get(kLogTarget).warn("LAN request error: {}", text);
-}
-
-// Every object of the value, nested ones included, with its members in
-// ascending byte order of their names (equal names keep their order).
-json::Value with_sorted_keys(const json::Value& value) {
-    switch (value.kind()) {
-        case json::Kind::Sequence: {
-            if (value.packed_bytes() != nullptr) return value;
-            json::Array out;
-            out.reserve(value.as_array().size());
-            for (const json::Value& element : value.as_array()) {
-                out.push_back(with_sorted_keys(element));
-            }
-            return json::Value(std::move(out));
-        }
-        case json::Kind::Map: {
-            json::Object out;
-            out.reserve(value.as_object().size());
-            for (const auto& [name, member] : value.as_object()) {
-                out.emplace_back(name, with_sorted_keys(member));
-            }
-            std::stable_sort(out.begin(), out.end(),
-                             [](const json::Member& a, const json::Member& b) {
-                                 return a.first < b.first;
-                             });
-            return json::Value(std::move(out));
-        }
-        default:
-            return value;
-    }
 }
 
 // The operator of a valid session as his account stands now: a session
@@ -541,6 +510,19 @@ class RunningServer {
                                             : std::string(kNotForwardable) + name;
             send_json(res, 403, failure_body(message), std::move(ticket));
             return;
+        }
+
+        // A login to an account locked for wrong PINs is refused from
+        // memory, without waiting for the other stations' requests.
+        if (name == kLogin) {
+            const json::Value* code = args.is_object() ? args.find_last("loginCode") : nullptr;
+            if (code != nullptr && code->is_string()) {
+                if (auto refusal = workspace::login_refusal_for_code(code->as_string())) {
+                    send_json(res, 200, success_body(workspace::to_json(*refusal)),
+                              std::move(ticket));
+                    return;
+                }
+            }
         }
 
         // The whole handling, from the operator's session to the stored

@@ -824,6 +824,45 @@ TEST_F(LanServerRequests, rightsTakenAwayTakeEffectAtTheNextCall) {
     }
 }
 
+TEST_F(LanServerRequests, wrongPinsLockTheAccountForEveryStationWithoutTheRequestLock) {
+    Station station(port_);
+    create_account(station, "pinlock", "1357", R"({"repairs":{"view":true}})");
+    const auto login_with = [](std::uint16_t port, std::string_view pin) {
+        return Station(port).rpc(
+            R"({"cmd":"dashboard_account_login","args":{"loginCode":"pinlock","pin":)" +
+            json_text(pin) + "}}");
+    };
+    const std::string wrong =
+        R"({"ok":true,"result":{"code":"INVALID_PIN","message":"PIN incorrect.","ok":false}})";
+    const auto locked = [](int seconds) {
+        return R"({"ok":true,"result":{"code":"TOO_MANY_ATTEMPTS","message":"Trop de tentatives : )"
+               "réessayez dans " +
+               std::to_string(seconds) + R"( s.","ok":false,"retryAfterSeconds":)" +
+               std::to_string(seconds) + "}}";
+    };
+    std::vector<std::string> replies;
+    for (int i = 0; i < 5; ++i) replies.push_back(login_with(port_, "0000").body);
+    EXPECT_EQ(replies, (std::vector<std::string>{wrong, wrong, wrong, wrong, locked(30)}));
+
+    // While another station's command holds the requests' turn, the locked
+    // account is refused at once, its right PIN too; another account logs
+    // in once that command is done.
+    LatchGuard guard;
+    auto blocking = std::async(std::launch::async,
+                               [] { return Station(port_).rpc(R"({"cmd":"repair_list_page"})"); });
+    ASSERT_TRUE(eventually([] { return g_latch.inside(); }));
+    const Reply refused = login_with(port_, "1357");
+    EXPECT_TRUE(refused.body == locked(30) || refused.body == locked(29)) << refused.body;
+    EXPECT_TRUE(g_latch.inside());
+    auto clerk = std::async(std::launch::async, [] {
+        return Station(port_).rpc(
+            R"({"cmd":"dashboard_account_login","args":{"loginCode":"clerk","pin":"5678"}})");
+    });
+    g_latch.release();
+    EXPECT_EQ(blocking.get().status, 200);
+    EXPECT_NE(clerk.get().body.find(R"("code":"OK")"), std::string::npos);
+}
+
 TEST_F(LanServerRequests, operatorWithoutTheAdministrationRightChangesNoAccount) {
     Station station(port_);
     const std::int64_t accounts = workspace_->row_count("dashboard_accounts");

@@ -204,6 +204,7 @@ const received: Table[] = [
     permissionsJson: 'text?',
     mustChangePin: 'boolean?',
     sessionToken: 'text?',
+    retryAfterSeconds: 'integer?',
   }),
   reply('dashboard_accounts_admin_list', {
     id: I,

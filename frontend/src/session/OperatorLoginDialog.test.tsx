@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AccountLoginResult, AccountPickDto } from '../commands';
+import type { DashboardStrings } from '../i18n';
 
 const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
 vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
@@ -62,9 +63,10 @@ afterEach(() => {
 
 const settle = () => act(() => settleReplies());
 const onLoggedIn = vi.fn();
-async function openDialog() {
+async function openDialog(strings: DashboardStrings = fr) {
   onLoggedIn.mockReset();
-  render(<OperatorLoginDialog open strings={fr} textDir="ltr" onLoggedIn={onLoggedIn} />);
+  const textDir = strings === dashboardStrings.ar ? 'rtl' : 'ltr';
+  render(<OperatorLoginDialog open strings={strings} textDir={textDir} onLoggedIn={onLoggedIn} />);
   await settle();
 }
 const field = (label: string) => screen.getByLabelText<HTMLInputElement>(new RegExp(`^${label}`));
@@ -135,19 +137,33 @@ describe('OperatorLoginDialog', () => {
     expect(errorText()).toBe('Connexion impossible');
   });
 
-  it.each<[string, Reply<'dashboard_account_login'>, string]>([
+  const locked = (retryAfterSeconds?: number): AccountLoginResult => ({
+    ok: false,
+    code: 'TOO_MANY_ATTEMPTS',
+    message: 'Trop de tentatives : réessayez dans 30 s.',
+    ...(retryAfterSeconds === undefined ? {} : { retryAfterSeconds }),
+  });
+  it.each<[string, Reply<'dashboard_account_login'>, string, DashboardStrings?]>([
     ['a refusal', { ok: false, code: 'INVALID_PIN', message: 'PIN incorrect.' }, 'PIN incorrect.'],
     ['a refusal without text', { ok: false, code: 'X', message: '' }, fr.sessionAccountLoginError],
     ['a reply without the account', { ok: true, code: 'OK', message: '', accountId: 1 }, fr.sessionAccountLoginError],
     ['a failed call', { reject: 'server unreachable' }, fr.sessionAccountLoginError],
-  ])('shows %s and keeps the typed PIN', async (_, login, shown) => {
+    ['a locked account in Arabic', locked(30), 'محاولات كثيرة جدًا: أعد المحاولة بعد 30 ث.', dashboardStrings.ar],
+    ['a locked account in English', locked(900), 'Too many attempts: try again in 900 s.', dashboardStrings.en],
+    ['a locked account in Spanish', locked(60), 'Demasiados intentos: vuelva a intentarlo en 60 s.', dashboardStrings.es],
+    ['a lock without text', { ...locked(120), message: '' }, 'Trop de tentatives : réessayez dans 120 s.'],
+    ['a lock of a fraction of a second', locked(2.5), 'Trop de tentatives : réessayez dans 30 s.', dashboardStrings.ar],
+    ['a lock of negative seconds', locked(-30), 'Trop de tentatives : réessayez dans 30 s.', dashboardStrings.ar],
+    ['a lock without its seconds', locked(), 'Trop de tentatives : réessayez dans 30 s.', dashboardStrings.ar],
+    ['seconds with another refusal', { ok: false, code: 'INVALID_PIN', message: 'PIN incorrect.', retryAfterSeconds: 30 }, 'PIN incorrect.'],
+  ])('shows %s and keeps the typed PIN', async (_, login, shown, strings = fr) => {
     backEnd({ dashboard_account_login: login });
-    await openDialog();
-    type(fr.sessionAccountFieldPin, ' 4821 ');
-    await press(fr.sessionAccountLoginSubmit);
+    await openDialog(strings);
+    type(strings.sessionAccountFieldPin, ' 4821 ');
+    await press(strings.sessionAccountLoginSubmit);
     expect(logins()).toEqual([{ loginCode: 'samir', pin: '4821' }]);
     expect(errorText()).toBe(shown);
-    expect(field(fr.sessionAccountFieldPin).value).toBe(' 4821 ');
+    expect(field(strings.sessionAccountFieldPin).value).toBe(' 4821 ');
     expect(onLoggedIn).not.toHaveBeenCalled();
     expect(readDashboardSession()).toBeNull();
   });

@@ -4,9 +4,10 @@ import { type FormEvent, useCallback, useEffect, useRef, useState } from 'react'
 import {
   dashboardAccountChangeOwnPin,
   dashboardAccountLogin,
+  type AccountLoginResult,
   type AccountPickDto,
 } from '../commands';
-import type { DashboardStrings, TextDirection } from '../i18n';
+import { type DashboardStrings, fillTemplate, type TextDirection } from '../i18n';
 import { failureText } from '../shared/failureText';
 import { type DashboardSession, makeDashboardSession, writeDashboardSession } from './dashboardSession';
 import {
@@ -29,6 +30,18 @@ function pinProblemText(problem: NewPinProblem, strings: DashboardStrings): stri
   if (problem === 'tooShort') return strings.sessionAccountPinChangeTooShort;
   if (problem === 'mismatch') return strings.sessionAccountPinChangeMismatch;
   return strings.sessionAccountPinChangeForbidden;
+}
+
+/**
+ * What a refused login shows: a locked account's wait in the dialog's language, otherwise the
+ * back end's own message, or the generic failure when it has none.
+ */
+function refusalText(reply: AccountLoginResult, strings: DashboardStrings): string {
+  const seconds = reply.retryAfterSeconds;
+  if (reply.code === 'TOO_MANY_ATTEMPTS' && typeof seconds === 'number' && Number.isInteger(seconds) && seconds >= 0) {
+    return fillTemplate(strings.sessionAccountTooManyAttempts, { n: seconds });
+  }
+  return reply.message !== '' && typeof reply.message === 'string' ? reply.message : strings.sessionAccountLoginError;
 }
 
 function RequiredStar() {
@@ -118,7 +131,7 @@ export function OperatorLoginDialog({ open, strings, textDir, onLoggedIn }: Oper
       const reply = await dashboardAccountLogin(code, typedPin);
       const account = acceptedLogin(reply);
       if (account === null) {
-        setError(reply.message !== '' && typeof reply.message === 'string' ? reply.message : strings.sessionAccountLoginError);
+        setError(refusalText(reply, strings));
       } else if (account.mustChangePin) {
         setPending({ ...account, currentPin: typedPin });
         setPin('');

@@ -14,6 +14,7 @@
 #include "db/rows.h"
 #include "db/text_fold.h"
 #include "db/write_transaction.h"
+#include "workspace/accounts/login_limit.h"
 #include "workspace/session/session.h"
 
 namespace tolvane::workspace {
@@ -107,6 +108,10 @@ bool same_text(std::string_view a, std::string_view b) {
 
 AccountLoginResult refused(LoginCode code) { return AccountLoginResult{code, std::nullopt}; }
 
+AccountLoginResult locked_out(std::int64_t seconds) {
+    return AccountLoginResult{LoginCode::TooManyAttempts, std::nullopt, seconds};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -130,18 +135,32 @@ std::string_view login_code_message(LoginCode code) {
             return "Compte desactive.";
         case LoginCode::InvalidPin:
             return "PIN incorrect.";
+        case LoginCode::TooManyAttempts:
+            return "Trop de tentatives : réessayez dans {n} s.";
         case LoginCode::Ok:
             return "OK";
     }
     return {};
 }
 
+std::string login_message(const AccountLoginResult& result) {
+    std::string message(login_code_message(result.code));
+    const std::size_t at = message.find("{n}");
+    if (at != std::string::npos) {
+        message.replace(at, 3, std::to_string(result.retry_after_seconds.value_or(0)));
+    }
+    return message;
+}
+
 json::Value to_json(const AccountLoginResult& result) {
     json::Object out{
         {"ok", encode::to_value(result.ok())},
         {"code", json::Value(decode::word_text(result.code))},
-        {"message", json::Value(login_code_message(result.code))},
+        {"message", json::Value(login_message(result))},
     };
+    if (result.retry_after_seconds) {
+        out.emplace_back("retryAfterSeconds", encode::to_value(*result.retry_after_seconds));
+    }
     if (result.success) {
         const AccountLoginSuccess& s = *result.success;
         out.emplace_back("accountId", encode::to_value(s.account_id));
@@ -216,6 +235,7 @@ Result<AccountLoginResult, CommandError> dashboard_account_login(db::WorkspaceCo
     const std::string_view code = trim_white_space(login_code);
     const std::string_view typed_pin = trimmed_pin(pin);
     if (code.empty() || typed_pin.empty()) return refused(LoginCode::MissingFields);
+    if (auto refusal = login_refusal_for_code(code)) return *std::move(refusal);
 
     TV_TRY(opened, lift(workspace.open()));
     Connection& connection = *opened;
@@ -224,8 +244,14 @@ Result<AccountLoginResult, CommandError> dashboard_account_login(db::WorkspaceCo
     if (!found) return refused(LoginCode::UnknownLogin);
     AccountLoginRow& account = *found;
     if (!account.active) return refused(LoginCode::Inactive);
+    LoginLimit& limit = login_limit();
+    if (auto seconds = limit.locked_for(account.id)) return locked_out(*seconds);
     TV_TRY(matched, verify(typed_pin, account.pin_hash));
-    if (!matched) return refused(LoginCode::InvalidPin);
+    if (!matched) {
+        if (auto seconds = limit.failed(account.id, code)) return locked_out(*seconds);
+        return refused(LoginCode::InvalidPin);
+    }
+    limit.succeeded(account.id);
 
     // The hash verified against the typed PIN, so it verifies against the
     // default PIN exactly when the typed PIN is the default one: bcrypt
@@ -243,6 +269,13 @@ Result<AccountLoginResult, CommandError> dashboard_account_login(db::WorkspaceCo
         LoginCode::Ok,
         AccountLoginSuccess{account.id, std::move(account.display_name), account.is_admin,
                             std::move(rights), must_change_pin, std::move(token)}};
+}
+
+std::optional<AccountLoginResult> login_refusal_for_code(std::string_view login_code) {
+    if (auto seconds = login_limit().locked_for_code(trim_white_space(login_code))) {
+        return locked_out(*seconds);
+    }
+    return std::nullopt;
 }
 
 Status<CommandError> dashboard_account_logout(const std::string& session_token) {

@@ -84,12 +84,19 @@ Result<std::vector<AccountPickDto>, CommandError> dashboard_accounts_pick_list(
 // opens an operator session (which must change its PIN when the PIN is the
 // default one) and makes the account this station's local
 // operator (not when the login is forwarded by another station). A blank
-// code or PIN is refused before the workspace is opened. Fails
-// only when the workspace cannot be read, a stored hash cannot be verified
-// ("verify pin: {}") or no session token can be drawn.
+// code or PIN is refused before the workspace is opened. After
+// `kLoginFailuresBeforeLock` wrong PINs in a row the account is refused
+// "TOO_MANY_ATTEMPTS" for a while (`LoginLimit`) before any PIN is
+// checked. Fails only when the workspace cannot be read, a stored hash
+// cannot be verified ("verify pin: {}") or no session token can be drawn.
 Result<AccountLoginResult, CommandError> dashboard_account_login(db::WorkspaceConnection workspace,
                                                                  const std::string& login_code,
                                                                  const std::string& pin);
+
+// The refusal of a login under this code (trimmed, as the login compares
+// it) while its account is locked for wrong PINs, read from memory alone;
+// none when it may be tried.
+std::optional<AccountLoginResult> login_refusal_for_code(std::string_view login_code);
 
 // Command `dashboard_account_logout` {sessionToken}: ends that session and
 // clears this station's local operator (not when forwarded). Never fails.

@@ -52,9 +52,10 @@ struct AccountUpsertPayload {
 };
 
 // The outcome of a login; its code word is `decode::Words<LoginCode>`.
-enum class LoginCode { MissingFields, UnknownLogin, Inactive, InvalidPin, Ok };
+enum class LoginCode { MissingFields, UnknownLogin, Inactive, InvalidPin, TooManyAttempts, Ok };
 
-// The fixed message of each outcome.
+// The fixed message of each outcome; that of `TooManyAttempts` holds
+// "{n}" for the seconds left.
 std::string_view login_code_message(LoginCode code);
 
 // What the logged-in operator gets besides the code.
@@ -74,13 +75,19 @@ struct AccountLoginResult {
     LoginCode code = LoginCode::MissingFields;
     // Only with `LoginCode::Ok`.
     std::optional<AccountLoginSuccess> success;
+    // Only with `LoginCode::TooManyAttempts`: whole seconds, rounded up.
+    std::optional<std::int64_t> retry_after_seconds;
 
     bool ok() const { return code == LoginCode::Ok; }
 };
 
+// The message of a result: its code's, with the seconds filled in.
+std::string login_message(const AccountLoginResult& result);
+
 // {ok, code, message} and, on success only, accountId, displayName,
-// isAdmin, permissionsJson, mustChangePin, sessionToken (never as null):
-// a shape of its own, written by hand.
+// isAdmin, permissionsJson, mustChangePin, sessionToken (never as null),
+// or, when too many PINs were wrong, retryAfterSeconds (also in the
+// message): a shape of its own, written by hand.
 json::Value to_json(const AccountLoginResult& result);
 
 // What the checks by id read of a live account.
@@ -149,11 +156,12 @@ struct Record<workspace::AccountUpsertPayload> {
 template <>
 struct Words<workspace::LoginCode> {
     using E = workspace::LoginCode;
-    static constexpr std::array<std::pair<std::string_view, E>, 5> all{{
+    static constexpr std::array<std::pair<std::string_view, E>, 6> all{{
         {"MISSING_FIELDS", E::MissingFields},
         {"UNKNOWN_LOGIN", E::UnknownLogin},
         {"INACTIVE", E::Inactive},
         {"INVALID_PIN", E::InvalidPin},
+        {"TOO_MANY_ATTEMPTS", E::TooManyAttempts},
         {"OK", E::Ok},
     }};
 };

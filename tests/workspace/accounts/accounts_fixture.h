@@ -19,6 +19,7 @@
 #include "db/migration_fixes.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "workspace/accounts/login_limit.h"
 #include "workspace/session/session.h"
 
 namespace tolvane::workspace::accounts_fixture {
@@ -81,12 +82,13 @@ inline void give_seeded_admin_own_pin() {
 }
 constexpr std::string_view kRepairsViewOnly = R"({"repairs":{"view":true,"edit":false}})";
 
-// A fresh workspace in a private data folder, with the built-in default PIN
-// and nobody logged in.
+// A fresh workspace in a private data folder, with the built-in default PIN,
+// nobody logged in and no wrong PIN counted.
 class AccountsWorkspace : public ::testing::Test {
   protected:
     void SetUp() override {
         set_local_operator(std::nullopt);
+        login_limit().clear();
         auto made = db::ensure_workspace_database();
         ASSERT_TRUE(made.ok()) << made.error().message;
     }

@@ -8,14 +8,21 @@ export interface AccountPickDto {
 }
 
 /**
- * The login reply. A refused login carries only `ok` (false), `code` and `message`; a
- * successful one carries the account and the token of the new operator session.
+ * The login reply. A refused login carries only `ok` (false), `code` and `message`, plus
+ * `retryAfterSeconds` when the account is locked; a successful one carries the account and
+ * the token of the new operator session.
  */
 export interface AccountLoginResult {
   ok: boolean;
-  /** "OK", "MISSING_FIELDS", "UNKNOWN_LOGIN", "INACTIVE" or "INVALID_PIN". */
+  /** "OK", "MISSING_FIELDS", "UNKNOWN_LOGIN", "INACTIVE", "INVALID_PIN" or "TOO_MANY_ATTEMPTS". */
   code: string;
   message: string;
+  /**
+   * With "TOO_MANY_ATTEMPTS" only: the whole seconds, rounded up, before the locked account
+   * takes a PIN again. Five wrong PINs in a row lock it for 30 s, each further lock doubling
+   * up to 15 min.
+   */
+  retryAfterSeconds?: number;
   accountId?: number;
   displayName?: string;
   isAdmin?: boolean;

@@ -11,6 +11,7 @@ export const ar = {
   sessionAccountFieldPin: 'رمز PIN',
   sessionAccountLoginSubmit: 'دخول',
   sessionAccountLoginError: 'تعذر تسجيل الدخول',
+  sessionAccountTooManyAttempts: 'محاولات كثيرة جدًا: أعد المحاولة بعد {n} ث.',
   sessionAccountsDefaultHint: `الافتراضي: admin / PIN ${builtInDefaultPin}`,
   sessionAccountPinChangeTitle: 'تغيير الرمز',
   sessionAccountPinChangeSubtitle: `الرمز الافتراضي ${builtInDefaultPin} غير مسموح. اختر رمزًا جديدًا.`,

@@ -11,6 +11,7 @@ export const en: typeof ar = {
   sessionAccountFieldPin: 'PIN code',
   sessionAccountLoginSubmit: 'Sign in',
   sessionAccountLoginError: 'Sign-in failed',
+  sessionAccountTooManyAttempts: 'Too many attempts: try again in {n} s.',
   sessionAccountsDefaultHint: `Default: admin / PIN ${builtInDefaultPin}`,
   sessionAccountPinChangeTitle: 'Change PIN',
   sessionAccountPinChangeSubtitle: `The default PIN ${builtInDefaultPin} is no longer allowed. Choose a new code.`,

@@ -11,6 +11,7 @@ export const es: typeof ar = {
   sessionAccountFieldPin: 'Codigo PIN',
   sessionAccountLoginSubmit: 'Entrar',
   sessionAccountLoginError: 'No se pudo iniciar sesión',
+  sessionAccountTooManyAttempts: 'Demasiados intentos: vuelva a intentarlo en {n} s.',
   sessionAccountsDefaultHint: `Por defecto: admin / PIN ${builtInDefaultPin}`,
   sessionAccountPinChangeTitle: 'Cambiar PIN',
   sessionAccountPinChangeSubtitle: `El PIN por defecto ${builtInDefaultPin} ya no está permitido. Elija un código nuevo.`,

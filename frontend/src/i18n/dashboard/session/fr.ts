@@ -11,6 +11,7 @@ export const fr: typeof ar = {
   sessionAccountFieldPin: 'Code PIN',
   sessionAccountLoginSubmit: 'Se connecter',
   sessionAccountLoginError: 'Connexion impossible',
+  sessionAccountTooManyAttempts: 'Trop de tentatives : réessayez dans {n} s.',
   sessionAccountsDefaultHint: `Defaut : admin / PIN ${builtInDefaultPin}`,
   sessionAccountPinChangeTitle: 'Changer le PIN',
   sessionAccountPinChangeSubtitle: `Le PIN par defaut ${builtInDefaultPin} n est plus autorise. Choisissez un nouveau code.`,
