@@ -2,7 +2,8 @@
 // the LAN server on a free port, station B saved as its client with A's shared token. B's
 // `lan_client_invoke` carries the pages' commands to A; A's LAN routes are also called
 // straight from node where the test needs the wire itself (a repeated request id, a
-// refusal's exact body, a request in flight while the server stops). No browser.
+// refusal's exact body, a request in flight while the server stops). A third station, a
+// server of its own, is killed as a crash would and started again on its folders. No browser.
 import { spawn } from 'node:child_process';
 import { readFile } from 'node:fs/promises';
 import { connect } from 'node:net';
@@ -18,6 +19,7 @@ import {
   type LoginReply,
   lanRoute,
   lanRpc,
+  makeServerStation,
   requestId,
   typedToken,
   valueOf,
@@ -375,6 +377,85 @@ describe('two stations over the LAN', () => {
     // The server is gone; the failed change left nothing behind.
     await expect(httpExchange(lanRoute(port, '/v1/health'), { headers: { Authorization: `Bearer ${token}` } })).rejects.toThrow(/ECONNREFUSED/);
     expect(await accountsOfServer()).toEqual(['admin', 'karim', 'nadia', 'samir']);
+  });
+});
+
+/** The fewest fields of a new repair that its save takes. */
+const newRepair = (client: string) => ({
+  id: 0,
+  client,
+  phone: '0550 12 34 56',
+  device: 'Redmi Note 12',
+  issue: 'Écran cassé',
+  price: '3500',
+  status: 'قيد الانتظار',
+  date: '2026-12-01',
+});
+
+describe('a server station that crashed', () => {
+  it('answers a change stored before the crash from its log after the restart, to its own caller only', async () => {
+    const crashed = await startTestHost();
+    let restarted: TestHost | undefined;
+    try {
+      const station = await makeServerStation(crashed, { port: await freePort() });
+      const call = (cmd: string, args: unknown, session: string, rid = requestId()) =>
+        lanRpc(station.port, station.token, JSON.stringify({ args, cmd, requestId: rid, session }));
+      const login = async (loginCode: string, pin: string) => {
+        const reply = await call('dashboard_account_login', { loginCode, pin }, '');
+        const { result } = JSON.parse(reply.text) as { result: LoginReply };
+        expect(result, `${loginCode} logs in on the server`).toMatchObject({ ok: true, mustChangePin: false });
+        return result.sessionToken;
+      };
+      const firstSession = await login(ADMIN_LOGIN, station.adminPin);
+      const id = requestId();
+      const save = { repair: newRepair('Yacine Boualem') };
+      const first = await call('repair_upsert', save, firstSession, id);
+      expect(first.status, first.text).toBe(200);
+      const { result } = JSON.parse(first.text) as { result: { id: number; client: string } };
+      expect(result).toMatchObject({ id: expect.any(Number), client: 'Yacine Boualem' });
+
+      await crashed.crash();
+      restarted = await startTestHost({ runDir: crashed.runDir });
+      const health = () =>
+        httpExchange(lanRoute(station.port, '/v1/health'), { headers: { Authorization: `Bearer ${station.token}` } }).then(
+          (reply) => reply.status,
+          () => 0,
+        );
+      await expect.poll(health, { message: 'the restarted station serves its LAN health again' }).toBe(200);
+
+      // Another account that may change repairs, and the administrator logged in again.
+      await commandValue(restarted, 'dashboard_account_save', {
+        operatorAccountId: 1,
+        operatorPin: station.adminPin,
+        payload: account('nadia', '2468', { repairs: { view: true, edit: true } }),
+      });
+      const nadia = await login('nadia', '2468');
+      const adminAgain = await login(ADMIN_LOGIN, station.adminPin);
+
+      const replayed = JSON.stringify({ ok: true, replayed: true, result });
+      const cases = [
+        ['the first session, gone with the restart', firstSession, id, 200, replayed],
+        ["the administrator's new session", adminAgain, id, 200, replayed],
+        ['the first session under a new request id', firstSession, requestId(), 401, JSON.stringify({ message: NO_SESSION, ok: false })],
+        ["another account's session", nadia, id, 403, JSON.stringify({ message: NO_RIGHT, ok: false })],
+      ] as const;
+      const replies = [];
+      for (const [caller, session, rid] of cases) {
+        const reply = await call('repair_upsert', save, session, rid);
+        replies.push([caller, reply.status, reply.text]);
+      }
+      expect(replies).toEqual(cases.map(([caller, , , status, text]) => [caller, status, text]));
+
+      const stored = (await commandValue(restarted, 'repair_list_page', { filters: {}, page: 1, pageSize: 10 })) as {
+        totalCount: number;
+        items: Array<{ id: number }>;
+      };
+      expect([stored.totalCount, stored.items.map((item) => item.id)]).toEqual([1, [result.id]]);
+    } finally {
+      // The folders are the restarted host's once it runs; else the crashed host removes them.
+      await crashed.stop();
+      if (restarted !== undefined) await stopHostChecked(restarted);
+    }
   });
 });
 

@@ -1,5 +1,6 @@
 // Starts the loopback test host on a free port with a data folder of its own, and stops it
-// with SIGTERM, its orderly shutdown.
+// with SIGTERM, its orderly shutdown. A test may also kill it as a crash would and start a new
+// host on the folders it left.
 import { type ChildProcess, spawn } from 'node:child_process';
 import { existsSync, rmSync } from 'node:fs';
 import { mkdir, mkdtemp, rm } from 'node:fs/promises';
@@ -48,6 +49,18 @@ export interface TestHost {
    * run's folders. Called again, it reports the first stop.
    */
   stop(): Promise<StopReport>;
+  /**
+   * SIGKILL, as a crash would, and waits for the end; the run's folders are kept for the next
+   * host started on them (`startTestHost({ runDir })`), which removes them at its own stop. A
+   * later `stop()` reports the crash and removes the folders only if no host took them over.
+   * Called again, it reports the first end.
+   */
+  crash(): Promise<ExitStatus>;
+}
+
+export interface StartOptions {
+  /** The run folder of a crashed host: the new host runs on its home, data and config. */
+  runDir?: string;
 }
 
 /** The message for a stop that did not end with the host's orderly exit, else undefined. */
@@ -88,23 +101,27 @@ const STDERR_DRAIN_MS = 1_000;
 const DATA_FOLDER = 'com.tolvane.app';
 
 // The hosts of this worker not stopped yet: killed, and their folders removed, if the worker
-// leaves before it stopped them (a file whose hooks timed out). An exit handler can only act
-// synchronously.
+// leaves before it stopped them (a file whose hooks timed out). The same for the folders of a
+// crashed host that no host has taken over. An exit handler can only act synchronously.
 const running = new Map<ChildProcess, string>();
+const leftByCrash = new Set<string>();
 process.once('exit', () => {
   for (const [child, runDir] of running) {
     child.kill('SIGKILL');
     rmSync(runDir, { recursive: true, force: true });
   }
+  for (const runDir of leftByCrash) rmSync(runDir, { recursive: true, force: true });
 });
 
-export async function startTestHost(): Promise<TestHost> {
+export async function startTestHost({ runDir: reused }: StartOptions = {}): Promise<TestHost> {
   if (!existsSync(hostBinary)) {
     throw new Error(
       `No test host at ${hostBinary}: build it (cmake --build --preset default) or set TOLVANE_TESTHOST`,
     );
   }
-  const runDir = await mkdtemp(join(tmpdir(), 'tolvane-e2e-'));
+  const notLeft = () => new Error(`${reused} is not the run folder of a crashed host that no other host has taken over`);
+  if (reused !== undefined && !leftByCrash.has(reused)) throw notLeft();
+  const runDir = reused ?? (await mkdtemp(join(tmpdir(), 'tolvane-e2e-')));
   const folders = {
     HOME: join(runDir, 'home'),
     XDG_DATA_HOME: join(runDir, 'data'),
@@ -114,6 +131,8 @@ export async function startTestHost(): Promise<TestHost> {
   };
   for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
 
+  // From the spawn on, reused folders are this host's, removed at its stop.
+  if (reused !== undefined && !leftByCrash.delete(reused)) throw notLeft();
   // PINs stored at bcrypt's cheapest cost: a host's first start and every login would
   // otherwise spend about 0.3 s each hashing.
   const child = spawn(hostBinary, ['--port', '0', '--pin-cost', '4'], {
@@ -131,9 +150,10 @@ export async function startTestHost(): Promise<TestHost> {
   void exit.then((status) => (ended = status));
   const alive = () => child.exitCode === null && child.signalCode === null && child.pid !== undefined;
 
-  // Kills the host if it still runs, waits for its end, removes its folders; reports whether
-  // it had to kill and whether the host then ended at all.
-  const finish = async (): Promise<{ status: ExitStatus; killed: boolean }> => {
+  // Kills the host if it still runs, waits for its end, removes its folders (or keeps them for
+  // the next host after a crash); reports whether it had to kill and whether the host then
+  // ended at all.
+  const finish = async (keepFolders = false): Promise<{ status: ExitStatus; killed: boolean }> => {
     let killed = false;
     let status: ExitStatus | undefined;
     if (alive()) {
@@ -144,7 +164,8 @@ export async function startTestHost(): Promise<TestHost> {
       status = await exit;
     }
     await within(stderrEnded, STDERR_DRAIN_MS);
-    await rm(runDir, { recursive: true, force: true });
+    if (keepFolders && status !== undefined) leftByCrash.add(runDir);
+    else await rm(runDir, { recursive: true, force: true });
     running.delete(child);
     if (status === undefined) {
       throw new Error(`the test host (pid ${child.pid}) did not end within ${limits.hostKillMs} ms of SIGKILL`);
@@ -189,8 +210,20 @@ export async function startTestHost(): Promise<TestHost> {
   lines.close();
   child.stdout?.resume();
 
+  let crashing: Promise<ExitStatus> | undefined;
+  const crash = async (): Promise<ExitStatus> => {
+    if (stopping !== undefined) throw new Error('the test host was stopped before its crash');
+    return (await finish(true)).status;
+  };
+
   let stopping: Promise<StopReport> | undefined;
   const stop = async (): Promise<StopReport> => {
+    if (crashing !== undefined) {
+      const status = await crashing;
+      // The folders are still there for a next host that was never started.
+      if (leftByCrash.delete(runDir)) await rm(runDir, { recursive: true, force: true });
+      return { status, endedBefore: true, killed: false, stopMs: 0 };
+    }
     if (!alive()) {
       const { status } = await finish();
       return { status, endedBefore: true, killed: false, stopMs: 0 };
@@ -209,6 +242,7 @@ export async function startTestHost(): Promise<TestHost> {
     log: () => stderr,
     state: () => (ended === undefined ? `the test host (pid ${child.pid}) is running` : `the test host has ended with ${describeExit(ended)}`),
     stop: () => (stopping ??= stop()),
+    crash: () => (crashing ??= crash()),
   };
 }
 
