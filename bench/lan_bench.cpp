@@ -36,6 +36,7 @@
 #include "lan/network_settings.h"
 #include "lan/station_values.h"
 #include "shell/command_call.h"
+#include "support/loopback_peer.h"
 
 namespace tolvane::lan {
 namespace {
@@ -183,18 +184,9 @@ BENCHMARK(BM_ForwardedOverLocalRatio)->Unit(benchmark::kMicrosecond)->Iterations
 class SlowConnection {
   public:
     SlowConnection(std::uint16_t port, const std::string& from, const std::string& burst)
-        : sock_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in source{};
-        source.sin_family = AF_INET;
-        ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
-        sockaddr_in server{};
-        server.sin_family = AF_INET;
-        server.sin_port = htons(port);
-        ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
-        if (::bind(sock_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
-            ::connect(sock_, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0 ||
-            ::send(sock_, burst.data(), burst.size(), MSG_NOSIGNAL) !=
-                static_cast<ssize_t>(burst.size())) {
+        : sock_(testing::connect_from_loopback(from, port)) {
+        if (sock_ < 0 || ::send(sock_, burst.data(), burst.size(), MSG_NOSIGNAL) !=
+                             static_cast<ssize_t>(burst.size())) {
             bench::fail("slow connection from " + from);
         }
     }

@@ -20,8 +20,8 @@
 
 #include <chrono>
 #include <cstddef>
-#include <map>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>

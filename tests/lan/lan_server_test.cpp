@@ -48,6 +48,7 @@
 #include "platform/paths.h"
 #include "support/fake_app_handle.h"
 #include "support/log_capture.h"
+#include "support/loopback_peer.h"
 #include "support/workspace_fixture.h"
 #include "workspace/accounts/accounts_commands.h"
 #include "workspace/session/session.h"
@@ -1237,18 +1238,8 @@ class SlowSender {
   public:
     SlowSender(std::uint16_t port, const std::string& from, const std::string& burst,
                std::string request)
-        : sock_(::socket(AF_INET, SOCK_STREAM, 0)), request_(std::move(request)) {
-        sockaddr_in source{};
-        source.sin_family = AF_INET;
-        ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
-        sockaddr_in server{};
-        server.sin_family = AF_INET;
-        server.sin_port = htons(port);
-        ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
-        if (::bind(sock_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
-            ::connect(sock_, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
-            throw std::runtime_error("cannot connect from " + from);
-        }
+        : sock_(testing::connect_from_loopback(from, port)), request_(std::move(request)) {
+        if (sock_ < 0) throw std::runtime_error("cannot connect from " + from);
         started_ = std::chrono::steady_clock::now();
         if (!burst.empty() &&
             ::send(sock_, burst.data(), burst.size(), MSG_NOSIGNAL) !=
