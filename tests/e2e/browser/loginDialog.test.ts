@@ -175,4 +175,44 @@ describe('operator login dialog', () => {
     await shot('7-logged-out');
     expect(errors).toEqual([]);
   });
+
+  it('locks the operator after five wrong PINs, says how long to wait in the station language, and lets the administrator in', async () => {
+    const alert = () => loginCard().getByRole('alert').innerText();
+    const shown: string[] = [];
+    for (let i = 0; i < 5; i++) {
+      // Each try's answer is in before the next one is typed.
+      const answered = page.waitForResponse((response) => response.url().endsWith('/ipc/dashboard_account_login'));
+      await logIn('Nadia (nadia)', '1357');
+      await answered;
+      await expect.poll(alert, { message: `wrong PIN ${i + 1} is refused` }).not.toBe('');
+      shown.push(await alert());
+    }
+    expect(shown).toEqual([...Array(4).fill('PIN incorrect.'), 'Trop de tentatives : réessayez dans 30 s.']);
+    await shot('8-locked-fr');
+
+    // Her right PIN too, told in Arabic on a station whose language is Arabic.
+    const arabic = await session.browser.newPage({ viewport: { width: 800, height: 760 } });
+    arabic.on('pageerror', (error) => errors.push(error.message));
+    await arabic.addInitScript(() => localStorage.setItem('tolvane-language', 'ar'));
+    await arabic.goto(new URL('/dashboard.html', session.host.origin).href);
+    const arabicCard = arabic.locator('.account-login-card');
+    const picker = arabicCard.locator('select.account-login-select');
+    await expect.poll(() => picker.locator('option').allInnerTexts(), { message: 'the Arabic picker lists Nadia' }).toContain('Nadia (nadia)');
+    await picker.selectOption({ label: 'Nadia (nadia)' });
+    await arabicCard.locator('input[type="password"]').fill('2468');
+    await arabicCard.locator('button[type="submit"]').click();
+    await expect
+      .poll(() => arabicCard.getByRole('alert').innerText(), { message: 'the lock is told in Arabic' })
+      .toMatch(/^محاولات كثيرة جدًا: أعد المحاولة بعد (30|29|28) ث\.$/);
+    expect(await arabic.locator('html').getAttribute('dir')).toBe('rtl');
+    await arabic.screenshot({ path: await screenshotPath('login-dialog-9-locked-ar') });
+    await arabic.close();
+
+    const card = loginCard();
+    await card.locator('select.account-login-select').selectOption({ label: 'Administrateur (admin)' });
+    await card.locator('input[type="password"]').fill('4821');
+    await card.locator('button[type="submit"]').click();
+    await page.locator('.account-login-overlay').waitFor({ state: 'detached' });
+    expect(errors).toEqual([]);
+  });
 });
