@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { SuggestionCombobox, type SuggestionComboboxProps } from './SuggestionCombobox';
@@ -111,18 +111,54 @@ describe('SuggestionCombobox', () => {
     expect(options()).toEqual(['CCP']);
   });
 
-  it('closes on a press outside and then shows the value again', () => {
+  it.each([
+    ['a press outside keeps the typed text, trimmed', 'press', '  Edahabia ', 'Edahabia'],
+    ['Tab keeps the typed text', 'tab', 'Edahabia', 'Edahabia'],
+    ['the focus moving on keeps the typed text', 'focus', 'Edahabia', 'Edahabia'],
+    ['a press outside with the field emptied empties it', 'press', '', ''],
+    ['Escape drops the typed text', 'escape', 'Edahabia', 'CCP'],
+  ] as const)('%s and never remembers it', (_name, how, typed, expected) => {
+    const remember = vi.fn();
+    const onValue = vi.fn();
     render(
       <div>
-        <Field initial="CCP" />
+        <Field initial="CCP" rememberSuggestion={remember} onValue={onValue} />
         <button type="button">elsewhere</button>
       </div>,
     );
-    fireEvent.focus(input());
-    fireEvent.change(input(), { target: { value: 'typed' } });
+    const elsewhere = screen.getByText('elsewhere');
+    act(() => input().focus());
+    fireEvent.change(input(), { target: { value: typed } });
+    if (how === 'press') fireEvent.mouseDown(elsewhere);
+    if (how === 'escape') key('Escape');
+    // Tab's default moves the focus on, which the page does itself; here it is done by hand.
+    if (how === 'tab') key('Tab');
+    if (how !== 'escape') act(() => elsewhere.focus());
+    expect(screen.queryByRole('listbox')).toBeNull();
+    expect(input().value).toBe(expected);
+    expect(onValue.mock.calls).toEqual(expected === 'CCP' ? [] : [[expected]]);
+    expect(remember).not.toHaveBeenCalled();
+  });
+
+  it('leaves the value alone when the field is left without typing, or when only the window loses the focus', () => {
+    const onValue = vi.fn();
+    render(
+      <div>
+        <Field initial=" CCP " onValue={onValue} />
+        <button type="button">elsewhere</button>
+      </div>,
+    );
+    act(() => input().focus());
     fireEvent.mouseDown(screen.getByText('elsewhere'));
     expect(screen.queryByRole('listbox')).toBeNull();
-    expect(input().value).toBe('CCP');
+    expect(input().value).toBe(' CCP ');
+    act(() => input().blur());
+    act(() => input().focus());
+    fireEvent.change(input(), { target: { value: 'Banque' } });
+    // The field still holds the focus: the window itself was left.
+    fireEvent.blur(input(), { relatedTarget: null });
+    expect(screen.getByRole('listbox')).toBeTruthy();
+    expect(onValue).not.toHaveBeenCalled();
   });
 
   it('does nothing while disabled', () => {

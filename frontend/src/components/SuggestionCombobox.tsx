@@ -1,7 +1,9 @@
 // A text field with a drop-down list of remembered values. The operator types freely or
 // picks a suggestion; a typed value not yet listed is offered for adding, and suggestions
-// that the owner allows can be renamed or deleted in place. The widget stores nothing: the
-// owner gives the suggestions and decides what adding, renaming and deleting do.
+// that the owner allows can be renamed or deleted in place. Leaving the field (a press
+// elsewhere, Tab) keeps the typed text as the value without adding it to the list; Escape
+// drops it. The widget stores nothing: the owner gives the suggestions and decides what
+// adding, renaming and deleting do.
 import { Check, ChevronDown, Pencil, Trash, X } from 'lucide-react';
 import {
   useEffect,
@@ -14,7 +16,7 @@ import {
 } from 'react';
 import type { TextDirection } from '../i18n/languages';
 import { FloatingPanel } from './FloatingPanel';
-import { chosenIndex, comboItems, moveHighlight, sameText, type ComboItem } from './comboboxModel';
+import { chosenIndex, type CloseWay, comboItems, moveHighlight, sameText, type ComboItem, valueOnClose } from './comboboxModel';
 import './components.css';
 
 export interface SuggestionComboboxProps {
@@ -70,6 +72,12 @@ export function SuggestionCombobox({
   const panelRef = useRef<HTMLDivElement>(null);
   const renameRef = useRef<HTMLInputElement>(null);
   const listId = useId();
+  // Whether the operator typed since the list opened: only typed text is kept on leaving.
+  const typedRef = useRef(false);
+  // The list as the last render drew it, for the press and focus handlers that run between
+  // renders (a press elsewhere is followed by the field's blur).
+  const live = useRef({ open, query, value, onChange });
+  live.current = { open, query, value, onChange };
 
   const shown = open && !disabled;
   const items = useMemo(() => comboItems(suggestions, query), [suggestions, query]);
@@ -80,10 +88,27 @@ export function SuggestionCombobox({
   }, [shown, trimmedQuery, items.length]);
 
   const close = () => {
+    live.current.open = false;
+    typedRef.current = false;
     setOpen(false);
     setQuery('');
     setEditing(null);
     setRenameText('');
+  };
+
+  const openList = () => {
+    typedRef.current = false;
+    setQuery(value.trim());
+    setOpen(true);
+  };
+
+  /** Closes the list without a choice: leaving keeps the typed text, Escape drops it. */
+  const closeWithout = (way: CloseWay) => {
+    const { open: wasOpen, query: typed, value: current, onChange: change } = live.current;
+    if (!wasOpen) return;
+    const next = valueOnClose(way, typed, typedRef.current, current);
+    close();
+    if (next !== null) change(next);
   };
 
   useEffect(() => {
@@ -92,7 +117,7 @@ export function SuggestionCombobox({
       const target = event.target;
       if (!(target instanceof Node)) return;
       if (wrapperRef.current?.contains(target) || panelRef.current?.contains(target)) return;
-      close();
+      closeWithout('leave');
     };
     document.addEventListener('mousedown', onPress);
     return () => document.removeEventListener('mousedown', onPress);
@@ -121,14 +146,21 @@ export function SuggestionCombobox({
     const next = renameText.trim();
     if (next && !sameText(next, editing)) {
       onEditSuggestion?.(editing, next);
-      if (sameText(value, editing)) onChange(next);
+      if (sameText(value, editing)) {
+        // The value now follows the renamed suggestion, not what was typed before.
+        typedRef.current = false;
+        onChange(next);
+      }
     }
     endRename();
   };
 
   const deleteSuggestion = (text: string) => {
     onDeleteSuggestion?.(text);
-    if (sameText(value, text)) onChange('');
+    if (sameText(value, text)) {
+      typedRef.current = false;
+      onChange('');
+    }
   };
 
   const onFieldKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
@@ -138,7 +170,7 @@ export function SuggestionCombobox({
         event.stopPropagation();
         endRename();
       } else {
-        close();
+        closeWithout('escape');
       }
       return;
     }
@@ -146,8 +178,7 @@ export function SuggestionCombobox({
     if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
       event.preventDefault();
       if (!open) {
-        setQuery(value.trim());
-        setOpen(true);
+        openList();
         return;
       }
       setHighlight((current) => moveHighlight(current, items.length, event.key === 'ArrowDown' ? 1 : -1));
@@ -197,10 +228,20 @@ export function SuggestionCombobox({
         value={open ? query : value}
         onFocus={() => {
           if (disabled) return;
-          setQuery(value.trim());
-          setOpen(true);
+          openList();
+        }}
+        onBlur={(event) => {
+          const next = event.relatedTarget;
+          if (next instanceof Node) {
+            if (wrapperRef.current?.contains(next) || panelRef.current?.contains(next)) return;
+          } else if (document.activeElement === event.currentTarget) {
+            // The window lost the focus, not the field: the list waits for the operator's return.
+            return;
+          }
+          closeWithout('leave');
         }}
         onChange={(event) => {
+          typedRef.current = true;
           setQuery(event.target.value);
           setOpen(true);
         }}

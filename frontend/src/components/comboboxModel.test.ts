@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { chosenIndex, comboItems, moveHighlight } from './comboboxModel';
+import { chosenIndex, comboItems, moveHighlight, valueOnClose } from './comboboxModel';
 import { floatingPanelPlacement } from './FloatingPanel';
 
 const shown = (suggestions: string[], query: string) =>
@@ -41,6 +41,20 @@ describe('moveHighlight and chosenIndex', () => {
     [0, 0, null],
   ])('Enter with the highlight at %s of %s chooses %s', (highlight, count, index) => {
     expect(chosenIndex(highlight, count)).toBe(index);
+  });
+});
+
+describe('valueOnClose', () => {
+  it.each([
+    ['leaving keeps the typed text, trimmed', 'leave', '  Wiko ', true, '', 'Wiko'],
+    ['leaving replaces the value by the typed text', 'leave', 'Nokia', true, 'Samsung', 'Nokia'],
+    ['leaving with the field emptied empties the value', 'leave', '   ', true, 'Samsung', ''],
+    ['leaving with the value typed again changes nothing', 'leave', ' Samsung ', true, 'Samsung', null],
+    ['leaving without typing keeps the value, blanks and all', 'leave', 'Samsung', false, ' Samsung ', null],
+    ['Escape drops the typed text', 'escape', 'Wiko', true, '', null],
+    ['Escape keeps the value', 'escape', 'Nokia', true, 'Samsung', null],
+  ] as const)('%s', (_name, way, query, typed, value, expected) => {
+    expect(valueOnClose(way, query, typed, value)).toBe(expected);
   });
 });
 

@@ -27,4 +27,18 @@ export function chosenIndex(highlight: number, count: number): number | null {
   return Math.min(Math.max(highlight, 0), count - 1);
 }
 
+/** How the list was closed without choosing an item. */
+export type CloseWay = 'escape' | 'leave';
+
+/**
+ * The value that closing the list without a choice gives the field, or null to keep the value.
+ * Leaving the field (a press elsewhere, Tab, the focus moving on) keeps the text typed since the
+ * list opened, trimmed; Escape drops it. Nothing typed since the list opened keeps the value.
+ */
+export function valueOnClose(way: CloseWay, query: string, typed: boolean, value: string): string | null {
+  if (way === 'escape' || !typed) return null;
+  const text = query.trim();
+  return text === value ? null : text;
+}
+
 export const sameText = (a: string, b: string) => a.trim().toLowerCase() === b.trim().toLowerCase();
