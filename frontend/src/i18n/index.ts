@@ -27,6 +27,7 @@ export {
   debtStatusWords,
   debtTypeLabel,
   debtTypeWords,
+  goodsCategoryFromText,
   goodsCategoryLabel,
   goodsStatusLabel,
   goodsStatusWords,

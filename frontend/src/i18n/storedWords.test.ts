@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import {
   debtStatusLabel,
   debtTypeLabel,
+  goodsCategoryFromText,
   goodsCategoryLabel,
   goodsStatusLabel,
   repairStatusLabel,
@@ -100,6 +101,25 @@ describe('goodsCategoryLabel', () => {
 
   it.each(['ar', 'fr', 'en', 'es'] as const)('shows the caller’s all-choice text in %s', (code) => {
     expect(goodsCategoryLabel(code, 'الكل', 'Toutes catégories')).toBe('Toutes catégories');
+  });
+
+  it.each([
+    ['Accessoires', 'ملحقات'],
+    ['  accessoires ', 'ملحقات'],
+    ['ACCESORIOS', 'ملحقات'],
+    ['Accessories', 'ملحقات'],
+    ['Téléphone', 'هاتف'],
+    ['Phone', 'هاتف'],
+    ['carte  graphique', 'كرت شاشة'],
+    ['Portatil', 'لابتوب'],
+    ['هواتف', 'هاتف'],
+    [' ملحقات ', 'ملحقات'],
+    ['Accessoires auto', 'Accessoires auto'],
+    ['  Montres  connectées ', 'Montres connectées'],
+    ['ساعة', 'ساعة'],
+    ['   ', ''],
+  ])('stores the category typed as %j as %j', (typed, word) => {
+    expect(goodsCategoryFromText(typed)).toBe(word);
   });
 
   it('shows an unknown category as given outside Arabic and folded in Arabic', () => {

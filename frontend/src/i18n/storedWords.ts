@@ -3,7 +3,7 @@
 // unchanged; only what the operator sees is translated. In Arabic a map shows the stored
 // word itself, and a word that a map does not know is shown as stored, in every language.
 
-import { canonicalGoodsCategory } from '../commands/goodsCategory';
+import { canonicalGoodsCategory, GOODS_CATEGORY_WORDS } from '../commands/goodsCategory';
 import type { UiLanguage } from './languages';
 
 type ShownLanguage = Exclude<UiLanguage, 'ar'>;
@@ -112,4 +112,31 @@ export function goodsCategoryLabel(
     shown(goodsCategories, canonical, language) ??
     category
   );
+}
+
+/** A text compared as an operator means it: trimmed, inner blanks made one, case and accents ignored. */
+function loose(text: string): string {
+  return text
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .trim()
+    .replace(/\s+/g, ' ')
+    .toLowerCase();
+}
+
+/**
+ * The category to store for a text typed or picked in a category field: a stored category's
+ * label in any of the languages ("Accessoires", "accesorios", "Téléphone") gives its stored
+ * word, so that a screen in French stores what the Arabic screens and the filters know; any
+ * other text gives its canonical form (a known Arabic alias becomes its stored word).
+ */
+export function goodsCategoryFromText(text: string): string {
+  const canonical = canonicalGoodsCategory(text);
+  const typed = loose(canonical);
+  if (typed === '') return canonical;
+  for (const word of GOODS_CATEGORY_WORDS) {
+    const labels = goodsCategories.get(word);
+    if (labels !== undefined && Object.values(labels).some((label) => loose(label) === typed)) return word;
+  }
+  return canonical;
 }

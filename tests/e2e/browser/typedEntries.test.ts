@@ -1,6 +1,7 @@
 // Texts typed into the fields with a suggestion list, in the real dashboard against the real
 // back end, in Arabic and in French: a brand, a colour and a fault typed into the repair form
-// and left by a click elsewhere, by Tab or by Escape.
+// and left by a click elsewhere, by Tab or by Escape; a goods category typed as the label the
+// screen shows, stored as the category it names and found again by the category filter.
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
@@ -81,5 +82,92 @@ describe('the repair form', () => {
     ]);
     expect(errors).toEqual([]);
     await page.close();
+  });
+});
+
+describe('the goods form', () => {
+  const fr = dashboardStrings.fr;
+  const names = () => page.getByRole('table', { name: fr.goodsTableAria }).locator('tbody tr td:first-child bdi').allInnerTexts();
+  let page: Page;
+
+  async function addGood(name: string, category: string) {
+    await page.locator('.dash-header').getByRole('button', { name: fr.frameBtnAddGood }).click();
+    const dialog = page.getByRole('dialog');
+    const field = (label: string) => dialog.getByLabel(label, { exact: false }).first();
+    const categoryField = field(fr.goodsFieldCategory);
+    expect(await categoryField.inputValue()).toBe('Telephone');
+    await field(fr.goodsFieldName).fill(name);
+    // Emptied, the field offers every category by its label.
+    await categoryField.click();
+    await categoryField.fill('');
+    const offered = page.locator('.rm-customer-combo-list .rm-customer-combo-option--pick');
+    await expect
+      .poll(() => offered.allInnerTexts(), { message: 'the category list offers the French labels' })
+      .toEqual(['Accessoires', 'Carte graphique', 'Portable', 'Telephone']);
+    await page.screenshot({ path: await screenshotPath(`typed-goods-list-fr-${name.split(' ')[0]!.toLowerCase()}`) });
+    await categoryField.fill(category);
+    await field(fr.goodsFieldQuantity).click();
+    await expect.poll(() => categoryField.inputValue(), { message: 'the category field shows the text typed' }).toBe(category);
+    await field(fr.goodsFieldQuantity).fill('4');
+    await field(fr.goodsFieldBuy).fill('300');
+    await field(fr.goodsFieldSell).fill('700');
+    await page.screenshot({ path: await screenshotPath(`typed-goods-form-fr-${name.split(' ')[0]!.toLowerCase()}`) });
+    await dialog.locator('.rm-footer').getByRole('button', { name: fr.goodsSave }).click();
+    await dialog.waitFor({ state: 'detached' });
+  }
+
+  it('in fr stores "Accessoires" as the accessories category and a new category as typed; the filter finds the first by its label', async () => {
+    ({ page } = await openDashboard(session, { language: 'fr', night: false, admin: true }));
+    await page.locator('.dash-nav-item', { hasText: fr.frameSidebar.orders }).click();
+    await page.getByRole('table', { name: fr.goodsTableAria }).waitFor();
+    await addGood('Coque silicone', 'Accessoires');
+    await addGood('Montre connectée', 'Montres');
+
+    const goods = (await stored(page, 'goods_list_page', { filters: {}, page: 1, pageSize: 25 })) as {
+      items: { productName: string; category: string }[];
+    };
+    expect(Object.fromEntries(goods.items.map((good) => [good.productName, good.category]))).toEqual({
+      'Coque silicone': 'ملحقات',
+      'Montre connectée': 'Montres',
+    });
+
+    // The accessories are offered once, by their label, and that choice finds the good typed so.
+    const filter = page.locator('.list-filter', { hasText: fr.goodsFilterCategory }).locator('select');
+    expect((await filter.locator('option').allInnerTexts()).filter((label) => label === 'Accessoires')).toHaveLength(1);
+    await filter.selectOption({ label: 'Accessoires' });
+    await expect.poll(names, { message: 'the filter Accessoires lists the good typed so' }).toEqual(['Coque silicone']);
+    await page.screenshot({ path: await screenshotPath('typed-goods-filter-fr') });
+    await filter.selectOption({ label: 'Telephone' });
+    await expect.poll(names, { message: 'the filter Telephone lists none of them' }).toEqual([]);
+    await page.close();
+  });
+
+  it('in ar shows and stores the Arabic words', async () => {
+    const ar = dashboardStrings.ar;
+    const opened = await openDashboard(session, { language: 'ar', night: false, admin: true });
+    const arPage = opened.page;
+    await arPage.locator('.dash-nav-item', { hasText: ar.frameSidebar.orders }).click();
+    await arPage.getByRole('table', { name: ar.goodsTableAria }).waitFor();
+    await arPage.locator('.dash-header').getByRole('button', { name: ar.frameBtnAddGood }).click();
+    const dialog = arPage.getByRole('dialog');
+    const field = (label: string) => dialog.getByLabel(label, { exact: false }).first();
+    await field(ar.goodsFieldName).fill('شاحن لاسلكي');
+    const categoryField = field(ar.goodsFieldCategory);
+    expect(await categoryField.inputValue()).toBe('هاتف');
+    await typeInto(categoryField, 'Accessories');
+    await field(ar.goodsFieldQuantity).click();
+    await expect.poll(() => categoryField.inputValue(), { message: 'a label of another language shows as the stored word' }).toBe('ملحقات');
+    await field(ar.goodsFieldQuantity).fill('2');
+    await field(ar.goodsFieldBuy).fill('900');
+    await field(ar.goodsFieldSell).fill('1500');
+    await arPage.screenshot({ path: await screenshotPath('typed-goods-form-ar') });
+    await dialog.locator('.rm-footer').getByRole('button', { name: ar.goodsSave }).click();
+    await dialog.waitFor({ state: 'detached' });
+    const found = (await stored(arPage, 'goods_list_page', { filters: { category: 'ملحقات', search: 'شاحن' }, page: 1, pageSize: 25 })) as {
+      items: { productName: string }[];
+    };
+    expect(found.items.map((good) => good.productName)).toEqual(['شاحن لاسلكي']);
+    expect(opened.errors).toEqual([]);
+    await arPage.close();
   });
 });

@@ -3,7 +3,8 @@
 import { Field } from '../../components';
 import { ListFormDialog } from '../../components/listScreen';
 import { StockAmountFields } from '../stock/StockAmountFields';
-import { type DashboardStrings, goodsCategoryLabel, type TextDirection, type UiLanguage } from '../../i18n';
+import type { DashboardStrings, TextDirection, UiLanguage } from '../../i18n';
+import { GoodsCategoryCombobox } from './GoodsCategoryCombobox';
 import type { GoodsForm } from './goodsForm';
 
 export interface GoodsFormDialogProps {
@@ -30,9 +31,6 @@ export function GoodsFormDialog({ strings, language, dir, form, categories, erro
     </Field>
   );
   const isNew = form.id <= 0;
-  // The stored word stays in the field; other languages show what it stands for below it.
-  const shownCategory = goodsCategoryLabel(language, form.category, strings.frameFilterAll);
-  const categoryHint = language !== 'ar' && shownCategory !== form.category ? shownCategory : undefined;
   return (
     <ListFormDialog
       dir={dir}
@@ -51,14 +49,16 @@ export function GoodsFormDialog({ strings, language, dir, form, categories, erro
         {text('productName', strings.goodsFieldName, true)}
         {text('brand', strings.goodsFieldBrand)}
         {text('model', strings.goodsFieldModel)}
-        <Field label={strings.goodsFieldCategory} required hint={categoryHint}>
-          <input type="text" list="goods-form-categories" value={form.category} onChange={(e) => set('category', e.target.value)} />
+        <Field label={strings.goodsFieldCategory} required>
+          <GoodsCategoryCombobox
+            strings={strings}
+            language={language}
+            dir={dir}
+            value={form.category}
+            categories={categories}
+            onChange={(category) => set('category', category)}
+          />
         </Field>
-        <datalist id="goods-form-categories">
-          {categories.map((category) => (
-            <option key={category} value={category} label={goodsCategoryLabel(language, category, strings.frameFilterAll)} />
-          ))}
-        </datalist>
       </fieldset>
       <fieldset className="list-fieldset">
         <legend>{strings.goodsSectionStock}</legend>

@@ -103,6 +103,14 @@ async function mount(change: Partial<ScreenProps> = {}, language: 'fr' | 'ar' = 
 
 const { table, bodyRows } = listTable(fr.goodsTableAria);
 
+/** Types into the category field as an operator does, then presses elsewhere. */
+function typeCategory(text: string) {
+  const input = field(fr.goodsFieldCategory);
+  fireEvent.focus(input);
+  type(input, text);
+  fireEvent.mouseDown(document.body);
+}
+
 /** A keyboard-wedge scanner: the code's keys at once, then Enter, on whatever has the focus. */
 async function scan(code: string) {
   for (const key of code) fireEvent.keyDown(document.activeElement ?? document.body, { key });
@@ -251,7 +259,7 @@ describe('GoodsScreen form', () => {
     await view.rerender({ addTriggerToken: 1 });
     type(field(fr.goodsFieldName), '  Chargeur 20W ');
     type(field(fr.goodsFieldBrand), 'Apple');
-    type(field(fr.goodsFieldCategory), 'لاب توب');
+    typeCategory('لاب توب');
     type(field(fr.goodsFieldQuantity), '2');
     type(field(fr.goodsFieldBuy), '1500.5');
     type(field(fr.goodsFieldSell), '2500');
@@ -288,6 +296,30 @@ describe('GoodsScreen form', () => {
     expect(onWorkspaceRefresh).toHaveBeenCalledTimes(1);
   });
 
+  it.each([
+    ['the label of a stored category', 'Accessoires', 'Accessoires', 'ملحقات'],
+    ['a label in other letter case and blanks', '  carte graphique ', 'Carte graphique', 'كرت شاشة'],
+    ['a label of another language', 'Laptop', 'Portable', 'لابتوب'],
+    ['a new category', ' Montres  connectées ', 'Montres connectées', 'Montres connectées'],
+  ])('shows the categories by their labels and stores %s as its category', async (_, typed, shown, stored) => {
+    const view = await mount();
+    await view.rerender({ addTriggerToken: 1 });
+    expect((field(fr.goodsFieldCategory) as HTMLInputElement).value).toBe('Telephone');
+    fireEvent.focus(field(fr.goodsFieldCategory));
+    expect(screen.getAllByRole('option').map((option) => option.textContent)).toEqual(
+      expect.arrayContaining(['Accessoires', 'Carte graphique', 'Portable', 'Telephone']),
+    );
+    fireEvent.mouseDown(document.body);
+    type(field(fr.goodsFieldName), 'Article');
+    typeCategory(typed);
+    expect((field(fr.goodsFieldCategory) as HTMLInputElement).value).toBe(shown);
+    type(field(fr.goodsFieldBuy), '100');
+    type(field(fr.goodsFieldSell), '200');
+    await press(fr.goodsSave, dialog());
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(argsOf(bridge.invoke, 'good_upsert').map(({ good: saved }) => saved.category)).toEqual([stored]);
+  });
+
   it.each<[string, Record<string, string>, string[]]>([
     ['an empty form', {}, [fr.goodsFieldName, fr.goodsFieldBuy, fr.goodsFieldSell]],
     ['a negative quantity', { name: 'X', quantity: '-1', buy: '1', sell: '1' }, [fr.goodsFieldQuantity]],
@@ -303,7 +335,10 @@ describe('GoodsScreen form', () => {
       buy: fr.goodsFieldBuy,
       sell: fr.goodsFieldSell,
     };
-    for (const [key, value] of Object.entries(typed)) type(field(fields[key]!), value);
+    for (const [key, value] of Object.entries(typed)) {
+      if (key === 'category') typeCategory(value);
+      else type(field(fields[key]!), value);
+    }
     await press(fr.goodsSave, dialog());
     const alert = within(screen.getByRole('alertdialog'));
     for (const label of missing) expect(alert.getByText(`• ${label}`, { exact: false })).toBeTruthy();

@@ -1,5 +1,6 @@
 // The goods stock screen of the orders section: the container that joins the screen's state
 // (useGoodsScreen) to its views (the list, the form, the delete confirmation).
+import { useMemo } from 'react';
 import type { ScreenProps } from '../../frame/screenProps';
 import { ListScreenDialogs, rollupFigure as figure } from '../../components/listScreen';
 import { goodsCategoryChoices } from './goodsForm';
@@ -18,7 +19,8 @@ export function GoodsScreen(props: ScreenProps & { services?: GoodsScreenService
     stockValueBuy: figure(rollups?.goodsStockValueBuy),
     lowOrOut: figure(rollups?.goodsLowOrOut),
   };
-  const categories = goodsCategoryChoices(rollups?.goodsCategories);
+  const extraCategories = rollups?.goodsCategories;
+  const categories = useMemo(() => goodsCategoryChoices(extraCategories), [extraCategories]);
   return (
     <>
       <GoodsView

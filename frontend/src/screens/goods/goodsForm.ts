@@ -7,6 +7,7 @@ import { collectMissingFields } from '../../components/requiredFields';
 import {
   allChoiceWord,
   type DashboardStrings,
+  goodsCategoryFromText,
   goodsCategoryLabel,
   goodsStatusLabel,
   goodsStatusWords,
@@ -188,7 +189,7 @@ export function goodsPayload(form: GoodsForm): GoodsItemSave {
     productName: form.productName.trim(),
     brand: form.brand.trim(),
     model: form.model.trim(),
-    category: form.category,
+    category: goodsCategoryFromText(form.category),
     quantity,
     buyPrice: typedNumber(form.buyPrice),
     sellPrice: typedNumber(form.sellPrice),

@@ -52,6 +52,7 @@ export const ar = {
   goodsFieldBrand: 'الماركة',
   goodsFieldModel: 'الموديل',
   goodsFieldCategory: 'الفئة',
+  goodsFieldCategoryAddToList: 'إضافة الفئة إلى القائمة',
   goodsFieldQuantity: 'الكمية',
   goodsFieldBuy: 'سعر الشراء (DZD)',
   goodsFieldSell: 'سعر البيع (DZD)',

@@ -52,6 +52,7 @@ export const en: typeof ar = {
   goodsFieldBrand: 'Brand',
   goodsFieldModel: 'Model',
   goodsFieldCategory: 'Category',
+  goodsFieldCategoryAddToList: 'Add category to the list',
   goodsFieldQuantity: 'Quantity',
   goodsFieldBuy: 'Cost price (DZD)',
   goodsFieldSell: 'Sale price (DZD)',

@@ -52,6 +52,7 @@ export const es: typeof ar = {
   goodsFieldBrand: 'Marca',
   goodsFieldModel: 'Modelo',
   goodsFieldCategory: 'Categoría',
+  goodsFieldCategoryAddToList: 'Añadir la categoría a la lista',
   goodsFieldQuantity: 'Cantidad',
   goodsFieldBuy: 'Precio de compra (DZD)',
   goodsFieldSell: 'Precio de venta (DZD)',

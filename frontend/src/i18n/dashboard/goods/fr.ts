@@ -52,6 +52,7 @@ export const fr: typeof ar = {
   goodsFieldBrand: 'Marque',
   goodsFieldModel: 'Modele',
   goodsFieldCategory: 'Categorie',
+  goodsFieldCategoryAddToList: 'Ajouter la catégorie à la liste',
   goodsFieldQuantity: 'Quantite',
   goodsFieldBuy: "Prix d'achat (DZD)",
   goodsFieldSell: 'Prix de vente (DZD)',
