@@ -33,7 +33,7 @@ async function typeInto(field: Locator, text: string) {
 
 const repairCases = [
   { language: 'ar', client: 'نبيل حمادي', brand: 'Wiko Power', color: 'أزرق ليلي', fault: 'لا يقرأ الشريحة' },
-  { language: 'fr', client: 'Nadia Kaci', brand: 'Wiko Power', color: 'Bleu nuit', fault: 'Ne lit plus la SIM' },
+  { language: 'fr', client: 'Nadia Kaci', brand: 'Wiko Jerry', color: 'Bleu nuit', fault: 'Ne lit plus la SIM' },
 ] as const;
 
 describe('the repair form', () => {
@@ -52,6 +52,8 @@ describe('the repair form', () => {
     await field(strings.repairsFieldModel).click();
     await expect.poll(() => brand.inputValue(), { message: 'the typed brand stays in its field after a click elsewhere' }).toBe(c.brand);
     expect(await openLists(page)).toBe(0);
+    // Kept in the field, not added to the shop's brands (the form remembers what it saves).
+    expect(await page.evaluate(() => localStorage.getItem('tolvane_brandSuggestionsV1') ?? '[]')).not.toContain(c.brand);
     await field(strings.repairsFieldModel).fill('View 5');
     await page.screenshot({ path: await screenshotPath(`typed-repair-form-${c.language}-device`) });
 
