@@ -56,7 +56,15 @@
 //                                  "TYPING keys <json>" (each key press's
 //                                  event time and the page's clock when it
 //                                  was handled) and "TYPING searches <json>"
-//                                  (the repairs and goods search texts); the
+//                                  (the repairs and goods search texts); then
+//                                  it lists a good bought at 1500 DZD on the
+//                                  goods screen, writes "TYPING field
+//                                  buy-floor <x> <y>" (the lowest buying
+//                                  price filter) and, once the test has
+//                                  pressed Shift after its digits, "TYPING
+//                                  filter-keys <json>" and "TYPING filter
+//                                  <json>" (the filter's text, the search's,
+//                                  whether the good is still listed); the
 //                                  program runs on until it is stopped
 //
 // Console lines reach the output when TOLVANE_WEBVIEW_CONSOLE is set.
@@ -482,6 +490,36 @@ constexpr std::string_view kTypingScript = R"JS(
       repairs: searchOf(".repairs-screen"),
       goods: searchOf(".goods-screen"),
     }));
+    if (document.querySelector(".account-login-overlay")) return;
+
+    // The goods screen, a good bought at 1500 DZD listed, and its lowest
+    // buying price filter ("شراء من") to type "1000" into.
+    const name = "Chargeur 20W";
+    await window.__TOLVANE_IPC__.invoke("good_upsert", { good: { id: 0, productName: name,
+      brand: "", model: "", category: "هاتف", quantity: 3, buyPrice: 1500, sellPrice: 2200,
+      barcode: "", status: "متوفر", date: "2026-01-15" } });
+    const orders = [...document.querySelectorAll(".dash-nav-item")]
+      .find((item) => item.textContent.trim() === "البضائع");
+    if (orders) orders.click();
+    const listed = () => [...document.querySelectorAll(".goods-screen tbody tr td:first-child bdi")]
+      .some((cell) => cell.textContent === name);
+    await until(listed, 30000);
+    const floor = await steady(() => {
+      const filter = [...document.querySelectorAll(".goods-screen .list-filter")].find((label) => {
+        const text = label.querySelector(".list-filter-label");
+        return text && text.textContent.trim() === "شراء من";
+      });
+      return filter ? filter.querySelector("input") : null;
+    });
+    const typedFrom = keys.length;
+    report("field", "buy-floor " + centre(floor));
+    // The test presses Shift once it has typed the digits and a scanner's
+    // burst would have ended.
+    await until(() => keys.slice(typedFrom).some((k) => k.key === "Shift"), 30000);
+    await until(listed, 5000);
+    report("filter-keys", JSON.stringify(keys.slice(typedFrom)));
+    report("filter", JSON.stringify({ floor: floor.value, search: searchOf(".goods-screen"),
+      listed: listed() }));
   })();
 })();
 )JS";

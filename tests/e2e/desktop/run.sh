@@ -846,8 +846,11 @@ fi
 # at a person's pace (one key every 150 ms), then the forced PIN change with
 # xdotool's "type --delay 150", which presses a key every 75 ms (it waits a
 # quarter of the delay after each press and each release), as fast as a
-# scanner by the 80 ms rule. Neither may reach a search. The page tells each
-# key press's event time and its own clock when it handled the press.
+# scanner by the 80 ms rule. Neither may reach a search. Then "1000" typed at
+# 150 ms a key into the goods screen's lowest buying price stays there. The
+# page tells each key press's event time and its own clock when it handled
+# the press: WebKitGTK stamps a key press with its X event time, so the gaps
+# the page sees are those at which the keys were pressed.
 small_screen() { # starts Xvfb at 1366x768; its display in $small_display
     Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/small-display" 2>"$work/small-xvfb.log" &
     small_xvfb_pid=$!
@@ -930,6 +933,30 @@ if [ -x "$driver" ] && command -v xdotool >/dev/null && small_screen; then
             [ "$(echo "$searches" | grep -o '"dialog":[a-z]*')" = '"dialog":false' ]
         check "after login neither the repairs search nor the goods search holds text" \
             [ "$(echo "$searches" | grep -oE '"(repairs|goods)":"[^"]*"' | tr '\n' ' ')" = '"repairs":"" "goods":"" ' ]
+
+        # "1000" typed at 150 ms a key into the goods screen's lowest buying
+        # price, then Shift once a scanner's burst would have ended.
+        floor_field_or_end() { [ -n "$(typing_line 'field buy-floor')" ] || ! kill -0 "$typing_pid" 2>/dev/null; }
+        wait_for 450 floor_field_or_end
+        read -r _ _ _ bx by <<<"$(typing_line 'field buy-floor')"
+        if [ -n "$by" ]; then
+            DISPLAY=$display xdotool mousemove --sync $((x + bx)) $((y + by)) click 1
+            paced_keys 1000 0.15
+            sleep 0.5
+            DISPLAY=$display xdotool key shift
+            filter_or_end() { [ -n "$(typing_line filter)" ] || ! kill -0 "$typing_pid" 2>/dev/null; }
+            wait_for 200 filter_or_end
+            filter=$(typing_line filter | cut -d' ' -f3-)
+            floor_gaps=$(key_gaps "$(typing_line filter-keys | cut -d' ' -f3-)" 0 3 2>/dev/null)
+            if [ "$filter" = '{"floor":"1000","search":"","listed":true}' ]; then
+                pass "\"1000\" typed at 150 ms a key (gaps $floor_gaps ms) stays in the goods buying-price filter; the search stays empty and the good bought at 1500 stays listed"
+            else
+                fail "\"1000\" typed at 150 ms a key stays in the goods buying-price filter" \
+                    "${filter:-no filter line}; gaps ${floor_gaps:-?}"
+            fi
+        else
+            fail "the goods screen's buying-price filter shows" "$(grep -E 'TYPING|rror' "$work/typing.err" | tail -n 3 | tr '\n' '|')"
+        fi
     else
         fail "the login dialog's PIN field shows on the 1366x768 screen" "$(grep -E 'TYPING|rror' "$work/typing.err" | head -n 5 | tr '\n' '|')"
     fi
