@@ -11,6 +11,7 @@
 #include "shell/gtk_app.h"
 #include "shell/gtk_bridge_message.h"
 #include "shell/gtk_ui.h"
+#include "shell/window_fit.h"
 
 #include <fmt/format.h>
 
@@ -78,6 +79,21 @@ bool navigation_allowed(std::string_view uri) {
     return uri == "tolvane://localhost";
 }
 
+// The work area (the screen less its panels) of the monitor a new window
+// opens on: the primary one, else the first; 0 x 0 when none is known.
+WindowSize new_window_work_area() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr) return {};
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) {
+        monitor = gdk_display_get_monitor(display, 0);
+    }
+    if (monitor == nullptr) return {};
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    return {area.width, area.height};
+}
+
 }  // namespace
 
 std::string GtkShellWindow::page_address(const std::string& page) {
@@ -133,7 +149,21 @@ void GtkShellWindow::build(const WindowOptions& options) {
     gtk_window_set_title(window_, options.title.c_str());
     gtk_window_set_decorated(window_, options.decorations ? TRUE : FALSE);
     gtk_window_set_resizable(window_, options.resizable ? TRUE : FALSE);
-    gtk_window_set_default_size(window_, options.width, options.height);
+    // A resizable window that the shell places, larger than the screen's
+    // work area, opens fitted to it (down to its minimum size): all of it on
+    // the screen, none of it cut. A window given its own position (the PDF
+    // export's, off the screen) keeps the size it asked for.
+    WindowSize size{options.width, options.height};
+    if (options.resizable && !options.position) {
+        const WindowSize area = new_window_work_area();
+        size = fit_window_size(size, {options.min_width, options.min_height}, area);
+        if (size != WindowSize{options.width, options.height}) {
+            log::get("shell").debug("window `{}`: {}x{} fitted to the work area {}x{}: {}x{}",
+                                    label_, options.width, options.height, area.width, area.height,
+                                    size.width, size.height);
+        }
+    }
+    gtk_window_set_default_size(window_, size.width, size.height);
     if (!options.resizable) {
         gtk_widget_set_size_request(GTK_WIDGET(view_), options.width, options.height);
     }
@@ -162,8 +192,8 @@ void GtkShellWindow::build(const WindowOptions& options) {
     }
 
     resizable_ = options.resizable;
-    width_ = options.width;
-    height_ = options.height;
+    width_ = size.width;
+    height_ = size.height;
     gtk_widget_show(GTK_WIDGET(view_));
     setup_first_paint(options);
 

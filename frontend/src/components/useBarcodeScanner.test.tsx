@@ -2,6 +2,7 @@ import { cleanup, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import {
+  FrameDialogOpenContext,
   isBadgeCode,
   publishScanNotice,
   type ScanNotice,
@@ -17,23 +18,29 @@ function Listener(props: BarcodeScannerOptions) {
 }
 
 let field: HTMLInputElement;
+let pinField: HTMLInputElement;
 let reachedField: string[];
 
 beforeEach(() => {
   vi.useFakeTimers();
   vi.setSystemTime(new Date(2026, 11, 15, 9, 0, 0));
   field = document.createElement('input');
-  document.body.appendChild(field);
+  pinField = document.createElement('input');
+  pinField.type = 'password';
+  document.body.append(field, pinField);
   field.focus();
   reachedField = [];
-  field.addEventListener('keydown', (event) => {
-    if (!event.defaultPrevented) reachedField.push(event.key);
-  });
+  for (const input of [field, pinField]) {
+    input.addEventListener('keydown', (event) => {
+      if (!event.defaultPrevented) reachedField.push(event.key);
+    });
+  }
 });
 
 afterEach(() => {
   cleanup();
   field.remove();
+  pinField.remove();
   vi.useRealTimers();
 });
 
@@ -42,22 +49,25 @@ interface Press {
   /** Milliseconds since the previous press. */
   readonly after: number;
   readonly ctrl?: boolean;
+  /** Typed into the password field instead of the text field. */
+  readonly pin?: boolean;
 }
 
-function press(key: string, ctrl = false): KeyboardEvent {
+function press(key: string, ctrl = false, target: HTMLInputElement = field): KeyboardEvent {
   const event = new KeyboardEvent('keydown', { key, ctrlKey: ctrl, bubbles: true, cancelable: true });
-  field.dispatchEvent(event);
+  target.dispatchEvent(event);
   return event;
 }
 
 function typeSequence(presses: readonly Press[]): void {
-  for (const { key, after, ctrl } of presses) {
+  for (const { key, after, ctrl, pin } of presses) {
     vi.advanceTimersByTime(after);
-    press(key, ctrl ?? false);
+    press(key, ctrl ?? false, pin === true ? pinField : field);
   }
 }
 
 const burst = (text: string, gap = 20): Press[] => [...text].map((key, index) => ({ key, after: index === 0 ? 500 : gap }));
+const intoPin = (presses: Press[]): Press[] => presses.map((entry) => ({ ...entry, pin: true }));
 
 describe('useBarcodeScanner bursts', () => {
   it.each<[string, Press[], string[], string[]]>([
@@ -95,6 +105,18 @@ describe('useBarcodeScanner bursts', () => {
       [...burst('999'), { key: '1', after: 90 }, { key: '2', after: 20 }, { key: '3', after: 20 }, { key: 'Enter', after: 20 }],
       ['123'],
       ['9', '9', '9', '1', '2', '3'],
+    ],
+    [
+      'a PIN typed fast into a password field is no scan, and its Enter reaches the form',
+      intoPin([...burst('00004821'), { key: 'Enter', after: 20 }]),
+      [],
+      [...'00004821', 'Enter'],
+    ],
+    [
+      'a key in a password field ends the burst begun in another field',
+      [...burst('12'), { key: '3', after: 20, pin: true }, { key: '4', after: 20 }, { key: '5', after: 20 }, { key: '6', after: 20 }, { key: 'Enter', after: 20 }],
+      ['456'],
+      ['1', '2', '3', '4', '5', '6'],
     ],
   ])('%s', (_label, presses, scans, keysReachingField) => {
     const onScan = vi.fn();
@@ -168,6 +190,39 @@ describe('useBarcodeScanner bursts', () => {
     vi.advanceTimersByTime(500);
     expect(onScan).not.toHaveBeenCalled();
     expect(reachedField.at(-1)).toBe('Enter');
+  });
+
+  it.each<[string, boolean, boolean, string[]]>([
+    ['a dialog of the frame silences a screen listener', true, false, []],
+    ['the page-wide listener hears through the dialogs of the frame', true, true, ['ABC123']],
+    ['without a dialog of the frame the screen listener hears', false, false, ['ABC123']],
+  ])('%s', (_label, frameDialogOpen, duringFrameDialogs, scans) => {
+    const onScan = vi.fn();
+    render(
+      <FrameDialogOpenContext.Provider value={frameDialogOpen}>
+        <Listener active onScan={onScan} duringFrameDialogs={duringFrameDialogs} />
+      </FrameDialogOpenContext.Provider>,
+    );
+    typeSequence([...burst('ABC123'), { key: 'Enter', after: 20 }]);
+    expect(onScan.mock.calls.map(([code]) => code)).toEqual(scans);
+    // An Enter that ends no scan reaches the focused field.
+    expect(reachedField.at(-1) === 'Enter').toBe(scans.length === 0);
+  });
+
+  it('forgets what was typed under a dialog of the frame and listens again once it closes', () => {
+    const onScan = vi.fn();
+    const under = (open: boolean) => (
+      <FrameDialogOpenContext.Provider value={open}>
+        <Listener active onScan={onScan} />
+      </FrameDialogOpenContext.Provider>
+    );
+    const view = render(under(true));
+    typeSequence(burst('1234'));
+    view.rerender(under(false));
+    typeSequence([{ key: '5', after: 20 }, { key: 'Enter', after: 20 }]);
+    expect(onScan).not.toHaveBeenCalled();
+    typeSequence([...burst('778899'), { key: 'Enter', after: 20 }]);
+    expect(onScan.mock.calls).toEqual([['778899']]);
   });
 
   it('calls the latest onScan given', () => {

@@ -4,7 +4,12 @@
 // ask for them, so a badge never lands in a product search and a product code never
 // records attendance. Beside it: the badge test, the attendance-dialog flag, the bus of
 // scan notices and the confirmation beep.
-import { useEffect, useRef } from 'react';
+//
+// Two things are never a scan, whatever their pace: keys typed into a password field (a PIN
+// typed quickly must not become a search, nor its Enter be withheld from its form), and keys
+// typed while one of the frame's own dialogs covers the page (login, PIN change, message,
+// confirmation), during which the screens' listeners rest as they do for their own dialogs.
+import { createContext, useContext, useEffect, useRef } from 'react';
 
 /** Two counted key presses belong to one burst when at most this far apart. */
 export const SCAN_KEY_GAP_MS = 80;
@@ -22,22 +27,42 @@ function startsAsBadge(text: string): boolean {
   return text.toUpperCase().startsWith('EMP-');
 }
 
+/** True while a dialog of the frame (login, PIN change, message, confirmation) is open. */
+export const FrameDialogOpenContext = createContext(false);
+
+function isPasswordField(target: EventTarget | null): boolean {
+  return target instanceof HTMLInputElement && target.type === 'password';
+}
+
 export interface BarcodeScannerOptions {
   readonly active: boolean;
   readonly onScan: (code: string) => void;
   readonly minLength?: number;
   readonly acceptBadges?: boolean;
+  /** Listens on while a dialog of the frame is open (the page-wide badge listener); false by default. */
+  readonly duringFrameDialogs?: boolean;
 }
 
-/** Listens to the page's key presses while `active`; renders nothing. */
-export function useBarcodeScanner({ active, onScan, minLength = 3, acceptBadges = false }: BarcodeScannerOptions): void {
+/**
+ * Listens to the page's key presses while `active` and no dialog of the frame is open (unless
+ * `duringFrameDialogs`); renders nothing.
+ */
+export function useBarcodeScanner({
+  active,
+  onScan,
+  minLength = 3,
+  acceptBadges = false,
+  duringFrameDialogs = false,
+}: BarcodeScannerOptions): void {
   const onScanRef = useRef(onScan);
   useEffect(() => {
     onScanRef.current = onScan;
   }, [onScan]);
+  const frameDialogOpen = useContext(FrameDialogOpenContext);
+  const listening = active && (duringFrameDialogs || !frameDialogOpen);
 
   useEffect(() => {
-    if (!active) return undefined;
+    if (!listening) return undefined;
     let collected = '';
     let lastKeyAt = 0;
     let timer: ReturnType<typeof setTimeout> | undefined;
@@ -63,6 +88,12 @@ export function useBarcodeScanner({ active, onScan, minLength = 3, acceptBadges 
       const gap = now - lastKeyAt;
       lastKeyAt = now;
 
+      // A password field's keys, its Enter included, go to the field alone and end any burst.
+      if (isPasswordField(event.target)) {
+        collected = '';
+        clearTimer();
+        return;
+      }
       if (event.key === 'Enter') {
         if (collected.length >= minLength) {
           event.preventDefault();
@@ -91,7 +122,7 @@ export function useBarcodeScanner({ active, onScan, minLength = 3, acceptBadges 
       clearTimer();
       collected = '';
     };
-  }, [active, minLength, acceptBadges]);
+  }, [listening, minLength, acceptBadges]);
 }
 
 let attendanceDialogOpen = false;

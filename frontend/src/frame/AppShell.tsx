@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useReducer, useState } from 'react';
 import { ActionTooltip, FrameConfirmModal, InfoModal, useFrameConfirm } from '../components';
+import { FrameDialogOpenContext } from '../components/useBarcodeScanner';
 import { getDashboardStrings, textDirection, UiLanguageContext, useStationUiLanguage } from '../i18n';
 import { canEditSection, canViewSection, type DashboardSession, OperatorLoginDialog, useDashboardSession } from '../session';
 import { EXPORT_SUCCESS_EVENT } from '../shared/pageEvents';
@@ -174,60 +175,64 @@ export function AppShell() {
   };
 
   const canCreate = shown !== null && !isReadOnly(shown, access) && actionsOf(shown).creationOffered;
+  // The screens' scanners rest while one of the frame's dialogs covers them.
+  const frameDialogOpen = !pointOfSale && (session === null || info !== null || frameConfirm.pending !== null);
 
   return (
     <UiLanguageContext.Provider value={language}>
-      {pointOfSale ? (
-        <PosPage dir={dir} />
-      ) : (
-        <div className={night ? 'dash-shell dash-shell--repair-night' : 'dash-shell'} dir={dir}>
-          <Sidebar
-            strings={strings}
-            sections={visibleSections(access)}
-            active={shown}
-            operator={session}
-            onOpen={openSection}
-            onLogout={logout}
-          />
-          <main className={night ? 'dash-main dash-main--repair-night' : 'dash-main'}>
-            <Header
+      <FrameDialogOpenContext.Provider value={frameDialogOpen}>
+        {pointOfSale ? (
+          <PosPage dir={dir} />
+        ) : (
+          <div className={night ? 'dash-shell dash-shell--repair-night' : 'dash-shell'} dir={dir}>
+            <Sidebar
               strings={strings}
-              section={shown}
-              homeView={nav.homeView}
-              canCreate={canCreate}
-              onHomeView={onHomeView}
-              onExport={onExport}
-              onCreate={onCreate}
+              sections={visibleSections(access)}
+              active={shown}
+              operator={session}
+              onOpen={openSection}
+              onLogout={logout}
             />
-            {sectionIds.map((id) => {
-              const Screen = sectionEntry(id).screen;
-              return (
-                <SectionPanel key={id} active={id === shown}>
-                  {Screen === undefined ? (
-                    <EmptySection section={id} />
-                  ) : (
-                    <Screen {...screenProps(id, nav, shown, access, frame, callbacks[id])} />
-                  )}
-                </SectionPanel>
-              );
-            })}
-          </main>
-        </div>
-      )}
-      {!pointOfSale && <ActionTooltip />}
-      {!pointOfSale && (
-        <>
-          <OperatorLoginDialog open={session === null} strings={strings} textDir={dir} onLoggedIn={setSession} />
-          <FrameConfirmModal confirm={frameConfirm} strings={strings} />
-          <InfoModal
-            open={info !== null}
-            title={info?.title ?? ''}
-            message={info?.message ?? ''}
-            okLabel={strings.frameInfoModalOk}
-            onClose={() => setInfo(null)}
-          />
-        </>
-      )}
+            <main className={night ? 'dash-main dash-main--repair-night' : 'dash-main'}>
+              <Header
+                strings={strings}
+                section={shown}
+                homeView={nav.homeView}
+                canCreate={canCreate}
+                onHomeView={onHomeView}
+                onExport={onExport}
+                onCreate={onCreate}
+              />
+              {sectionIds.map((id) => {
+                const Screen = sectionEntry(id).screen;
+                return (
+                  <SectionPanel key={id} active={id === shown}>
+                    {Screen === undefined ? (
+                      <EmptySection section={id} />
+                    ) : (
+                      <Screen {...screenProps(id, nav, shown, access, frame, callbacks[id])} />
+                    )}
+                  </SectionPanel>
+                );
+              })}
+            </main>
+          </div>
+        )}
+        {!pointOfSale && <ActionTooltip />}
+        {!pointOfSale && (
+          <>
+            <OperatorLoginDialog open={session === null} strings={strings} textDir={dir} onLoggedIn={setSession} />
+            <FrameConfirmModal confirm={frameConfirm} strings={strings} />
+            <InfoModal
+              open={info !== null}
+              title={info?.title ?? ''}
+              message={info?.message ?? ''}
+              okLabel={strings.frameInfoModalOk}
+              onClose={() => setInfo(null)}
+            />
+          </>
+        )}
+      </FrameDialogOpenContext.Provider>
     </UiLanguageContext.Provider>
   );
 }

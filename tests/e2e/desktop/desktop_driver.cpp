@@ -44,6 +44,28 @@
 //                                  by the test, then "SETUP saved" when the
 //                                  dialog has gone or "SETUP alert <text>";
 //                                  the program runs on until it is stopped
+//   tolvane-desktop-driver typing
+//                                  the page sends `open_dashboard_window`;
+//                                  the dashboard's page writes "TYPING field
+//                                  <name> <x> <y>" with the centre of the
+//                                  login dialog's PIN field ("pin"), then of
+//                                  the PIN change card's first field
+//                                  ("new-pin"), for the test to type into
+//                                  with real key presses; once the dialog has
+//                                  gone (or 30 s after a field showed),
+//                                  "TYPING keys <json>" (each key press's
+//                                  event time and the page's clock when it
+//                                  was handled) and "TYPING searches <json>"
+//                                  (the repairs and goods search texts); then
+//                                  it lists a good bought at 1500 DZD on the
+//                                  goods screen, writes "TYPING field
+//                                  buy-floor <x> <y>" (the lowest buying
+//                                  price filter) and, once the test has
+//                                  pressed Shift after its digits, "TYPING
+//                                  filter-keys <json>" and "TYPING filter
+//                                  <json>" (the filter's text, the search's,
+//                                  whether the good is still listed); the
+//                                  program runs on until it is stopped
 //
 // Console lines reach the output when TOLVANE_WEBVIEW_CONSOLE is set.
 
@@ -408,6 +430,100 @@ constexpr std::string_view kFirstStartScript = R"JS(
 })();
 )JS";
 
+// The dashboard's side of the typing scenario. Every wait is a condition
+// looked at again every 50 ms; a field is reported once it stands still.
+constexpr std::string_view kTypingScript = R"JS(
+(function () {
+  const report = (name, detail) => console.log("TYPING " + name + " " + detail);
+  const until = (look, limitMs) => new Promise((resolve) => {
+    const end = limitMs === undefined ? Infinity : performance.now() + limitMs;
+    const tick = () => {
+      const found = look();
+      if (found) resolve(found);
+      else if (performance.now() > end) resolve(null);
+      else setTimeout(tick, 50);
+    };
+    tick();
+  });
+  const keys = [];
+  document.addEventListener("keydown", (e) => {
+    keys.push({ key: e.key, stamp: Math.round(e.timeStamp), now: Math.round(performance.now()) });
+  }, true);
+  const centre = (element) => {
+    const r = element.getBoundingClientRect();
+    return Math.round(r.left + r.width / 2) + " " + Math.round(r.top + r.height / 2);
+  };
+  // The field once the card has stopped moving (its entrance animation done).
+  const steady = (find) => {
+    let last = "";
+    return until(() => {
+      const field = find();
+      if (!field || document.getAnimations().some((a) => a.playState !== "finished")) return null;
+      const at = centre(field);
+      const ready = at === last;
+      last = at;
+      return ready ? field : null;
+    });
+  };
+  const searchOf = (screen) => {
+    const input = document.querySelector(screen + ' input[type="search"]');
+    return input ? input.value : null;
+  };
+  (async function () {
+    const pin = await steady(() => {
+      const picker = document.querySelector("select.account-login-select");
+      return picker && picker.value !== "" ? document.querySelector('.account-login-card input[type="password"]') : null;
+    });
+    report("field", "pin " + centre(pin));
+    const changeCard = () => document.getElementById("account-pin-change-title") &&
+      document.querySelector('.account-login-card input[type="password"]');
+    const fresh = await until(changeCard, 30000);
+    if (fresh) {
+      const field = await steady(changeCard);
+      field.focus();
+      report("field", "new-pin " + centre(field));
+      await until(() => !document.querySelector(".account-login-overlay"), 30000);
+    }
+    report("keys", JSON.stringify(keys));
+    report("searches", JSON.stringify({
+      dialog: Boolean(document.querySelector(".account-login-overlay")),
+      repairs: searchOf(".repairs-screen"),
+      goods: searchOf(".goods-screen"),
+    }));
+    if (document.querySelector(".account-login-overlay")) return;
+
+    // The goods screen, a good bought at 1500 DZD listed, and its lowest
+    // buying price filter ("شراء من") to type "1000" into.
+    const name = "Chargeur 20W";
+    await window.__TOLVANE_IPC__.invoke("good_upsert", { good: { id: 0, productName: name,
+      brand: "", model: "", category: "هاتف", quantity: 3, buyPrice: 1500, sellPrice: 2200,
+      barcode: "", status: "متوفر", date: "2026-01-15" } });
+    const orders = [...document.querySelectorAll(".dash-nav-item")]
+      .find((item) => item.textContent.trim() === "البضائع");
+    if (orders) orders.click();
+    const listed = () => [...document.querySelectorAll(".goods-screen tbody tr td:first-child bdi")]
+      .some((cell) => cell.textContent === name);
+    await until(listed, 30000);
+    const floor = await steady(() => {
+      const filter = [...document.querySelectorAll(".goods-screen .list-filter")].find((label) => {
+        const text = label.querySelector(".list-filter-label");
+        return text && text.textContent.trim() === "شراء من";
+      });
+      return filter ? filter.querySelector("input") : null;
+    });
+    const typedFrom = keys.length;
+    report("field", "buy-floor " + centre(floor));
+    // The test presses Shift once it has typed the digits and a scanner's
+    // burst would have ended.
+    await until(() => keys.slice(typedFrom).some((k) => k.key === "Shift"), 30000);
+    await until(listed, 5000);
+    report("filter-keys", JSON.stringify(keys.slice(typedFrom)));
+    report("filter", JSON.stringify({ floor: floor.value, search: searchOf(".goods-screen"),
+      listed: listed() }));
+  })();
+})();
+)JS";
+
 // A TCP port that nothing listens on right now (on every IPv4 interface, as
 // the LAN server binds), or 0.
 int free_port() {
@@ -445,6 +561,9 @@ int main(int argc, char** argv) {
             "main", std::string(kPrintDocuments) + std::string(kPrintDialogScript));
     } else if (scenario == "download") {
         builder.set_test_script_after_load("main", std::string(kDownloadScript));
+    } else if (scenario == "typing") {
+        builder.set_test_script_after_load("main", std::string(kOpenDashboardScript));
+        builder.set_test_script_after_load("dashboard", std::string(kTypingScript));
     } else if (scenario == "first-start") {
         const int port = free_port();
         if (port == 0) {
@@ -456,9 +575,10 @@ int main(int argc, char** argv) {
         script.replace(script.find(mark), mark.size(), std::to_string(port));
         builder.set_test_script_after_load("main", script);
     } else {
-        std::fprintf(stderr,
-                     "usage: tolvane-desktop-driver "
-                     "[exit|probe|open-dashboard|print|print-dialog|download|first-start]\n");
+        std::fprintf(
+            stderr,
+            "usage: tolvane-desktop-driver "
+            "[exit|probe|open-dashboard|print|print-dialog|download|first-start|typing]\n");
         return 2;
     }
     return tolvane::app::app_run(builder);

@@ -45,10 +45,12 @@ check() { # check <name> <command...>
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-desktop.XXXXXX")
 xvfb_pid=
+small_xvfb_pid=
 first_pid=
 cleanup() {
     [ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$small_xvfb_pid" ] && kill "$small_xvfb_pid" 2>/dev/null
     if [ "$failed" -eq 0 ] && [ "${TOLVANE_E2E_KEEP:-0}" != 1 ]; then
         rm -rf "$work"
     else
@@ -836,6 +838,143 @@ if [ -x "$driver" ] && [ -x "$probe" ] && command -v xdotool >/dev/null; then
     fi
 else
     fail "the desktop driver, the paint probe and xdotool exist (first start)" "$driver $probe"
+fi
+
+# -------------- 9. typing into the dashboard on a 1366x768 screen ---
+# A screen of a small laptop, on a display of its own: the dashboard opens
+# fitted to it. Then the login dialog's PIN is typed with real key presses:
+# at a person's pace (one key every 150 ms), then the forced PIN change with
+# xdotool's "type --delay 150", which presses a key every 75 ms (it waits a
+# quarter of the delay after each press and each release), as fast as a
+# scanner by the 80 ms rule. Neither may reach a search. Then "1000" typed at
+# 150 ms a key into the goods screen's lowest buying price stays there. The
+# page tells each key press's event time and its own clock when it handled
+# the press: WebKitGTK stamps a key press with its X event time, so the gaps
+# the page sees are those at which the keys were pressed.
+small_screen() { # starts Xvfb at 1366x768; its display in $small_display
+    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/small-display" 2>"$work/small-xvfb.log" &
+    small_xvfb_pid=$!
+    for ((i = 0; i < 100; i++)); do
+        [ -s "$work/small-display" ] && break
+        sleep 0.1
+    done
+    small_display=:$(tr -d '\n' <"$work/small-display")
+    [ "$small_display" != ":" ]
+}
+# TYPING <name> lines of the page, the first one of that name.
+typing_line() { grep -o "TYPING $1 .*" "$work/typing.err" | head -n 1; }
+# Presses the keys of $1 one at a time, $2 seconds apart.
+paced_keys() {
+    local text=$1 i
+    for ((i = 0; i < ${#text}; i++)); do
+        DISPLAY=$display xdotool key "${text:i:1}"
+        sleep "$2"
+    done
+}
+# The gaps in ms between the key presses $2 .. $3 (0-based) of the keys line
+# $1, and the largest lag between a press's event time and its handling.
+key_gaps() {
+    perl -MJSON::PP -e 'my ($json, $from, $to) = @ARGV; my @k = @{decode_json($json)};
+        print join(" ", map { $k[$_]{stamp} - $k[$_ - 1]{stamp} } ($from + 1) .. $to), "\n"' "$@"
+}
+key_lag() {
+    perl -MJSON::PP -e 'my @k = @{decode_json($ARGV[0])}; my $m = 0;
+        for (@k) { my $d = abs($_->{now} - $_->{stamp}); $m = $d if $d > $m } print "$m\n"' "$1"
+}
+if [ -x "$driver" ] && command -v xdotool >/dev/null && small_screen; then
+    big_display=$display
+    display=$small_display
+    root=$(new_env typing)
+    start_in "$root" "$work/typing.out" "$work/typing.err" env TOLVANE_WEBVIEW_CONSOLE=1 "$driver" typing
+    typing_pid=$started_pid
+    pin_field_or_end() { [ -n "$(typing_line field)" ] || ! kill -0 "$typing_pid" 2>/dev/null; }
+    wait_for 900 pin_field_or_end
+    wait_for 300 viewable "Tolvane - Dashboard"
+    dashboard_line=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F '"Tolvane - Dashboard": (' | head -n 1)
+    read -r w h x y <<<"$(echo "$dashboard_line" | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -n 1 | tr 'x+' '  ')"
+    if [ -n "$y" ] && [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1366 ] && [ $((y + h)) -le 768 ] &&
+        [ "$w" -ge 1100 ] && [ "$h" -ge 700 ]; then
+        pass "on a 1366x768 screen the dashboard opens fitted to it (${w}x${h}+$x+$y), above its 1100x700 minimum"
+    else
+        fail "on a 1366x768 screen the dashboard opens fitted to it" "${dashboard_line:-no window}"
+    fi
+    read -r _ _ _ fx fy <<<"$(typing_line 'field pin')"
+    if [ -n "$fy" ] && [ -n "$y" ]; then
+        DISPLAY=$display xdotool mousemove --sync $((x + fx)) $((y + fy)) click 1
+        paced_keys 0000 0.15
+        DISPLAY=$display xdotool key Return
+        new_pin_or_end() { [ -n "$(typing_line 'field new-pin')" ] || [ -n "$(typing_line searches)" ]; }
+        wait_for 400 new_pin_or_end
+        if [ -n "$(typing_line 'field new-pin')" ]; then
+            DISPLAY=$display xdotool type --delay 150 4821
+            DISPLAY=$display xdotool key Tab
+            DISPLAY=$display xdotool type --delay 150 4821
+            DISPLAY=$display xdotool key Return
+        fi
+        searches_or_end() { [ -n "$(typing_line searches)" ] || ! kill -0 "$typing_pid" 2>/dev/null; }
+        wait_for 450 searches_or_end
+        keys=$(typing_line keys | cut -d' ' -f3-)
+        searches=$(typing_line searches | cut -d' ' -f3-)
+        # Presses 0-3: the PIN; 4: Enter; 5-8, 9 (Tab), 10-13: the new PIN twice.
+        pin_gaps=$(key_gaps "${keys:-[]}" 0 3 2>/dev/null)
+        fast_gaps=$(key_gaps "${keys:-[]}" 5 8 2>/dev/null)
+        lag=$(key_lag "${keys:-[]}" 2>/dev/null)
+        if [ -n "$pin_gaps" ] && awk -v g="$pin_gaps" 'BEGIN { n = split(g, a, " "); for (i = 1; i <= n; i++) if (a[i] < 140) exit 1; exit n != 3 }'; then
+            pass "the PIN typed at 150 ms a key reaches the page that far apart (gaps $pin_gaps ms; event time to handling at most ${lag:-?} ms)"
+        else
+            fail "the PIN typed at 150 ms a key reaches the page that far apart" "${keys:-no keys line}"
+        fi
+        if [ -n "$fast_gaps" ] && awk -v g="$fast_gaps" 'BEGIN { n = split(g, a, " "); for (i = 1; i <= n; i++) if (a[i] > 80) exit 1; exit n != 3 }'; then
+            pass "xdotool's type --delay 150 presses the new PIN's keys at scanner pace (gaps $fast_gaps ms)"
+        else
+            fail "xdotool's type --delay 150 presses the new PIN's keys at scanner pace" "${keys:-no keys line}"
+        fi
+        check "the login goes through: the dialog is gone ($searches)" \
+            [ "$(echo "$searches" | grep -o '"dialog":[a-z]*')" = '"dialog":false' ]
+        check "after login neither the repairs search nor the goods search holds text" \
+            [ "$(echo "$searches" | grep -oE '"(repairs|goods)":"[^"]*"' | tr '\n' ' ')" = '"repairs":"" "goods":"" ' ]
+
+        # "1000" typed at 150 ms a key into the goods screen's lowest buying
+        # price, then Shift once a scanner's burst would have ended.
+        floor_field_or_end() { [ -n "$(typing_line 'field buy-floor')" ] || ! kill -0 "$typing_pid" 2>/dev/null; }
+        wait_for 450 floor_field_or_end
+        read -r _ _ _ bx by <<<"$(typing_line 'field buy-floor')"
+        if [ -n "$by" ]; then
+            DISPLAY=$display xdotool mousemove --sync $((x + bx)) $((y + by)) click 1
+            paced_keys 1000 0.15
+            sleep 0.5
+            DISPLAY=$display xdotool key shift
+            filter_or_end() { [ -n "$(typing_line filter)" ] || ! kill -0 "$typing_pid" 2>/dev/null; }
+            wait_for 200 filter_or_end
+            filter=$(typing_line filter | cut -d' ' -f3-)
+            floor_gaps=$(key_gaps "$(typing_line filter-keys | cut -d' ' -f3-)" 0 3 2>/dev/null)
+            if [ "$filter" = '{"floor":"1000","search":"","listed":true}' ]; then
+                pass "\"1000\" typed at 150 ms a key (gaps $floor_gaps ms) stays in the goods buying-price filter; the search stays empty and the good bought at 1500 stays listed"
+            else
+                fail "\"1000\" typed at 150 ms a key stays in the goods buying-price filter" \
+                    "${filter:-no filter line}; gaps ${floor_gaps:-?}"
+            fi
+        else
+            fail "the goods screen's buying-price filter shows" "$(grep -E 'TYPING|rror' "$work/typing.err" | tail -n 3 | tr '\n' '|')"
+        fi
+    else
+        fail "the login dialog's PIN field shows on the 1366x768 screen" "$(grep -E 'TYPING|rror' "$work/typing.err" | head -n 5 | tr '\n' '|')"
+    fi
+    if [ -n "${TOLVANE_E2E_OUT:-}" ] && DISPLAY=$display import -window root "$work/typing.png" 2>/dev/null; then
+        mkdir -p "$TOLVANE_E2E_OUT" && cp "$work/typing.png" "$TOLVANE_E2E_OUT/typing-1366x768.png" &&
+            echo "screenshot: $TOLVANE_E2E_OUT/typing-1366x768.png"
+    fi
+    kill -TERM "$typing_pid" 2>/dev/null
+    if wait_exit "$typing_pid" 30; then
+        check "the typing run ends on SIGTERM with code 0" [ "$waited_rc" -eq 0 ]
+    else
+        kill -KILL "$typing_pid" 2>/dev/null
+        fail "the typing run ends on SIGTERM with code 0" "still running after 30 s"
+    fi
+    display=$big_display
+    kill "$small_xvfb_pid" 2>/dev/null
+else
+    fail "the desktop driver, xdotool and a 1366x768 Xvfb screen (typing)" "$driver"
 fi
 
 echo "$passed passed, $failed failed"
