@@ -39,6 +39,21 @@ describe('frame confirmation box', () => {
     expect(action).not.toHaveBeenCalled();
   });
 
+  it('names its buttons as the screen asks: one that leaves things as they are, one that acts', () => {
+    const action = vi.fn();
+    render(<Frame request={() => ({ title: 'Annuler la réparation', message: 'Sûr ?', confirmLabel: 'Oui, annuler la réparation', cancelLabel: 'Garder la réparation', action })} />);
+    fireEvent.click(screen.getByText('ask'));
+    const dialog = screen.getByRole('dialog', { name: 'Annuler la réparation' });
+    expect([...dialog.querySelectorAll('.rm-footer button')].map((button) => button.textContent)).toEqual([
+      'Garder la réparation',
+      'Oui, annuler la réparation',
+    ]);
+    expect(screen.getByRole('button', { name: fr.frameCloseAria }).className).toBe('rm-close');
+    fireEvent.click(screen.getByRole('button', { name: 'Garder la réparation' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(action).not.toHaveBeenCalled();
+  });
+
   it('closes before the action starts, so a message the action opens comes after it', async () => {
     const seenOpen: boolean[] = [];
     render(

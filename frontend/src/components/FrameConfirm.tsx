@@ -10,6 +10,8 @@ export interface FrameConfirmRequest {
   title?: string | undefined;
   message: string;
   confirmLabel?: string | undefined;
+  /** The text of the button that leaves things as they are; the frame's cancel text when not given. */
+  cancelLabel?: string | undefined;
   action: () => void | Promise<void>;
 }
 
@@ -51,7 +53,7 @@ export function FrameConfirmModal({ confirm, strings }: FrameConfirmModalProps) 
       ariaLabel={pending?.title || strings.frameDeleteAria}
       message={pending?.message ?? ''}
       confirmLabel={pending?.confirmLabel || strings.accountsDeleteBtn}
-      cancelLabel={strings.accountsCancelBtn}
+      cancelLabel={pending?.cancelLabel || strings.accountsCancelBtn}
       closeLabel={strings.frameCloseAria}
       onConfirm={() => {
         confirmPending().catch((error: unknown) => console.error('Confirmed action failed', error));

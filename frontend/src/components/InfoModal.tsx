@@ -1,5 +1,8 @@
-// The message box: a title, a message that keeps its line breaks, one OK button.
+// The message box: a title, a message that keeps its line breaks, one OK button. Its close
+// button is named like every other dialog's, in the current interface language.
 import { useId, type MouseEvent } from 'react';
+import { getDashboardStrings } from '../i18n/dashboard';
+import { useUiLanguage } from '../i18n/UiLanguageContext';
 import './components.css';
 
 export interface InfoModalProps {
@@ -19,6 +22,7 @@ export function overlayClasses(extra?: string): string {
 
 export function InfoModal({ open, title, message, okLabel, onClose, overlayClassName }: InfoModalProps) {
   const id = useId();
+  const closeLabel = getDashboardStrings(useUiLanguage()).frameCloseAria;
   if (!open) return null;
   const titleId = `${id}-title`;
   const messageId = `${id}-message`;
@@ -34,7 +38,7 @@ export function InfoModal({ open, title, message, okLabel, onClose, overlayClass
       >
         <div className="rm-header">
           <h2 id={titleId}>{title}</h2>
-          <button type="button" className="rm-close" aria-label={okLabel} onClick={onClose}>
+          <button type="button" className="rm-close" aria-label={closeLabel} onClick={onClose}>
             ×
           </button>
         </div>

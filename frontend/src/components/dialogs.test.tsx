@@ -1,5 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { getDashboardStrings } from '../i18n/dashboard';
+import { UiLanguageContext } from '../i18n/UiLanguageContext';
 import { BusyButton } from './BusyButton';
 import { ConfirmModal } from './ConfirmModal';
 import { InfoModal } from './InfoModal';
@@ -42,12 +44,29 @@ describe('InfoModal', () => {
     fireEvent.keyDown(dialog, { key: 'Escape' });
     expect(onClose).not.toHaveBeenCalled();
 
-    const [close, ok] = screen.getAllByRole('button', { name: 'OK' });
-    expect(close?.className).toBe('rm-close');
-    expect(close?.textContent).toBe('×');
-    fireEvent.click(close!);
-    fireEvent.click(ok!);
+    const close = screen.getByRole('button', { name: 'إغلاق' });
+    expect(close.className).toBe('rm-close');
+    expect(close.textContent).toBe('×');
+    const ok = screen.getByRole('button', { name: 'OK' });
+    expect(ok.className).toBe('rm-btn rm-btn-add');
+    fireEvent.click(close);
+    fireEvent.click(ok);
     expect(onClose).toHaveBeenCalledTimes(2);
+  });
+
+  it.each([
+    ['ar', 'إغلاق', 'حسناً'],
+    ['fr', 'Fermer', 'OK'],
+    ['en', 'Close', 'OK'],
+    ['es', 'Cerrar', 'Aceptar'],
+  ] as const)('in %s names its close button %j like the other dialogs, its OK button %j', (language, closeName, okName) => {
+    render(
+      <UiLanguageContext.Provider value={language}>
+        <InfoModal open title="T" message="M" okLabel={getDashboardStrings(language).frameInfoModalOk} onClose={() => {}} />
+      </UiLanguageContext.Provider>,
+    );
+    expect(screen.getByRole('button', { name: closeName }).className).toBe('rm-close');
+    expect(screen.getByRole('button', { name: okName }).className).toBe('rm-btn rm-btn-add');
   });
 });
 

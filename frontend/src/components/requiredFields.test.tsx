@@ -131,7 +131,7 @@ describe('useRequiredFieldsAlert', () => {
     expect(props).toMatchObject({ open: true, title, okLabel: ok });
     expect(props.message).toBe(`${result.current.validationCopy.missingIntro}\n\n• Client`);
     render(<InfoModal {...props} />);
-    fireEvent.click(screen.getAllByRole('button', { name: ok })[1]!);
+    fireEvent.click(screen.getByRole('button', { name: ok }));
     expect(result.current.validationAlertProps).toMatchObject({ open: false, message: '' });
   });
 

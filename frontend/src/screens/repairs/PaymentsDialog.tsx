@@ -4,6 +4,7 @@
 import { Pencil, Trash2 } from 'lucide-react';
 import type { RepairDto } from '../../commands/records';
 import { BusyButton, ConfirmModal, Field, InfoModal, PaymentMethodPicker, paymentLabelOf, translatePaymentMethod } from '../../components';
+import { dayInSentence, dayText } from '../../format/dateText';
 import { NumberField } from '../../format/NumberField';
 import { type DashboardStrings, fillTemplate, type TextDirection, type UiLanguage } from '../../i18n';
 import { amountDzd, repairDeviceText } from './repairForm';
@@ -115,7 +116,7 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
                 {state.records.map((payment) => (
                   <li key={payment.id} className="rp-pay-entry">
                     <span className="list-num">{formatDzd(payment.amount)}</span>
-                    <span className="list-num">{payment.date}</span>
+                    <bdi className="list-num">{dayText(payment.date)}</bdi>
                     <bdi>{paymentLabelOf(translatePaymentMethod(payment.paymentMethod, language), payment.paymentAccount)}</bdi>
                     <bdi className="list-sub">{payment.note}</bdi>
                     <span className="list-row-actions">
@@ -143,7 +144,7 @@ export function PaymentsDialog({ strings, language, dir, repair, state, formatDz
         title={strings.repairsPaymentsHistoryDeleteTitle}
         message={fillTemplate(strings.repairsPaymentsHistoryDeleteMessage, {
           amount: formatDzd(state.deleting?.amount ?? 0),
-          date: state.deleting?.date ?? '',
+          date: dayInSentence(state.deleting?.date ?? ''),
         })}
         confirmLabel={strings.repairsPaymentsHistoryDelete}
         cancelLabel={strings.frameCancel}

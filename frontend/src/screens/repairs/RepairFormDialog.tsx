@@ -24,8 +24,6 @@ export interface RepairFormDialogProps {
   dir: TextDirection;
   mode: RepairFormMode;
   draft: RepairDraft;
-  /** The operator may not edit repairs: a view keeps its status field closed too. */
-  readOnly: boolean;
   error: string;
   saving: boolean;
   customers: readonly CustomerRecord[];
@@ -37,7 +35,6 @@ export interface RepairFormDialogProps {
   formatDzd: (amount: number) => string;
   nowMs: () => number;
   onChange: (draft: RepairDraft) => void;
-  onStatusChange: (status: string) => void;
   onClose: () => void;
   onSave: () => void;
 }
@@ -48,7 +45,10 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
   const locked = mode === 'view';
   const [patternOpen, setPatternOpen] = useState(false);
   const [memoryRound, setMemoryRound] = useState(0);
-  const change = (patch: Partial<RepairRecord>) => props.onChange({ ...draft, record: { ...record, ...patch } });
+  // A view shows the repair as stored: no field of it changes the draft, and nothing is saved.
+  const change = (patch: Partial<RepairRecord>) => {
+    if (!locked) props.onChange({ ...draft, record: { ...record, ...patch } });
+  };
 
   // The options are read from the stored lists again only when the context, the language or
   // the refresh counter changes, not at each key typed in the form.
@@ -91,17 +91,17 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
             language={language}
             dir={dir}
             memory={memory}
-            readOnly={props.readOnly}
             employees={props.employees}
             depositNote={draft.depositNote}
             onDepositNote={(note) => props.onChange({ ...draft, depositNote: note })}
-            onStatusChange={props.onStatusChange}
           />
           <RepairPartsSection
             strings={strings}
             locked={locked}
             lines={draft.lines}
-            onLines={(lines) => props.onChange({ ...draft, lines })}
+            onLines={(lines) => {
+              if (!locked) props.onChange({ ...draft, lines });
+            }}
             picker={props.picker}
             formatDzd={props.formatDzd}
           />

@@ -44,14 +44,17 @@ export interface RepairMemoryComboboxProps {
   addLabel: string;
 }
 
-/** A field that offers the shop's remembered values and lets them be added, renamed or removed. */
+/**
+ * A field that offers the shop's remembered values and lets them be added, renamed or removed;
+ * in a view, a closed field like the others, with no list to open.
+ */
 export function RepairMemoryCombobox({ strings, dir, wiring, locked, value, onChange, placeholder, addLabel }: RepairMemoryComboboxProps) {
+  if (locked) return <input type="text" disabled dir={dir} placeholder={placeholder} value={value} />;
   return (
     <SuggestionCombobox
       {...wiring}
       value={value}
       onChange={onChange}
-      disabled={locked}
       placeholder={placeholder}
       dir={dir}
       addToListLabel={addLabel}

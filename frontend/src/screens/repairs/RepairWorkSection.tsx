@@ -4,6 +4,7 @@
 // Props in, markup out, no calls.
 import type { HeldEmployee } from '../../frame/workspace';
 import { Field } from '../../components';
+import { dayText } from '../../format/dateText';
 import { NumberField } from '../../format/NumberField';
 import { repairStatusLabel, type TextDirection, type UiLanguage } from '../../i18n';
 import { statusChoices } from './repairForm';
@@ -13,13 +14,9 @@ export interface RepairWorkSectionProps extends RepairSectionProps {
   language: UiLanguage;
   dir: TextDirection;
   memory: RepairMemoryWiring;
-  /** The operator may not edit repairs: a view keeps its status field closed too. */
-  readOnly: boolean;
   employees: readonly HeldEmployee[];
   depositNote: string;
   onDepositNote: (note: string) => void;
-  /** A status chosen in a view, where it is saved at once. */
-  onStatusChange: (status: string) => void;
 }
 
 export function RepairWorkSection(props: RepairWorkSectionProps) {
@@ -73,11 +70,7 @@ export function RepairWorkSection(props: RepairWorkSectionProps) {
         )}
       </Field>
       <Field label={strings.repairsFieldStatus}>
-        <select
-          disabled={locked && props.readOnly}
-          value={record.status}
-          onChange={(e) => (locked ? props.onStatusChange(e.target.value) : change({ status: e.target.value }))}
-        >
+        <select disabled={locked} value={record.status} onChange={(e) => change({ status: e.target.value })}>
           {statusChoices(record.status).map((word) => (
             <option key={word} value={word}>
               {repairStatusLabel(props.language, word)}
@@ -96,7 +89,7 @@ export function RepairWorkSection(props: RepairWorkSectionProps) {
         />
       </Field>
       <Field label={strings.repairsFieldDate}>
-        <input type="date" disabled={locked} value={record.date.slice(0, 10)} onChange={(e) => change({ date: e.target.value })} />
+        <input type="date" disabled={locked} value={dayText(record.date)} onChange={(e) => change({ date: e.target.value })} />
       </Field>
       <Field label={strings.repairsFieldNotes} className="rp-wide">
         <textarea rows={2} disabled={locked} placeholder={strings.repairsFieldNotesPh} value={record.notes} onChange={(e) => change({ notes: e.target.value })} />

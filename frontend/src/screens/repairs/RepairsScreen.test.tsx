@@ -12,7 +12,7 @@ import type { RepairsScreenServices } from './useRepairsScreen';
 const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
 vi.mock('../../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-const { argsOf, fakeBackend, malformed } = await import('../../commands/testing');
+const { argsOf, calledNames, fakeBackend, malformed } = await import('../../commands/testing');
 type Replies = import('../../commands/testing').Replies;
 
 const fr = dashboardStrings.fr;
@@ -365,6 +365,37 @@ describe('the repair form', () => {
   });
 });
 
+describe('the details dialog', () => {
+  it('shows the ticket with every field closed, and stores nothing whatever reaches its fields', async () => {
+    await mount();
+    const mark = calledNames(bridge.invoke).length;
+    await press(within(rowOf('Amine Khelifi')), fr.repairsViewAria);
+    const view = screen.getByRole('dialog', { name: fr.repairsFormViewAria });
+    const controls = [...view.querySelectorAll<HTMLInputElement>('input, select, textarea')];
+    expect(controls.filter((control) => !control.disabled).map((control) => control.outerHTML)).toEqual([]);
+    // The remembered-value fields are closed fields like the others, with no list to open.
+    for (const [label, value] of [[fr.repairsFieldBrand, 'Samsung'], [fr.repairsFieldColor, ''], [fr.repairsFieldFault, 'شاشة مكسورة']] as const) {
+      const field = within(view).getByLabelText(label, { exact: false }) as HTMLInputElement;
+      expect([field.tagName, field.getAttribute('role'), field.disabled, field.value]).toEqual(['INPUT', null, true, value]);
+    }
+    const status = within(view).getByLabelText(fr.repairsFieldStatus, { exact: false }) as HTMLSelectElement;
+
+    // Events that reach the fields all the same change nothing and send nothing.
+    type(status, 'تم الإصلاح');
+    type(status, 'تم الإلغاء');
+    type(within(view).getByLabelText(fr.repairsFieldClientName, { exact: false }), 'Autre client');
+    fireEvent.click(within(view).getByLabelText(fr.repairsAccessoryCharger));
+    fireEvent.submit(view.querySelector('form')!);
+    await settle();
+    expect(status.value).toBe('قيد الانتظار');
+    expect((within(view).getByLabelText(fr.repairsFieldClientName, { exact: false }) as HTMLInputElement).value).toBe('Amine Khelifi');
+    expect(screen.queryByRole('dialog', { name: fr.repairsCancelTitle })).toBeNull();
+    await press(within(view.querySelector<HTMLElement>('.rm-footer')!), fr.repairsFormClose);
+    // The view only looked up the stock of the ticket's part.
+    expect(calledNames(bridge.invoke).slice(mark)).toEqual(['parts_search']);
+  });
+});
+
 describe('the parts picker without held parts', () => {
   it('searches the stock, offers the parts in stock only, and prices the picked line', async () => {
     backEnd({
@@ -433,11 +464,17 @@ describe('status changes and deletion', () => {
     expect(argsOf(bridge.invoke, 'repair_status_update').at(-1)).toEqual({ id: 2, status: 'تم الإصلاح' });
   });
 
-  it('sends nothing when the cancellation is declined', async () => {
+  it('sends nothing when the repair is kept', async () => {
     await mount();
     type(within(rowOf('Amine Khelifi')).getByLabelText(fr.repairsColStatus), 'تم الإلغاء');
     await settle();
-    await press(dialogNamed(fr.repairsCancelTitle), fr.accountsCancelBtn);
+    const question = screen.getByRole('dialog', { name: fr.repairsCancelTitle });
+    expect([...question.querySelectorAll('.rm-footer button')].map((button) => button.textContent)).toEqual([
+      'Garder la réparation',
+      'Oui, annuler la réparation',
+    ]);
+    await press(within(question), fr.repairsCancelKeep);
+    expect(screen.queryByRole('dialog', { name: fr.repairsCancelTitle })).toBeNull();
     expect(argsOf(bridge.invoke, 'repair_status_update')).toEqual([]);
   });
 
@@ -476,6 +513,28 @@ describe('payments', () => {
     expect(history.getByText('DZD 1 500')).toBeTruthy();
     expect(history.getByText('2e versement')).toBeTruthy();
     expect(onWorkspaceRefresh).toHaveBeenCalled();
+  });
+
+  it('writes a payment’s date in the withdraw question as its history entry writes it', async () => {
+    const held: RepairPaymentRecord = {
+      id: 9,
+      repairId: 1,
+      amount: 700,
+      date: '2026-03-02T10:15:00+01:00',
+      note: 'versement',
+      repairClient: 'Amine Khelifi',
+      paymentMethod: 'نقدي',
+      paymentAccount: '',
+    };
+    await mount({ workspace: { ...emptyWorkspace(), payments: [held] } });
+    await press(within(rowOf('Amine Khelifi')), fr.repairsPaymentsAria);
+    const history = within(dialogNamed(fr.repairsPaymentsDialogAria).getByRole('region', { name: fr.repairsPaymentsHistoryTitle }));
+    expect(history.getByText('2026-03-02')).toBeTruthy();
+    await press(history, fr.repairsPaymentsHistoryDelete);
+    const question = screen.getByRole('dialog', { name: fr.repairsPaymentsHistoryDeleteTitle });
+    expect(question.querySelector('.rm-confirm-message')?.textContent).toBe(
+      'Supprimer le versement de DZD 700 du \u20662026-03-02\u2069 ? La dette et la tresorerie seront mises a jour automatiquement.',
+    );
   });
 });
 

@@ -99,7 +99,6 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
           dir={dir}
           mode={form.mode}
           draft={form.draft}
-          readOnly={readOnly}
           error={repairs.formError}
           saving={repairs.submitting}
           customers={workspace.customers}
@@ -109,7 +108,6 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
           formatDzd={props.formatDzd}
           nowMs={() => services.now().getTime()}
           onChange={repairs.setDraft}
-          onStatusChange={(status) => repairs.changeStatus(form.draft.record, status)}
           onClose={repairs.closeForm}
           onSave={repairs.save}
         />

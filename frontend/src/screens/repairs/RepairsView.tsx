@@ -13,6 +13,7 @@ import {
   type TextDirection,
   type UiLanguage,
 } from '../../i18n';
+import { dayText } from '../../format/dateText';
 import { WhatsAppGlyph } from '../../output';
 import { issueLabel } from '../../suggestions';
 import type { RepairFilters, RepairStatCard } from './repairFilters';
@@ -187,7 +188,7 @@ export function RepairsView(props: RepairsViewProps) {
                     )}
                     {late ? <span className="list-status list-status--danger rp-late">{repairStatusLabel(language, lateRepairWord)}</span> : null}
                   </td>
-                  <td className="list-num">{repair.date.slice(0, 10)}</td>
+                  <td className="list-num">{dayText(repair.date)}</td>
                   <td className="table-actions">
                     <div className="list-row-actions" role="group" aria-label={strings.repairsRowActionsAria}>
                       <button type="button" className="table-action-btn" aria-label={strings.repairsViewAria} onClick={() => props.onView(repair)}>

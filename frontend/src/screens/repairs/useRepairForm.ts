@@ -3,7 +3,7 @@
 // save that cancels the repair, the customer added to the list when new, the memory fields
 // remembered).
 import { useState } from 'react';
-import { customerEnsure, repairUpsert, type RepairRecord, toRepairRecord } from '../../commands';
+import { customerEnsure, repairUpsert, toRepairRecord } from '../../commands';
 import type { CustomerRecord, RepairDto } from '../../commands/records';
 import type { FrameConfirm } from '../../components/FrameConfirm';
 import { stripRequiredMark, type RequiredFieldsAlert } from '../../components/requiredFields';
@@ -101,6 +101,7 @@ export function useRepairForm(options: RepairFormOptions) {
         title: strings.repairsCancelTitle,
         message: strings.repairsCancelMessage,
         confirmLabel: strings.repairsCancelConfirm,
+        cancelLabel: strings.repairsCancelKeep,
         action: async () => {
           await saveNow(draft);
         },
@@ -120,12 +121,5 @@ export function useRepairForm(options: RepairFormOptions) {
     formError,
     save,
     submitting,
-    /** A status saved from the list or the view: the open form of that repair shows it as stored. */
-    followSavedStatus: (id: number, updated: RepairRecord) =>
-      setForm((held) =>
-        held !== null && held.draft.record.id === id
-          ? { ...held, draft: { ...held.draft, record: { ...held.draft.record, ...updated }, openedStatus: updated.status } }
-          : held,
-      ),
   };
 }

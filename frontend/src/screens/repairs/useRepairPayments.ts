@@ -16,6 +16,7 @@ import {
   useRequiredFieldsAlert,
   useSubmitGuard,
 } from '../../components';
+import { dayText } from '../../format/dateText';
 import { todayText } from '../../format/numberFormat';
 import type { DashboardStrings, UiLanguage } from '../../i18n';
 import { failureText } from '../../shared/failureText';
@@ -138,7 +139,7 @@ export function useRepairPayments(setup: RepairPaymentsSetup) {
       setDraft({
         editingId: payment.id,
         amount: String(payment.amount),
-        date: payment.date,
+        date: dayText(payment.date),
         note: payment.note,
         method: payment.paymentMethod,
         account: payment.paymentAccount,

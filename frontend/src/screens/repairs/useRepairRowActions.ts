@@ -2,7 +2,7 @@
 // cancellation), the delete question and its refusal, the payments window, and the chat
 // message that tells the customer the repair is ready.
 import { useRef, useState } from 'react';
-import { repairDelete, type RepairRecord, repairStatusUpdate, toRepairRecord } from '../../commands';
+import { repairDelete, type RepairRecord, repairStatusUpdate } from '../../commands';
 import type { RepairDto } from '../../commands/records';
 import type { FrameConfirm } from '../../components/FrameConfirm';
 import type { DashboardStrings } from '../../i18n';
@@ -18,8 +18,6 @@ export interface RepairRowActionsOptions {
   showNotice: (title: string, message: string) => void;
   /** Called after a status change or a delete went through. */
   onWritten: () => void;
-  /** Called with the repair as stored after a status change. */
-  onStatusSaved: (id: number, updated: RepairRecord) => void;
 }
 
 export function useRepairRowActions(options: RepairRowActionsOptions) {
@@ -33,8 +31,7 @@ export function useRepairRowActions(options: RepairRowActionsOptions) {
     const run = async () => {
       setBusyStatus(repair.id);
       try {
-        const updated = toRepairRecord(await repairStatusUpdate(repair.id, status));
-        options.onStatusSaved(repair.id, updated);
+        await repairStatusUpdate(repair.id, status);
         options.onWritten();
       } catch (failure) {
         options.showNotice(strings.frameInfoModalTitle, failureText(failure, strings.repairsStatusFailed));
@@ -47,6 +44,7 @@ export function useRepairRowActions(options: RepairRowActionsOptions) {
         title: strings.repairsCancelTitle,
         message: strings.repairsCancelMessage,
         confirmLabel: strings.repairsCancelConfirm,
+        cancelLabel: strings.repairsCancelKeep,
         action: run,
       });
       return;

@@ -66,7 +66,6 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
     confirm,
     showNotice: (title, message) => setNotice({ title, message }),
     onWritten: afterWrite,
-    onStatusSaved: form.followSavedStatus,
   });
 
   // A scanned code becomes the search over every status, from page 1.

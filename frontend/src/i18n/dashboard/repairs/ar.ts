@@ -131,6 +131,7 @@ export const ar = {
   repairsCancelTitle: 'إلغاء الإصلاح',
   repairsCancelMessage: 'هل تريد إلغاء هذا الإصلاح؟ ستعود القطع المستعملة إلى المخزون وتُسحب دفعاته.',
   repairsCancelConfirm: 'نعم، ألغِ الإصلاح',
+  repairsCancelKeep: 'الإبقاء على الإصلاح',
   repairsFormSaveNew: 'حفظ الإصلاح',
 
   // Repair payments dialog

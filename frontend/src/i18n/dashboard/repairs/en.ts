@@ -132,7 +132,8 @@ export const en: typeof ar = {
   repairsCancelTitle: 'Cancel the repair',
   repairsCancelMessage:
     'Cancel this repair? The parts used go back to stock and its payments are withdrawn.',
-  repairsCancelConfirm: 'Yes, cancel it',
+  repairsCancelConfirm: 'Yes, cancel the repair',
+  repairsCancelKeep: 'Keep the repair',
   repairsFormSaveNew: 'Save repair',
 
   // Repair payments dialog

@@ -132,7 +132,8 @@ export const es: typeof ar = {
   repairsCancelTitle: 'Cancelar la reparación',
   repairsCancelMessage:
     '¿Cancelar esta reparación? Las piezas usadas vuelven al stock y se retiran sus pagos.',
-  repairsCancelConfirm: 'Sí, cancelarla',
+  repairsCancelConfirm: 'Sí, cancelar la reparación',
+  repairsCancelKeep: 'Conservar la reparación',
   repairsFormSaveNew: 'Guardar reparación',
 
   // Repair payments dialog

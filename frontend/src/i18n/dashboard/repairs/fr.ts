@@ -132,7 +132,8 @@ export const fr: typeof ar = {
   repairsCancelTitle: 'Annuler la réparation',
   repairsCancelMessage:
     'Annuler cette réparation ? Les pièces utilisées retournent en stock et ses versements sont retirés.',
-  repairsCancelConfirm: 'Oui, annuler',
+  repairsCancelConfirm: 'Oui, annuler la réparation',
+  repairsCancelKeep: 'Garder la réparation',
   repairsFormSaveNew: 'Enregistrer la réparation',
 
   // Repair payments dialog
