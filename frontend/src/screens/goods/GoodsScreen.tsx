@@ -1,31 +1,25 @@
 // The goods stock screen of the orders section: the container that joins the screen's state
 // (useGoodsScreen) to its views (the list, the form, the delete confirmation).
 import type { ScreenProps } from '../../frame/screenProps';
-import { ListScreenDialogs, rollupFigure as figure } from '../../components/listScreen';
+import { ListScreenDialogs } from '../../components/listScreen';
 import { goodsCategoryChoices } from './goodsForm';
 import { GoodsFormDialog } from './GoodsFormDialog';
-import { type GoodsKpis, GoodsView } from './GoodsView';
+import { GoodsView } from './GoodsView';
 import { stockPageProps } from '../stock/useStockScreen';
 import { type GoodsScreenServices, useGoodsScreen } from './useGoodsScreen';
 
 export function GoodsScreen(props: ScreenProps & { services?: GoodsScreenServices }) {
   const { strings, language, dir, readOnly, workspace } = props;
   const goods = useGoodsScreen(props, props.services);
-  const rollups = workspace.rollups;
-  const kpis: GoodsKpis = {
-    totalProducts: figure(rollups?.goodsTotalProducts),
-    totalQuantity: figure(rollups?.goodsTotalQuantity),
-    stockValueBuy: figure(rollups?.goodsStockValueBuy),
-    lowOrOut: figure(rollups?.goodsLowOrOut),
-  };
-  const categories = goodsCategoryChoices(rollups?.goodsCategories);
+  const categories = goodsCategoryChoices(workspace.rollups?.goodsCategories);
   return (
     <>
       <GoodsView
         {...stockPageProps(goods, props)}
         language={language}
         formatDzd={props.formatDzd}
-        kpis={kpis}
+        figures={goods.figures}
+        figuresBusy={goods.figuresBusy}
         filters={goods.filters}
         onFilter={goods.setFilter}
         categories={categories}
