@@ -113,6 +113,7 @@ describe('an empty shop', () => {
       await page.getByRole('table', { name: list.table(strings) }).waitFor();
       await expect.poll(() => hold.held().length, { message: `the ${list.name} list asks for its first page` }).toBeGreaterThan(0);
       expect(await emptyWords(page, list.screenClass), `the ${list.name} list before its first reply`).toBe(strings.frameListLoading);
+      await page.screenshot({ path: await screenshotPath(`lists-${list.screenClass}-loading-${language}`) });
       await hold.release();
       await expect
         .poll(() => emptyWords(page, list.screenClass), { message: `the ${list.name} list tells that the shop has none` })
