@@ -249,12 +249,14 @@ export interface DashboardSetup {
   admin: boolean;
   width?: number;
   height?: number;
+  /** Runs on the new page before it is opened (a route that holds a command, say). */
+  prepare?: (page: Page) => Promise<void>;
 }
 
 /** Opens the dashboard with the station's stored language and night mode; resolves once the frame shows. */
 export async function openDashboard(
   session: Session,
-  { language, night, admin, width = 1280, height = 760 }: DashboardSetup,
+  { language, night, admin, width = 1280, height = 760, prepare }: DashboardSetup,
 ): Promise<{ page: Page; errors: string[] }> {
   const page = await session.browser.newPage({ viewport: { width, height } });
   const errors: string[] = [];
@@ -272,6 +274,7 @@ export async function openDashboard(
     },
     [language, night ? '1' : '0', admin] as const,
   );
+  await prepare?.(page);
   await page.goto(new URL('/dashboard.html', session.host.origin).href);
   await page.locator('.dash-sidebar').waitFor();
   return { page, errors };

@@ -1,5 +1,7 @@
-// The figures above a list: one card a figure, the value in Latin digits.
+// The figures above a list: one card a figure, the value in Latin digits, and the trend
+// line under it when the screen has one.
 import type { LucideIcon } from 'lucide-react';
+import type { ReactNode } from 'react';
 
 export interface ListFigure {
   key: string;
@@ -8,15 +10,17 @@ export interface ListFigure {
   icon: LucideIcon;
   /** Draws the card as a warning (low or out of stock, say). */
   warn?: boolean;
+  /** The line under the value (how it moved); a screen that gives one gives it on every card. */
+  trend?: ReactNode;
 }
 
 /** A roll-up figure of the frame, zero while it has none. */
 export const rollupFigure = (x: unknown) => (typeof x === 'number' && Number.isFinite(x) ? x : 0);
 
-export function ListFigures({ figures, label }: { figures: readonly ListFigure[]; label: string }) {
+export function ListFigures({ figures, label, busy = false }: { figures: readonly ListFigure[]; label: string; busy?: boolean }) {
   return (
-    <div className="list-figures" role="group" aria-label={label}>
-      {figures.map(({ key, label: text, value, icon: Icon, warn }) => (
+    <div className="list-figures" role="group" aria-label={label} aria-busy={busy}>
+      {figures.map(({ key, label: text, value, icon: Icon, warn, trend }) => (
         <div key={key} className={warn === true ? 'list-figure list-figure--warn' : 'list-figure'} data-figure={key}>
           <div className="list-figure-head">
             <span className="list-figure-label">{text}</span>
@@ -25,6 +29,7 @@ export function ListFigures({ figures, label }: { figures: readonly ListFigure[]
           <p className="list-figure-value">
             <bdi>{value}</bdi>
           </p>
+          {trend === undefined ? null : <p className="list-figure-trend">{trend}</p>}
         </div>
       ))}
     </div>

@@ -5,7 +5,7 @@ import { Pencil, ScanBarcode, Trash2 } from 'lucide-react';
 import type { ReactNode } from 'react';
 import type { DashboardStrings, TextDirection } from '../../i18n';
 import { type ListFigure, ListFigures } from './ListFigures';
-import { ListLoadError, ListPager, ListSearchFilter, ListTable } from './ListParts';
+import { type ListEmpty, ListLoadError, ListPager, ListSearchFilter, ListTable } from './ListParts';
 import './listScreen.css';
 
 /** The words of one list screen's list. */
@@ -23,6 +23,11 @@ export interface ListFrameTexts {
   colActions: string;
   editAria: string;
   deleteAria: string;
+  /** Under the table before the first reply. */
+  loading: string;
+  /** Under the table when the shop has no record and no filter is set. */
+  noRecords: string;
+  /** Under the table when the filters leave no record. */
   empty: string;
   pagination: (first: number, last: number, total: number) => string;
 }
@@ -38,6 +43,8 @@ export interface ListPageProps<T extends { id: number }> {
   pageCount: number;
   totalCount: number;
   loadError: unknown;
+  /** Why the page shows no row, if so. */
+  empty: ListEmpty;
   readOnly: boolean;
   onEdit: (item: T) => void;
   onDelete: (item: T) => void;
@@ -49,6 +56,8 @@ export interface ListFrameViewProps<T extends { id: number }> extends ListPagePr
   screenClass: string;
   texts: ListFrameTexts;
   figures: readonly ListFigure[];
+  /** The figures are those of earlier filters while the current ones are on their way. */
+  figuresBusy?: boolean;
   filtered: boolean;
   search: string;
   onSearch: (text: string) => void;
@@ -64,7 +73,7 @@ export function ListFrameView<T extends { id: number }>(props: ListFrameViewProp
   const last = Math.min(props.totalCount, first + items.length - (first === 0 ? 0 : 1));
   return (
     <div className={`list-screen ${props.screenClass}`} dir={dir}>
-      <ListFigures label={texts.figures} figures={props.figures} />
+      <ListFigures label={texts.figures} figures={props.figures} busy={props.figuresBusy ?? false} />
 
       <section className="table-card list-card">
         <div className="table-header">
@@ -88,7 +97,11 @@ export function ListFrameView<T extends { id: number }>(props: ListFrameViewProp
 
         <ListLoadError text={texts.loadFailed} error={props.loadError} />
 
-        <ListTable label={texts.tableAria} empty={items.length === 0 && props.loadError === null ? texts.empty : null}>
+        <ListTable
+          label={texts.tableAria}
+          empty={props.empty}
+          emptyTexts={{ loading: texts.loading, noRecords: texts.noRecords, noMatch: texts.empty }}
+        >
           <thead>
             <tr>
               {texts.columns.map((column, index) => (

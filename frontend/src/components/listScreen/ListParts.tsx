@@ -1,7 +1,7 @@
 // The pieces of a list card that every list screen draws the same way, around its own
 // columns and filters: the search that opens the filter row, the failure of the last load,
-// the table in its scrolling frame with the words of an empty page, and the page navigator.
-// Props in, markup out, no calls.
+// the table in its scrolling frame with the words of a page without rows (loading, none in
+// the shop, none for the filters), and the page navigator. Props in, markup out, no calls.
 import { Search } from 'lucide-react';
 import type { ReactNode } from 'react';
 import type { DashboardStrings, TextDirection } from '../../i18n';
@@ -39,23 +39,52 @@ export function ListLoadError({ text, error }: { text: string; error: unknown })
   ) : null;
 }
 
+/**
+ * Why a list shows no row: its first page is on its way (`loading`), the shop has none
+ * (`noRecords`), its filters leave none (`noMatch`); null while it has rows or its last load
+ * failed (the failure says why).
+ */
+export type ListEmpty = 'loading' | 'noRecords' | 'noMatch' | null;
+
+/** The words of each reason a list shows no row. */
+export type ListEmptyTexts = Record<Exclude<ListEmpty, null>, string>;
+
+/**
+ * Why the list shows no row, from what it shows: `shownFilters` are the filters of its last
+ * reply (null before the first one), judged by `filtered`, so that the words follow the rows
+ * they stand for and not a filter typed a moment ago.
+ */
+export function listEmpty<F>(
+  { items, shownFilters, error }: { items: readonly unknown[]; shownFilters: F | null; error: unknown },
+  filtered: (filters: F) => boolean,
+): ListEmpty {
+  if (shownFilters === null) return 'loading';
+  if (items.length > 0 || error !== null) return null;
+  return filtered(shownFilters) ? 'noMatch' : 'noRecords';
+}
+
 interface ListTableProps {
   /** The table's own class beside list-table. */
   className?: string;
   label: string;
-  /** The words under the table, or null while the page has rows (or failed to load). */
-  empty: string | null;
+  /** Why the table has no row, if so. */
+  empty: ListEmpty;
+  emptyTexts: ListEmptyTexts;
   /** The head and body of the table. */
   children: ReactNode;
 }
 
-export function ListTable({ className, label, empty, children }: ListTableProps) {
+export function ListTable({ className, label, empty, emptyTexts, children }: ListTableProps) {
   return (
-    <div className="list-table-wrap">
+    <div className="list-table-wrap" aria-busy={empty === 'loading'}>
       <table className={className === undefined ? 'list-table' : `list-table ${className}`} aria-label={label}>
         {children}
       </table>
-      {empty !== null ? <p className="list-empty">{empty}</p> : null}
+      {empty !== null ? (
+        <p className={`list-empty list-empty--${empty}`} role="status">
+          {emptyTexts[empty]}
+        </p>
+      ) : null}
     </div>
   );
 }

@@ -18,4 +18,4 @@ export {
   withPageFileServices,
   writeListFile,
 } from './writeListFile';
-export { ListLoadError, ListPager, ListSearchFilter, ListTable } from './ListParts';
+export { type ListEmpty, type ListEmptyTexts, listEmpty, ListLoadError, ListPager, ListSearchFilter, ListTable } from './ListParts';

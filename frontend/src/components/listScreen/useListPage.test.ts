@@ -64,6 +64,22 @@ describe('useListPage', () => {
     expect(result.current).toMatchObject({ page: 1, totalCount: 12, pageCount: 2 });
   });
 
+  it('tells the filters its rows answer: none before the first reply, the old ones until the new reply', async () => {
+    const backEnd = pagedBackEnd();
+    const { result, rerender } = mount(backEnd);
+    expect(result.current.shownFilters).toBeNull();
+    await backEnd.answer(0, backEnd.pageOf(1, 10, 3));
+    expect(result.current.shownFilters).toEqual({ search: '' });
+    rerender({ filters: { search: 'nokia' } });
+    expect([result.current.shownFilters, result.current.items]).toEqual([{ search: '' }, [101, 102, 103]]);
+    await backEnd.answer(1, backEnd.pageOf(1, 10, 0));
+    expect([result.current.shownFilters, result.current.items]).toEqual([{ search: 'nokia' }, []]);
+    // A failed page answers its filters too: the failure, not the loading words, is shown.
+    rerender({ filters: { search: 'x' } });
+    await backEnd.answer(2, new Error('database is locked'));
+    expect(result.current.shownFilters).toEqual({ search: 'x' });
+  });
+
   it('drops a reply that comes after its page was left', async () => {
     const backEnd = pagedBackEnd();
     const { result } = mount(backEnd);

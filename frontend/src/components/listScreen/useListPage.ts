@@ -1,7 +1,8 @@
 // The paged list of a screen: which page and page size are shown, the rows and total of the
-// back end's reply, and whether a page is on its way or failed. A change of filters goes back
-// to page 1; a reply that comes after its inputs changed is dropped; a reload that finds the
-// list shorter moves to its last page.
+// back end's reply with the filters it answered, and whether a page is on its way or failed.
+// Until the first reply the list has none (its table says it is loading, not that nothing
+// matches). A change of filters goes back to page 1; a reply that comes after its inputs
+// changed is dropped; a reload that finds the list shorter moves to its last page.
 import { useCallback, useState } from 'react';
 import type { ListPage } from '../../commands/records';
 import { useCommandQuery } from './useCommandQuery';
@@ -19,8 +20,10 @@ export interface ListPageOptions<T, F> {
   enabled?: boolean;
 }
 
-interface ListPageState<T> {
+interface ListPageState<T, F> {
   items: readonly T[];
+  /** The filters the shown rows answer, or null before the first reply (or failure). */
+  shownFilters: F | null;
   page: number;
   pageSize: number;
   totalCount: number;
@@ -31,6 +34,8 @@ interface ListPageState<T> {
   setPage: (page: number) => void;
   setPageSize: (pageSize: number) => void;
   reload: () => void;
+  /** Raised by each `reload`, so that what follows the list (its figures) asks again with it. */
+  reloads: number;
 }
 
 const DEFAULT_LIST_PAGE_SIZE = 25;
@@ -44,12 +49,12 @@ export function useListPage<T, F>({
   pageSize: firstPageSize = DEFAULT_LIST_PAGE_SIZE,
   version = 0,
   enabled = true,
-}: ListPageOptions<T, F>): ListPageState<T> {
+}: ListPageOptions<T, F>): ListPageState<T, F> {
   const key = filtersKey(filters);
   const [page, setPageState] = useState(1);
   const [pageSize, setPageSizeState] = useState(firstPageSize);
   const [reloads, setReloads] = useState(0);
-  const [reply, setReply] = useState<ListPage<T>>({ items: [], totalCount: 0 });
+  const [reply, setReply] = useState<ListPage<T> & { filters: F | null }>({ items: [], totalCount: 0, filters: null });
   const [loading, setLoading] = useState(false);
   const [error, setError] = useState<unknown>(null);
   const [shownKey, setShownKey] = useState(key);
@@ -78,12 +83,12 @@ export function useListPage<T, F>({
         setPageState(lastPage);
         return;
       }
-      setReply({ items, totalCount });
+      setReply({ items, totalCount, filters });
       setLoading(false);
     },
     onFailure: (failure) => {
       setError(failure);
-      setReply({ items: [], totalCount: 0 });
+      setReply({ items: [], totalCount: 0, filters });
       setLoading(false);
     },
   });
@@ -97,6 +102,7 @@ export function useListPage<T, F>({
 
   return {
     items: reply.items,
+    shownFilters: reply.filters,
     page,
     pageSize,
     totalCount: reply.totalCount,
@@ -106,5 +112,6 @@ export function useListPage<T, F>({
     setPage,
     setPageSize,
     reload,
+    reloads,
   };
 }

@@ -10,6 +10,7 @@ import { useRequiredFieldsAlert } from '../requiredFields';
 import { useSubmitGuard } from '../submitGuard';
 import { useBarcodeScanner } from '../useBarcodeScanner';
 import { fetchAllPages } from './fetchAllPages';
+import { listEmpty } from './ListParts';
 import { type PageLoader, useListPage } from './useListPage';
 import { useTokenRequests } from './useTokenRequests';
 import { type ListScreenServices, writeListFile } from './writeListFile';
@@ -39,6 +40,8 @@ export interface ListScreenSetup<T extends { id: number }, F, D> {
   /** One page of the list; a function that keeps its identity from render to render. */
   load: PageLoader<T, F>;
   defaultFilters: F;
+  /** The filters narrow the list (an empty list then has none matching, not none at all). */
+  filtered: (filters: F) => boolean;
   /** The filters once a scanned code has become the search. */
   scanned: (filters: F, code: string) => F;
   /** True while the screen holds another dialog of its own open (the scanner then waits). */
@@ -136,6 +139,7 @@ export function useListScreen<T extends { id: number }, F, D>(
     setFilter,
     resetFilters: () => setFilters(setup.defaultFilters),
     list,
+    empty: listEmpty(list, setup.filtered),
     form,
     setForm,
     openForm,
@@ -173,6 +177,7 @@ export function listPageProps<T extends { id: number }, F, D>(
     pageCount: state.list.pageCount,
     totalCount: state.list.totalCount,
     loadError: state.list.error,
+    empty: state.empty,
     readOnly,
     onEdit: state.openEdit,
     onDelete: state.askDelete,

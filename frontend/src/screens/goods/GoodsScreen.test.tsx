@@ -1,6 +1,6 @@
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { GoodsItemDto, ListPage } from '../../commands/records';
+import type { GoodsItemDto, GoodsStats, ListPage } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
 import { dashboardStrings, UiLanguageContext } from '../../i18n';
 import { cells, dialog, exportRecorder, field, listTable, press, settle, type } from '../../components/listScreen/listScreenTesting';
@@ -10,7 +10,7 @@ import { GoodsScreen } from './GoodsScreen';
 const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
 vi.mock('../../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-const { argsOf, fakeBackend } = await import('../../commands/testing');
+const { argsOf, fakeBackend, inTurn } = await import('../../commands/testing');
 type Replies = import('../../commands/testing').Replies;
 
 const fr = dashboardStrings.fr;
@@ -53,11 +53,24 @@ const phone = good(12, {
 });
 const laptop = good(11, { productName: 'ThinkPad', brand: 'Lenovo', model: '', category: 'لابتوب', barcode: ' 6111234567890 ', quantity: 0, status: 'نفد' });
 
-/** The back end of the screen: one page of two goods, writes that echo the record. */
+// Other figures than the frame's roll-ups (stockRollups), so that a card drawn from them shows.
+const stats: GoodsStats = {
+  totalProducts: 321,
+  totalQuantity: 4321,
+  stockValueBuy: 987654.4,
+  lowOrOut: 3,
+  totalTrendPct: 25,
+  qtyTrendPct: -3.04,
+  valueTrendPct: 0.04,
+  riskTrendPct: 1234.56,
+};
+
+/** The back end of the screen: one page of two goods, their figures, writes that echo the record. */
 function backEnd(replies: Replies = {}) {
   fakeBackend(bridge.invoke, {
     replies: {
       goods_list_page: { items: [phone, laptop], totalCount: 2 },
+      goods_stats: stats,
       good_get: ({ id }) => good(id, { productName: 'Galaxy A15', quantity: 4, rowVersion: 9 }),
       good_upsert: ({ good: saved }) => ({ ...saved, id: saved.id > 0 ? saved.id : 30, supplierReceiptPdf: '' }),
       good_delete: null,
@@ -145,19 +158,68 @@ describe('GoodsScreen list', () => {
     expect(screen.getByText(fr.goodsPaginationTemplate(1, 2, 2))).toBeTruthy();
   });
 
-  it('shows the frame’s stock figures, and zeros while the frame holds no roll-ups', async () => {
+  const figure = (key: string) => document.querySelector(`[data-figure="${key}"] .list-figure-value`)?.textContent;
+  const trend = (key: string) => document.querySelector(`[data-figure="${key}"] .list-figure-trend`)?.textContent;
+  const figureKeys = ['totalProducts', 'totalQuantity', 'stockValueBuy', 'lowOrOut'];
+  const figuresBusy = () => document.querySelector('.list-figures')?.getAttribute('aria-busy');
+
+  it('shows the figures and trends of goods_stats for the list’s filters, not the frame’s roll-ups', async () => {
     await mount();
-    const figure = (key: string) => document.querySelector(`[data-figure="${key}"] .list-figure-value`)?.textContent;
-    expect(['totalProducts', 'totalQuantity', 'stockValueBuy', 'lowOrOut'].map(figure)).toEqual([
-      '1\u202f234',
-      '5\u202f678',
-      'DZD 1\u202f500\u202f000',
-      '7',
+    expect(argsOf(bridge.invoke, 'goods_stats')).toEqual([{ filters: lastListed().filters }]);
+    expect(figureKeys.map(figure)).toEqual(['321', '4\u202f321', 'DZD 987\u202f654', '3']);
+    expect(figureKeys.map(trend)).toEqual([
+      '+25,0% vs il y a 30 jours',
+      '\u22123,0% vs il y a 30 jours',
+      '0,0% vs il y a 30 jours',
+      '+1\u202f234,6% vs il y a 30 jours',
     ]);
-    cleanup();
-    render(<GoodsScreen {...stockScreenProps('orders', 'fr', {}, null)} services={services} />);
+    type(screen.getByLabelText(fr.goodsFilterStatus), 'نفد');
     await settle();
-    expect(['totalProducts', 'totalQuantity', 'stockValueBuy', 'lowOrOut'].map(figure)).toEqual(['0', '0', 'DZD 0', '0']);
+    expect(argsOf(bridge.invoke, 'goods_stats').at(-1)).toEqual({ filters: lastListed().filters });
+    expect(lastListed().filters).toMatchObject({ status: 'نفد' });
+  });
+
+  it('keeps the last figures, marked busy, while those of new filters are on their way', async () => {
+    let answer: (reply: GoodsStats) => void = () => {};
+    backEnd({
+      goods_stats: inTurn('goods_stats', stats, () => new Promise<GoodsStats>((resolve) => (answer = resolve))),
+    });
+    await mount();
+    expect(figuresBusy()).toBe('false');
+    type(screen.getByRole('searchbox'), 'galaxy');
+    await settle();
+    expect([figure('totalProducts'), figuresBusy()]).toEqual(['321', 'true']);
+    await act(async () => answer({ ...stats, totalProducts: 1, totalTrendPct: 100 }));
+    expect([figure('totalProducts'), trend('totalProducts'), figuresBusy()]).toEqual(['1', '+100,0% vs il y a 30 jours', 'false']);
+  });
+
+  it.each([
+    ['before the first reply', () => new Promise<GoodsStats>(() => {})],
+    ['when goods_stats fails', { reject: 'database is locked' }],
+  ] as const)('holds the four places with a dash %s', async (_, reply) => {
+    vi.spyOn(console, 'warn').mockImplementation(() => {});
+    backEnd({ goods_stats: reply });
+    await mount();
+    expect(figureKeys.map(figure)).toEqual(['—', '—', '—', '—']);
+    expect(figureKeys.map(trend)).toEqual(['\u00a0', '\u00a0', '\u00a0', '\u00a0']);
+    vi.restoreAllMocks();
+  });
+
+  it.each<[string, Replies, ((view: typeof screen) => void) | null, string]>([
+    ['loading until the first page comes', { goods_list_page: () => new Promise<ListPage<GoodsItemDto>>(() => {}) }, null, fr.frameListLoading],
+    ['that the shop has no good, without a filter', { goods_list_page: { items: [], totalCount: 0 } }, null, fr.goodsNoRecords],
+    [
+      'that no good matches, with a filter',
+      { goods_list_page: { items: [], totalCount: 0 } },
+      (view) => type(view.getByLabelText(fr.goodsFilterBrand), 'Nokia'),
+      fr.goodsEmpty,
+    ],
+  ])('says %s', async (_, replies, change, words) => {
+    backEnd(replies);
+    await mount();
+    change?.(screen);
+    await settle();
+    expect(document.querySelector('.list-empty')?.textContent).toBe(words);
   });
 
   it('shows the Arabic stored words as stored, a category alias in its stored form', async () => {

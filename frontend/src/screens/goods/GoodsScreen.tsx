@@ -2,24 +2,17 @@
 // (useGoodsScreen) to its views (the list, the form, the delete confirmation).
 import { useMemo } from 'react';
 import type { ScreenProps } from '../../frame/screenProps';
-import { ListScreenDialogs, rollupFigure as figure } from '../../components/listScreen';
+import { ListScreenDialogs } from '../../components/listScreen';
 import { goodsCategoryChoices } from './goodsForm';
 import { GoodsFormDialog } from './GoodsFormDialog';
-import { type GoodsKpis, GoodsView } from './GoodsView';
+import { GoodsView } from './GoodsView';
 import { stockPageProps } from '../stock/useStockScreen';
 import { type GoodsScreenServices, useGoodsScreen } from './useGoodsScreen';
 
 export function GoodsScreen(props: ScreenProps & { services?: GoodsScreenServices }) {
   const { strings, language, dir, readOnly, workspace } = props;
   const goods = useGoodsScreen(props, props.services);
-  const rollups = workspace.rollups;
-  const kpis: GoodsKpis = {
-    totalProducts: figure(rollups?.goodsTotalProducts),
-    totalQuantity: figure(rollups?.goodsTotalQuantity),
-    stockValueBuy: figure(rollups?.goodsStockValueBuy),
-    lowOrOut: figure(rollups?.goodsLowOrOut),
-  };
-  const extraCategories = rollups?.goodsCategories;
+  const extraCategories = workspace.rollups?.goodsCategories;
   const categories = useMemo(() => goodsCategoryChoices(extraCategories), [extraCategories]);
   return (
     <>
@@ -27,7 +20,8 @@ export function GoodsScreen(props: ScreenProps & { services?: GoodsScreenService
         {...stockPageProps(goods, props)}
         language={language}
         formatDzd={props.formatDzd}
-        kpis={kpis}
+        figures={goods.figures}
+        figuresBusy={goods.figuresBusy}
         filters={goods.filters}
         onFilter={goods.setFilter}
         categories={categories}

@@ -1,7 +1,7 @@
-// The goods screen as drawn: the stock list with the goods' figures, columns and filters
-// (category, status, brand, prices). Props in, markup out, no calls.
-import { AlertTriangle, Boxes, Coins, Package } from 'lucide-react';
-import type { GoodsItemDto } from '../../commands/records';
+// The goods screen as drawn: the stock list with the goods' figures and their trends, columns
+// and filters (category, status, brand, prices). Props in, markup out, no calls.
+import { AlertTriangle, Boxes, Coins, type LucideIcon, Package } from 'lucide-react';
+import type { GoodsItemDto, GoodsStats } from '../../commands/records';
 import {
   allChoiceWord,
   goodsCategoryLabel,
@@ -12,19 +12,15 @@ import {
 import { formatInteger } from '../../format/numberFormat';
 import { StockListView, type StockPageProps } from '../stock/StockListView';
 import { stockListTexts } from '../stock/stockListTexts';
+import { type GoodsFigureKey, goodsFigureTexts } from './goodsFigures';
 import { type GoodsFilters, goodsCode, goodsStatusLevel, hasGoodsFilters } from './goodsForm';
-
-export interface GoodsKpis {
-  totalProducts: number;
-  totalQuantity: number;
-  stockValueBuy: number;
-  lowOrOut: number;
-}
 
 export interface GoodsViewProps extends StockPageProps<GoodsItemDto> {
   language: UiLanguage;
   formatDzd: (amount: number) => string;
-  kpis: GoodsKpis;
+  /** The figures of the current filters, or of earlier ones while `figuresBusy`; null while none is known. */
+  figures: GoodsStats | null;
+  figuresBusy: boolean;
   filters: GoodsFilters;
   onFilter: <K extends keyof GoodsFilters>(key: K, value: GoodsFilters[K]) => void;
   categories: readonly string[];
@@ -37,11 +33,39 @@ const priceFilters = [
   ['maxSellPrice', 'goodsFilterSellMax'],
 ] as const;
 
+const figureIcons: Record<GoodsFigureKey, LucideIcon> = {
+  totalProducts: Package,
+  totalQuantity: Boxes,
+  stockValueBuy: Coins,
+  lowOrOut: AlertTriangle,
+};
+
+/**
+ * A trend line from its text with the "{pct}" placeholder: the signed percent, with the
+ * percent sign that follows it, stays left to right inside an Arabic line.
+ */
+function trendLine(template: string, pct: string) {
+  const at = template.indexOf('{pct}');
+  if (at < 0) return template;
+  const rest = template.slice(at + '{pct}'.length);
+  const sign = rest.startsWith('%') ? '%' : '';
+  return (
+    <>
+      {template.slice(0, at)}
+      <bdi dir="ltr">
+        {pct}
+        {sign}
+      </bdi>
+      {rest.slice(sign.length)}
+    </>
+  );
+}
+
 /** The tone of a status pill for each stock level. */
 const levelTone = { ok: 'ok', low: 'warn', out: 'danger' } as const;
 
 export function GoodsView(props: GoodsViewProps) {
-  const { language, formatDzd, kpis, filters, onFilter, categories, ...list } = props;
+  const { language, formatDzd, figures, figuresBusy, filters, onFilter, categories, ...list } = props;
   const { strings } = list;
   const cells = (good: GoodsItemDto) => {
     const level = goodsStatusLevel(good.status);
@@ -84,18 +108,16 @@ export function GoodsView(props: GoodsViewProps) {
         strings.goodsColCode,
         strings.goodsColSupplier,
       ])}
-      figures={[
-        { key: 'totalProducts', label: strings.goodsKpiProducts, value: formatInteger(kpis.totalProducts), icon: Package },
-        { key: 'totalQuantity', label: strings.goodsKpiQuantity, value: formatInteger(kpis.totalQuantity), icon: Boxes },
-        { key: 'stockValueBuy', label: strings.goodsKpiValue, value: formatDzd(kpis.stockValueBuy), icon: Coins },
-        {
-          key: 'lowOrOut',
-          label: strings.goodsKpiLowOrOut,
-          value: formatInteger(kpis.lowOrOut),
-          icon: AlertTriangle,
-          warn: kpis.lowOrOut > 0,
-        },
-      ]}
+      figures={goodsFigureTexts(figures, strings, formatDzd).map(({ key, label, value, trend, warn }) => ({
+        key,
+        label,
+        value,
+        icon: figureIcons[key],
+        warn,
+        // A blank line while no figure is known, so that the card keeps its height.
+        trend: trend === null ? '\u00a0' : trendLine(strings.goodsKpiTrend, trend),
+      }))}
+      figuresBusy={figuresBusy}
       filtered={hasGoodsFilters(filters)}
       search={filters.search}
       onSearch={(text) => onFilter('search', text)}

@@ -5,7 +5,7 @@ import type { PartItemDto } from '../../commands/records';
 import { formatInteger } from '../../format/numberFormat';
 import { StockListView, type StockPageProps } from '../stock/StockListView';
 import { stockListTexts } from '../stock/stockListTexts';
-import { NO_PART_VALUE, partCode, type PartsFilters } from './partForm';
+import { hasPartsFilters, NO_PART_VALUE, partCode, type PartsFilters } from './partForm';
 
 export interface PartsKpis {
   totalProducts: number;
@@ -73,7 +73,7 @@ export function PartsView(props: PartsViewProps) {
         { key: 'totalQuantity', label: strings.partsKpiQuantity, value: formatInteger(kpis.totalQuantity), icon: Boxes },
         { key: 'stockValueBuy', label: strings.partsKpiValue, value: formatDzd(kpis.stockValueBuy), icon: Coins },
       ]}
-      filtered={filters.search !== '' || filters.supplierId !== 0}
+      filtered={hasPartsFilters(filters)}
       search={filters.search}
       onSearch={(text) => onFilter('search', text)}
       supplierId={filters.supplierId}

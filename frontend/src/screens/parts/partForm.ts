@@ -11,6 +11,9 @@ export type PartsFilters = Required<PartsListFiltersDto>;
 
 export const defaultPartsFilters: Readonly<PartsFilters> = Object.freeze({ search: '', supplierId: 0 });
 
+/** The filters differ from the starting ones (the reset button shows). */
+export const hasPartsFilters = (filters: PartsFilters) => filters.search !== '' || filters.supplierId !== 0;
+
 /** What the parts table stores for an empty compatibility text or barcode. */
 export const NO_PART_VALUE = '-';
 

@@ -9,6 +9,7 @@ import { useStockScreen } from '../stock/useStockScreen';
 import {
   defaultPartsFilters,
   editPartForm,
+  hasPartsFilters,
   newPartForm,
   type PartForm,
   partMissingFields,
@@ -29,6 +30,7 @@ export function usePartsScreen(props: ScreenProps, services: PartsScreenServices
   const stock = useStockScreen<PartItemDto, PartsFilters, PartForm>(props, services, {
     load: loadParts,
     defaultFilters: defaultPartsFilters,
+    filtered: hasPartsFilters,
     scanned: (current, code) => ({ ...current, search: code }),
     busy: false,
     newForm: () => newPartForm(),

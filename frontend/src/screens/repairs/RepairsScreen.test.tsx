@@ -12,7 +12,7 @@ import type { RepairsScreenServices } from './useRepairsScreen';
 const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
 vi.mock('../../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
-const { argsOf, calledNames, fakeBackend, malformed } = await import('../../commands/testing');
+const { argsOf, calledNames, fakeBackend, inTurn, malformed } = await import('../../commands/testing');
 type Replies = import('../../commands/testing').Replies;
 
 const fr = dashboardStrings.fr;
@@ -259,16 +259,43 @@ describe('the repairs list', () => {
     expect(argsOf(bridge.invoke, 'repair_list_page')).toHaveLength(before);
   });
 
-  it('shows no stat card under a filter whose statistics failed, and the roll-ups without filter', async () => {
+  const cardValues = () => [...document.querySelectorAll('.rp-stat-card .list-figure-value')].map((value) => value.textContent);
+  const cardsBusy = () => document.querySelector('.repairs-screen .list-figures')?.getAttribute('aria-busy');
+
+  it('holds the four card places with a dash under a filter whose statistics failed, and shows the roll-ups without filter', async () => {
     backEnd({ repair_stats: { reject: 'database is locked' } });
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     const rollups = malformed('dashboard_rollups_load', { ...ownStats, repairStatTotal: 9 });
     await mount({ workspace: { ...emptyWorkspace(), rollups } });
-    expect(document.querySelector('.rp-stat-card .list-figure-value')?.textContent).toBe('9');
+    expect(cardValues()).toEqual(['9', '2', '1', 'DZD 250']);
     expect(document.querySelector('.rp-unpaid-total')?.textContent).toBe(`${fr.repairsUnpaidTotalTag}: DZD 0`);
     type(screen.getByPlaceholderText(fr.repairsSearchPlaceholder), 'Sara');
     await settle();
-    expect(document.querySelectorAll('.rp-stat-card')).toHaveLength(0);
+    expect(cardValues()).toEqual(['—', '—', '—', '—']);
+  });
+
+  it('keeps the last cards, marked busy, while the statistics of a search are on their way', async () => {
+    let answer: (reply: RepairStats) => void = () => {};
+    backEnd({ repair_stats: inTurn('repair_stats', ownStats, () => new Promise<RepairStats>((resolve) => (answer = resolve))) });
+    await mount();
+    expect([cardValues()[0], cardsBusy()]).toEqual(['42', 'false']);
+    type(screen.getByPlaceholderText(fr.repairsSearchPlaceholder), 'Sara');
+    await settle();
+    expect([cardValues()[0], cardsBusy()]).toEqual(['42', 'true']);
+    await act(async () => answer({ ...ownStats, repairStatTotal: 1 }));
+    expect([cardValues()[0], cardsBusy()]).toEqual(['1', 'false']);
+  });
+
+  it.each<[string, Replies, string | null, string]>([
+    ['loading until the first page comes', { repair_list_page: () => new Promise<never>(() => {}) }, null, fr.frameListLoading],
+    ['that the shop has no repair, without a filter', { repair_list_page: { items: [], totalCount: 0 } }, null, fr.repairsNoRecords],
+    ['that no repair matches, with a search', { repair_list_page: { items: [], totalCount: 0 } }, 'Nadia', fr.repairsEmpty],
+  ])('says %s', async (_, replies, search, words) => {
+    backEnd(replies);
+    await mount();
+    if (search !== null) type(screen.getByPlaceholderText(fr.repairsSearchPlaceholder), search);
+    await settle();
+    expect(document.querySelector('.repairs-screen .list-empty')?.textContent).toBe(words);
   });
 
   it.each([

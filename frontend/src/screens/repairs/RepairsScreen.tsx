@@ -67,6 +67,7 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
         formatDzd={props.formatDzd}
         today={services.now()}
         cards={cards}
+        cardsPending={repairs.cardsPending}
         unpaidTotal={workspace.rollups === null ? null : (workspace.rollups.receivablesDzd ?? 0)}
         filters={repairs.filters}
         advancedCount={activeAdvancedCount(repairs.filters)}
@@ -81,6 +82,7 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
         pageCount={list.pageCount}
         totalCount={list.totalCount}
         loadError={list.error}
+        empty={repairs.empty}
         loadFailedText={strings.repairsLoadFailed}
         busyStatus={repairs.busyStatus}
         onPage={list.setPage}

@@ -3,7 +3,7 @@
 // and the page navigator. Props in, markup out, no calls.
 import { CreditCard, Eye, Pencil, SlidersHorizontal, Trash2 } from 'lucide-react';
 import type { RepairDto } from '../../commands/records';
-import { ListLoadError, ListPager, ListSearchFilter, ListTable } from '../../components/listScreen';
+import { type ListEmpty, ListLoadError, ListPager, ListSearchFilter, ListTable } from '../../components/listScreen';
 import {
   allChoiceWord,
   type DashboardStrings,
@@ -27,6 +27,8 @@ export interface RepairsViewProps {
   formatDzd: (amount: number) => string;
   today: Date;
   cards: readonly RepairStatCard[];
+  /** The cards show the statistics of earlier filters while the current ones are on their way. */
+  cardsPending: boolean;
   /** The shop's unpaid repair balances, from the frame's roll-ups; null while none are held. */
   unpaidTotal: number | null;
   filters: RepairFilters;
@@ -42,6 +44,8 @@ export interface RepairsViewProps {
   pageCount: number;
   totalCount: number;
   loadError: unknown;
+  /** Why the page shows no row, if so. */
+  empty: ListEmpty;
   loadFailedText: string;
   /** The repair whose status change is on its way. */
   busyStatus: number | null;
@@ -72,7 +76,7 @@ export function RepairsView(props: RepairsViewProps) {
   return (
     <div className="list-screen repairs-screen" dir={dir}>
       {props.cards.length > 0 ? (
-        <section className="list-figures" aria-label={strings.frameSectionTitle.repairs}>
+        <section className="list-figures" aria-label={strings.frameSectionTitle.repairs} aria-busy={props.cardsPending}>
           {props.cards.map((card) => (
             <article key={card.key} className="list-figure rp-stat-card" data-card={card.key}>
               <div className="list-figure-head">
@@ -121,7 +125,12 @@ export function RepairsView(props: RepairsViewProps) {
 
         <ListLoadError text={props.loadFailedText} error={props.loadError} />
 
-        <ListTable className="rp-table" label={strings.repairsTableAria} empty={items.length === 0 && props.loadError === null ? strings.repairsEmpty : null}>
+        <ListTable
+          className="rp-table"
+          label={strings.repairsTableAria}
+          empty={props.empty}
+          emptyTexts={{ loading: strings.frameListLoading, noRecords: strings.repairsNoRecords, noMatch: strings.repairsEmpty }}
+        >
           <thead>
             <tr>
               <th>{strings.repairsColClient}</th>

@@ -55,7 +55,15 @@ describe('the stat cards', () => {
     const cards = repairStatCards({ repairProcessing: 2 }, fr, formatDzd);
     expect(cards.map((card) => card.value)).toEqual(['0', '2', '0', 'DZD 0']);
     expect(cards[1]?.trend).toBe('Atelier actif');
-    expect(repairStatCards(null, fr, formatDzd)).toEqual([]);
+  });
+
+  it('holds the four places with a dash and a blank trend while no figure is known', () => {
+    expect(repairStatCards(null, fr, formatDzd).map(({ key, label, value, trend }) => [key, label, value, trend])).toEqual([
+      ['total', 'Total reparations', '—', '\u00a0'],
+      ['processing', 'En cours', '—', '\u00a0'],
+      ['ready', 'Pret a retirer', '—', '\u00a0'],
+      ['income', 'CA du jour', '—', '\u00a0'],
+    ]);
   });
 
   it('counts the advanced filters that are set', () => {

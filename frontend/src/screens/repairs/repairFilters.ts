@@ -1,6 +1,7 @@
 // The repairs list's filters as the screen holds them, the advanced part that its dialog
 // edits, and the four stat cards drawn above the list from the screen's own statistics or,
-// while the filters are at their defaults, from the frame's roll-ups.
+// while the filters are at their defaults, from the frame's roll-ups; without either the
+// cards hold their place with a dash.
 import type { RepairListFiltersDto, RepairStats } from '../../commands/records';
 import { formatInteger } from '../../format/numberFormat';
 import { defaultRepairListFilters } from './repairsExport';
@@ -49,13 +50,30 @@ export function statCardSource(
   return filtersAtDefaults(filters) ? rollups : null;
 }
 
-/** The four cards, in order: total, in progress, ready, the day's income. None without a source. */
+/** What a card shows while no figure is known; its trend line keeps its height. */
+const UNKNOWN_FIGURE = '—';
+const NO_TREND = '\u00a0';
+
+/**
+ * The four cards, in order: total, in progress, ready, the day's income. Without a source
+ * the same four cards with a dash and no trend, so that the list below does not move when
+ * the figures come.
+ */
 export function repairStatCards(
   source: Partial<RepairStats> | null,
   strings: DashboardStrings,
   formatDzd: (amount: number) => string,
 ): RepairStatCard[] {
-  if (source === null) return [];
+  if (source === null) {
+    return (
+      [
+        ['total', strings.repairsStatTotalLabel],
+        ['processing', strings.repairsStatProcessingLabel],
+        ['ready', strings.repairsStatReadyLabel],
+        ['income', strings.repairsStatIncomeLabel],
+      ] as const
+    ).map(([key, label]) => ({ key, label, value: UNKNOWN_FIGURE, trend: NO_TREND }));
+  }
   const processing = figure(source.repairProcessing);
   return [
     {

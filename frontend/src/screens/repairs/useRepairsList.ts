@@ -1,12 +1,14 @@
-// The repairs list: its filters, the page of the list, the statistics that follow the same
-// filters, the paid totals of the table, and the brand, colour and fault of the loaded rows
-// that the form's memory fields take as their context.
+// The repairs list: its filters, the page of the list and why it shows no row, the statistics
+// that follow the same filters (the last ones stay on the cards while those of new filters
+// are on their way, so that the cards keep their place under the cursor), the paid totals of
+// the table, and the brand, colour and fault of the loaded rows that the form's memory fields
+// take as their context.
 import { useCallback, useMemo, useState } from 'react';
 import { repairListPage, repairPaymentTotalsList, repairStats, toRepairRecord } from '../../commands';
 import type { ListPage, RepairDto, RepairListFiltersDto, RepairStats } from '../../commands/records';
-import { useCommandQuery, useListPage } from '../../components/listScreen';
+import { listEmpty, useCommandQuery, useListPage } from '../../components/listScreen';
 import type { ScreenProps } from '../../frame/screenProps';
-import { defaultRepairFilters, type RepairFilters, statCardSource } from './repairFilters';
+import { defaultRepairFilters, filtersAtDefaults, type RepairFilters, statCardSource } from './repairFilters';
 
 const loadRepairs = async (filters: RepairListFiltersDto, page: number, pageSize: number): Promise<ListPage<RepairDto>> => {
   const reply = await repairListPage(filters, page, pageSize);
@@ -17,7 +19,8 @@ const loadRepairs = async (filters: RepairListFiltersDto, page: number, pageSize
 export function useRepairsList({ pageActive, workspaceVersion, workspace }: Pick<ScreenProps, 'pageActive' | 'workspaceVersion' | 'workspace'>) {
   const [filters, setFilters] = useState<RepairFilters>(defaultRepairFilters);
   const list = useListPage({ load: loadRepairs, filters, version: workspaceVersion, enabled: pageActive });
-  const [stats, setStats] = useState<{ key: string; stats: RepairStats } | null>(null);
+  // The last statistics asked, with the filters they answer; null stats when that ask failed.
+  const [stats, setStats] = useState<{ key: string; stats: RepairStats | null } | null>(null);
   const [statsRound, setStatsRound] = useState(0);
 
   // The statistics follow the list: the same filters, loaded with each page of it.
@@ -28,7 +31,10 @@ export function useRepairsList({ pageActive, workspaceVersion, workspace }: Pick
     keys: [filtersKey, workspaceVersion, statsRound],
     run: () => repairStats(filters),
     onReply: (reply) => setStats({ key: filtersKey, stats: reply }),
-    onFailure: (failure) => console.warn('repair_stats failed', failure),
+    onFailure: (failure) => {
+      console.warn('repair_stats failed', failure);
+      setStats({ key: filtersKey, stats: null });
+    },
   });
   // The paid map of the table, the unpaid filter and the payments window: asked of the back
   // end with the statistics, the frame's held map while that fails.
@@ -45,8 +51,8 @@ export function useRepairsList({ pageActive, workspaceVersion, workspace }: Pick
   });
   const paidTotals = ownPaid ?? workspace.paidTotals;
 
-  const ownStats = stats !== null && stats.key === filtersKey ? stats.stats : null;
-  const cardSource = statCardSource(ownStats, filters, workspace.rollups);
+  const cardSource = statCardSource(stats?.stats ?? null, filters, workspace.rollups);
+  const cardsPending = pageActive && stats?.key !== filtersKey;
 
   const setFilter = useCallback(<K extends keyof RepairFilters>(key: K, value: RepairFilters[K]) => {
     setFilters((held) => ({ ...held, [key]: value }));
@@ -62,7 +68,10 @@ export function useRepairsList({ pageActive, workspaceVersion, workspace }: Pick
     setFilter,
     setFilters,
     list,
+    empty: listEmpty(list, (shown: RepairFilters) => !filtersAtDefaults(shown)),
     cardSource,
+    /** The statistics of the current filters are on their way (the cards show the last ones). */
+    cardsPending,
     paidTotals,
     loadedMemory,
     /** Loads the page, the statistics and the paid totals again, after a write. */

@@ -27,6 +27,8 @@ export function stockListTexts(
     colActions: strings[`${area}ColActions` as const],
     editAria: strings[`${area}EditAria` as const],
     deleteAria: strings[`${area}DeleteAria` as const],
+    loading: strings.frameListLoading,
+    noRecords: strings[`${area}NoRecords` as const],
     empty: strings[`${area}Empty` as const],
     pagination: strings[`${area}PaginationTemplate` as const],
   };

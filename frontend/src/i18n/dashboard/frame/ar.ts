@@ -88,6 +88,7 @@ export const ar = {
   frameCancel: 'إلغاء',
   frameAccountLogout: 'تسجيل الخروج',
   frameSectionNotAvailableYet: 'هذا القسم غير متوفر بعد.',
+  frameListLoading: 'جارٍ التحميل…',
 
   // The header’s add button of each section
   frameBtnNewRepair: '+ إصلاح جديد',

@@ -88,6 +88,7 @@ export const en: typeof ar = {
   frameCancel: 'Cancel',
   frameAccountLogout: 'Sign out',
   frameSectionNotAvailableYet: 'This section is not available yet.',
+  frameListLoading: 'Loading…',
 
   // The header’s add button of each section
   frameBtnNewRepair: '+ New repair',

@@ -88,6 +88,7 @@ const spanishEntries: Omit<typeof ar, 'frameProName' | 'frameProRole'> = {
   frameCancel: 'Cancelar',
   frameAccountLogout: 'Cerrar sesion',
   frameSectionNotAvailableYet: 'Esta sección aún no está disponible.',
+  frameListLoading: 'Cargando…',
 
   // The header’s add button of each section
   frameBtnNewRepair: '+ Nueva reparación',

@@ -88,6 +88,7 @@ export const fr: typeof ar = {
   frameCancel: 'Annuler',
   frameAccountLogout: 'Deconnexion',
   frameSectionNotAvailableYet: "Cette section n'est pas encore disponible.",
+  frameListLoading: 'Chargement…',
 
   // The header’s add button of each section
   frameBtnNewRepair: '+ Nouvelle reparation',

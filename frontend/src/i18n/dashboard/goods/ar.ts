@@ -9,6 +9,7 @@ export const ar = {
   goodsKpiQuantity: 'الكمية في المخزون',
   goodsKpiValue: 'قيمة المخزون (شراء)',
   goodsKpiLowOrOut: 'منخفض أو نفد',
+  goodsKpiTrend: '{pct}% مقارنة بما قبل 30 يومًا',
   // Search and filters
   goodsSearchLabel: 'بحث',
   goodsSearchPlaceholder: 'الاسم، الماركة، الباركود أو الرمز…',
@@ -39,6 +40,7 @@ export const ar = {
   goodsEditAria: 'تعديل البضاعة',
   goodsDeleteAria: 'حذف البضاعة',
   goodsEmpty: 'لا توجد بضائع مطابقة.',
+  goodsNoRecords: 'لا توجد بضائع في المخزون بعد.',
   goodsLoadFailed: 'تعذر تحميل قائمة البضائع.',
   goodsPaginationTemplate: (first: number, last: number, count: number) =>
     `${formatInteger(first)}-${formatInteger(last)} من ${formatInteger(count)} منتج`,

@@ -9,6 +9,7 @@ export const en: typeof ar = {
   goodsKpiQuantity: 'Units in stock',
   goodsKpiValue: 'Stock value (cost)',
   goodsKpiLowOrOut: 'Low or out of stock',
+  goodsKpiTrend: '{pct}% vs 30 days ago',
   // Search and filters
   goodsSearchLabel: 'Search',
   goodsSearchPlaceholder: 'Name, brand, barcode or code…',
@@ -39,6 +40,7 @@ export const en: typeof ar = {
   goodsEditAria: 'Edit product',
   goodsDeleteAria: 'Delete product',
   goodsEmpty: 'No product matches.',
+  goodsNoRecords: 'No goods in stock yet.',
   goodsLoadFailed: 'The goods could not be loaded.',
   goodsPaginationTemplate: (first: number, last: number, count: number) =>
     `${formatInteger(first)}-${formatInteger(last)} of ${formatInteger(count)} products`,

@@ -9,6 +9,7 @@ export const es: typeof ar = {
   goodsKpiQuantity: 'Unidades en stock',
   goodsKpiValue: 'Valor del stock (compra)',
   goodsKpiLowOrOut: 'Stock bajo o agotado',
+  goodsKpiTrend: '{pct}% vs hace 30 días',
   // Search and filters
   goodsSearchLabel: 'Buscar',
   goodsSearchPlaceholder: 'Nombre, marca, código de barras o código…',
@@ -39,6 +40,7 @@ export const es: typeof ar = {
   goodsEditAria: 'Editar producto',
   goodsDeleteAria: 'Eliminar producto',
   goodsEmpty: 'Ningún producto coincide.',
+  goodsNoRecords: 'Todavía no hay artículos en stock.',
   goodsLoadFailed: 'No se pudieron cargar los productos.',
   goodsPaginationTemplate: (first: number, last: number, count: number) =>
     `${formatInteger(first)}-${formatInteger(last)} de ${formatInteger(count)} productos`,

@@ -9,6 +9,7 @@ export const fr: typeof ar = {
   goodsKpiQuantity: 'Quantite en stock',
   goodsKpiValue: "Valeur du stock (prix d'achat)",
   goodsKpiLowOrOut: 'Stock faible ou rupture',
+  goodsKpiTrend: '{pct}% vs il y a 30 jours',
   // Search and filters
   goodsSearchLabel: 'Recherche',
   goodsSearchPlaceholder: 'Nom, marque, code-barres ou code…',
@@ -39,6 +40,7 @@ export const fr: typeof ar = {
   goodsEditAria: "Modifier l'article",
   goodsDeleteAria: "Supprimer l'article",
   goodsEmpty: 'Aucun article ne correspond.',
+  goodsNoRecords: 'Aucun article en stock pour l’instant.',
   goodsLoadFailed: 'Impossible de charger les articles.',
   goodsPaginationTemplate: (first: number, last: number, count: number) =>
     `${formatInteger(first)}-${formatInteger(last)} sur ${formatInteger(count)} articles`,

@@ -31,6 +31,7 @@ export const ar = {
   partsEditAria: 'تعديل القطعة',
   partsDeleteAria: 'حذف القطعة',
   partsEmpty: 'لا توجد قطع مطابقة.',
+  partsNoRecords: 'لا توجد قطع غيار مسجلة بعد.',
   partsLoadFailed: 'تعذر تحميل قائمة القطع.',
   partsPaginationTemplate: (first: number, last: number, count: number) =>
     `${formatInteger(first)}-${formatInteger(last)} من ${formatInteger(count)} قطعة`,

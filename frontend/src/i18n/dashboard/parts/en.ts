@@ -31,6 +31,7 @@ export const en: typeof ar = {
   partsEditAria: 'Edit part',
   partsDeleteAria: 'Delete part',
   partsEmpty: 'No part matches.',
+  partsNoRecords: 'No spare parts recorded yet.',
   partsLoadFailed: 'The parts could not be loaded.',
   partsPaginationTemplate: (first: number, last: number, count: number) =>
     `${formatInteger(first)}-${formatInteger(last)} of ${formatInteger(count)} parts`,

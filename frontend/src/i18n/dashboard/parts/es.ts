@@ -31,6 +31,7 @@ export const es: typeof ar = {
   partsEditAria: 'Editar repuesto',
   partsDeleteAria: 'Eliminar repuesto',
   partsEmpty: 'Ningún repuesto coincide.',
+  partsNoRecords: 'Todavía no hay repuestos registrados.',
   partsLoadFailed: 'No se pudieron cargar los repuestos.',
   partsPaginationTemplate: (first: number, last: number, count: number) =>
     `${formatInteger(first)}-${formatInteger(last)} de ${formatInteger(count)} repuestos`,

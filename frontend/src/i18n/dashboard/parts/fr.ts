@@ -31,6 +31,7 @@ export const fr: typeof ar = {
   partsEditAria: 'Modifier la piece',
   partsDeleteAria: 'Supprimer la piece',
   partsEmpty: 'Aucune piece ne correspond.',
+  partsNoRecords: 'Aucune pièce détachée enregistrée pour l’instant.',
   partsLoadFailed: 'Impossible de charger les pieces.',
   partsPaginationTemplate: (first: number, last: number, count: number) =>
     `${formatInteger(first)}-${formatInteger(last)} sur ${formatInteger(count)} pieces`,

@@ -44,6 +44,7 @@ export const ar = {
   repairsWhatsappAria: 'واتساب — الإصلاح جاهز',
   repairsWhatsappInvalidPhone: 'رقم الهاتف غير صالح أو غير موجود',
   repairsEmpty: 'لا توجد نتائج مطابقة لهذه الفلاتر',
+  repairsNoRecords: 'لا توجد إصلاحات مسجلة بعد.',
   repairsPaginationShow: 'عرض',
   repairsPaginationMiddle: 'من',
 

@@ -45,6 +45,7 @@ export const en: typeof ar = {
   repairsWhatsappAria: 'WhatsApp — repair finished',
   repairsWhatsappInvalidPhone: 'Phone number invalid or missing',
   repairsEmpty: 'No results match these filters',
+  repairsNoRecords: 'No repairs recorded yet.',
   repairsPaginationShow: 'Showing',
   repairsPaginationMiddle: 'of',
 

@@ -45,6 +45,7 @@ export const es: typeof ar = {
   repairsWhatsappAria: 'WhatsApp — reparación terminada',
   repairsWhatsappInvalidPhone: 'Número de teléfono no válido o ausente',
   repairsEmpty: 'Ningún resultado coincide con estos filtros',
+  repairsNoRecords: 'Todavía no hay reparaciones registradas.',
   repairsPaginationShow: 'Mostrando',
   repairsPaginationMiddle: 'de',
 

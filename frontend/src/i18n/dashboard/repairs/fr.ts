@@ -45,6 +45,7 @@ export const fr: typeof ar = {
   repairsWhatsappAria: 'WhatsApp — reparation terminee',
   repairsWhatsappInvalidPhone: 'Numero de telephone invalide ou manquant',
   repairsEmpty: 'Aucun résultat pour ces filtres',
+  repairsNoRecords: 'Aucune réparation enregistrée pour l’instant.',
   repairsPaginationShow: 'Affichage',
   repairsPaginationMiddle: 'sur',
 

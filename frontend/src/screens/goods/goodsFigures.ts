@@ -1,0 +1,48 @@
+// The four goods figures above the list, as goods_stats gives them for the list's filters:
+// each with its trend against the goods on hand 30 days before, written with its sign and
+// one decimal. While no figure is known the cards keep their place with a dash.
+import type { GoodsStats } from '../../commands/records';
+import { formatInteger } from '../../format/numberFormat';
+import type { DashboardStrings } from '../../i18n';
+
+const oneDecimal = new Intl.NumberFormat('fr-FR', { numberingSystem: 'latn', minimumFractionDigits: 1, maximumFractionDigits: 1 });
+
+/** A trend in percent with one decimal: "+12,5", "−3,0" (a minus sign, U+2212), "0,0". */
+export function signedPercent(pct: number): string {
+  const tenths = Number.isFinite(pct) ? Math.round(Math.abs(pct) * 10) : 0;
+  if (tenths === 0) return oneDecimal.format(0);
+  return `${pct > 0 ? '+' : '\u2212'}${oneDecimal.format(tenths / 10)}`;
+}
+
+export type GoodsFigureKey = 'totalProducts' | 'totalQuantity' | 'stockValueBuy' | 'lowOrOut';
+
+export interface GoodsFigureText {
+  key: GoodsFigureKey;
+  label: string;
+  value: string;
+  /** The signed trend in percent, or null while no figure is known. */
+  trend: string | null;
+  /** Goods are low or out of stock. */
+  warn: boolean;
+}
+
+const UNKNOWN_FIGURE = '—';
+
+/** The four cards in order, from the figures of the current filters (null while none is known). */
+export function goodsFigureTexts(
+  stats: GoodsStats | null,
+  strings: DashboardStrings,
+  formatDzd: (amount: number) => string,
+): GoodsFigureText[] {
+  const cards: [GoodsFigureKey, string, (s: GoodsStats) => string, (s: GoodsStats) => number][] = [
+    ['totalProducts', strings.goodsKpiProducts, (s) => formatInteger(s.totalProducts), (s) => s.totalTrendPct],
+    ['totalQuantity', strings.goodsKpiQuantity, (s) => formatInteger(s.totalQuantity), (s) => s.qtyTrendPct],
+    ['stockValueBuy', strings.goodsKpiValue, (s) => formatDzd(s.stockValueBuy), (s) => s.valueTrendPct],
+    ['lowOrOut', strings.goodsKpiLowOrOut, (s) => formatInteger(s.lowOrOut), (s) => s.riskTrendPct],
+  ];
+  return cards.map(([key, label, value, trend]) =>
+    stats === null
+      ? { key, label, value: UNKNOWN_FIGURE, trend: null, warn: false }
+      : { key, label, value: value(stats), trend: signedPercent(trend(stats)), warn: key === 'lowOrOut' && stats.lowOrOut > 0 },
+  );
+}
