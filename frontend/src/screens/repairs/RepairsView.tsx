@@ -2,6 +2,7 @@
 // filter, the quick search and status filter, the table of the page with its row actions,
 // and the page navigator. Props in, markup out, no calls.
 import { CreditCard, Eye, Pencil, SlidersHorizontal, Trash2 } from 'lucide-react';
+import { Fragment } from 'react';
 import type { RepairDto } from '../../commands/records';
 import { ListLoadError, ListPager, ListSearchFilter, ListTable } from '../../components/listScreen';
 import {
@@ -56,10 +57,20 @@ export interface RepairsViewProps {
 
 const pageSizes = [10, 25, 50, 100] as const;
 
-/** The parts of a repair as the table shows them: "name xQ" items joined by ", ", or a dash. */
-function partsShown(partsUsed: string): string {
+/**
+ * The parts of a repair as the table shows them: "name xQ" items joined by ", ", or a dash.
+ * Each item is isolated, so that an Arabic name beside a Latin one keeps its own order and
+ * its quantity stays with it.
+ */
+function PartsShown({ partsUsed }: { partsUsed: string }) {
   const lines = parsePartsUsed(partsUsed);
-  return lines.length === 0 ? '—' : lines.map((line) => `${line.name} x${line.quantity}`).join(', ');
+  if (lines.length === 0) return <>—</>;
+  return lines.map((line, index) => (
+    <Fragment key={index}>
+      {index > 0 ? ', ' : null}
+      <bdi>{`${line.name} x${line.quantity}`}</bdi>
+    </Fragment>
+  ));
 }
 
 export function RepairsView(props: RepairsViewProps) {
@@ -163,7 +174,9 @@ export function RepairsView(props: RepairsViewProps) {
                       {strings.repairsPaidPrefix} {props.formatDzd(paid)}
                     </span>
                   </td>
-                  <td className="rp-parts-cell">{partsShown(repair.partsUsed)}</td>
+                  <td className="rp-parts-cell">
+                    <PartsShown partsUsed={repair.partsUsed} />
+                  </td>
                   <td className="rp-wrap">
                     <bdi>{repair.employee.trim() === '' ? '—' : repair.employee}</bdi>
                   </td>
