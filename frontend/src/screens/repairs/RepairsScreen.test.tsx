@@ -165,6 +165,12 @@ const pick = (input: HTMLElement, text: string) => {
   fireEvent.keyDown(input, { key: 'Enter' });
 };
 const type = (element: HTMLElement, value: string) => fireEvent.change(element, { target: { value } });
+/** Types a quick search and presses Enter, which searches without waiting for a pause. */
+const search = (value: string) => {
+  const field = screen.getByPlaceholderText(fr.repairsSearchPlaceholder);
+  type(field, value);
+  fireEvent.keyDown(field, { key: 'Enter' });
+};
 
 beforeEach(() => {
   bridge.invoke.mockReset();
@@ -220,7 +226,7 @@ describe('the repairs list', () => {
 
   it('sends the quick search, the status, the unpaid filter and the advanced filters, each from page 1', async () => {
     await mount();
-    type(screen.getByPlaceholderText(fr.repairsSearchPlaceholder), 'QX-12');
+    search('QX-12');
     await settle();
     type(within(document.querySelector<HTMLElement>('.list-filters')!).getByLabelText(fr.repairsStatusFilterLabel), 'متأخر');
     await settle();
@@ -266,9 +272,21 @@ describe('the repairs list', () => {
     await mount({ workspace: { ...emptyWorkspace(), rollups } });
     expect(document.querySelector('.rp-stat-card .list-figure-value')?.textContent).toBe('9');
     expect(document.querySelector('.rp-unpaid-total')?.textContent).toBe(`${fr.repairsUnpaidTotalTag}: DZD 0`);
-    type(screen.getByPlaceholderText(fr.repairsSearchPlaceholder), 'Sara');
+    search('Sara');
     await settle();
     expect(document.querySelectorAll('.rp-stat-card')).toHaveLength(0);
+  });
+
+  it('asks for a typed search once, when the typing pauses', async () => {
+    await mount();
+    const field = screen.getByPlaceholderText<HTMLInputElement>(fr.repairsSearchPlaceholder);
+    const searched = () => argsOf(bridge.invoke, 'repair_list_page').map((args) => args.filters.search).filter((text) => text !== '');
+    for (const text of ['S', 'Sa', 'Sar', 'Sara']) type(field, text);
+    await settle();
+    expect(field.value).toBe('Sara');
+    expect(searched()).toEqual([]);
+    await waitFor(() => expect(searched()).toEqual(['Sara']));
+    expect(argsOf(bridge.invoke, 'repair_stats').at(-1)).toMatchObject({ filters: { search: 'Sara' } });
   });
 
   it.each([
