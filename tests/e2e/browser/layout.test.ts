@@ -114,3 +114,21 @@ describe.each(languages)('the repair rows in %s', (language) => {
     await page.close();
   });
 });
+
+describe('the repairs screen with a page of 100 rows', () => {
+  const looks = languages.flatMap((language) =>
+    [false, true].flatMap((night) => [1366, 800].map((width) => ({ language, night, width }))),
+  );
+  it.each(looks)('in $language, night $night, $width px wide: leaves a screenshot of the rows', async ({ language, night, width }) => {
+    const { page, errors } = await openDashboard(session, { language, night, admin: true, width, height: 768 });
+    await page.locator('.rp-table tbody tr').first().waitFor();
+    await page.locator('.rp-page-size select').selectOption('100');
+    await expect.poll(() => page.locator('.rp-table tbody tr').count(), { message: 'a page of 100 rows' }).toBe(100);
+    const name = `repairs-rows-${language}-${night ? 'night' : 'day'}-${width}`;
+    await page.screenshot({ path: await screenshotPath(`${name}-top`) });
+    await page.locator('.rp-table tbody tr').nth(40).scrollIntoViewIfNeeded();
+    await page.screenshot({ path: await screenshotPath(name) });
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+});
