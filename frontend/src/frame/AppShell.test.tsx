@@ -19,6 +19,7 @@ beforeEach(() => {
   fakeBackend(bridge.invoke, { refuseUnknown: true, shell: { 'plugin:window|get_all_windows': () => [] } });
   vi.spyOn(console, 'warn').mockImplementation(() => {});
   vi.spyOn(console, 'error').mockImplementation(() => {});
+  vi.spyOn(window, 'scrollTo').mockImplementation(() => {});
 });
 
 afterEach(() => {
@@ -44,6 +45,17 @@ const open = async (section: (typeof sectionIds)[number]) => {
 };
 
 describe('the frame', () => {
+  it('brings the main area to the top of the window at each click in the sidebar, never at mount', async () => {
+    await mountAs('{}');
+    expect(window.scrollTo).not.toHaveBeenCalled();
+    for (const [section, times] of [['parts', 1], ['parts', 2], ['repairs', 3]] as const) {
+      fireEvent.click(screen.getByRole('button', { name: fr.frameSidebar[section] }));
+      await act(async () => {});
+      expect(window.scrollTo).toHaveBeenCalledTimes(times);
+    }
+    expect(window.scrollTo).toHaveBeenLastCalledWith({ top: 0, behavior: 'instant' });
+  });
+
   it('lists every section in the registry order, and only those an operator may view', async () => {
     await mountAs('{}');
     expect(navLabels()).toEqual(sectionIds.map((id) => fr.frameSidebar[id]));

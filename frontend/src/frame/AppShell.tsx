@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useReducer, useState } from 'react';
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { ActionTooltip, FrameConfirmModal, InfoModal, useFrameConfirm } from '../components';
 import { FrameDialogOpenContext } from '../components/useBarcodeScanner';
 import { getDashboardStrings, textDirection, UiLanguageContext, useStationUiLanguage } from '../i18n';
@@ -6,6 +6,7 @@ import { canEditSection, canViewSection, type DashboardSession, OperatorLoginDia
 import { EXPORT_SUCCESS_EVENT } from '../shared/pageEvents';
 import { useNightMode } from '../theme/nightMode';
 import { Header } from './Header';
+import { useOpenAtTop } from './openAtTop';
 import type { NavigationIntent } from './intents';
 import {
   initialNavigation,
@@ -99,7 +100,14 @@ export function AppShell() {
 
   const workspaceVersion = workspace.data.workspaceVersion + nav.sectionChanges;
 
-  const openSection = useCallback((section: SectionId) => dispatch({ type: 'open', section }), []);
+  // Each click in the sidebar, on the shown entry too, brings the section's top into view.
+  const [openings, setOpenings] = useState(0);
+  const openSection = useCallback((section: SectionId) => {
+    dispatch({ type: 'open', section });
+    setOpenings((count) => count + 1);
+  }, []);
+  const mainRef = useRef<HTMLElement>(null);
+  useOpenAtTop(mainRef, shown, openings);
   const onHomeView = useCallback(
     (view: 'strategy' | 'figures') => {
       dispatch({ type: 'homeView', view });
@@ -193,7 +201,7 @@ export function AppShell() {
               onOpen={openSection}
               onLogout={logout}
             />
-            <main className={night ? 'dash-main dash-main--repair-night' : 'dash-main'}>
+            <main ref={mainRef} className={night ? 'dash-main dash-main--repair-night' : 'dash-main'}>
               <Header
                 strings={strings}
                 section={shown}

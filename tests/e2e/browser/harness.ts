@@ -5,7 +5,7 @@ import { type Browser, type Page, chromium, errors } from 'playwright-core';
 import { afterAll } from 'vitest';
 import type { CallArgs, TolvaneEvent } from '../../../frontend/src/ipc/types';
 import { limits } from '../../../frontend/vitest.e2e.limits';
-import { repoRoot, startTestHost, stopFault, type TestHost } from './testHost';
+import { repoRoot, type StartOptions, startTestHost, stopFault, type TestHost } from './testHost';
 
 export const resultsDir = process.env.TOLVANE_TEST_RESULTS ?? join(repoRoot, 'test-results/e2e-browser');
 
@@ -93,15 +93,15 @@ afterAll(async () => {
   if (faults.length > 0) throw new Error(`closing the sessions that the test file left open:\n${faults.join('\n')}`);
 }, limits.hostStartMs + limits.chromiumLaunchMs + limits.chromiumCloseMs + limits.hostStopMs + limits.hostKillMs + 10_000);
 
-export function startSession(): Promise<Session> {
-  const started = openSession();
+export function startSession(options: StartOptions = {}): Promise<Session> {
+  const started = openSession(options);
   starting.add(started);
   void started.finally(() => starting.delete(started)).catch(() => undefined);
   return started;
 }
 
-async function openSession(): Promise<Session> {
-  const host = await startTestHost();
+async function openSession(options: StartOptions): Promise<Session> {
+  const host = await startTestHost(options);
   let browser: Browser;
   try {
     browser = await launchChromium();

@@ -61,6 +61,8 @@ export interface TestHost {
 export interface StartOptions {
   /** The run folder of a crashed host: the new host runs on its home, data and config. */
   runDir?: string;
+  /** Runs once the run's folders exist and before the host starts, with the host's folders (for a prepared shop). */
+  prepare?: (folders: Readonly<Record<string, string>>) => Promise<void>;
 }
 
 /** The message for a stop that did not end with the host's orderly exit, else undefined. */
@@ -113,7 +115,7 @@ process.once('exit', () => {
   for (const runDir of leftByCrash) rmSync(runDir, { recursive: true, force: true });
 });
 
-export async function startTestHost({ runDir: reused }: StartOptions = {}): Promise<TestHost> {
+export async function startTestHost({ runDir: reused, prepare }: StartOptions = {}): Promise<TestHost> {
   if (!existsSync(hostBinary)) {
     throw new Error(
       `No test host at ${hostBinary}: build it (cmake --build --preset default) or set TOLVANE_TESTHOST`,
@@ -130,6 +132,14 @@ export async function startTestHost({ runDir: reused }: StartOptions = {}): Prom
     XDG_RUNTIME_DIR: join(runDir, 'runtime'),
   };
   for (const folder of Object.values(folders)) await mkdir(folder, { recursive: true, mode: 0o700 });
+  if (prepare !== undefined) {
+    try {
+      await prepare(folders);
+    } catch (error) {
+      if (reused === undefined) await rm(runDir, { recursive: true, force: true });
+      throw error;
+    }
+  }
 
   // From the spawn on, reused folders are this host's, removed at its stop.
   if (reused !== undefined && !leftByCrash.delete(reused)) throw notLeft();

@@ -3,7 +3,7 @@
 // the table in its scrolling frame with the words of a page without rows (loading, none in
 // the shop, none for the filters), and the page navigator. Props in, markup out, no calls.
 import { Search } from 'lucide-react';
-import type { ReactNode } from 'react';
+import { type ReactNode, useEffect, useRef, useState } from 'react';
 import type { DashboardStrings, TextDirection } from '../../i18n';
 import { failureText } from '../../shared/failureText';
 import { Pagination } from '../Pagination';
@@ -13,18 +13,59 @@ export function ListSearchFilter({
   placeholder,
   value,
   onSearch,
+  settleMs = 0,
 }: {
   label: string;
   placeholder: string;
   value: string;
   onSearch: (text: string) => void;
+  /**
+   * How long the typing must pause before the text is searched (Enter searches at once); 0
+   * searches at each key. A list whose every search reads many rows asks once per word, not
+   * once per key, so that replies for letters typed long ago do not hold the screen up.
+   */
+  settleMs?: number;
 }) {
+  const [draft, setDraft] = useState(value);
+  const [shown, setShown] = useState(value);
+  // A search set from outside (a scan, a reset) shows at once.
+  if (shown !== value) {
+    setShown(value);
+    setDraft(value);
+  }
+  const timer = useRef<number | undefined>(undefined);
+  const sent = useRef(value);
+  useEffect(() => {
+    // ... and drops a search still waiting for its pause.
+    if (value !== sent.current) window.clearTimeout(timer.current);
+    sent.current = value;
+  }, [value]);
+  useEffect(() => () => window.clearTimeout(timer.current), []);
+  const search = (text: string) => {
+    window.clearTimeout(timer.current);
+    sent.current = text;
+    onSearch(text);
+  };
+  const change = (text: string) => {
+    setDraft(text);
+    window.clearTimeout(timer.current);
+    if (settleMs <= 0) search(text);
+    else timer.current = window.setTimeout(() => search(text), settleMs);
+  };
   return (
     <label className="list-filter list-filter--search">
       <span className="list-filter-label">{label}</span>
       <span className="list-search">
         <Search size={16} aria-hidden="true" />
-        <input type="search" value={value} placeholder={placeholder} onChange={(e) => onSearch(e.target.value)} />
+        <input
+          type="search"
+          value={draft}
+          placeholder={placeholder}
+          onChange={(e) => change(e.target.value)}
+          onKeyDown={(e) => {
+            if (e.key === 'Enter' && draft !== value) search(draft);
+          }}
+        />
       </span>
     </label>
   );

@@ -165,6 +165,12 @@ const pick = (input: HTMLElement, text: string) => {
   fireEvent.keyDown(input, { key: 'Enter' });
 };
 const type = (element: HTMLElement, value: string) => fireEvent.change(element, { target: { value } });
+/** Types a quick search and presses Enter, which searches without waiting for a pause. */
+const search = (value: string) => {
+  const field = screen.getByPlaceholderText(fr.repairsSearchPlaceholder);
+  type(field, value);
+  fireEvent.keyDown(field, { key: 'Enter' });
+};
 
 beforeEach(() => {
   bridge.invoke.mockReset();
@@ -220,7 +226,7 @@ describe('the repairs list', () => {
 
   it('sends the quick search, the status, the unpaid filter and the advanced filters, each from page 1', async () => {
     await mount();
-    type(screen.getByPlaceholderText(fr.repairsSearchPlaceholder), 'QX-12');
+    search('QX-12');
     await settle();
     type(within(document.querySelector<HTMLElement>('.list-filters')!).getByLabelText(fr.repairsStatusFilterLabel), 'متأخر');
     await settle();
@@ -269,7 +275,7 @@ describe('the repairs list', () => {
     await mount({ workspace: { ...emptyWorkspace(), rollups } });
     expect(cardValues()).toEqual(['9', '2', '1', 'DZD 250']);
     expect(document.querySelector('.rp-unpaid-total')?.textContent).toBe(`${fr.repairsUnpaidTotalTag}: DZD 0`);
-    type(screen.getByPlaceholderText(fr.repairsSearchPlaceholder), 'Sara');
+    search('Sara');
     await settle();
     expect(cardValues()).toEqual(['—', '—', '—', '—']);
   });
@@ -279,7 +285,7 @@ describe('the repairs list', () => {
     backEnd({ repair_stats: inTurn('repair_stats', ownStats, () => new Promise<RepairStats>((resolve) => (answer = resolve))) });
     await mount();
     expect([cardValues()[0], cardsBusy()]).toEqual(['42', 'false']);
-    type(screen.getByPlaceholderText(fr.repairsSearchPlaceholder), 'Sara');
+    search('Sara');
     await settle();
     expect([cardValues()[0], cardsBusy()]).toEqual(['42', 'true']);
     await act(async () => answer({ ...ownStats, repairStatTotal: 1 }));
@@ -290,12 +296,24 @@ describe('the repairs list', () => {
     ['loading until the first page comes', { repair_list_page: () => new Promise<never>(() => {}) }, null, fr.frameListLoading],
     ['that the shop has no repair, without a filter', { repair_list_page: { items: [], totalCount: 0 } }, null, fr.repairsNoRecords],
     ['that no repair matches, with a search', { repair_list_page: { items: [], totalCount: 0 } }, 'Nadia', fr.repairsEmpty],
-  ])('says %s', async (_, replies, search, words) => {
+  ])('says %s', async (_, replies, searched, words) => {
     backEnd(replies);
     await mount();
-    if (search !== null) type(screen.getByPlaceholderText(fr.repairsSearchPlaceholder), search);
+    if (searched !== null) search(searched);
     await settle();
     expect(document.querySelector('.repairs-screen .list-empty')?.textContent).toBe(words);
+  });
+
+  it('asks for a typed search once, when the typing pauses', async () => {
+    await mount();
+    const field = screen.getByPlaceholderText<HTMLInputElement>(fr.repairsSearchPlaceholder);
+    const searched = () => argsOf(bridge.invoke, 'repair_list_page').map((args) => args.filters.search).filter((text) => text !== '');
+    for (const text of ['S', 'Sa', 'Sar', 'Sara']) type(field, text);
+    await settle();
+    expect(field.value).toBe('Sara');
+    expect(searched()).toEqual([]);
+    await waitFor(() => expect(searched()).toEqual(['Sara']));
+    expect(argsOf(bridge.invoke, 'repair_stats').at(-1)).toMatchObject({ filters: { search: 'Sara' } });
   });
 
   it.each([

@@ -1,7 +1,8 @@
 // The repairs page as drawn: the four stat cards, the list card with its unpaid total and
 // filter, the quick search and status filter, the table of the page with its row actions,
 // and the page navigator. Props in, markup out, no calls.
-import { CreditCard, Eye, Pencil, SlidersHorizontal, Trash2 } from 'lucide-react';
+import { SlidersHorizontal } from 'lucide-react';
+import { useMemo, useRef } from 'react';
 import type { RepairDto } from '../../commands/records';
 import { type ListEmpty, ListLoadError, ListPager, ListSearchFilter, ListTable } from '../../components/listScreen';
 import {
@@ -13,11 +14,9 @@ import {
   type TextDirection,
   type UiLanguage,
 } from '../../i18n';
-import { dayText } from '../../format/dateText';
-import { WhatsAppGlyph } from '../../output';
-import { issueLabel } from '../../suggestions';
 import type { RepairFilters, RepairStatCard } from './repairFilters';
-import { amountDzd, parsePartsUsed, repairDeviceText, repairIsLate, statusChoices } from './repairForm';
+import { RepairRow, type RepairRowActions } from './RepairRow';
+import { repairIsLate } from './repairForm';
 
 export interface RepairsViewProps {
   strings: DashboardStrings;
@@ -61,14 +60,26 @@ export interface RepairsViewProps {
 
 const pageSizes = [10, 25, 50, 100] as const;
 
-/** The parts of a repair as the table shows them: "name xQ" items joined by ", ", or a dash. */
-function partsShown(partsUsed: string): string {
-  const lines = parsePartsUsed(partsUsed);
-  return lines.length === 0 ? '—' : lines.map((line) => `${line.name} x${line.quantity}`).join(', ');
-}
+/** Each search reads every live repair and its figures: it waits for a pause in the typing. */
+const searchSettleMs = 250;
 
 export function RepairsView(props: RepairsViewProps) {
   const { strings, language, dir, readOnly, filters, items } = props;
+  // One actions object for every row and render, so that the rows are drawn again only when
+  // their own values change; it calls the handlers of the latest render.
+  const latest = useRef(props);
+  latest.current = props;
+  const rowActions = useMemo<RepairRowActions>(
+    () => ({
+      onView: (repair) => latest.current.onView(repair),
+      onEdit: (repair) => latest.current.onEdit(repair),
+      onPayment: (repair) => latest.current.onPayment(repair),
+      onDelete: (repair) => latest.current.onDelete(repair),
+      onChat: (repair) => latest.current.onChat(repair),
+      onStatusChange: (repair, status) => latest.current.onStatusChange(repair, status),
+    }),
+    [],
+  );
   const first = props.totalCount === 0 ? 0 : (props.page - 1) * props.pageSize + 1;
   const last = first === 0 ? 0 : first + items.length - 1;
   const statusFilterChoices = [allChoiceWord, ...repairStatusWords, lateRepairWord];
@@ -110,7 +121,7 @@ export function RepairsView(props: RepairsViewProps) {
         </div>
 
         <div className="list-filters">
-          <ListSearchFilter label={strings.repairsSearchLabel} placeholder={strings.repairsSearchPlaceholder} value={filters.search} onSearch={props.onSearch} />
+          <ListSearchFilter label={strings.repairsSearchLabel} placeholder={strings.repairsSearchPlaceholder} value={filters.search} onSearch={props.onSearch} settleMs={searchSettleMs} />
           <label className="list-filter">
             <span className="list-filter-label">{strings.repairsStatusFilterLabel}</span>
             <select value={filters.status} onChange={(e) => props.onStatus(e.target.value)}>
@@ -146,84 +157,21 @@ export function RepairsView(props: RepairsViewProps) {
             </tr>
           </thead>
           <tbody>
-            {items.map((repair) => {
-              const late = repairIsLate(repair.status, repair.date, repair.estimatedDurationDays, props.today);
-              const paid = props.paidTotals.get(repair.id) ?? 0;
-              const device = repairDeviceText(repair);
-              return (
-                <tr key={repair.id} className={late ? 'rp-row rp-row--late' : 'rp-row'}>
-                  <td>
-                    {/* The page's direction, so that a name in the other script keeps to the column's start. */}
-                    <bdi className="list-name" dir={dir}>
-                      {repair.client}
-                    </bdi>
-                  </td>
-                  <td>
-                    <bdi className="list-num">{repair.phone}</bdi>
-                  </td>
-                  <td className="rp-wrap">
-                    <bdi>{device}</bdi>
-                  </td>
-                  <td className="rp-wrap">
-                    <bdi>{issueLabel(repair.issue, language)}</bdi>
-                  </td>
-                  <td className="list-num">
-                    <bdi>{props.formatDzd(amountDzd(repair.price))}</bdi>
-                    <span className="list-sub">
-                      {strings.repairsPaidPrefix} {props.formatDzd(paid)}
-                    </span>
-                  </td>
-                  <td className="rp-parts-cell">{partsShown(repair.partsUsed)}</td>
-                  <td className="rp-wrap">
-                    <bdi>{repair.employee.trim() === '' ? '—' : repair.employee}</bdi>
-                  </td>
-                  <td>
-                    {readOnly ? (
-                      <span className="list-status">{repairStatusLabel(language, repair.status)}</span>
-                    ) : (
-                      <select
-                        className="rp-status-select"
-                        aria-label={strings.repairsColStatus}
-                        value={repair.status}
-                        disabled={props.busyStatus === repair.id}
-                        onChange={(e) => props.onStatusChange(repair, e.target.value)}
-                      >
-                        {statusChoices(repair.status).map((word) => (
-                          <option key={word} value={word}>
-                            {repairStatusLabel(language, word)}
-                          </option>
-                        ))}
-                      </select>
-                    )}
-                    {late ? <span className="list-status list-status--danger rp-late">{repairStatusLabel(language, lateRepairWord)}</span> : null}
-                  </td>
-                  <td className="list-num">{dayText(repair.date)}</td>
-                  <td className="table-actions">
-                    <div className="list-row-actions" role="group" aria-label={strings.repairsRowActionsAria}>
-                      <button type="button" className="table-action-btn" aria-label={strings.repairsViewAria} onClick={() => props.onView(repair)}>
-                        <Eye size={15} aria-hidden="true" />
-                      </button>
-                      {readOnly ? null : (
-                        <>
-                          <button type="button" className="table-action-btn" aria-label={strings.frameEditAria} onClick={() => props.onEdit(repair)}>
-                            <Pencil size={15} aria-hidden="true" />
-                          </button>
-                          <button type="button" className="table-action-btn" aria-label={strings.repairsPaymentsAria} onClick={() => props.onPayment(repair)}>
-                            <CreditCard size={15} aria-hidden="true" />
-                          </button>
-                          <button type="button" className="table-action-btn danger" aria-label={strings.frameDeleteAria} onClick={() => props.onDelete(repair)}>
-                            <Trash2 size={15} aria-hidden="true" />
-                          </button>
-                        </>
-                      )}
-                      <button type="button" className="table-action-btn rp-chat-btn" aria-label={strings.repairsWhatsappAria} onClick={() => props.onChat(repair)}>
-                        <WhatsAppGlyph size={15} />
-                      </button>
-                    </div>
-                  </td>
-                </tr>
-              );
-            })}
+            {items.map((repair) => (
+              <RepairRow
+                key={repair.id}
+                repair={repair}
+                late={repairIsLate(repair.status, repair.date, repair.estimatedDurationDays, props.today)}
+                paid={props.paidTotals.get(repair.id) ?? 0}
+                busy={props.busyStatus === repair.id}
+                readOnly={readOnly}
+                strings={strings}
+                language={language}
+                dir={dir}
+                formatDzd={props.formatDzd}
+                actions={rowActions}
+              />
+            ))}
           </tbody>
         </ListTable>
 

@@ -1,0 +1,22 @@
+// The generated shop of the benchmarks (tests/support/shop) written into a test host's data
+// folder before the host starts, by the build's tolvane-shop-fill.
+import { execFile } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import type { StartOptions } from './testHost';
+import { repoRoot } from './testHost';
+
+const fillBinary = process.env.TOLVANE_SHOP_FILL ?? join(repoRoot, 'build/default/bench/tolvane-shop-fill');
+
+/** The host's start option that fills its new data folder with a shop of `repairs` repairs. */
+export function generatedShop(repairs: number): Pick<StartOptions, 'prepare'> {
+  return {
+    prepare: async (folders) => {
+      if (!existsSync(fillBinary)) {
+        throw new Error(`No shop filler at ${fillBinary}: build it (cmake --build --preset default) or set TOLVANE_SHOP_FILL`);
+      }
+      await promisify(execFile)(fillBinary, [String(repairs)], { env: { ...process.env, ...folders } });
+    },
+  };
+}
