@@ -8,6 +8,7 @@ import type { Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { dashboardStrings, type DashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { call, openDashboard, screenshotPath, type Session, startSession } from './harness';
+import { repairTicket } from './tickets';
 
 const ar = dashboardStrings.ar;
 const fr = dashboardStrings.fr;
@@ -245,7 +246,7 @@ describe('the lists filled', () => {
         ['Amine Khelifi', 'Galaxy A52', 'قيد الانتظار'],
         ['سارة بن علي', 'iPhone 12', 'تم الإصلاح'],
       ] as const) {
-        await stored(page, 'repair_upsert', { repair: repairTicket(client, device, status, await pageDate(page, 1)) });
+        await stored(page, 'repair_upsert', { repair: repairTicket({ client, device, status, date: await pageDate(page, 1) }) });
       }
       // The list was asked for before the tickets were stored.
       await page.reload();
@@ -262,34 +263,3 @@ describe('the lists filled', () => {
     await page.close();
   });
 });
-
-function repairTicket(client: string, device: string, status: string, date: string) {
-  return {
-    id: 0,
-    client,
-    phone: '0661 00 11 22',
-    device,
-    issue: 'شاشة مكسورة',
-    price: '8500',
-    partsUsed: '-',
-    employee: '',
-    status,
-    date,
-    barcode: '',
-    accCharger: false,
-    accCase: false,
-    accSim: false,
-    accSd: false,
-    accBox: false,
-    brand: '',
-    imei: '',
-    color: '',
-    devicePasscode: '',
-    deposit: '0',
-    notes: '',
-    estimatedDurationDays: 0,
-    rowVersion: 0,
-    depositPaymentNote: '',
-    depositPaymentMethod: 'نقدي',
-  };
-}

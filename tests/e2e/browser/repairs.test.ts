@@ -8,6 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { call, openDashboard, scanBarcode, screenshotPath, type Session, startSession, waitInPage } from './harness';
+import { repairTicket } from './tickets';
 
 const ar = dashboardStrings.ar;
 
@@ -343,34 +344,16 @@ describe('the repairs page in Arabic', () => {
 
 /** A whole ticket as the form sends it, for a list that has to show one. */
 function storedTicket(client: string) {
-  return {
-    id: 0,
+  return repairTicket({
     client,
-    phone: '0661 00 11 22',
     device: 'Galaxy S23 Ultra',
     issue: 'مشكلة في الميكروفون',
     price: '12500',
-    partsUsed: '-',
     employee: 'عبد القادر',
-    status: 'قيد الانتظار',
-    date: '2026-12-01',
     barcode: 'QX-00000001-101',
-    accCharger: false,
-    accCase: false,
-    accSim: false,
-    accSd: false,
-    accBox: false,
     brand: 'Samsung',
-    imei: '',
-    color: '',
-    devicePasscode: '',
-    deposit: '0',
-    notes: '',
-    estimatedDurationDays: 0,
-    rowVersion: 0,
     depositPaymentNote: 'عربون (الدفعة الأولى)',
-    depositPaymentMethod: 'نقدي',
-  };
+  });
 }
 
 describe('the look of the list', () => {
