@@ -13,6 +13,7 @@
 #include "workspace/accounts/accounts_commands.h"
 #include "workspace/audit/audit_commands.h"
 #include "workspace/cash/cash_commands.h"
+#include "workspace/customers/customers_commands.h"
 #include "workspace/goods/goods_commands.h"
 #include "workspace/parts/parts_commands.h"
 #include "workspace/repairs/repair_commands.h"
@@ -41,6 +42,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::goods_commands(),
             workspace::parts_commands(),
             workspace::repairs_commands(),
+            workspace::customers_commands(),
             workspace::ui_suggestions_commands(),
             lan::network_commands(),
             pdf_export_commands()};
