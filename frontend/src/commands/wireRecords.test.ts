@@ -271,6 +271,8 @@ const received: Table[] = [
     totalPaid: N,
     lastVisit: T,
   }),
+  reply('customer_ensure', { id: I, name: T, phone: T }),
+  reply('customers_simple_list_page', { items: 'list<record<CustomerRecord>>', totalCount: I }),
   reply('customers_stats', {
     groupedCustomerTotal: I,
     filteredCustomerCount: I,
@@ -354,6 +356,7 @@ const sent: Table[] = [
     employee: 'text?',
     unpaidOnly: 'boolean?',
   }),
+  argument('customers_simple_list_page', 'filters', { search: 'text?' }),
   argument('customers_list_page', 'filters', {
     search: 'text?',
     sortBy: 'text?',

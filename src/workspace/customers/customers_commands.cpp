@@ -3,6 +3,7 @@
 #include <array>
 
 #include "workspace/customers/customer_lists.h"
+#include "workspace/customers/customer_register.h"
 
 namespace tolvane::workspace {
 
@@ -14,6 +15,16 @@ std::span<const app::CommandRow> customers_commands() {
                                            app::view_right(Section::customers)),
         app::command<&customers_stats>("customers_stats", "db filters", app::kForwardedRead,
                                        app::view_right(Section::customers)),
+        // The customers screen, the repair form after a save and the point
+        // of sale record customers; the pickers of the documents and of the
+        // point of sale search them.
+        app::command<&customer_ensure>("customer_ensure", "db name phone", app::kForwardedWrite,
+                                       app::kAnyPage),
+        app::command<&customers_directory_search>("customers_directory_search", "db query limit",
+                                                  app::kForwardedRead, app::kAnyPage),
+        app::command<&customers_simple_list_page>("customers_simple_list_page",
+                                                  "db filters page pageSize", app::kForwardedRead,
+                                                  app::kAnyPage),
     };
     return rows;
 }
