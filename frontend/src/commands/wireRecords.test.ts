@@ -272,6 +272,16 @@ const received: Table[] = [
     lastVisit: T,
   }),
   reply('customer_ensure', { id: I, name: T, phone: T }),
+  reply('customer_history', { entries: 'list<record<CustomerHistoryEntry>>' }),
+  replyIn('customer_history', 'entries', {
+    kind: T,
+    id: I,
+    date: T,
+    title: T,
+    subtitle: T,
+    amount: N,
+    quantity: I,
+  }),
   reply('customers_simple_list_page', { items: 'list<record<CustomerRecord>>', totalCount: I }),
   reply('customers_stats', {
     groupedCustomerTotal: I,

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "workspace/customers/customer_history.h"
 #include "workspace/customers/customer_lists.h"
 #include "workspace/customers/customer_register.h"
 
@@ -15,6 +16,8 @@ std::span<const app::CommandRow> customers_commands() {
                                            app::view_right(Section::customers)),
         app::command<&customers_stats>("customers_stats", "db filters", app::kForwardedRead,
                                        app::view_right(Section::customers)),
+        app::command<&customer_history>("customer_history", "db groupId customerPhone customerName",
+                                        app::kForwardedRead, app::view_right(Section::customers)),
         // The customers screen, the repair form after a save and the point
         // of sale record customers; the pickers of the documents and of the
         // point of sale search them.
