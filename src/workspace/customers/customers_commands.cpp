@@ -5,6 +5,7 @@
 #include "workspace/customers/customer_history.h"
 #include "workspace/customers/customer_lists.h"
 #include "workspace/customers/customer_register.h"
+#include "workspace/customers/customer_rename.h"
 
 namespace tolvane::workspace {
 
@@ -28,6 +29,9 @@ std::span<const app::CommandRow> customers_commands() {
         app::command<&customers_simple_list_page>("customers_simple_list_page",
                                                   "db filters page pageSize", app::kForwardedRead,
                                                   app::kAnyPage),
+        app::command<&customer_update_aggregate>(
+            "customer_update_aggregate", "db groupId previousPhone previousName name phone",
+            app::kForwardedWrite, app::edit_right(Section::customers)),
     };
     return rows;
 }
