@@ -13,6 +13,7 @@
 #include "workspace/accounts/accounts_commands.h"
 #include "workspace/audit/audit_commands.h"
 #include "workspace/cash/cash_commands.h"
+#include "workspace/debts/debt_commands.h"
 #include "workspace/goods/goods_commands.h"
 #include "workspace/parts/parts_commands.h"
 #include "workspace/repairs/repair_commands.h"
@@ -40,6 +41,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::cash_commands(),
             workspace::goods_commands(),
             workspace::parts_commands(),
+            workspace::debts_commands(),
             workspace::repairs_commands(),
             workspace::ui_suggestions_commands(),
             lan::network_commands(),
