@@ -27,10 +27,10 @@ namespace tolvane::workspace {
 struct CustomerDebtPayPayload {
     std::int64_t debt_id = 0;
     double amount = 0.0;
-    std::string date;
-    std::string payment_method;
-    std::string note;
-    std::string payment_account;
+    std::string date = {};
+    std::string payment_method = {};
+    std::string note = {};
+    std::string payment_account = {};
 };
 
 struct SupplierDebtPayPayload {
@@ -39,10 +39,10 @@ struct SupplierDebtPayPayload {
     std::int64_t supplier_id = 0;
     std::int64_t debt_id = 0;
     double amount = 0.0;
-    std::string date;
-    std::string payment_method;
-    std::string note;
-    std::string payment_account;
+    std::string date = {};
+    std::string payment_method = {};
+    std::string note = {};
+    std::string payment_account = {};
 };
 
 struct CustomerDebtPayResult {
