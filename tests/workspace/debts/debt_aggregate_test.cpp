@@ -140,6 +140,40 @@ TEST_F(DebtsAggregateTest, trendAgainstThePreviousMonth) {
     }
 }
 
+// The rows of the figures carry their creation day: the trimmed creation
+// text, else the first ten characters of the trimmed due date; their row
+// version is not read.
+TEST_F(DebtsAggregateTest, rowsCarryTheirCreationDay) {
+    struct Case {
+        std::string_view created_at;
+        std::string_view due_date;
+        std::string_view day;
+    };
+    const Case cases[] = {
+        {" 2024-06-03 ", "2024-07-01", "2024-06-03"},
+        {"", " 2024-06-30T10:00", "2024-06-30"},
+        {"   ", "2024-05-01", "2024-05-01"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        tolvane::testing::exec_sql(workspace_.db(), "DELETE FROM debts");
+        add({.due_date = c.due_date, .created_at = c.created_at});
+        tolvane::testing::exec_sql(workspace_.db(), "UPDATE debts SET row_version = 5");
+        auto stmt = workspace_.db().prepare(
+            "SELECT id, debt_type, name, phone, amount, due_date, status, description, "
+            "COALESCE(source_repair_id, 0), COALESCE(creation_manual_cash_id, 0), "
+            "COALESCE(NULLIF(trim(created_at), ''), substr(trim(due_date), 1, 10)) AS created_at, "
+            "COALESCE(row_version, 0) AS row_version FROM debts");
+        ASSERT_TRUE(stmt.ok());
+        ASSERT_TRUE(*stmt->step());
+        auto row = debt_aggregate_row_read(*stmt);
+        ASSERT_TRUE(row.ok()) << row.error().message;
+        EXPECT_EQ(row->created_day, c.day) << c.created_at << "/" << c.due_date;
+        EXPECT_EQ(row->debt.row_version, 0);
+        EXPECT_EQ(row->debt.due_date, c.due_date);
+    }
+}
+
 TEST(DebtsAggregateWriter, writesEveryKeyAndANonFiniteTrendAsNull) {
     DebtsAggregate out;
     out.total_trend_pct = std::nullopt;

@@ -71,6 +71,23 @@ TEST_F(DebtPaymentsTest, customerPaymentRefusals) {
     EXPECT_EQ(debt_state(open), "1000.0 مفتوح");
 }
 
+// Only a missing row is "Debt not found": a row that cannot be read gives
+// the database layer's text.
+TEST_F(DebtPaymentsTest, anUnreadableDebtIsNotReportedMissing) {
+    const auto customer = add({});
+    const auto supplier_debt = add({.type = "مورد", .name = "Zud"});
+    tolvane::testing::exec_sql(workspace_.db(), "UPDATE debts SET amount = 'abc'");
+    auto paid = customer_debt_pay({}, {customer, 10, "2024-06-01"});
+    ASSERT_FALSE(paid.ok());
+    EXPECT_NE(paid.error().message.find("Invalid column type"), std::string::npos)
+        << paid.error().message;
+    auto supplied = supplier_debt_pay({}, {0, supplier_debt, 10, "2024-06-01"});
+    ASSERT_FALSE(supplied.ok());
+    EXPECT_NE(supplied.error().message.find("Invalid column type"), std::string::npos)
+        << supplied.error().message;
+    expect_no_trace();
+}
+
 TEST_F(DebtPaymentsTest, customerPaymentLowersTheBalanceOrSettlesIt) {
     struct Case {
         std::string_view type;
