@@ -59,8 +59,8 @@ Result<std::optional<std::int64_t>, CommandError> find_id(Connection& connection
 // reads it back.
 Result<SupplierDto, CommandError> insert_supplier(Connection& connection,
                                                   const SupplierDto& supplier) {
-    TV_CHECK(lift(
-        db::execute_named(connection, db::insert_sql<SupplierDto>(), db::insert_values(supplier))));
+    TV_CHECK(lift(db::execute_named(connection, db::insert_sql<SupplierDto>(),
+                                    db::insert_values(supplier))));
     return supplier_load_by_id(connection, connection.last_insert_rowid());
 }
 
