@@ -14,6 +14,7 @@
 #include "workspace/audit/audit_commands.h"
 #include "workspace/cash/cash_commands.h"
 #include "workspace/customers/customers_commands.h"
+#include "workspace/debts/debt_commands.h"
 #include "workspace/goods/goods_commands.h"
 #include "workspace/parts/parts_commands.h"
 #include "workspace/repairs/repair_commands.h"
@@ -41,6 +42,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::cash_commands(),
             workspace::goods_commands(),
             workspace::parts_commands(),
+            workspace::debts_commands(),
             workspace::repairs_commands(),
             workspace::customers_commands(),
             workspace::ui_suggestions_commands(),

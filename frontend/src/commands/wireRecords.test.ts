@@ -192,6 +192,21 @@ const partSave = { ...partKeys, expectedQuantity: 'integer?' } as const satisfie
   Element<CommandArgs<'part_upsert'>['part']>
 >;
 
+// The debt is the same record both ways: replied to a save and sent to be saved.
+const debtRecord = {
+  id: I,
+  type: T,
+  name: T,
+  phone: T,
+  amount: N,
+  dueDate: T,
+  status: T,
+  description: T,
+  sourceRepairId: I,
+  creationManualCashId: I,
+  rowVersion: I,
+} as const satisfies KeyTable<Element<CommandResult<'debt_upsert'>>>;
+
 const received: Table[] = [
   reply('dashboard_accounts_pick_list', { id: I, displayName: T, loginCode: T }),
   reply('dashboard_account_login', {
@@ -307,6 +322,27 @@ const received: Table[] = [
     momentumSparkline: 'list<number>',
     sparklineHasRealData: B,
   }),
+  reply('debt_upsert', debtRecord),
+  reply('debts_list_page', { items: 'list<record<DebtRowDto>>', totalCount: I }),
+  reply('debts_aggregate_for_filters', {
+    matchedCount: I,
+    totalAmount: N,
+    receivableAmount: N,
+    payableAmount: N,
+    openOrPartialCount: I,
+    upcomingDueWeekCount: I,
+    overdueCount: I,
+    openAddedThisMonth: I,
+    totalTrendPct: 'optional<number>',
+    openSparkline: 'list<number>',
+    totalSparkline: 'list<number>',
+    upcomingSparkline: 'list<number>',
+    overdueSparkline: 'list<number>',
+    sparklineHasRealData: B,
+  }),
+  reply('customer_debt_pay', { manualCashId: I, amountPaid: N, remainingAmount: N }),
+  reply('supplier_debt_pay', { manualCashId: I, amountPaid: N, remainingOutstanding: N }),
+  reply('suppliers_outstanding_debts', { supplierId: I, name: T, outstanding: N }),
   reply('ui_suggestions_get', { lists: 'map<list<text>>' }),
   reply('network_settings_get', {
     mode: T,
@@ -382,6 +418,34 @@ const sent: Table[] = [
     date: T,
     note: 'text?',
     paymentMethod: 'text?',
+    paymentAccount: 'text?',
+  }),
+  argument('debt_upsert', 'debt', debtRecord),
+  argument('debts_list_page', 'filters', {
+    search: 'text?',
+    debtType: 'text?',
+    status: 'text?',
+    amountFrom: 'text?',
+    amountTo: 'text?',
+    dueDateFrom: 'text?',
+    dueDateTo: 'text?',
+    sortBy: 'text?',
+  }),
+  argument('customer_debt_pay', 'payload', {
+    debtId: I,
+    amount: N,
+    date: T,
+    paymentMethod: 'text?',
+    note: 'text?',
+    paymentAccount: 'text?',
+  }),
+  argument('supplier_debt_pay', 'payload', {
+    supplierId: 'integer?',
+    debtId: 'integer?',
+    amount: N,
+    date: T,
+    paymentMethod: 'text?',
+    note: 'text?',
     paymentAccount: 'text?',
   }),
   argument('repair_payment_update', 'payload', {

@@ -23,6 +23,9 @@ constexpr std::string_view kSoftDeleteSql =
     "UPDATE manual_cash SET deleted_at = :deleted_at WHERE id = :id "
     "AND " TV_LIVE_ROW;
 
+constexpr std::string_view kAmountChangeSql =
+    "UPDATE manual_cash SET amount = amount + :change WHERE id = :id AND " TV_LIVE_ROW;
+
 }  // namespace
 
 Status<CommandError> manual_cash_check(double amount, std::string_view direction) {
@@ -49,6 +52,14 @@ Result<std::int64_t, CommandError> manual_cash_insert_linked(
     values.push_back({"recorded_at", db::local_rfc3339(clock::now())});
     TV_CHECK(lift(db::execute_named(connection, kInsertSql, values)));
     return connection.last_insert_rowid();
+}
+
+Status<CommandError> manual_cash_amount_change(db::Connection& connection, std::int64_t id,
+                                               double change) {
+    if (id <= 0) return Unit{};
+    const db::NamedValues values{{"change", change}, {"id", id}};
+    TV_CHECK(lift(db::execute_named(connection, kAmountChangeSql, values)));
+    return Unit{};
 }
 
 Status<CommandError> manual_cash_soft_delete(db::Connection& connection, std::int64_t id,

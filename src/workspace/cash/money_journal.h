@@ -32,6 +32,13 @@ Result<std::int64_t, CommandError> manual_cash_insert_linked(
     std::string_view date, std::string_view payment_method, std::string_view note,
     std::string_view category, std::string_view payment_account);
 
+// Moves the amount of the live movement `id` by `change` (a debt edited
+// after its creation movement was posted). An id of 0 or below, or a
+// missing or withdrawn movement, touches nothing and is success; an amount
+// that would not stay above zero is refused by the table's check.
+Status<CommandError> manual_cash_amount_change(db::Connection& connection, std::int64_t id,
+                                               double change);
+
 // Withdraws the live movement `id` with `moment` (stored as passed). An id
 // of 0 or below touches nothing; a missing or already withdrawn movement is
 // success too, and keeps its first moment.

@@ -45,6 +45,12 @@ inline constexpr std::array<std::pair<DebtStatus, std::string_view>, 3> kDebtSta
 
 std::string_view debt_status_text(DebtStatus status);
 
+// The words of the cash movements that debts post: the payment method of a
+// blank one, and the categories of customer and supplier money.
+inline constexpr std::string_view kDebtCashMethod = "نقدي";
+inline constexpr std::string_view kDebtCustomerCategory = "زبائن";
+inline constexpr std::string_view kDebtSupplierCategory = "موردين";
+
 // A balance of this much or less counts as settled.
 inline constexpr double kDebtSettledThreshold = 0.5;
 

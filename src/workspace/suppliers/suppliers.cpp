@@ -35,6 +35,8 @@ constexpr std::string_view kFindByPhoneSql = "SELECT id FROM suppliers WHERE " T
 constexpr std::string_view kFillPhoneSql =
     "UPDATE suppliers SET phone = :phone, row_version = row_version + 1 WHERE id = :id AND "
     "trim(COALESCE(phone, '')) = ''";
+constexpr std::string_view kFillBlankPhoneSql =
+    "UPDATE suppliers SET phone = :phone WHERE id = :id AND trim(COALESCE(phone, '')) = ''";
 const std::string kUpdateSql = "UPDATE suppliers SET " + db::update_assignments<SupplierDto>() +
                                ", row_version = row_version + 1 WHERE id = :id AND " TV_LIVE_ROW
                                " AND row_version = :row_version";
@@ -109,6 +111,15 @@ Result<SupplierDto, CommandError> supplier_load_by_id(Connection& connection, st
     TV_TRY(row, lift(db::query_optional<SupplierDto>(stmt, by_id, &db::read_row<SupplierDto>)));
     if (!row) return to_command_error(db::no_rows_error());
     return std::move(*row);
+}
+
+Status<CommandError> supplier_phone_fill_blank(Connection& connection, std::int64_t id,
+                                               std::string_view phone) {
+    const std::string_view trimmed = trim_white_space(phone);
+    if (trimmed.empty()) return Unit{};
+    const db::NamedValues values{{"phone", std::string(trimmed)}, {"id", id}};
+    TV_CHECK(lift(db::execute_named(connection, kFillBlankPhoneSql, values)));
+    return Unit{};
 }
 
 Result<SupplierDto, CommandError> supplier_ensure_by_name(Connection& connection,

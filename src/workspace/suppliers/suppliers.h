@@ -55,6 +55,13 @@ Result<SupplierDto, CommandError> supplier_ensure_by_name(db::Connection& connec
                                                           std::string_view name,
                                                           std::string_view phone);
 
+// Writes `phone` (trimmed) into the supplier `id` only where its phone is
+// blank, leaving its row version as it is (a debt linked to the supplier
+// lends it its phone). A blank phone, a missing supplier or one that has a
+// phone changes nothing and is success.
+Status<CommandError> supplier_phone_fill_blank(db::Connection& connection, std::int64_t id,
+                                               std::string_view phone);
+
 // ---------------------------------------------------------------------------
 // Commands.
 

@@ -3,6 +3,9 @@
 // the workspace snapshot on a real workspace.
 
 #include "workspace/debts/debt_records.h"
+#include "workspace/debts/debt_filters.h"
+#include "workspace/debts/debt_payments.h"
+#include "workspace/debts/supplier_payables.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,109 @@ TEST(DebtRowDtoWriter, writesEveryKeyInOrder) {
     EXPECT_EQ(
         json::write(encode::to_value(debt)),
         R"({"id":12,"type":"زبون","name":"Ali","phone":"","amount":1500.0,"dueDate":"2025-01-01","status":"مفتوح","description":"","sourceRepairId":0,"creationManualCashId":0,"rowVersion":0})");
+}
+
+// Both descriptions of the debt record give the same column list, quoted
+// as one literal; the row description must produce exactly it.
+TEST(DebtRowDtoColumns, selectListIsTheQuotedColumnList) {
+    EXPECT_EQ(db::select_list<DebtRowDto>(),
+              "id, debt_type, name, phone, amount, due_date, status, description, "
+              "COALESCE(source_repair_id, 0), COALESCE(creation_manual_cash_id, 0), "
+              "COALESCE(row_version, 0) AS row_version");
+}
+
+// The reports of the argument readers: missing keys, wrong kinds, keys of
+// another case skipped, and the lengths of the array form per record.
+TEST(DebtArgumentReaders, refusals) {
+    struct Case {
+        std::string_view record;
+        std::string_view json;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"debt", R"({"id":1,"name":"n","dueDate":"d","status":"s"})", "missing field `type`"},
+        {"debt", R"({"Id":1,"type":"t","name":"n","amount":1,"dueDate":"d","status":"s"})",
+         "missing field `id`"},
+        // The position of the first required field the array lacks.
+        {"debt", R"([1,"t","n"])", "invalid length 4, expected struct DebtRowDto with 11 elements"},
+        {"filters", R"({"amountFrom":1500})", "invalid type: integer `1500`, expected a string"},
+        {"filters", R"({"search":null})", "invalid type: null, expected a string"},
+        {"filters", "null", "invalid type: null, expected struct DebtsListFiltersDto"},
+        {"filters", R"(["","","","","","","","",""])",
+         "invalid length 9, expected fewer elements in array"},
+        {"filters", R"({"search":"a","search":"b"})", "duplicate field `search`"},
+        {"customer", R"([1,2])",
+         "invalid length 2, expected struct CustomerDebtPayPayload with 6 elements"},
+        {"customer", R"([1,2,"d","","","",""])",
+         "invalid length 7, expected fewer elements in array"},
+        {"customer", R"({"debtId":1,"amount":2})", "missing field `date`"},
+        {"customer", "\"x\"", "invalid type: string \"x\", expected struct CustomerDebtPayPayload"},
+        {"supplier", "[]",
+         "invalid length 2, expected struct SupplierDebtPayPayload with 7 elements"},
+        {"supplier", R"({"debtId":2.5,"amount":1,"date":"d"})",
+         "invalid type: floating point `2.5`, expected i64"},
+    };
+    for (const Case& c : cases) {
+        auto value = json::parse(c.json);
+        ASSERT_TRUE(value.ok()) << c.json;
+        std::string message;
+        if (c.record == "debt") {
+            auto r = decode::read<DebtRowDto>(*value);
+            ASSERT_FALSE(r.ok()) << c.json;
+            message = r.error().message;
+        } else if (c.record == "filters") {
+            auto r = decode::read<DebtsListFiltersDto>(*value);
+            ASSERT_FALSE(r.ok()) << c.json;
+            message = r.error().message;
+        } else if (c.record == "customer") {
+            auto r = decode::read<CustomerDebtPayPayload>(*value);
+            ASSERT_FALSE(r.ok()) << c.json;
+            message = r.error().message;
+        } else {
+            auto r = decode::read<SupplierDebtPayPayload>(*value);
+            ASSERT_FALSE(r.ok()) << c.json;
+            message = r.error().message;
+        }
+        EXPECT_EQ(message, c.message) << c.json;
+    }
+}
+
+TEST(DebtArgumentReaders, shortFormsTakeTheirDefaults) {
+    auto filters = decode::read<DebtsListFiltersDto>(*json::parse(R"(["x","مورد"])"));
+    ASSERT_TRUE(filters.ok()) << filters.error().message;
+    EXPECT_EQ(filters->search, "x");
+    EXPECT_EQ(filters->debt_type, "مورد");
+    EXPECT_EQ(filters->sort_by, "");
+    auto empty = decode::read<DebtsListFiltersDto>(*json::parse("{}"));
+    ASSERT_TRUE(empty.ok());
+    EXPECT_EQ(empty->amount_from, "");
+
+    auto supplier =
+        decode::read<SupplierDebtPayPayload>(*json::parse(R"([4,0,1000,"2025-01-01"])"));
+    ASSERT_TRUE(supplier.ok()) << supplier.error().message;
+    EXPECT_EQ(supplier->supplier_id, 4);
+    EXPECT_EQ(supplier->amount, 1000.0);
+    EXPECT_EQ(supplier->payment_method, "");
+    auto ids_absent =
+        decode::read<SupplierDebtPayPayload>(*json::parse(R"({"amount":5,"date":"d"})"));
+    ASSERT_TRUE(ids_absent.ok());
+    EXPECT_EQ(ids_absent->supplier_id, 0);
+    EXPECT_EQ(ids_absent->debt_id, 0);
+
+    auto customer = decode::read<CustomerDebtPayPayload>(
+        *json::parse(R"({"debtId":3,"amount":300,"date":"d","supplierId":9})"));
+    ASSERT_TRUE(customer.ok()) << customer.error().message;
+    EXPECT_EQ(customer->debt_id, 3);
+    EXPECT_EQ(customer->note, "");
+}
+
+TEST(DebtReplyWriters, writeEveryKeyInOrder) {
+    EXPECT_EQ(json::write(encode::to_value(CustomerDebtPayResult{7, 300, 700})),
+              R"({"manualCashId":7,"amountPaid":300.0,"remainingAmount":700.0})");
+    EXPECT_EQ(json::write(encode::to_value(SupplierDebtPayResult{0, 1000, 300})),
+              R"({"manualCashId":0,"amountPaid":1000.0,"remainingOutstanding":300.0})");
+    EXPECT_EQ(json::write(encode::to_value(SupplierOutstanding{2, "Zud", 0})),
+              R"({"supplierId":2,"name":"Zud","outstanding":0.0})");
 }
 
 class DebtRowsTest : public testing::WorkspaceTest {
