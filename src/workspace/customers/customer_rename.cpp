@@ -11,6 +11,7 @@
 #include "workspace/customers/customer_directory.h"
 #include "workspace/customers/customer_history.h"
 #include "workspace/customers/customer_register.h"
+#include "workspace/debts/debt_customers.h"
 #include "workspace/repairs/repair_customers.h"
 
 namespace tolvane::workspace {
@@ -65,6 +66,7 @@ Status<CommandError> customer_update_aggregate(db::WorkspaceConnection workspace
             if (registered == 0) return refusal(kRenameNothingToUpdate);
             const SqlValue values[] = {new_name, new_phone, match};
             TV_CHECK(lift(db::execute(connection, kSalesSql, values)));
+            TV_CHECK(debts_set_customer_by_phone(connection, new_name, new_phone, match));
         }
         if (!previous.empty() && previous != new_phone) {
             // A failed removal fails the rename: the transaction may be gone.

@@ -2,7 +2,7 @@
 
 // Renaming a customer of the directory: the new name and phone written on
 // the group's live repairs, or, when none was rewritten, on its live sales
-// lines; the register row moved to the new phone. One transaction; row
+// lines and debts; the register row moved to the new phone. One transaction; row
 // versions stay and no audit entry is written.
 
 #include <string>

@@ -1,5 +1,5 @@
 // Renaming a customer on a real workspace: the group's repairs, or its
-// sales lines when it has none, and the register row moved, all in one
+// sales lines and debts when it has none, and the register row moved, all in one
 // transaction; a phone-less group rewrites only its own repair.
 
 #include "workspace/customers/customer_rename.h"
@@ -39,6 +39,18 @@ struct Shop {
     }
     // "name|phone" of the register, by id.
     Rows registered() { return rows("SELECT name || '|' || phone FROM customers ORDER BY id"); }
+    // "id name|phone" of every debt, live or not.
+    Rows debts() {
+        return rows("SELECT id || ' ' || name || '|' || phone FROM debts ORDER BY id");
+    }
+    // A debt of the type, live or deleted.
+    void add_debt(const std::string& type, const std::string& name, const std::string& phone,
+                  bool deleted = false) {
+        workspace_.exec("INSERT INTO debts (debt_type, name, phone, amount, due_date, status, "
+                        "deleted_at) VALUES ('" +
+                        type + "', '" + name + "', '" + phone + "', 1000, '', 'غير مدفوع', '" +
+                        (deleted ? "2024-06-01" : "") + "')");
+    }
 
     Rows rows(const std::string& sql) {
         Rows out;
@@ -80,9 +92,12 @@ TEST_F(CustomerRenameTest, aGroupWithRepairsRewritesThemAndMovesItsRegisterRow) 
                     std::to_string(gone));
     add_sale(workspace_, Sale{.name = "Ali", .phone = "0550", .date = "2024-05-01", .total = 10});
     add_registered(workspace_, "Ali", "0550");
+    shop_.add_debt("زبون", "Ali", "0550");
     EXPECT_EQ(shop_.rename("0550", " 0550", "Ali", " Ali Ben ", " 0661 "), "ok");
     EXPECT_EQ(shop_.repairs(), (Rows{"1 Ali Ben|0661", "2 Ali Ben|0661", "3 Ali|0550"}));
-    EXPECT_EQ(shop_.sales(), (Rows{"1 Ali|0550"}));  // the repairs were rewritten
+    // The repairs were rewritten: the sales lines and debts keep their texts.
+    EXPECT_EQ(shop_.sales(), (Rows{"1 Ali|0550"}));
+    EXPECT_EQ(shop_.debts(), (Rows{"1 Ali|0550"}));
     EXPECT_EQ(shop_.registered(), (Rows{"Ali Ben|0661"}));
     EXPECT_EQ(workspace_.query_int("SELECT MAX(row_version) FROM repairs WHERE id < 3"), 0);
 }
@@ -94,17 +109,20 @@ TEST_F(CustomerRenameTest, withoutRepairsTheSalesLinesFollowWhenThePhoneIsRegist
         const char* outcome;
         Rows sales;
         Rows register_rows;
+        Rows debts;
     } cases[] = {
         {"registered",
          true,
          "ok",
          {"1 Sara B|0770", "2 Sara B|0770", "3 Autre|0999"},
-         {"Sara B|0770"}},
+         {"Sara B|0770"},
+         {"1 Sara B|0770", "2 Sara B|0770", "3 Autre|0999", "4 Sara|0661"}},
         {"not registered",
          false,
          "Aucune réparation à mettre à jour.",
          {"1 Sara|0661", "2 Sara|0661 ", "3 Autre|0999"},
-         {}},
+         {},
+         {"1 Sara|0661", "2 Sara| 0661", "3 Autre|0999", "4 Sara|0661"}},
     };
     for (const Case& c : cases) {
         Shop shop;
@@ -118,9 +136,15 @@ TEST_F(CustomerRenameTest, withoutRepairsTheSalesLinesFollowWhenThePhoneIsRegist
         add_sale(shop.workspace_,
                  Sale{.name = "Autre", .phone = "0999", .date = "2024-05-02", .total = 1});
         if (c.registered) add_registered(shop.workspace_, "Sara", "0661");
+        // Debts of both types follow; a deleted one and another phone's do not.
+        shop.add_debt("زبون", "Sara", "0661");
+        shop.add_debt("مورد", "Sara", " 0661");
+        shop.add_debt("زبون", "Autre", "0999");
+        shop.add_debt("زبون", "Sara", "0661", /*deleted=*/true);
         EXPECT_EQ(shop.rename("0661", "0661", "Sara", "Sara B", "0770"), c.outcome) << c.what;
         EXPECT_EQ(shop.sales(), c.sales) << c.what;
         EXPECT_EQ(shop.registered(), c.register_rows) << c.what;
+        EXPECT_EQ(shop.debts(), c.debts) << c.what;
     }
 }
 
