@@ -429,7 +429,236 @@ Status<> fill_repair_payments(db::Connection& db, const ShopPlan& plan) {
     return ok_status();
 }
 
+constexpr std::int64_t kLedgerFirstDay = 19358;  // 2023-01-01
+
+Status<> fill_customers(db::Connection& db, const ShopPlan& plan) {
+    return insert_rows<3>(db, "customers",
+                          "INSERT INTO customers (name, phone, created_at) VALUES (?1, ?2, ?3)",
+                          plan.size.customers, [](int i, Row<3>& row) {
+                              row.texts[0] = repair_client_name(i);
+                              row.texts[1] = repair_client_phone(i);
+                              row.texts[2] = register_created_at(i);
+                              row.values[0] = std::string_view(row.texts[0]);
+                              row.values[1] = std::string_view(row.texts[1]);
+                              row.values[2] = std::string_view(row.texts[2]);
+                          });
+}
+
+// The point-of-sale debts follow the manual ones: the k-th live credit line
+// with a customer owns debt id debts + 1 + k.
+bool sale_has_pos_debt(int i) { return sale_is_credit(i) && (i + 1) % 70 != 0; }
+
+Status<> fill_sales(db::Connection& db, const ShopPlan& plan) {
+    const std::uint32_t seed = plan.seed;
+    std::int64_t pos_debts = 0;
+    return insert_rows<12>(
+        db, "sales_register",
+        "INSERT INTO sales_register (item, quantity, unit_price, total, date, recorded_at, "
+        "customer_name, customer_phone, is_credit, pos_debt_id, source_kind, deleted_at) VALUES "
+        "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+        plan.size.sales, [seed, &pos_debts, &plan](int i, Row<12>& row) {
+            const std::size_t n = (static_cast<std::size_t>(i) + seed) % std::size(kGoodsNames);
+            const int customer = sale_customer(i, seed);
+            const std::int64_t quantity = i % 6 == 0 ? 2 : 1;
+            const double unit = sale_price(kGoodsBuyPrices[n], 0.25);
+            const bool credit = sale_is_credit(i);
+            std::int64_t pos_debt = 0;
+            if (sale_has_pos_debt(i)) pos_debt = plan.size.debts + 1 + pos_debts++;
+            row.texts[0] = customer < 0 ? "" : repair_client_name(customer);
+            row.texts[1] = customer < 0 ? "" : repair_client_phone(customer);
+            row.texts[2] = sale_date(i);
+            row.texts[3] = (i + 1) % 70 == 0 ? "2025-06-01T10:00:00+01:00" : "";
+            row.values[0] = kGoodsNames[n];
+            row.values[1] = quantity;
+            row.values[2] = unit;
+            row.values[3] = unit * static_cast<double>(quantity);
+            row.values[4] = std::string_view(row.texts[2]);
+            row.values[5] = std::string_view(row.texts[2]);
+            row.values[6] = std::string_view(row.texts[0]);
+            row.values[7] = std::string_view(row.texts[1]);
+            row.values[8] = std::int64_t{credit ? 1 : 0};
+            row.values[9] = pos_debt;
+            row.values[10] = std::string_view("goods");
+            row.values[11] = std::string_view(row.texts[3]);
+        });
+}
+
+// One debt as written, with what its payments need.
+struct DebtPlan {
+    int index = 0;  // the rule index of its payments
+    bool supplier = false;
+    std::int64_t supplier_id = 0;
+    std::string name, phone, description;
+    double amount = 0;
+    std::int64_t day = 0;
+    std::string_view status;
+    bool deleted = false;
+};
+
+const std::string_view kSupplierPhones[] = {"0550 12 34 56", "0661 98 76 54", "021 52 41 30"};
+
+DebtPlan manual_debt(int i, std::uint32_t seed) {
+    DebtPlan debt;
+    debt.index = i;
+    debt.supplier = i % 4 == 3;
+    if (debt.supplier) {
+        const int s = (i / 4) % 3;
+        debt.supplier_id = s + 1;
+        debt.name = std::string(kSupplierNames[s]);
+        debt.phone = std::string(kSupplierPhones[s]);
+    } else {
+        const int c = debt_customer(i, seed);
+        debt.name = repair_client_name(c);
+        debt.phone = repair_client_phone(c);
+    }
+    debt.description = std::string(kDebtNotes[(static_cast<std::size_t>(i) + seed) % 6]);
+    debt.amount = debt_amount(i, seed);
+    debt.day = debt_day(i);
+    debt.status = debt_status_word(i);
+    debt.deleted = (i + 1) % 90 == 0;
+    return debt;
+}
+
+std::int64_t sale_day(int i) { return kLedgerFirstDay + i / 45; }
+
+Status<> write_debt(db::Statement& insert, const DebtPlan& debt) {
+    const std::string created = civil_date(debt.day);
+    const std::string due = civil_date(debt.day + (debt.supplier ? 60 : 30));
+    const db::SqlValue values[] = {
+        debt.supplier ? kDebtSupplier : kDebtCustomer,
+        std::string_view(debt.name),
+        std::string_view(debt.phone),
+        debt.amount,
+        std::string_view(due),
+        debt.status,
+        std::string_view(debt.description),
+        std::string_view(created),
+        debt.supplier_id,
+        std::string_view(debt.deleted ? "2025-06-01T10:00:00+01:00" : "")};
+    if (auto bound = insert.bind_all(values); !bound) {
+        return failed("debts", std::move(bound).error());
+    }
+    if (auto done = insert.execute(); !done) return failed("debts", std::move(done).error());
+    return ok_status();
+}
+
+Status<> write_debt_payments(db::Statement& customer_pay, db::Statement& supplier_pay,
+                             std::int64_t debt_id, const DebtPlan& debt) {
+    if (debt.deleted || debt.status == kDebtOpen) return ok_status();
+    int j = 0;
+    const auto pay = [&](double amount, std::int64_t day) -> Status<> {
+        const RepairPaymentMethod method = repair_payment_method(debt.index, j++);
+        const std::string paid_at = civil_date(day) + "T11:00:00+01:00";
+        const std::string_view note = debt.supplier ? "Règlement fournisseur" : "دفعة من الزبون";
+        db::Statement& insert = debt.supplier ? supplier_pay : customer_pay;
+        const db::DbStatus bound = [&] {
+            if (debt.supplier) {
+                const db::SqlValue values[] = {
+                    debt.supplier_id, debt_id,        amount, std::string_view(paid_at),
+                    method.method,    method.account, note};
+                return insert.bind_all(values);
+            }
+            const db::SqlValue values[] = {debt_id,       amount,         std::string_view(paid_at),
+                                           method.method, method.account, note};
+            return insert.bind_all(values);
+        }();
+        const std::string_view kind =
+            debt.supplier ? "supplier_debt_payments" : "customer_debt_payments";
+        if (!bound) return failed(kind, db::DbStatus(bound).error());
+        if (auto done = insert.execute(); !done) return failed(kind, std::move(done).error());
+        return ok_status();
+    };
+    if (debt.status == kDebtPaid) {
+        if (debt.index % 3 == 0) {
+            if (auto done = pay(debt.amount / 2, debt.day + 7); !done) return done;
+            return pay(debt.amount / 2, debt.day + 20);
+        }
+        return pay(debt.amount, debt.day + 7);
+    }
+    return pay(debt.amount / 4, debt.day + 7);
+}
+
+Status<> fill_debts(db::Connection& db, const ShopPlan& plan) {
+    if (plan.size.debts == 0 && plan.size.sales == 0) return ok_status();
+    const std::uint32_t seed = plan.seed;
+    auto insert = db.prepare(
+        "INSERT INTO debts (debt_type, name, phone, amount, due_date, status, description, "
+        "created_at, supplier_id, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+    if (!insert) return failed("debts", std::move(insert).error());
+    auto customer_pay = db.prepare(
+        "INSERT INTO customer_debt_payments (debt_id, amount, paid_at, payment_method, "
+        "payment_account, note) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    if (!customer_pay) return failed("customer_debt_payments", std::move(customer_pay).error());
+    auto supplier_pay = db.prepare(
+        "INSERT INTO supplier_debt_payments (supplier_id, debt_id, amount, paid_at, "
+        "payment_method, payment_account, note) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (!supplier_pay) return failed("supplier_debt_payments", std::move(supplier_pay).error());
+    std::int64_t id = 0;
+    for (int i = 0; i < plan.size.debts; ++i) {
+        const DebtPlan debt = manual_debt(i, seed);
+        if (auto done = write_debt(*insert, debt); !done) return done;
+        if (auto done = write_debt_payments(*customer_pay, *supplier_pay, ++id, debt); !done)
+            return done;
+    }
+    int k = 0;
+    for (int i = 0; i < plan.size.sales; ++i) {
+        if (!sale_has_pos_debt(i)) continue;
+        const int c = sale_customer(i, seed);
+        const std::int64_t quantity = i % 6 == 0 ? 2 : 1;
+        const std::size_t n = (static_cast<std::size_t>(i) + seed) % std::size(kGoodsNames);
+        DebtPlan debt;
+        debt.index = k;
+        debt.name = repair_client_name(c);
+        debt.phone = repair_client_phone(c);
+        debt.description = "POS vente #" + std::to_string(i + 1);
+        debt.amount = sale_price(kGoodsBuyPrices[n], 0.25) * static_cast<double>(quantity);
+        debt.day = sale_day(i);
+        debt.status = k % 3 == 0 ? kDebtPaid : k % 3 == 1 ? kDebtPartlyPaid : kDebtOpen;
+        ++k;
+        if (auto done = write_debt(*insert, debt); !done) return done;
+        // Index 1 so that a paid point-of-sale debt is paid in one go.
+        debt.index = 1 + 3 * k;
+        if (auto done = write_debt_payments(*customer_pay, *supplier_pay, ++id, debt); !done)
+            return done;
+    }
+    return ok_status();
+}
+
 }  // namespace
+
+std::string register_created_at(int i) { return civil_date(kLedgerFirstDay + i / 2) + " 09:00:00"; }
+
+int sale_customer(int i, std::uint32_t seed) {
+    if (i % 5 == 4) return -1;
+    return static_cast<int>((11 * static_cast<std::int64_t>(i) + seed) % kLedgerCustomers);
+}
+
+bool sale_is_credit(int i) { return i % 10 == 3; }
+
+std::string sale_date(int i) {
+    const int minutes = 9 * 60 + 7 * (i % 45);
+    char time[16];
+    std::snprintf(time, sizeof time, " %02d:%02d:00", minutes / 60, minutes % 60);
+    return civil_date(sale_day(i)) + time;
+}
+
+int debt_customer(int i, std::uint32_t seed) {
+    return static_cast<int>((13 * static_cast<std::int64_t>(i) + seed) % kLedgerCustomers);
+}
+
+double debt_amount(int i, std::uint32_t seed) {
+    const std::int64_t s = seed;
+    if (i % 4 == 3) return static_cast<double>(20000 + 2500 * ((i + s) % 40));
+    return static_cast<double>(2000 + 500 * ((3 * static_cast<std::int64_t>(i) + s) % 37));
+}
+
+std::int64_t debt_day(int i) { return kLedgerFirstDay + i / 18; }
+
+std::string_view debt_status_word(int i) {
+    const int slot = i % 10;
+    if (slot < 6) return kDebtPaid;
+    return slot < 8 ? kDebtPartlyPaid : kDebtOpen;
+}
 
 int repair_customer(int i, std::uint32_t seed) {
     return static_cast<int>((7 * static_cast<std::int64_t>(i) + seed) % kRepairCustomers);
@@ -544,9 +773,10 @@ std::string stock_date(int i) {
 Status<> fill_shop(db::Connection& connection, const ShopPlan& plan) {
     auto tx = db::Transaction::begin_immediate(connection);
     if (!tx) return failed("transaction", std::move(tx).error());
-    for (auto step : {+[](db::Connection&db, const ShopPlan&) { return fill_suppliers(db); },
-                      &fill_goods, &fill_parts, &fill_accounts, &fill_invoices, &fill_employees,
-                      &fill_repairs, &fill_repair_payments}) {
+    for (auto step :
+         {+[](db::Connection&db, const ShopPlan&) { return fill_suppliers(db); }, &fill_goods,
+          &fill_parts, &fill_accounts, &fill_invoices, &fill_employees, &fill_repairs,
+          &fill_repair_payments, &fill_customers, &fill_sales, &fill_debts}) {
         if (auto done = step(connection, plan); !done) return done;
     }
     if (auto committed = tx->commit(); !committed) {

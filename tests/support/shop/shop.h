@@ -2,9 +2,11 @@
 
 // The one generated shop of the tests and the benchmarks: suppliers, goods,
 // spare parts, operator accounts, invoices, employees, repairs and their
-// payments, written into a migrated workspace. The same seed and size always give the same rows;
-// the seed shifts which name, brand, client... each row takes, so two seeds give two different
-// shops of the same size. Benchmarks fill it at a large size, tests at kSmallShop.
+// payments, and, when asked for, the customer register, the sales register
+// and the debts with their payments, written into a migrated workspace. The same seed and size
+// always give the same rows; the seed shifts which name, brand, client... each row takes, so two
+// seeds give two different shops of the same size. Benchmarks fill it at a large size, tests at
+// kSmallShop.
 //
 // Every row follows from its index (the n-th row of a kind, from 0) by the
 // rules written beside each kind below, so a test can tell what a query
@@ -84,6 +86,38 @@ struct ShopSize {
     // no deposit. A deleted repair has no payment. Payment j (0 first) takes
     // the method repair_payment_method(i, j).
     int repairs = 0;
+    // Customer register row i (id i + 1): customer c = i, name
+    // repair_client_name(c), phone repair_client_phone(c) (the first
+    // kRepairCustomers are the repairs' customers, the others only came to
+    // buy or owe), created at register_created_at(i).
+    int customers = 0;
+    // Sales-register line i (id i + 1): the customer sale_customer(i, seed)
+    // (none, blank name and phone, when i % 5 == 4: a passer-by), item
+    // kGoodsNames[(i + seed) % 12], quantity 2 when i % 6 == 0, else 1, unit
+    // price sale_price(kGoodsBuyPrices[n], 0.25) and its total; date
+    // sale_date(i); a credit line (is_credit 1) when sale_is_credit(i), with
+    // its point-of-sale debt (see debts); every 70th id deleted.
+    int sales = 0;
+    // Manual debt row i (id i + 1): a supplier's debt when i % 4 == 3 (type
+    // kDebtSupplier, supplier (i / 4) % 3 + 1 by name, phone and id), else a
+    // customer's (type kDebtCustomer, customer debt_customer(i, seed));
+    // amount debt_amount(i, seed); created on debt_day(i), due 30 days
+    // later (60 for a supplier); status debt_status_word(i); description
+    // kDebtNotes[(i + seed) % 6]; every 90th id deleted.
+    //
+    // Then one point-of-sale debt per live credit line with a customer, in
+    // line order (ids from debts + 1): the line's customer, its total, the
+    // description "POS vente #<line id>", created on the line's day, due 30
+    // days later, status by the k-th such debt: paid when k % 3 == 0, partly
+    // paid when k % 3 == 1, else open. The line's pos_debt_id points at it.
+    //
+    // Payments, in debt order (customer debts into customer_debt_payments,
+    // supplier debts into supplier_debt_payments with the supplier's id): a
+    // paid debt is paid in two halves 7 and 20 days after its creation when
+    // i % 3 == 0, else in full after 7 days; a partly paid one a quarter of
+    // it after 7 days; an open one nothing. A deleted debt has no payment.
+    // Payment j (0 first) takes the method repair_payment_method(i, j).
+    int debts = 0;
 };
 
 // A few rows of each kind, for tests.
@@ -96,6 +130,23 @@ inline constexpr ShopSize kLargeShop{.goods = 20000,
                                      .invoices = 5000,
                                      .employees = 40,
                                      .repairs = 100000};
+// The large shop with the customers' side of the counter: the register,
+// some three years of sales lines and of debts.
+inline constexpr ShopSize kLedgerShop = [] {
+    ShopSize size = kLargeShop;
+    size.customers = 1500;
+    size.sales = 50000;
+    size.debts = 20000;
+    return size;
+}();
+// The small shop with a few register rows, sales lines and debts.
+inline constexpr ShopSize kSmallLedgerShop = [] {
+    ShopSize size = kSmallShop;
+    size.customers = 40;
+    size.sales = 200;
+    size.debts = 90;
+    return size;
+}();
 
 // The three live suppliers every shop has (ids 1 to 3), and a fourth one
 // (id 4) that the shop has since deleted; spare parts still point at it.
@@ -309,6 +360,46 @@ struct RepairPaymentMethod {
     std::string_view account;
 };
 RepairPaymentMethod repair_payment_method(int i, int j);
+
+// Customers, sales and debts.
+
+// The stored debt words: types customer and supplier, statuses open,
+// partly paid and paid.
+inline constexpr std::string_view kDebtCustomer = "زبون";
+inline constexpr std::string_view kDebtSupplier = "مورد";
+inline constexpr std::string_view kDebtOpen = "مفتوح";
+inline constexpr std::string_view kDebtPartlyPaid = "مسدد جزئيا";
+inline constexpr std::string_view kDebtPaid = "مسدد";
+// What the counter writes beside a manual debt.
+inline constexpr std::string_view kDebtNotes[] = {
+    "Reste écran iPhone", "باقي ثمن الهاتف",    "Facture fournisseur", "",
+    "دين قديم",           "Avance sur commande"};
+// The customers that sales lines and debts are drawn from: the repairs'
+// customers and some who never brought a device.
+inline constexpr int kLedgerCustomers = 1400;
+
+// "%Y-%m-%d %H:%M:%S" of register row i: 2023-01-01 plus i / 2 days, at
+// 09:00.
+std::string register_created_at(int i);
+// The customer of sales line i: (11 * i + seed) % kLedgerCustomers, or -1
+// (no customer) when i % 5 == 4.
+int sale_customer(int i, std::uint32_t seed);
+// A credit line when i % 10 == 3 (always with a customer).
+bool sale_is_credit(int i);
+// "%Y-%m-%d %H:%M:%S": 2023-01-01 plus i / 45 days (50 000 lines cover
+// some three years), at 09:00 plus 7 minutes per line of the day.
+std::string sale_date(int i);
+// The customer of manual debt i (a customer's): (13 * i + seed) %
+// kLedgerCustomers.
+int debt_customer(int i, std::uint32_t seed);
+// 2000 + 500 * ((3 * i + seed) % 37) dinars for a customer, 20000 + 2500 *
+// ((i + seed) % 40) for a supplier (i % 4 == 3).
+double debt_amount(int i, std::uint32_t seed);
+// Days since 1970-01-01 of manual debt i's creation: 2023-01-01 plus i / 18
+// (20 000 debts cover some three years).
+std::int64_t debt_day(int i);
+// By i % 10: 0-5 paid, 6-7 partly paid, 8-9 open.
+std::string_view debt_status_word(int i);
 
 struct ShopPlan {
     std::uint32_t seed = 0;

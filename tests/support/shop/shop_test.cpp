@@ -43,6 +43,27 @@ std::string contents(testing::Workspace& ws) {
     return out;
 }
 
+// The customers' side: register, sales lines, debts and their payments.
+std::string ledger_contents(testing::Workspace& ws) {
+    const char* const queries[] = {
+        "SELECT group_concat(name || '|' || phone || '|' || created_at, ';') "
+        "FROM (SELECT * FROM customers ORDER BY id)",
+        "SELECT group_concat(item || '|' || quantity || '|' || total || '|' || date || '|' || "
+        "customer_name || '|' || customer_phone || '|' || is_credit || '|' || pos_debt_id || '|' "
+        "|| deleted_at, ';') FROM (SELECT * FROM sales_register ORDER BY id)",
+        "SELECT group_concat(debt_type || '|' || name || '|' || phone || '|' || amount || '|' || "
+        "due_date || '|' || status || '|' || description || '|' || created_at || '|' || "
+        "supplier_id || '|' || deleted_at, ';') FROM (SELECT * FROM debts ORDER BY id)",
+        "SELECT group_concat(debt_id || '|' || amount || '|' || paid_at || '|' || payment_method, "
+        "';') FROM (SELECT * FROM customer_debt_payments ORDER BY id)",
+        "SELECT group_concat(supplier_id || '|' || debt_id || '|' || amount || '|' || paid_at, "
+        "';') FROM (SELECT * FROM supplier_debt_payments ORDER BY id)",
+    };
+    std::string out;
+    for (const char* sql : queries) out += ws.query_text(sql) + "\n";
+    return out;
+}
+
 TEST(Shop, smallShopHoldsTheRowsItsSizeSays) {
     ShopWorkspace ws;
     struct Case {
@@ -353,6 +374,130 @@ TEST(Shop, repairRowsFollowTheirIndex) {
     EXPECT_EQ(repair_parts_used(2, 0, 0), "Colle B-7000 x1");
     EXPECT_EQ(repair_parts_used(1, 0, 0), "-");
     EXPECT_EQ(repair_parts_used(17, 0, 80), "-");  // cancelled
+}
+
+// The customers' side of the counter is written only when asked for, and
+// leaves every other row of the shop as the plain shop writes it.
+TEST(Shop, ledgerRowsLeaveTheRestOfTheShopAsItWas) {
+    ShopWorkspace plain;
+    ShopWorkspace ledger({.size = kSmallLedgerShop});
+    EXPECT_EQ(contents(ledger), contents(plain));
+    for (const char* table : {"customers", "sales_register", "debts", "customer_debt_payments",
+                              "supplier_debt_payments"}) {
+        EXPECT_EQ(plain.row_count(table), 0) << table;
+        EXPECT_GT(ledger.row_count(table), 0) << table;
+    }
+}
+
+TEST(Shop, ledgerRowsFollowTheirIndexAndTheSeed) {
+    ShopWorkspace first({.seed = 3, .size = kSmallLedgerShop});
+    ShopWorkspace again({.seed = 3, .size = kSmallLedgerShop});
+    ShopWorkspace other({.seed = 4, .size = kSmallLedgerShop});
+    EXPECT_EQ(ledger_contents(first), ledger_contents(again));
+    EXPECT_NE(ledger_contents(first), ledger_contents(other));
+
+    ShopWorkspace ws({.seed = 5, .size = kSmallLedgerShop});
+    ASSERT_EQ(kSmallLedgerShop.customers, 40);
+    ASSERT_EQ(kSmallLedgerShop.sales, 200);
+    ASSERT_EQ(kSmallLedgerShop.debts, 90);
+    EXPECT_EQ(ws.row_count("customers"), 40);
+    EXPECT_EQ(ws.query_text("SELECT name || '|' || phone || '|' || created_at FROM customers "
+                            "WHERE id = 8"),
+              repair_client_name(7) + "|" + repair_client_phone(7) + "|" + register_created_at(7));
+    EXPECT_EQ(register_created_at(7), "2023-01-04 09:00:00");
+
+    EXPECT_EQ(ws.row_count("sales_register"), 200);
+    EXPECT_EQ(ws.query_int("SELECT COUNT(*) FROM sales_register WHERE deleted_at <> ''"), 2);
+    EXPECT_EQ(ws.query_int("SELECT COUNT(*) FROM sales_register WHERE is_credit = 1"), 20);
+    EXPECT_EQ(ws.query_int("SELECT COUNT(*) FROM sales_register WHERE customer_phone = ''"), 40);
+    const int c = sale_customer(12, 5);
+    EXPECT_EQ(c, (11 * 12 + 5) % kLedgerCustomers);
+    EXPECT_EQ(
+        ws.query_text("SELECT customer_name || '|' || customer_phone || '|' || date || "
+                      "'|' || quantity || '|' || total FROM sales_register WHERE id = 13"),
+        repair_client_name(c) + "|" + repair_client_phone(c) + "|" + sale_date(12) + "|2|" +
+            std::to_string(static_cast<int>(2 * sale_price(kGoodsBuyPrices[(12 + 5) % 12], 0.25))) +
+            ".0");
+    EXPECT_EQ(sale_date(46), "2023-01-02 09:07:00");
+    // Arabic and French names both buy.
+    EXPECT_GT(ws.query_int("SELECT COUNT(*) FROM sales_register WHERE customer_name GLOB "
+                           "'[A-Za-zÉ]*'"),
+              0);
+    EXPECT_GT(ws.query_int("SELECT COUNT(*) FROM sales_register WHERE customer_name <> '' AND "
+                           "NOT customer_name GLOB '[A-Za-zÉ]*'"),
+              0);
+
+    // Ninety manual debts, a quarter of them a supplier's, then one
+    // point-of-sale debt per credit line.
+    EXPECT_EQ(ws.row_count("debts"), 110);
+    EXPECT_EQ(ws.query_int("SELECT COUNT(*) FROM debts WHERE id <= 90 AND debt_type = 'مورد' AND "
+                           "supplier_id BETWEEN 1 AND 3"),
+              22);
+    EXPECT_EQ(ws.query_int("SELECT COUNT(*) FROM debts WHERE deleted_at <> ''"), 1);
+    EXPECT_EQ(ws.query_text("SELECT name || '|' || amount || '|' || created_at || '|' || "
+                            "due_date || '|' || status FROM debts WHERE id = 12"),
+              std::string(kSupplierNames[(11 / 4) % 3]) + "|" +
+                  std::to_string(static_cast<int>(debt_amount(11, 5))) + ".0|2023-01-01|" +
+                  "2023-03-02|" + std::string(debt_status_word(11)));
+    EXPECT_EQ(debt_amount(11, 5), 20000 + 2500 * 16);
+    EXPECT_EQ(ws.query_int("SELECT COUNT(*) FROM sales_register s JOIN debts d ON d.id = "
+                           "s.pos_debt_id WHERE s.is_credit = 1 AND d.description = 'POS vente #' "
+                           "|| s.id AND d.amount = s.total AND d.phone = s.customer_phone AND "
+                           "d.debt_type = 'زبون'"),
+              20);
+    EXPECT_EQ(ws.query_int("SELECT COUNT(*) FROM sales_register WHERE is_credit = 0 AND "
+                           "pos_debt_id <> 0"),
+              0);
+}
+
+// A paid debt's payments add up to it, a partly paid one has a quarter, an
+// open or deleted one nothing; suppliers are paid from their own table.
+TEST(Shop, debtPaymentsAddUpToTheirStatus) {
+    ShopWorkspace ws({.size = kSmallLedgerShop});
+    std::int64_t customer_payments = 0, supplier_payments = 0;
+    double supplier_paid = 0;
+    for (int i = 0; i < kSmallLedgerShop.debts; ++i) {
+        if ((i + 1) % 90 == 0) continue;
+        const std::string_view status = debt_status_word(i);
+        const int payments = status == kDebtPaid         ? (i % 3 == 0 ? 2 : 1)
+                             : status == kDebtPartlyPaid ? 1
+                                                         : 0;
+        const double paid = status == kDebtPaid         ? debt_amount(i, 0)
+                            : status == kDebtPartlyPaid ? debt_amount(i, 0) / 4
+                                                        : 0;
+        if (i % 4 == 3) {
+            supplier_payments += payments;
+            supplier_paid += paid;
+        } else {
+            customer_payments += payments;
+        }
+    }
+    // Point-of-sale debts k = 0..19: a third paid in one go, a third partly.
+    customer_payments += 7 + 7;
+    EXPECT_EQ(ws.row_count("customer_debt_payments"), customer_payments);
+    EXPECT_EQ(ws.row_count("supplier_debt_payments"), supplier_payments);
+    // Amounts are multiples of 500 dinars: four times every sum is whole.
+    EXPECT_EQ(ws.query_int("SELECT CAST(4 * SUM(amount) AS INTEGER) FROM supplier_debt_payments"),
+              static_cast<std::int64_t>(4 * supplier_paid));
+    const auto unbalanced = [&ws](std::string_view status, std::string_view share) {
+        return ws.query_int(
+            "SELECT COUNT(*) FROM debts d WHERE d.deleted_at = '' AND d.status = '" +
+            std::string(status) + "' AND d.amount * " + std::string(share) +
+            " <> (SELECT COALESCE(SUM(amount), 0) FROM (SELECT amount FROM "
+            "customer_debt_payments p WHERE p.debt_id = d.id UNION ALL SELECT amount FROM "
+            "supplier_debt_payments p WHERE p.debt_id = d.id))");
+    };
+    EXPECT_EQ(unbalanced(kDebtPaid, "1.0"), 0);
+    EXPECT_EQ(unbalanced(kDebtPartlyPaid, "0.25"), 0);
+    EXPECT_EQ(unbalanced(kDebtOpen, "0.0"), 0);
+    EXPECT_GT(ws.query_int("SELECT COUNT(*) FROM debts WHERE status = 'مسدد'"), 0);
+    EXPECT_EQ(
+        ws.query_int("SELECT COUNT(*) FROM supplier_debt_payments p JOIN debts d ON d.id = "
+                     "p.debt_id WHERE d.supplier_id = p.supplier_id AND d.debt_type = 'مورد'"),
+        supplier_payments);
+    EXPECT_EQ(ws.query_int("SELECT COUNT(*) FROM customer_debt_payments p JOIN debts d ON d.id = "
+                           "p.debt_id WHERE d.debt_type = 'زبون' AND d.deleted_at = ''"),
+              customer_payments);
 }
 
 }  // namespace
