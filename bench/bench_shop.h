@@ -35,16 +35,16 @@ class BareHandle {
 
 class LargeShop {
   public:
-    // `name` prefixes the text of a failed preparation.
-    explicit LargeShop(std::string name) : name_(std::move(name)) {
+    // `name` prefixes the text of a failed preparation; `size` is the shop's.
+    explicit LargeShop(std::string name, const shop::ShopSize& size = shop::kLargeShop)
+        : name_(std::move(name)) {
         if (auto ensured = db::ensure_workspace_database(); !ensured) {
             die(ensured.error().message);
         }
         auto connection = db::open_workspace_connection();
         if (!connection) die(connection.error().message);
         connection_.emplace(std::move(connection).value());
-        if (auto filled = shop::fill_shop(*connection_, {.seed = 0, .size = shop::kLargeShop});
-            !filled) {
+        if (auto filled = shop::fill_shop(*connection_, {.seed = 0, .size = size}); !filled) {
             die(filled.error().message);
         }
         // The fill went through the write-ahead log.
