@@ -33,6 +33,9 @@
 //   REPAIRS_NIGHT=1                the night theme
 //   REPAIRS_WORDS                  the words, comma separated (Latin letters
 //                                  and digits: they are typed with xdotool)
+//   REPAIRS_STYLE                  a style sheet added to the dashboard's page,
+//                                  to try a change of the styles without a
+//                                  new build
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,6 +54,12 @@ window.webkit.messageHandlers.tolvane.postMessage({ cmd: "open_dashboard_window"
 constexpr std::string_view kDashboardScript = R"JS(
 (function () {
   const words = "@WORDS@".split(",").filter((w) => w !== "");
+  const extraStyle = @STYLE@;
+  if (extraStyle !== "") {
+    const sheet = document.createElement("style");
+    sheet.textContent = extraStyle;
+    document.head.appendChild(sheet);
+  }
   const report = (name, detail) => console.log("REPAIRS " + name + " " + detail);
   const until = (look, limitMs) => new Promise((resolve) => {
     const end = limitMs === undefined ? Infinity : performance.now() + limitMs;
@@ -260,6 +269,24 @@ std::string with(std::string text, std::string_view mark, std::string_view value
     return text;
 }
 
+// A JavaScript string literal of the text.
+std::string js_string(std::string_view text) {
+    std::string out = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
 }  // namespace
 
 int main() {
@@ -278,7 +305,9 @@ int main() {
     builder.set_test_script_after_load(
         "main", with(std::string(kMainScript), "@NIGHT@",
                      night != nullptr && std::string_view(night) == "1" ? "1" : "0"));
-    builder.set_test_script_after_load("dashboard",
-                                       with(std::string(kDashboardScript), "@WORDS@", list));
+    const char* style = std::getenv("REPAIRS_STYLE");
+    builder.set_test_script_after_load(
+        "dashboard", with(with(std::string(kDashboardScript), "@WORDS@", list), "@STYLE@",
+                          js_string(style != nullptr ? style : "")));
     return tolvane::app::app_run(builder);
 }

@@ -19,6 +19,8 @@
 #   TOLVANE_BENCH_THEMES     default "day,night"
 #   REPAIRS_WORDS            the words typed (default Karim,Nadia,0710,iPhone,Yacine)
 #   REPAIRS_WHEEL            wheel steps and ms between them (default "40 50")
+#   REPAIRS_STYLE            a style sheet added to the dashboard page, to try a
+#                            change of the styles without a new build
 #   REPAIRS_SHOTS            a folder that receives a screenshot of each run's
 #                            list once scrolled (PNG)
 
