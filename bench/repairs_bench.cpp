@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_bare.h"
 #include "bench_ratio.h"
 #include "bench_shop.h"
 #include "common/calendar_day.h"
@@ -91,58 +92,12 @@ void build_shop(const benchmark::State&) { shop_data(); }
 // ---------------------------------------------------------------------------
 // The bare statements.
 
-// Runs `sql` with the texts then the integers bound in order, reading every
-// column of every row by its stored type; the first column of each row is
-// kept, and every column of the first row (integers and doubles as they
-// are, texts as 0).
-struct BareRows {
-    std::vector<double> first;
-    std::vector<double> first_row;
-};
+using bench::BareRows;
 
+// On the shop's bare handle unless given another.
 BareRows run_bare(const std::string& sql, const std::vector<std::string_view>& texts,
                   const std::vector<std::int64_t>& integers = {}, sqlite3* on = nullptr) {
-    sqlite3* db = on != nullptr ? on : shop_data().bare();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
-        SQLITE_OK) {
-        die(std::string("bare prepare: ") + sqlite3_errmsg(db));
-    }
-    int index = 1;
-    for (std::string_view text : texts) {
-        sqlite3_bind_text(stmt, index++, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    }
-    for (std::int64_t number : integers) sqlite3_bind_int64(stmt, index++, number);
-    BareRows rows;
-    std::size_t bytes = 0;
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const int columns = sqlite3_column_count(stmt);
-        const bool keep_all = rows.first.empty();
-        for (int c = 0; c < columns; ++c) {
-            double number = 0;
-            switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER:
-                    number = static_cast<double>(sqlite3_column_int64(stmt, c));
-                    break;
-                case SQLITE_FLOAT:
-                    number = sqlite3_column_double(stmt, c);
-                    break;
-                case SQLITE_TEXT:
-                    benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
-                    bytes += static_cast<std::size_t>(sqlite3_column_bytes(stmt, c));
-                    break;
-                default:
-                    break;
-            }
-            if (c == 0) rows.first.push_back(number);
-            if (keep_all) rows.first_row.push_back(number);
-        }
-    }
-    if (rc != SQLITE_DONE) die(std::string("bare step: ") + sqlite3_errmsg(db));
-    sqlite3_finalize(stmt);
-    benchmark::DoNotOptimize(bytes);
-    return rows;
+    return bench::run_bare(on != nullptr ? on : shop_data().bare(), sql, texts, integers);
 }
 
 // What a list read found: the ids of the page and the count of all pages.

@@ -70,20 +70,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-display=:$(tr -d '\n' <"$work/display")
-[ "$display" != ":" ] || {
-    echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+# start_xvfb, new_env, run_in: the virtual screen and a private environment
+# per program run, as the desktop test has.
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/desktop/private_env.sh"
+started=0
+start_xvfb main 1920x1080 && started=1
+xvfb_pid=$xvfb_started_pid
+display=$xvfb_display
+[ "$started" = 1 ] || {
+    echo "Xvfb did not start: $(cat "$work/main-xvfb.log")" >&2
     exit 2
 }
 
-# new_env, run_in: a private environment per program run, as the desktop test has.
-. "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/desktop/private_env.sh"
 # field <probe output> <window title> <key>: one number of a WINDOW line.
 field() {
     grep -F "WINDOW \"$2\" " "$1" | grep -oE " $3=[-0-9]+" | cut -d= -f2

@@ -54,19 +54,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-display=:$(tr -d '\n' <"$work/display")
-[ "$display" != ":" ] || {
-    echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+. "$source_tree/tests/e2e/desktop/private_env.sh"
+started=0
+start_xvfb main 1366x768 && started=1
+xvfb_pid=$xvfb_started_pid
+display=$xvfb_display
+[ "$started" = 1 ] || {
+    echo "Xvfb did not start: $(cat "$work/main-xvfb.log")" >&2
     exit 2
 }
-
-. "$source_tree/tests/e2e/desktop/private_env.sh"
 
 wait_for() { # wait_for <tenths of a second> <command...>
     local tenths=$1 i

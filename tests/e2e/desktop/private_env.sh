@@ -1,6 +1,21 @@
-# Sourced by the desktop test and the desktop start benchmark: a private
-# environment per program run, its own home and XDG folders under $work, on
-# the virtual display $display.
+# Sourced by the desktop test and the desktop benchmarks: a virtual screen,
+# and a private environment per program run, its own home and XDG folders
+# under $work, on the virtual display $display.
+
+# start_xvfb <name> <width>x<height>: starts Xvfb and waits until it has
+# told its display; its pid in $xvfb_started_pid, its display in
+# $xvfb_display, its log in $work/<name>-xvfb.log. Fails when it did not start.
+start_xvfb() {
+    local name=$1 size=$2 i
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/$name-display" 2>"$work/$name-xvfb.log" &
+    xvfb_started_pid=$!
+    for ((i = 0; i < 100; i++)); do
+        [ -s "$work/$name-display" ] && break
+        sleep 0.1
+    done
+    xvfb_display=:$(tr -d '\n' <"$work/$name-display")
+    [ "$xvfb_display" != ":" ]
+}
 
 new_env() { # new_env <name> -> prints the folder (emptied first)
     local root=$work/$1

@@ -97,15 +97,12 @@ if ! command -v Xvfb >/dev/null; then
     echo "$passed passed, $failed failed"
     exit 1
 fi
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for ((i = 0; i < 100; i++)); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-display=:$(tr -d '\n' <"$work/display")
-if [ "$display" = ":" ]; then
-    fail "Xvfb starts" "$(cat "$work/xvfb.log")"
+started=0
+start_xvfb main 1920x1080 && started=1
+xvfb_pid=$xvfb_started_pid
+display=$xvfb_display
+if [ "$started" = 0 ]; then
+    fail "Xvfb starts" "$(cat "$work/main-xvfb.log")"
     echo "$passed passed, $failed failed"
     exit 1
 fi
@@ -852,14 +849,11 @@ fi
 # the press: WebKitGTK stamps a key press with its X event time, so the gaps
 # the page sees are those at which the keys were pressed.
 small_screen() { # starts Xvfb at 1366x768; its display in $small_display
-    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/small-display" 2>"$work/small-xvfb.log" &
-    small_xvfb_pid=$!
-    for ((i = 0; i < 100; i++)); do
-        [ -s "$work/small-display" ] && break
-        sleep 0.1
-    done
-    small_display=:$(tr -d '\n' <"$work/small-display")
-    [ "$small_display" != ":" ]
+    local started=0
+    start_xvfb small 1366x768 && started=1
+    small_xvfb_pid=$xvfb_started_pid
+    small_display=$xvfb_display
+    [ "$started" = 1 ]
 }
 # TYPING <name> lines of the page, the first one of that name.
 typing_line() { grep -o "TYPING $1 .*" "$work/typing.err" | head -n 1; }
