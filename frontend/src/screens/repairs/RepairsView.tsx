@@ -18,7 +18,8 @@ import type { RepairFilters, RepairStatCard } from './repairFilters';
 import { RepairRow, type RepairRowActions } from './RepairRow';
 import { repairIsLate } from './repairForm';
 
-export interface RepairsViewProps {
+/** The list's props, with what each row's controls ask for. */
+export interface RepairsViewProps extends RepairRowActions {
   strings: DashboardStrings;
   language: UiLanguage;
   dir: TextDirection;
@@ -50,12 +51,6 @@ export interface RepairsViewProps {
   busyStatus: number | null;
   onPage: (page: number) => void;
   onPageSize: (size: number) => void;
-  onView: (repair: RepairDto) => void;
-  onEdit: (repair: RepairDto) => void;
-  onPayment: (repair: RepairDto) => void;
-  onDelete: (repair: RepairDto) => void;
-  onChat: (repair: RepairDto) => void;
-  onStatusChange: (repair: RepairDto, status: string) => void;
 }
 
 const pageSizes = [10, 25, 50, 100] as const;
