@@ -3,6 +3,13 @@ export { ActionTooltip, actionTooltipTarget } from './ActionTooltip';
 export { BusyButton, type BusyButtonProps, type BusyButtonVariant } from './BusyButton';
 export { comboItems, moveHighlight, type ComboItem } from './comboboxModel';
 export { ConfirmModal, type ConfirmModalProps } from './ConfirmModal';
+export { CustomerPicker, type CustomerPickerProps } from './CustomerPicker';
+export {
+  customerEntryText,
+  customerSearchPauseMs,
+  type CustomerSearch,
+  type PickedCustomer,
+} from './useCustomerSearch';
 export {
   FrameConfirmModal,
   useFrameConfirm,

@@ -1,6 +1,7 @@
 // Texts typed into the fields with a suggestion list, in the real dashboard against the real
 // back end, in Arabic and in French: a brand, a colour and a fault typed into the repair form
-// and left by a click elsewhere, by Tab or by Escape; a goods category typed as the label the
+// and left by a click elsewhere, by Tab or by Escape, and its customer found among the shop's
+// customers by a part of the name; a goods category typed as the label the
 // screen shows, stored as the category it names and found again by the category filter.
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -82,6 +83,35 @@ describe('the repair form', () => {
     expect(list.items.map(({ client, brand: b, color: k, issue }) => ({ client, brand: b, color: k, issue }))).toEqual([
       { client: c.client, brand: c.brand, color: '', issue: c.fault },
     ]);
+    // The ticket's customer, new to the shop, joins its customers.
+    const found = (await stored(page, 'customers_directory_search', { query: c.client, limit: 5 })) as { name: string; phone: string }[];
+    expect(found.map(({ name, phone }) => ({ name, phone }))).toEqual([{ name: c.client, phone: '0555 10 20 30' }]);
+    expect(errors).toEqual([]);
+    await page.close();
+  });
+
+  const pickerCases = [
+    { language: 'ar', name: 'سليمة بن عمر', typed: 'بن عم', phone: '0770 44 55 66' },
+    { language: 'fr', name: 'Rachid Ouali', typed: 'RACHID', phone: '0661 98 76 54' },
+  ] as const;
+
+  it.each(pickerCases)('in $language fills the customer from the shop’s customers found by a part of the name', async (c) => {
+    const strings = dashboardStrings[c.language];
+    const { page, errors } = await openDashboard(session, { language: c.language, night: true, admin: true, width: 1366, height: 800 });
+    await stored(page, 'customer_ensure', { name: c.name, phone: c.phone });
+    await page.locator('.dash-header').getByRole('button', { name: strings.frameBtnNewRepair }).click();
+    const form = page.getByRole('dialog', { name: strings.repairsFormAddAria });
+    const picker = form.getByPlaceholder(strings.repairsFieldPrevCustomerPlaceholder);
+    await typeInto(picker, c.typed);
+    const entry = page.locator('.rm-customer-combo-list .rm-customer-combo-option', { hasText: `${c.name} - ${c.phone}` });
+    await entry.waitFor();
+    await page.screenshot({ path: await screenshotPath(`typed-repair-customer-picker-${c.language}`) });
+    await entry.click();
+    const field = (label: string) => form.getByLabel(label, { exact: false }).first();
+    expect(await field(strings.repairsFieldClientName).inputValue()).toBe(c.name);
+    expect(await field(strings.repairsFieldPhone).inputValue()).toBe(c.phone);
+    expect(await picker.inputValue()).toBe('');
+    expect(await openLists(page)).toBe(0);
     expect(errors).toEqual([]);
     await page.close();
   });

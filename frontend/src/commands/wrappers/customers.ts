@@ -49,3 +49,16 @@ export const debtDelete = (id: number) => callCommand('debt_delete', { id });
 export const customerDebtPay = (payload: CustomerDebtPayPayload) => callCommand('customer_debt_pay', { payload });
 
 export const supplierDebtPay = (payload: SupplierDebtPayPayload) => callCommand('supplier_debt_pay', { payload });
+
+/** The first customers of the register that a picker lists before anything is typed. */
+export const CUSTOMER_PICKER_FIRST_ROWS = 40;
+
+/**
+ * What a customer picker lists for its text: the register's first rows when the text is
+ * blank, else the directory search.
+ */
+export async function customerPickerSearch(text: string) {
+  const query = text.trim();
+  if (query === '') return (await customersSimpleListPage({ search: '' }, 1, CUSTOMER_PICKER_FIRST_ROWS)).items;
+  return customersDirectorySearch(query, CUSTOMER_SEARCH_LIMIT);
+}

@@ -1,34 +1,27 @@
-// The customer section of the repair form: the previous-customer picker (not in a view), which
-// fills the name and the phone at once, then the name and the phone themselves.
+// The customer section of the repair form: the picker of the shop's customers (not in a
+// view), which fills the name and the phone at once, then the name and the phone themselves.
 // Props in, markup out, no calls.
-import type { CustomerRecord } from '../../commands/records';
-import { Field } from '../../components';
+import { CustomerPicker, type CustomerSearch, Field } from '../../components';
+import type { TextDirection } from '../../i18n';
 import { RepairFormSection, type RepairSectionProps } from './RepairFormSection';
 
 export interface RepairCustomerSectionProps extends RepairSectionProps {
-  customers: readonly CustomerRecord[];
+  dir: TextDirection;
+  searchCustomers: CustomerSearch;
 }
 
-export function RepairCustomerSection({ strings, record, locked, change, customers }: RepairCustomerSectionProps) {
+export function RepairCustomerSection({ strings, record, locked, change, searchCustomers, dir }: RepairCustomerSectionProps) {
   return (
     <RepairFormSection title={strings.repairsSectionCustomer} hint={strings.repairsSectionCustomerHint}>
       {locked ? null : (
         <Field label={strings.repairsFieldPrevCustomer} className="rp-wide">
-          <select
-            value=""
-            disabled={customers.length === 0}
-            onChange={(e) => {
-              const chosen = customers.find((customer) => String(customer.id) === e.target.value);
-              if (chosen !== undefined) change({ client: chosen.name, phone: chosen.phone });
-            }}
-          >
-            <option value="">{customers.length === 0 ? strings.repairsFieldPrevCustomerEmpty : strings.repairsFieldPrevCustomerPlaceholder}</option>
-            {customers.map((customer) => (
-              <option key={customer.id} value={customer.id}>
-                {customer.name} — {customer.phone}
-              </option>
-            ))}
-          </select>
+          <CustomerPicker
+            search={searchCustomers}
+            dir={dir}
+            placeholder={strings.repairsFieldPrevCustomerPlaceholder}
+            emptyText={strings.repairsFieldPrevCustomerEmpty}
+            onPick={(customer) => change({ client: customer.name.trim(), phone: customer.phone.trim() })}
+          />
         </Field>
       )}
       <Field label={strings.repairsFieldClientName} required>

@@ -4,8 +4,7 @@
 // of the brand, colour and fault fields are read and written by their comboboxes.
 import { useMemo, useState } from 'react';
 import type { RepairRecord } from '../../commands';
-import type { CustomerRecord } from '../../commands/records';
-import { BusyButton } from '../../components';
+import { BusyButton, type CustomerSearch } from '../../components';
 import type { HeldEmployee } from '../../frame/workspace';
 import type { DashboardStrings, TextDirection, UiLanguage } from '../../i18n';
 import { PatternDialog } from './PatternDialog';
@@ -26,7 +25,8 @@ export interface RepairFormDialogProps {
   draft: RepairDraft;
   error: string;
   saving: boolean;
-  customers: readonly CustomerRecord[];
+  /** Finds the shop's customers for the customer picker. */
+  searchCustomers: CustomerSearch;
   employees: readonly HeldEmployee[];
   /** The spare parts offered for the parts-used table, and their search. */
   picker: RepairPartsPicker;
@@ -84,7 +84,7 @@ export function RepairFormDialog(props: RepairFormDialogProps) {
               {props.error}
             </p>
           ) : null}
-          <RepairCustomerSection {...section} customers={props.customers} />
+          <RepairCustomerSection {...section} dir={dir} searchCustomers={props.searchCustomers} />
           <RepairDeviceSection {...section} dir={dir} memory={memory} nowMs={props.nowMs} onOpenPattern={() => setPatternOpen(true)} />
           <RepairWorkSection
             {...section}

@@ -376,6 +376,25 @@ describe('the repair form', () => {
     expect(JSON.parse(localStorage.getItem('tolvane_issueSuggestionsV1') ?? '[]')).toEqual([]);
   });
 
+  it('fills the customer from the shop’s customers: the first ones at first, then what the typed text finds', async () => {
+    backEnd({
+      customers_simple_list_page: { items: [{ id: 4, name: 'Amine Khelifi', phone: '0550 12 34 56' }], totalCount: 1 },
+      customers_directory_search: [{ id: 9, name: 'Sara Bouzid ', phone: ' 0661 22 33 44' }],
+    });
+    const { rerender } = await mount();
+    await rerender({ addTriggerToken: 1 });
+    const form = dialogNamed(fr.repairsFormAddAria);
+    const picker = form.getByPlaceholderText(fr.repairsFieldPrevCustomerPlaceholder);
+    fireEvent.focus(picker);
+    await waitFor(() => expect(screen.getByRole('option', { name: 'Amine Khelifi - 0550 12 34 56' })).toBeTruthy());
+    expect(argsOf(bridge.invoke, 'customers_simple_list_page')).toEqual([{ filters: { search: '' }, page: 1, pageSize: 40 }]);
+    type(picker, ' sara ');
+    fireEvent.click(within(await screen.findByRole('option', { name: 'Sara Bouzid - 0661 22 33 44' })).getByRole('button'));
+    expect(argsOf(bridge.invoke, 'customers_directory_search')).toEqual([{ query: 'sara', limit: 50 }]);
+    expect(form.getByLabelText<HTMLInputElement>(fr.repairsFieldClientName, { exact: false }).value).toBe('Sara Bouzid');
+    expect(form.getByLabelText<HTMLInputElement>(fr.repairsFieldPhone, { exact: false }).value).toBe('0661 22 33 44');
+  });
+
   it('keeps the form open with the back end’s refusal when the save fails', async () => {
     backEnd({ repair_upsert: { reject: 'Montant invalide : acompte' } });
     await mount();

@@ -1,6 +1,7 @@
 // The repairs page of the dashboard: the container that joins the screen's state
 // (useRepairsScreen) to its views (the list, the form, the advanced filters, the payments
 // window) and to its dialogs (the confirmation box, the notices, the required-field alert).
+import { customerPickerSearch } from '../../commands';
 import { FrameConfirmModal, InfoModal } from '../../components';
 import type { ScreenProps } from '../../frame/screenProps';
 import { AdvancedFiltersDialog } from './AdvancedFiltersDialog';
@@ -103,7 +104,7 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
           draft={form.draft}
           error={repairs.formError}
           saving={repairs.submitting}
-          customers={workspace.customers}
+          searchCustomers={customerPickerSearch}
           employees={workspace.employees}
           heldParts={workspace.parts}
           loaded={repairs.loadedMemory}

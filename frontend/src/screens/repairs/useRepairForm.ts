@@ -70,12 +70,14 @@ export function useRepairForm(options: RepairFormOptions) {
         const saved = await repairUpsert(repairSavePayload(draft, language, strings.repairsDepositLabel));
         const { record } = draft;
         rememberSavedRepair({ brand: record.brand, color: record.color, issue: record.issue }, options.listed, language);
+        setForm(null);
+        // The repair is saved whatever becomes of the register: a customer who could not be
+        // recorded is only logged. The frame reloads after him, so its customers include him.
         if (record.client.trim() !== '' && record.phone.trim() !== '' && !knownPhone(record.phone)) {
-          customerEnsure(record.client.trim(), record.phone.trim()).catch((failure: unknown) =>
+          await customerEnsure(record.client.trim(), record.phone.trim()).catch((failure: unknown) =>
             console.warn('customer_ensure failed', failure),
           );
         }
-        setForm(null);
         options.onSaved();
         return saved;
       } catch (failure) {
