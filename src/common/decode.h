@@ -23,6 +23,7 @@
 //
 // and is then read from an object by name or from an array by position.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -318,6 +319,24 @@ struct RepeatedPolicy<T, std::void_t<decltype(Record<T>::repeated)>> {
     static constexpr Repeated value = Record<T>::repeated;
 };
 
+// The order in which an object's members are read, which decides the failure
+// reported when several values are wrong.
+enum class MemberOrder {
+    // As the object holds them.
+    AsWritten,
+    // By ascending byte order of the member names.
+    ByName,
+};
+
+template <class T, class = void>
+struct MemberOrderPolicy {
+    static constexpr MemberOrder value = MemberOrder::AsWritten;
+};
+template <class T>
+struct MemberOrderPolicy<T, std::void_t<decltype(Record<T>::member_order)>> {
+    static constexpr MemberOrder value = Record<T>::member_order;
+};
+
 template <class T>
 std::string record_expected() {
     return "struct " + std::string(Record<T>::name);
@@ -356,8 +375,16 @@ Decoded<T> read_object(const json::Value& v, Repeated repeated) {
     bool seen[count > 0 ? count : 1] = {};
     const json::Object& members = v.as_object();
     std::optional<Failure> failure;
+    std::vector<std::size_t> order(members.size());
+    for (std::size_t m = 0; m < order.size(); ++m) order[m] = m;
+    if constexpr (MemberOrderPolicy<T>::value == MemberOrder::ByName) {
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return members[a].first < members[b].first;
+        });
+    }
 
-    for (std::size_t m = 0; m < members.size() && !failure; ++m) {
+    for (std::size_t step = 0; step < order.size() && !failure; ++step) {
+        const std::size_t m = order[step];
         const auto& [name, value] = members[m];
         if (repeated == Repeated::LastWins) {
             bool later = false;

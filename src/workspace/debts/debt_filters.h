@@ -50,12 +50,14 @@ bool debt_status_is_paid(std::string_view status);
 namespace tolvane::decode {
 
 // Every field a text that is empty when absent; a key given twice is
-// refused; at most eight values in the array form.
+// refused; an object's members are read in the byte order of their names;
+// at most eight values in the array form.
 template <>
 struct Record<workspace::DebtsListFiltersDto> {
     using R = workspace::DebtsListFiltersDto;
     static constexpr std::string_view name = "DebtsListFiltersDto";
     static constexpr Repeated repeated = Repeated::Refuse;
+    static constexpr MemberOrder member_order = MemberOrder::ByName;
     static constexpr auto fields = std::make_tuple(
         field("search", &R::search, Default{}), field("debtType", &R::debt_type, Default{}),
         field("status", &R::status, Default{}), field("amountFrom", &R::amount_from, Default{}),

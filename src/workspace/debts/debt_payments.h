@@ -99,11 +99,14 @@ Result<SupplierDebtPayResult, CommandError> supplier_debt_pay(db::WorkspaceConne
 
 namespace tolvane::decode {
 
+// Both payloads: a key given twice is refused, and an object's members are
+// read in the byte order of their names.
 template <>
 struct Record<workspace::CustomerDebtPayPayload> {
     using R = workspace::CustomerDebtPayPayload;
     static constexpr std::string_view name = "CustomerDebtPayPayload";
     static constexpr Repeated repeated = Repeated::Refuse;
+    static constexpr MemberOrder member_order = MemberOrder::ByName;
     static constexpr auto fields = std::make_tuple(
         field("debtId", &R::debt_id), field("amount", &R::amount), field("date", &R::date),
         field("paymentMethod", &R::payment_method, Default{}), field("note", &R::note, Default{}),
@@ -115,6 +118,7 @@ struct Record<workspace::SupplierDebtPayPayload> {
     using R = workspace::SupplierDebtPayPayload;
     static constexpr std::string_view name = "SupplierDebtPayPayload";
     static constexpr Repeated repeated = Repeated::Refuse;
+    static constexpr MemberOrder member_order = MemberOrder::ByName;
     static constexpr auto fields = std::make_tuple(
         field("supplierId", &R::supplier_id, Default{}), field("debtId", &R::debt_id, Default{}),
         field("amount", &R::amount), field("date", &R::date),

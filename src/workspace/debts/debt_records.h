@@ -106,13 +106,16 @@ namespace tolvane::decode {
 
 // `id`, `type`, `name`, `amount`, `dueDate` and `status` are required (and
 // `phone` holds its place in the array form, which needs 7 to 11 values);
-// null is refused everywhere; a key given twice is refused. Written with
+// null is refused everywhere; a key given twice is refused; an object's
+// members are read in the byte order of their names, so the first wrong
+// value in that order is the one reported. Written with
 // all eleven keys in this order.
 template <>
 struct Record<workspace::DebtRowDto> {
     using R = workspace::DebtRowDto;
     static constexpr std::string_view name = "DebtRowDto";
     static constexpr Repeated repeated = Repeated::Refuse;
+    static constexpr MemberOrder member_order = MemberOrder::ByName;
     static constexpr auto fields =
         std::make_tuple(field("id", &R::id), field("type", &R::type), field("name", &R::name),
                         field("phone", &R::phone, Default{}), field("amount", &R::amount),

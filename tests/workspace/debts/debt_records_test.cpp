@@ -178,6 +178,17 @@ TEST(DebtArgumentReaders, refusals) {
          "invalid length 2, expected struct SupplierDebtPayPayload with 7 elements"},
         {"supplier", R"({"debtId":2.5,"amount":1,"date":"d"})",
          "invalid type: floating point `2.5`, expected i64"},
+        // Two wrong values: the one whose key comes first in byte order is
+        // reported, wherever the text writes it.
+        {"debt", R"({"name":5,"amount":"1","id":1,"type":"t","dueDate":"d","status":"s"})",
+         "invalid type: string \"1\", expected f64"},
+        {"debt", R"({"type":1,"status":2,"id":1,"name":"n","amount":1,"dueDate":"d"})",
+         "invalid type: integer `2`, expected a string"},
+        {"filters", R"({"status":1,"amountTo":2})", "invalid type: integer `2`, expected a string"},
+        {"customer", R"({"date":7,"amount":"x","debtId":1})",
+         "invalid type: string \"x\", expected f64"},
+        {"supplier", R"({"supplierId":1.5,"debtId":2.5,"amount":1,"date":"d"})",
+         "invalid type: floating point `2.5`, expected i64"},
     };
     for (const Case& c : cases) {
         auto value = json::parse(c.json);
