@@ -6,95 +6,90 @@
 #include <cstdlib>
 #include <limits>
 #include <system_error>
+#include <tuple>
 
 #include "common/calendar_day.h"
 #include "common/text.h"
 #include "common/try.h"
 #include "common/utf8.h"
 #include "db/live_row.h"
+#include "db/rows.h"
 #include "workspace/repairs/repair_payments.h"
+
+namespace tolvane::db {
+
+template <>
+struct Row<workspace::DirectoryRepairRow> {
+    using R = workspace::DirectoryRepairRow;
+    static constexpr auto columns =
+        std::make_tuple(column("id", &R::id), column("client", &R::client),
+                        column("phone", &R::phone), column("date", &R::date));
+};
+
+// A cash line of the sales register: what was received is its total.
+template <>
+struct Row<workspace::DirectorySaleRow> {
+    using R = workspace::DirectorySaleRow;
+    static constexpr auto columns =
+        std::make_tuple(column("id", &R::id), column("customer_name", &R::customer_name),
+                        column("customer_phone", &R::customer_phone), column("date", &R::date),
+                        column("total", &R::amount));
+};
+
+template <>
+struct Row<workspace::DirectoryRegisterRow> {
+    using R = workspace::DirectoryRegisterRow;
+    static constexpr auto columns =
+        std::make_tuple(column("id", &R::id), column("name", &R::name), column("phone", &R::phone),
+                        column("created_at", &R::created_at));
+};
+
+}  // namespace tolvane::db
 
 namespace tolvane::workspace {
 
 namespace {
 
-using db::Statement;
-
-constexpr std::string_view kRepairRowsSql =
-    "SELECT id, client, phone, date FROM repairs\n"
-    "WHERE " TV_LIVE_ROW " ORDER BY id DESC";
-
-constexpr std::string_view kCreditRowsSql =
-    "SELECT s.id, s.customer_name, s.customer_phone, s.date,\n"
-    "  COALESCE((SELECT mc.amount FROM manual_cash mc\n"
+// What was received for a credit line of the sales register: its live down
+// payment plus the live payments of its debt.
+constexpr std::string_view kCreditPaidSql =
+    "COALESCE((SELECT mc.amount FROM manual_cash mc\n"
     "    WHERE mc.id = s.pos_acompte_cash_id AND " TV_LIVE_ROW_OF(mc) "), 0.0)\n"
     "  + COALESCE((SELECT SUM(cdp.amount) FROM customer_debt_payments cdp\n"
     "    WHERE s.pos_debt_id > 0 AND cdp.debt_id = s.pos_debt_id\n"
-    "    AND " TV_LIVE_ROW_OF(cdp) "), 0.0) AS credit_paid\n"
-    "FROM sales_register s\n"
-    "WHERE " TV_LIVE_ROW_OF(s) "\n"
-    "  AND COALESCE(s.is_credit, 0) = 1\n"
-    "  AND length(trim(s.customer_phone)) > 0\n"
-    "ORDER BY s.id DESC";
+    "    AND " TV_LIVE_ROW_OF(cdp) "), 0.0) AS credit_paid";
 
-constexpr std::string_view kCashRowsSql =
-    "SELECT id, customer_name, customer_phone, date, total FROM sales_register\n"
-    "WHERE " TV_LIVE_ROW
-    "\n"
-    "  AND COALESCE(is_credit, 0) = 0\n"
-    "  AND length(trim(customer_phone)) > 0\n"
-    "ORDER BY id DESC";
+// A credit line: the sales register under the alias "s".
+struct CreditSaleColumns {
+    using R = DirectorySaleRow;
+    static constexpr std::string_view qualifier = "s";
+    static constexpr auto columns = std::make_tuple(
+        db::column("id", &R::id), db::column("customer_name", &R::customer_name),
+        db::column("customer_phone", &R::customer_phone), db::column("date", &R::date),
+        db::column("credit_paid", &R::amount).read_as(kCreditPaidSql));
+};
 
-constexpr std::string_view kRegisterRowsSql =
-    "SELECT id, name, phone, created_at FROM customers ORDER BY id DESC";
+const std::string kRepairRowsSql = "SELECT " + db::select_list<DirectoryRepairRow>() +
+                                   " FROM repairs\nWHERE " TV_LIVE_ROW " ORDER BY id DESC";
 
-db::DbResult<DirectoryRepairRow> read_repair_row(const Statement& row) {
-    DirectoryRepairRow out;
-    TV_TRY(id, row.column_int64(0));
-    TV_TRY(client, row.column_text(1));
-    TV_TRY(phone, row.column_text(2));
-    TV_TRY(date, row.column_text(3));
-    out.id = id;
-    out.client = std::move(client);
-    out.phone = std::move(phone);
-    out.date = std::move(date);
-    return out;
-}
+const std::string kCreditRowsSql = "SELECT " +
+                                   db::select_list<DirectorySaleRow, CreditSaleColumns>() +
+                                   "\nFROM sales_register s\n"
+                                   "WHERE " TV_LIVE_ROW_OF(s) "\n"
+                                   "  AND COALESCE(s.is_credit, 0) = 1\n"
+                                   "  AND length(trim(s.customer_phone)) > 0\n"
+                                   "ORDER BY s.id DESC";
 
-db::DbResult<DirectorySaleRow> read_sale_row(const Statement& row) {
-    DirectorySaleRow out;
-    TV_TRY(id, row.column_int64(0));
-    TV_TRY(name, row.column_text(1));
-    TV_TRY(phone, row.column_text(2));
-    TV_TRY(date, row.column_text(3));
-    TV_TRY(amount, row.column_double(4));
-    out.id = id;
-    out.customer_name = std::move(name);
-    out.customer_phone = std::move(phone);
-    out.date = std::move(date);
-    out.amount = amount;
-    return out;
-}
+const std::string kCashRowsSql = "SELECT " + db::select_list<DirectorySaleRow>() +
+                                 " FROM sales_register\n"
+                                 "WHERE " TV_LIVE_ROW
+                                 "\n"
+                                 "  AND COALESCE(is_credit, 0) = 0\n"
+                                 "  AND length(trim(customer_phone)) > 0\n"
+                                 "ORDER BY id DESC";
 
-db::DbResult<DirectoryRegisterRow> read_register_row(const Statement& row) {
-    DirectoryRegisterRow out;
-    TV_TRY(id, row.column_int64(0));
-    TV_TRY(name, row.column_text(1));
-    TV_TRY(phone, row.column_text(2));
-    TV_TRY(created_at, row.column_text(3));
-    out.id = id;
-    out.name = std::move(name);
-    out.phone = std::move(phone);
-    out.created_at = std::move(created_at);
-    return out;
-}
-
-template <class T, class Reader>
-Result<std::vector<T>, CommandError> read_all(db::Connection& connection, std::string_view sql,
-                                              Reader reader) {
-    TV_TRY(stmt, lift(connection.prepare(sql)));
-    return lift(db::query_collect<T>(stmt, {}, reader));
-}
+const std::string kRegisterRowsSql =
+    "SELECT " + db::select_list<DirectoryRegisterRow>() + " FROM customers ORDER BY id DESC";
 
 // The longest trimmed name wins; an equal length keeps the earlier one.
 void take_longer_name(CustomerGroup& group, const std::string& name) {
@@ -195,11 +190,12 @@ CustomerGroups customers_directory_merge(const std::vector<DirectoryRepairRow>& 
 Result<CustomerDirectory, CommandError> customers_directory_build(db::Connection& connection) {
     CustomerDirectory directory;
     TV_TRY(paid, repair_paid_totals(connection));
-    TV_TRY(repairs, read_all<DirectoryRepairRow>(connection, kRepairRowsSql, &read_repair_row));
-    TV_TRY(credit, read_all<DirectorySaleRow>(connection, kCreditRowsSql, &read_sale_row));
-    TV_TRY(cash, read_all<DirectorySaleRow>(connection, kCashRowsSql, &read_sale_row));
-    TV_TRY(register_rows,
-           read_all<DirectoryRegisterRow>(connection, kRegisterRowsSql, &read_register_row));
+    TV_TRY(repairs, lift(db::query_all<DirectoryRepairRow>(connection, kRepairRowsSql)));
+    TV_TRY(credit_stmt, lift(connection.prepare(kCreditRowsSql)));
+    TV_TRY(credit, lift(db::query_collect<DirectorySaleRow>(
+                       credit_stmt, {}, &db::read_row<DirectorySaleRow, CreditSaleColumns>)));
+    TV_TRY(cash, lift(db::query_all<DirectorySaleRow>(connection, kCashRowsSql)));
+    TV_TRY(register_rows, lift(db::query_all<DirectoryRegisterRow>(connection, kRegisterRowsSql)));
     directory.groups = customers_directory_merge(repairs, credit, cash, register_rows, paid);
     directory.repairs = std::move(repairs);
     directory.credit_sales = std::move(credit);

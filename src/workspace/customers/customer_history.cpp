@@ -1,6 +1,8 @@
 #include "workspace/customers/customer_history.h"
 
 #include <algorithm>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -8,8 +10,30 @@
 #include "common/try.h"
 #include "common/utf8.h"
 #include "db/live_row.h"
+#include "db/rows.h"
 #include "workspace/customers/customer_directory.h"
 #include "workspace/repairs/repair_payments.h"
+
+namespace tolvane::workspace {
+
+namespace {
+
+// What tells a lone repair's group: its phone and its client.
+struct LoneRepairRow {
+    std::string phone;
+    std::string client;
+};
+
+}  // namespace
+
+}  // namespace tolvane::workspace
+
+template <>
+struct tolvane::db::Row<tolvane::workspace::LoneRepairRow> {
+    using R = tolvane::workspace::LoneRepairRow;
+    static constexpr auto columns =
+        std::make_tuple(column("phone", &R::phone), column("client", &R::client));
+};
 
 namespace tolvane::workspace {
 
@@ -40,8 +64,8 @@ constexpr std::string_view kSalesByNameSql =
     "  AND trim(customer_phone) = ''\n"
     "  AND lower(trim(customer_name)) = lower(?1)\n"
     "  ORDER BY date DESC, id DESC";
-constexpr std::string_view kLoneRepairSql =
-    "SELECT phone, client FROM repairs WHERE " TV_LIVE_ROW " AND id = ?1";
+const std::string kLoneRepairSql = "SELECT " + db::select_list<LoneRepairRow>() +
+                                   " FROM repairs WHERE " TV_LIVE_ROW " AND id = ?1";
 
 constexpr std::string_view kSeparator = " \u00B7 ";
 
@@ -111,18 +135,8 @@ Status<CommandError> gather(db::Connection& connection, std::string_view sql,
 
 Result<std::optional<std::int64_t>, CommandError> customer_group_lone_repair(
     db::Connection& connection, std::int64_t id, std::string_view name) {
-    struct PhoneAndClient {
-        std::string phone;
-        std::string client;
-    };
-    TV_TRY(stmt, lift(connection.prepare(kLoneRepairSql)));
     const SqlValue by_id[] = {id};
-    TV_TRY(found, lift(db::query_optional<PhoneAndClient>(
-                      stmt, by_id, [](const Statement& row) -> db::DbResult<PhoneAndClient> {
-                          TV_TRY(phone, row.column_text(0));
-                          TV_TRY(client, row.column_text(1));
-                          return PhoneAndClient{std::move(phone), std::move(client)};
-                      })));
+    TV_TRY(found, lift(db::query_one<LoneRepairRow>(connection, kLoneRepairSql, by_id)));
     if (!found || !trim_white_space(found->phone).empty() ||
         trim_white_space(found->client) != trim_white_space(name)) {
         return std::optional<std::int64_t>{};

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "common/calendar_day.h"
@@ -23,50 +24,43 @@ using db::SqlValue;
 
 constexpr int kWeeks = 8;
 
-// The week's due and overdue counts compare with today's day and the day
-// seven days on, bound from the program's clock (the first three "?", in
-// this order: today, seven days on, today), before the filter's values.
-constexpr std::string_view kTotalsSelect =
-    "SELECT COUNT(*), "
-    "COALESCE(SUM(CASE WHEN trim(status) != 'مسدد' THEN amount ELSE 0 END), 0.0), "
-    "COALESCE(SUM(CASE WHEN trim(status) != 'مسدد' AND trim(debt_type) = 'زبون' THEN amount "
-    "ELSE 0 END), 0.0), "
-    "COALESCE(SUM(CASE WHEN trim(status) != 'مسدد' AND (trim(debt_type) = 'مورد' OR "
-    "lower(trim(debt_type)) IN ('supplier', 'fournisseur')) THEN amount ELSE 0 END), 0.0), "
-    "COALESCE(SUM(CASE WHEN trim(status) != 'مسدد' THEN 1 ELSE 0 END), 0), "
-    "COALESCE(SUM(CASE WHEN trim(status) = 'مسدد' THEN 0 WHEN length(trim(due_date)) >= 10 "
-    "AND substr(trim(due_date), 1, 10) >= ? AND substr(trim(due_date), 1, 10) <= ? THEN 1 "
-    "ELSE 0 END), 0), "
-    "COALESCE(SUM(CASE WHEN trim(status) = 'مسدد' THEN 0 WHEN length(trim(due_date)) >= 10 "
-    "AND substr(trim(due_date), 1, 10) < ? THEN 1 ELSE 0 END), 0) "
-    "FROM debts WHERE ";
+// The counts and sums of the matching debts, each beside its figure. The
+// week's due and overdue counts compare with today's day and the day seven
+// days on, bound from the program's clock (the first three "?", in this
+// order: today, seven days on, today), before the filter's values.
+struct TotalsColumns {
+    using R = DebtsAggregate;
+    static constexpr auto columns = std::make_tuple(
+        db::column("matched_count", &R::matched_count).read_as("COUNT(*)"),
+        db::column("total_amount", &R::total_amount)
+            .read_as("COALESCE(SUM(CASE WHEN trim(status) != 'مسدد' THEN amount ELSE 0 END), 0.0)"),
+        db::column("receivable_amount", &R::receivable_amount)
+            .read_as("COALESCE(SUM(CASE WHEN trim(status) != 'مسدد' AND trim(debt_type) = 'زبون' "
+                     "THEN amount ELSE 0 END), 0.0)"),
+        db::column("payable_amount", &R::payable_amount)
+            .read_as("COALESCE(SUM(CASE WHEN trim(status) != 'مسدد' AND (trim(debt_type) = 'مورد' "
+                     "OR lower(trim(debt_type)) IN ('supplier', 'fournisseur')) THEN amount ELSE 0 "
+                     "END), 0.0)"),
+        db::column("open_or_partial_count", &R::open_or_partial_count)
+            .read_as("COALESCE(SUM(CASE WHEN trim(status) != 'مسدد' THEN 1 ELSE 0 END), 0)"),
+        db::column("upcoming_due_week_count", &R::upcoming_due_week_count)
+            .read_as("COALESCE(SUM(CASE WHEN trim(status) = 'مسدد' THEN 0 WHEN "
+                     "length(trim(due_date)) >= 10 AND substr(trim(due_date), 1, 10) >= ? AND "
+                     "substr(trim(due_date), 1, 10) <= ? THEN 1 ELSE 0 END), 0)"),
+        db::column("overdue_count", &R::overdue_count)
+            .read_as("COALESCE(SUM(CASE WHEN trim(status) = 'مسدد' THEN 0 WHEN "
+                     "length(trim(due_date)) >= 10 AND substr(trim(due_date), 1, 10) < ? THEN 1 "
+                     "ELSE 0 END), 0)"));
+};
+
+const std::string kTotalsSelect =
+    "SELECT " + db::select_list<DebtsAggregate, TotalsColumns>() + " FROM debts WHERE ";
 
 constexpr std::string_view kRowsSelect =
     "SELECT id, debt_type, name, phone, amount, due_date, status, description, "
     "COALESCE(source_repair_id, 0), COALESCE(creation_manual_cash_id, 0), "
     "COALESCE(NULLIF(trim(created_at), ''), substr(trim(due_date), 1, 10)) AS created_at, "
     "COALESCE(row_version, 0) AS row_version FROM debts WHERE ";
-
-db::DbResult<DebtsAggregate> read_totals(const db::Statement& row) {
-    DebtsAggregate out;
-    auto matched = row.column_int64(0);
-    if (!matched) return std::move(matched).error();
-    out.matched_count = *matched;
-    double* const sums[] = {&out.total_amount, &out.receivable_amount, &out.payable_amount};
-    for (int i = 0; i < 3; ++i) {
-        auto sum = row.column_double(1 + i);
-        if (!sum) return std::move(sum).error();
-        *sums[i] = *sum;
-    }
-    std::int64_t* const counts[] = {&out.open_or_partial_count, &out.upcoming_due_week_count,
-                                    &out.overdue_count};
-    for (int i = 0; i < 3; ++i) {
-        auto count = row.column_int64(4 + i);
-        if (!count) return std::move(count).error();
-        *counts[i] = *count;
-    }
-    return out;
-}
 
 // Monday of the week of `day` (day numbers count from Thursday 1970-01-01).
 std::int64_t monday_of(std::int64_t day) {
@@ -109,8 +103,9 @@ Result<DebtsAggregate, CommandError> debts_aggregate(db::Connection& connection,
     const db::ListConditions where = debts_filter_where(filters);
     std::vector<SqlValue> values{today_text, week_end_text, today_text};
     for (const SqlValue& v : where.values()) values.push_back(v);
-    TV_TRY(totals_stmt, lift(connection.prepare(std::string(kTotalsSelect) + where.sql())));
-    TV_TRY(totals, lift(db::query_optional<DebtsAggregate>(totals_stmt, values, &read_totals)));
+    TV_TRY(totals_stmt, lift(connection.prepare(kTotalsSelect + where.sql())));
+    TV_TRY(totals, lift(db::query_optional<DebtsAggregate>(
+                       totals_stmt, values, &db::read_row<DebtsAggregate, TotalsColumns>)));
     if (!totals) return lift(db::DbResult<DebtsAggregate>(db::no_rows_error()));
     DebtsAggregate out = std::move(*totals);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,19 +25,76 @@ namespace tolvane::workspace {
 
 namespace {
 
+// What a payment finds of the debt it pays.
+struct Balance {
+    double amount = 0.0;
+    std::string status;
+};
+
+struct CustomerDebt {
+    std::string name;
+    double amount = 0.0;
+    std::string status;
+    std::string type;
+    std::int64_t source_repair_id = 0;
+};
+
+struct SupplierDebt {
+    std::int64_t supplier_id = 0;
+    std::string name;
+    double amount = 0.0;
+    std::string status;
+    std::string type;
+};
+
+}  // namespace
+
+}  // namespace tolvane::workspace
+
+namespace tolvane::db {
+
+template <>
+struct Row<workspace::Balance> {
+    using R = workspace::Balance;
+    static constexpr auto columns =
+        std::make_tuple(column("amount", &R::amount), column("status", &R::status));
+};
+
+template <>
+struct Row<workspace::CustomerDebt> {
+    using R = workspace::CustomerDebt;
+    static constexpr auto columns = std::make_tuple(
+        column("name", &R::name), column("amount", &R::amount), column("status", &R::status),
+        column("debt_type", &R::type),
+        column("source_repair_id", &R::source_repair_id).read_as("COALESCE(source_repair_id, 0)"));
+};
+
+template <>
+struct Row<workspace::SupplierDebt> {
+    using R = workspace::SupplierDebt;
+    static constexpr auto columns =
+        std::make_tuple(column("supplier_id", &R::supplier_id).read_as("COALESCE(supplier_id, 0)"),
+                        column("name", &R::name), column("amount", &R::amount),
+                        column("status", &R::status), column("debt_type", &R::type));
+};
+
+}  // namespace tolvane::db
+
+namespace tolvane::workspace {
+
+namespace {
+
 using db::Connection;
 using db::SqlValue;
 
-constexpr std::string_view kBalanceSql =
-    "SELECT amount, status FROM debts WHERE id = ?1 AND " TV_LIVE_ROW;
+const std::string kBalanceSql =
+    "SELECT " + db::select_list<Balance>() + " FROM debts WHERE id = ?1 AND " TV_LIVE_ROW;
 constexpr std::string_view kApplySql =
     "UPDATE debts SET amount = :amount, status = :status WHERE id = :id AND " TV_LIVE_ROW;
-constexpr std::string_view kCustomerDebtSql =
-    "SELECT name, amount, status, debt_type, COALESCE(source_repair_id, 0) FROM debts "
-    "WHERE id = ?1 AND " TV_LIVE_ROW;
-constexpr std::string_view kSupplierDebtSql =
-    "SELECT COALESCE(supplier_id, 0), name, amount, status, debt_type FROM debts "
-    "WHERE id = ?1 AND " TV_LIVE_ROW;
+const std::string kCustomerDebtSql =
+    "SELECT " + db::select_list<CustomerDebt>() + " FROM debts WHERE id = ?1 AND " TV_LIVE_ROW;
+const std::string kSupplierDebtSql =
+    "SELECT " + db::select_list<SupplierDebt>() + " FROM debts WHERE id = ?1 AND " TV_LIVE_ROW;
 constexpr std::string_view kPaymentCreationCashSql =
     "SELECT COALESCE(creation_manual_cash_id, 0) FROM debts WHERE id = ?1 AND " TV_LIVE_ROW;
 constexpr std::string_view kCustomerPaymentSql =
@@ -85,85 +143,18 @@ PaymentTexts payment_texts(std::string_view date, std::string_view method, std::
     return out;
 }
 
-// One row of the live debt `id` through `reader`; "Debt not found" when no
-// live debt has that id, the database's text for any other failure.
-template <class T, class Reader>
-Result<T, CommandError> live_debt_row(Connection& connection, std::string_view sql, std::int64_t id,
-                                      Reader reader) {
+// One row of the live debt `id`, read as its description reads it or
+// through `reader`; "Debt not found" when no live debt has that id, the
+// database's text for any other failure.
+template <class T>
+Result<T, CommandError> live_debt_row(
+    Connection& connection, std::string_view sql, std::int64_t id,
+    db::DbResult<T> (*reader)(const db::Statement&) = &db::read_row<T>) {
     TV_TRY(stmt, lift(connection.prepare(sql)));
     const SqlValue by_id[] = {id};
     TV_TRY(row, lift(db::query_optional<T>(stmt, by_id, reader)));
     if (!row) return refusal(kDebtNotFound);
     return std::move(*row);
-}
-
-struct Balance {
-    double amount = 0.0;
-    std::string status;
-};
-
-db::DbResult<Balance> read_balance(const db::Statement& row) {
-    auto amount = row.column_double(0);
-    if (!amount) return std::move(amount).error();
-    auto status = row.column_text(1);
-    if (!status) return std::move(status).error();
-    return Balance{*amount, std::move(status).value()};
-}
-
-struct CustomerDebt {
-    std::string name;
-    double amount = 0.0;
-    std::string status;
-    std::string type;
-    std::int64_t source_repair_id = 0;
-};
-
-db::DbResult<CustomerDebt> read_customer_debt(const db::Statement& row) {
-    CustomerDebt out;
-    auto name = row.column_text(0);
-    if (!name) return std::move(name).error();
-    out.name = std::move(name).value();
-    auto amount = row.column_double(1);
-    if (!amount) return std::move(amount).error();
-    out.amount = *amount;
-    auto status = row.column_text(2);
-    if (!status) return std::move(status).error();
-    out.status = std::move(status).value();
-    auto type = row.column_text(3);
-    if (!type) return std::move(type).error();
-    out.type = std::move(type).value();
-    auto repair = row.column_int64(4);
-    if (!repair) return std::move(repair).error();
-    out.source_repair_id = *repair;
-    return out;
-}
-
-struct SupplierDebt {
-    std::int64_t supplier_id = 0;
-    std::string name;
-    double amount = 0.0;
-    std::string status;
-    std::string type;
-};
-
-db::DbResult<SupplierDebt> read_supplier_debt(const db::Statement& row) {
-    SupplierDebt out;
-    auto supplier = row.column_int64(0);
-    if (!supplier) return std::move(supplier).error();
-    out.supplier_id = *supplier;
-    auto name = row.column_text(1);
-    if (!name) return std::move(name).error();
-    out.name = std::move(name).value();
-    auto amount = row.column_double(2);
-    if (!amount) return std::move(amount).error();
-    out.amount = *amount;
-    auto status = row.column_text(3);
-    if (!status) return std::move(status).error();
-    out.status = std::move(status).value();
-    auto type = row.column_text(4);
-    if (!type) return std::move(type).error();
-    out.type = std::move(type).value();
-    return out;
 }
 
 // What a supplier payment applies: the supplier and its shares, debt by
@@ -175,8 +166,7 @@ struct SupplierPlan {
 
 Result<SupplierPlan, CommandError> plan_one_debt(Connection& connection,
                                                  const SupplierDebtPayPayload& payload) {
-    TV_TRY(debt, live_debt_row<SupplierDebt>(connection, kSupplierDebtSql, payload.debt_id,
-                                             &read_supplier_debt));
+    TV_TRY(debt, live_debt_row<SupplierDebt>(connection, kSupplierDebtSql, payload.debt_id));
     if (!is_supplier_debt_type(debt.type)) return refusal(kNotSupplierDebt);
     if (debt_status_is_paid(debt.status)) return refusal(kAlreadyPaid);
     if (payload.amount > debt.amount + kDebtSettledThreshold) return refusal(kExceedsBalance);
@@ -217,7 +207,7 @@ Result<SupplierPlan, CommandError> plan_spread(Connection& connection,
 Result<double, CommandError> debt_apply_payment(Connection& connection, std::int64_t debt_id,
                                                 double amount) {
     if (!payment_amount_valid(amount)) return 0.0;
-    TV_TRY(balance, live_debt_row<Balance>(connection, kBalanceSql, debt_id, &read_balance));
+    TV_TRY(balance, live_debt_row<Balance>(connection, kBalanceSql, debt_id));
     if (debt_status_is_paid(balance.status)) return refusal(kAlreadyPaid);
     const double applied = std::min(amount, balance.amount);
     const double remaining = std::max(balance.amount - applied, 0.0);
@@ -249,8 +239,8 @@ Result<CustomerDebtPayResult, CommandError> customer_debt_pay(db::WorkspaceConne
     Connection& connection = *opened;
     return db::in_write_transaction(
         connection, [&]() -> Result<CustomerDebtPayResult, CommandError> {
-            TV_TRY(debt, live_debt_row<CustomerDebt>(connection, kCustomerDebtSql, payload.debt_id,
-                                                     &read_customer_debt));
+            TV_TRY(debt,
+                   live_debt_row<CustomerDebt>(connection, kCustomerDebtSql, payload.debt_id));
             if (!is_customer_debt_type(debt.type)) return refusal(kNotCustomerDebt);
             if (debt.source_repair_id > 0) return refusal(kRepairDebtPaidFromRepairs);
             if (debt_status_is_paid(debt.status)) return refusal(kAlreadyPaid);
@@ -271,12 +261,10 @@ Result<CustomerDebtPayResult, CommandError> customer_debt_pay(db::WorkspaceConne
                                       {"note", texts.note},
                                       {"manual_cash_id", cash_id}};
             TV_CHECK(lift(db::execute_named(connection, kCustomerPaymentSql, row)));
-            TV_TRY(after_stmt, lift(connection.prepare(kBalanceSql)));
             const SqlValue by_id[] = {payload.debt_id};
-            TV_TRY(after, lift(db::query_optional<Balance>(after_stmt, by_id, &read_balance)));
-            if (!after) return db::to_command_error(db::no_rows_error());
+            TV_TRY(after, lift(db::query_row<Balance>(connection, kBalanceSql, by_id)));
             return CustomerDebtPayResult{cash_id, applied,
-                                         debt_status_is_paid(after->status) ? 0.0 : after->amount};
+                                         debt_status_is_paid(after.status) ? 0.0 : after.amount};
         });
 }
 

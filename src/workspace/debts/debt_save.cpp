@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "common/clock.h"
@@ -17,6 +18,34 @@
 #include "workspace/cash/cash_records.h"
 #include "workspace/cash/money_journal.h"
 #include "workspace/debts/supplier_payables.h"
+
+namespace tolvane::workspace {
+
+namespace {
+
+// What an edit needs of the stored debt; its amount gives the change that
+// the creation movement follows.
+struct StoredDebt {
+    std::string status;
+    std::int64_t source_repair_id = 0;
+    std::int64_t creation_cash_id = 0;
+    double amount = 0.0;
+};
+
+}  // namespace
+
+}  // namespace tolvane::workspace
+
+template <>
+struct tolvane::db::Row<tolvane::workspace::StoredDebt> {
+    using R = tolvane::workspace::StoredDebt;
+    static constexpr auto columns = std::make_tuple(
+        column("status", &R::status),
+        column("source_repair_id", &R::source_repair_id).read_as("COALESCE(source_repair_id, 0)"),
+        column("creation_manual_cash_id", &R::creation_cash_id)
+            .read_as("COALESCE(creation_manual_cash_id, 0)"),
+        column("amount", &R::amount));
+};
 
 namespace tolvane::workspace {
 
@@ -36,11 +65,8 @@ constexpr std::string_view kManualDebtInsertSql =
 constexpr std::string_view kSetCreationCashSql =
     "UPDATE debts SET creation_manual_cash_id = :cash_id WHERE id = :id";
 
-// What an edit needs of the stored debt; its amount gives the change that
-// the creation movement follows.
-constexpr std::string_view kStoredSql =
-    "SELECT status, COALESCE(source_repair_id, 0), COALESCE(creation_manual_cash_id, 0), amount "
-    "FROM debts WHERE id = ?1 AND " TV_LIVE_ROW;
+const std::string kStoredSql =
+    "SELECT " + db::select_list<StoredDebt>() + " FROM debts WHERE id = ?1 AND " TV_LIVE_ROW;
 
 constexpr std::string_view kManualDebtUpdateSql =
     "UPDATE debts SET debt_type = :debt_type, name = :name, phone = :phone, amount = :amount, "
@@ -59,30 +85,6 @@ constexpr std::string_view kDebtSoftDeleteSql =
 
 constexpr std::string_view kPosPrefix = "POS ";
 constexpr std::string_view kCreationLabel = "دين زبون — ";
-
-struct StoredDebt {
-    std::string status;
-    std::int64_t source_repair_id = 0;
-    std::int64_t creation_cash_id = 0;
-    double amount = 0.0;
-};
-
-db::DbResult<StoredDebt> read_stored(const db::Statement& row) {
-    StoredDebt out;
-    auto status = row.column_text(0);
-    if (!status) return std::move(status).error();
-    out.status = std::move(status).value();
-    auto repair = row.column_int64(1);
-    if (!repair) return std::move(repair).error();
-    out.source_repair_id = *repair;
-    auto cash = row.column_int64(2);
-    if (!cash) return std::move(cash).error();
-    out.creation_cash_id = *cash;
-    auto amount = row.column_double(3);
-    if (!amount) return std::move(amount).error();
-    out.amount = *amount;
-    return out;
-}
 
 std::string trimmed(std::string_view text) { return std::string(trim_white_space(text)); }
 
@@ -116,9 +118,8 @@ Result<std::int64_t, CommandError> create_debt(Connection& connection, const Deb
 }
 
 Status<CommandError> edit_debt(Connection& connection, const DebtRowDto& debt) {
-    TV_TRY(stored_stmt, lift(connection.prepare(kStoredSql)));
     const SqlValue by_id[] = {debt.id};
-    TV_TRY(stored, lift(db::query_optional<StoredDebt>(stored_stmt, by_id, &read_stored)));
+    TV_TRY(stored, lift(db::query_one<StoredDebt>(connection, kStoredSql, by_id)));
     if (!stored) return refusal(kDebtNotFound);
     if (stored->source_repair_id > 0) return refusal(kRepairDebtManagedFromRepairs);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "common/log.h"
@@ -18,11 +19,56 @@ namespace tolvane::workspace {
 
 namespace {
 
+// A supplier-type debt not yet linked to its supplier.
+struct UnlinkedDebt {
+    std::int64_t id = 0;
+    std::string name;
+    std::string phone;
+};
+
+}  // namespace
+
+}  // namespace tolvane::workspace
+
+namespace tolvane::db {
+
+template <>
+struct Row<workspace::UnlinkedDebt> {
+    using R = workspace::UnlinkedDebt;
+    static constexpr auto columns = std::make_tuple(column("id", &R::id), column("name", &R::name),
+                                                    column("phone", &R::phone, &text_or_empty));
+};
+
+template <>
+struct Row<workspace::OpenSupplierDebt> {
+    using R = workspace::OpenSupplierDebt;
+    static constexpr std::string_view qualifier = "d";
+    static constexpr auto columns =
+        std::make_tuple(column("id", &R::id), column("amount", &R::amount));
+};
+
+// A live supplier, its trimmed name and the sum of its open debts.
+template <>
+struct Row<workspace::SupplierOutstanding> {
+    using R = workspace::SupplierOutstanding;
+    static constexpr std::string_view qualifier = "s";
+    static constexpr auto columns = std::make_tuple(
+        column("id", &R::supplier_id), column("name", &R::name).read_as("trim(s.name)"),
+        column("outstanding", &R::outstanding).read_as("COALESCE(SUM(d.amount), 0.0)"));
+};
+
+}  // namespace tolvane::db
+
+namespace tolvane::workspace {
+
+namespace {
+
 using db::Connection;
 using db::SqlValue;
 
-constexpr std::string_view kUnlinkedSql =
-    "SELECT id, name, phone FROM debts WHERE " TV_LIVE_ROW
+const std::string kUnlinkedSql =
+    "SELECT " + db::select_list<UnlinkedDebt>() +
+    " FROM debts WHERE " TV_LIVE_ROW
     " AND COALESCE(supplier_id, 0) = 0 AND (trim(debt_type) = 'مورد' OR "
     "lower(trim(debt_type)) IN ('supplier', 'fournisseur'))";
 
@@ -38,13 +84,13 @@ constexpr std::string_view kPayableSumSql =
 constexpr std::string_view kOutstandingSql =
     "SELECT COALESCE(SUM(d.amount), 0.0) FROM debts d WHERE " TV_OPEN_SUPPLIER_DEBT("?1");
 
-constexpr std::string_view kOpenDebtsSql =
-    "SELECT d.id, d.amount FROM debts d WHERE " TV_OPEN_SUPPLIER_DEBT("?1") " ORDER BY d.id ASC";
+const std::string kOpenDebtsSql =
+    "SELECT " + db::select_list<OpenSupplierDebt>() +
+    " FROM debts d WHERE " TV_OPEN_SUPPLIER_DEBT("?1") " ORDER BY d.id ASC";
 
-constexpr std::string_view kPerSupplierSql =
-    "SELECT s.id, trim(s.name), COALESCE(SUM(d.amount), 0.0) FROM suppliers s "
-    "LEFT JOIN debts d ON " TV_OPEN_SUPPLIER_DEBT("s.id") " WHERE " TV_LIVE_ROW_OF(
-        s) " GROUP BY s.id";
+const std::string kPerSupplierSql = "SELECT " + db::select_list<SupplierOutstanding>() +
+                                    " FROM suppliers s LEFT JOIN debts d ON " TV_OPEN_SUPPLIER_DEBT(
+                                        "s.id") " WHERE " TV_LIVE_ROW_OF(s) " GROUP BY s.id";
 
 constexpr std::string_view kDebtInsertSql =
     "INSERT INTO debts (debt_type, name, phone, amount, due_date, status, description, "
@@ -58,22 +104,6 @@ constexpr std::string_view kPaymentInsertSql =
 
 constexpr std::string_view kInvalidAmount = "Invalid amount";
 constexpr std::string_view kSupplierPaymentLabel = "دفع مورد — ";
-
-struct UnlinkedDebt {
-    std::int64_t id = 0;
-    std::string name;
-    std::string phone;
-};
-
-db::DbResult<UnlinkedDebt> read_unlinked(const db::Statement& row) {
-    auto id = row.column_int64(0);
-    if (!id) return std::move(id).error();
-    auto name = row.column_text(1);
-    if (!name) return std::move(name).error();
-    auto phone = db::text_or_empty(row, 2);
-    if (!phone) return std::move(phone).error();
-    return UnlinkedDebt{*id, std::move(name).value(), std::move(phone).value()};
-}
 
 Result<double, CommandError> query_sum(Connection& connection, std::string_view sql,
                                        std::span<const SqlValue> values = {}) {
@@ -124,8 +154,7 @@ Status<CommandError> supplier_debt_link_one(Connection& connection, const DebtRo
 
 Status<CommandError> supplier_debts_link(Connection& connection) {
     // Read whole before the first write, so that no statement stays open.
-    TV_TRY(stmt, lift(connection.prepare(kUnlinkedSql)));
-    TV_TRY(unlinked, lift(db::query_collect<UnlinkedDebt>(stmt, {}, &read_unlinked)));
+    TV_TRY(unlinked, lift(db::query_all<UnlinkedDebt>(connection, kUnlinkedSql)));
     for (const UnlinkedDebt& row : unlinked) {
         TV_TRY(can_link, linkable(connection, row.name, row.phone));
         if (!can_link) {
@@ -157,16 +186,8 @@ Result<double, CommandError> supplier_outstanding_total(Connection& connection,
 
 Result<std::vector<OpenSupplierDebt>, CommandError> supplier_open_debts(Connection& connection,
                                                                         std::int64_t supplier_id) {
-    TV_TRY(stmt, lift(connection.prepare(kOpenDebtsSql)));
     const SqlValue by_supplier[] = {supplier_id};
-    return lift(db::query_collect<OpenSupplierDebt>(
-        stmt, by_supplier, [](const db::Statement& row) -> db::DbResult<OpenSupplierDebt> {
-            auto id = row.column_int64(0);
-            if (!id) return std::move(id).error();
-            auto amount = row.column_double(1);
-            if (!amount) return std::move(amount).error();
-            return OpenSupplierDebt{*id, *amount};
-        }));
+    return lift(db::query_all<OpenSupplierDebt>(connection, kOpenDebtsSql, by_supplier));
 }
 
 Result<std::int64_t, CommandError> supplier_debt_insert(
@@ -213,17 +234,7 @@ Result<double, CommandError> suppliers_payable_total(Connection& connection) {
 Result<std::vector<SupplierOutstanding>, CommandError> suppliers_outstanding_debts(
     Connection& connection) {
     TV_CHECK(supplier_debts_link(connection));
-    TV_TRY(stmt, lift(connection.prepare(kPerSupplierSql)));
-    return lift(db::query_collect<SupplierOutstanding>(
-        stmt, {}, [](const db::Statement& row) -> db::DbResult<SupplierOutstanding> {
-            auto id = row.column_int64(0);
-            if (!id) return std::move(id).error();
-            auto name = row.column_text(1);
-            if (!name) return std::move(name).error();
-            auto sum = row.column_double(2);
-            if (!sum) return std::move(sum).error();
-            return SupplierOutstanding{*id, std::move(name).value(), *sum};
-        }));
+    return lift(db::query_all<SupplierOutstanding>(connection, kPerSupplierSql));
 }
 
 }  // namespace tolvane::workspace
