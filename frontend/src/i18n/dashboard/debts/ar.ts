@@ -89,8 +89,6 @@ export const ar = {
   debtsPayNote: 'ملاحظة',
   debtsPayConfirm: 'تسديد',
   debtsPayFailed: 'تعذر تسجيل التسديد.',
-  debtsPayDone: 'تم تسجيل التسديد',
-  debtsPayDoneMessage: 'المدفوع: {paid} — المتبقي: {remaining}',
   // Delete
   debtsDeleteTitle: 'حذف الدين',
   debtsDeleteMessage: 'هل تريد حذف دين «{name}»؟',

@@ -89,8 +89,6 @@ export const en: typeof ar = {
   debtsPayNote: 'Note',
   debtsPayConfirm: 'Pay',
   debtsPayFailed: 'The payment could not be recorded.',
-  debtsPayDone: 'Payment recorded',
-  debtsPayDoneMessage: 'Paid: {paid} — Remaining: {remaining}',
   // Delete
   debtsDeleteTitle: 'Delete debt',
   debtsDeleteMessage: 'Delete the debt of “{name}”?',

@@ -89,8 +89,6 @@ export const es: typeof ar = {
   debtsPayNote: 'Nota',
   debtsPayConfirm: 'Pagar',
   debtsPayFailed: 'No se pudo registrar el pago.',
-  debtsPayDone: 'Pago registrado',
-  debtsPayDoneMessage: 'Pagado: {paid} — Pendiente: {remaining}',
   // Delete
   debtsDeleteTitle: 'Eliminar deuda',
   debtsDeleteMessage: '¿Eliminar la deuda de «{name}»?',

@@ -89,8 +89,6 @@ export const fr: typeof ar = {
   debtsPayNote: 'Note',
   debtsPayConfirm: 'Regler',
   debtsPayFailed: "Impossible d'enregistrer le reglement.",
-  debtsPayDone: 'Reglement enregistre',
-  debtsPayDoneMessage: 'Paye : {paid} — Reste : {remaining}',
   // Delete
   debtsDeleteTitle: 'Supprimer la dette',
   debtsDeleteMessage: 'Supprimer la dette de « {name} » ?',
