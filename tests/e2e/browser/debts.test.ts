@@ -80,13 +80,14 @@ function screenOf(page: Page, language: Language) {
       await payDialog.getByRole('button', { name: s.debtsPayConfirm }).click();
       await payDialog.waitFor({ state: 'detached' });
     },
-    async newDebt(fields: { type?: string; name: string; amount: string; phone?: string }) {
+    async newDebt(fields: { type?: string; name: string; amount: string; phone?: string }, screenshot?: string) {
       await page.locator('.dash-header').getByRole('button', { name: s.frameBtnNewDebt }).click();
       const form = page.getByRole('dialog', { name: s.debtsFormNewTitle });
       if (fields.type !== undefined) await form.getByLabel(s.debtsFieldType, { exact: false }).selectOption(fields.type);
       await form.getByLabel(s.debtsFieldName, { exact: false }).fill(fields.name);
       if (fields.phone !== undefined) await form.getByLabel(s.debtsFieldPhone, { exact: false }).fill(fields.phone);
       await form.getByLabel(s.debtsFieldAmount, { exact: false }).fill(fields.amount);
+      if (screenshot !== undefined) await page.screenshot({ path: await screenshotPath(screenshot) });
       await form.getByRole('button', { name: s.debtsSave }).click();
       await form.waitFor({ state: 'detached' });
       await rowOf(fields.name).waitFor();
@@ -135,13 +136,14 @@ describe.each(languages)('the debts screen in %s', (language) => {
     const { page, errors } = await openDebts(language);
     const debts = screenOf(page, language);
     const name = fresh(`Supplier ${language}`);
-    await debts.newDebt({ type: 'مورد', name, amount: '3000' });
+    await debts.newDebt({ type: 'مورد', name, amount: '3000' }, `debts-form-${language}`);
     await debts.pay(name, '1200');
     await expect.poll(() => debts.status(name), { message: 'the debt partly paid' }).toBe(debtStatusLabel(language, 'مسدد جزئيا'));
     expect(await debts.remaining(name)).toBe(formatDzd(1800));
 
     await page.screenshot({ path: await screenshotPath(`debts-pay-${language}`) });
     await debts.rowOf(name).getByRole('button', { name: debts.s.debtsPayAria }).click();
+    await debts.payDialog.getByLabel(debts.s.debtsPayScope).waitFor();
     expect(await debts.payDialog.getByLabel(debts.s.debtsPayAmount, { exact: false }).inputValue()).toBe('1800');
     await page.screenshot({ path: await screenshotPath(`debts-pay-dialog-${language}`) });
     await debts.payDialog.getByRole('button', { name: debts.s.debtsPayConfirm }).click();

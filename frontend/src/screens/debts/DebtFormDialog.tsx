@@ -39,7 +39,7 @@ export function DebtFormDialog({ strings, language, dir, form, error, saving, on
       onCancel={onCancel}
       onSave={onSave}
     >
-      <fieldset className="list-fieldset">
+      <fieldset className="list-fieldset debts-dialog-fields">
         <Field label={strings.debtsFieldType} required>
           <select value={form.type} onChange={(e) => set('type', e.target.value)}>
             {types.map((word) => (

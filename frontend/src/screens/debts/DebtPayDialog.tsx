@@ -63,7 +63,7 @@ export function DebtPayDialog(props: DebtPayDialogProps) {
         </div>
       </dl>
       {isRepairDebt(debt) ? <p className="list-sub">{fillTemplate(strings.debtsPayRepairNote, { id: String(debt.sourceRepairId) })}</p> : null}
-      <fieldset className="list-fieldset">
+      <fieldset className="list-fieldset debts-dialog-fields">
         {supplier === null ? null : (
           <Field label={strings.debtsPayScope}>
             <select

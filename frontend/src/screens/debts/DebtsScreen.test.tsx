@@ -1,8 +1,9 @@
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DebtRowDto, DebtsAggregate } from '../../commands/records';
+import type { DashboardRollupsDto, DebtRowDto, DebtsAggregate } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
 import { screenTestProps } from '../../frame/screenPropsTesting';
+import { emptyWorkspace } from '../../frame/workspace';
 import { dashboardStrings, UiLanguageContext } from '../../i18n';
 import { cells, dialog, exportRecorder, field, listTable, press, settle, type } from '../../components/listScreen/listScreenTesting';
 import { DebtsScreen } from './DebtsScreen';
@@ -152,6 +153,19 @@ describe('DebtsScreen list', () => {
     expect(screen.queryByRole('region', { name: fr.debtsReceivablesTitle })).toBeNull();
     expect(screen.queryByRole('button', { name: fr.debtsPayAria })).toBeNull();
     expect(screen.queryByRole('columnheader', { name: fr.debtsColActions })).toBeNull();
+  });
+
+  it("shows the shop's receivables and their parts from the frame's roll-ups", async () => {
+    const rollups = { receivablesDzd: 40000, totalReceivablesDzd: 95000, debtsReceivableDzd: 30000, facturesReceivableDzd: 20000, proformaReceivableDzd: 5000 };
+    await mount({ workspace: { ...emptyWorkspace(), rollups: rollups as unknown as DashboardRollupsDto } });
+    const strip = screen.getByRole('region', { name: fr.debtsReceivablesTitle });
+    expect(strip.textContent).toContain('DZD 95\u202f000');
+    expect([...strip.querySelectorAll('[data-receivable] dd')].map((part) => part.textContent)).toEqual([
+      'DZD 40\u202f000',
+      'DZD 30\u202f000',
+      'DZD 20\u202f000',
+      'DZD 5\u202f000',
+    ]);
   });
 });
 

@@ -4,8 +4,7 @@
 // Props in, markup out, no calls.
 import { AlertTriangle, CalendarClock, Coins, HandCoins, type LucideIcon, Pencil, Trash2, Truck, Wallet } from 'lucide-react';
 import type { DashboardRollupsDto, DebtRowDto, DebtsAggregate } from '../../commands/records';
-import { ListLoadError, ListPager, ListSearchFilter, ListTable, type ListEmpty } from '../../components/listScreen';
-import { ListFigures } from '../../components/listScreen/ListFigures';
+import { type ListEmpty, ListFigures, ListLoadError, ListPager, ListSearchFilter, ListTable, trendLine } from '../../components/listScreen';
 import { dayText } from '../../format/dateText';
 import {
   allChoiceWord,
@@ -69,7 +68,7 @@ const sortLabel = (strings: DashboardStrings, order: DebtSortOrder) =>
 export function DebtsView(props: DebtsViewProps) {
   const { strings, language, dir, formatDzd, filters, onFilter, items } = props;
   const receivables = receivablesTexts(props.rollups, strings, formatDzd);
-  const figures = debtFigureTexts(props.figures, strings, formatDzd).map(({ key, label, value, trend, sparkline, warn }) => ({
+  const figures = debtFigureTexts(props.figures, strings, formatDzd).map(({ key, label, value, trend, trendPct, sparkline, warn }) => ({
     key,
     label,
     value,
@@ -77,7 +76,7 @@ export function DebtsView(props: DebtsViewProps) {
     warn,
     trend: (
       <>
-        <span className="debts-figure-line">{trend ?? '\u00a0'}</span>
+        <span className="debts-figure-line">{trend === null ? '\u00a0' : trendPct === null ? trend : trendLine(trend, trendPct)}</span>
         {sparkline === null ? null : <Sparkline values={sparkline} label={strings.debtsSparklineAria} />}
       </>
     ),

@@ -26,13 +26,13 @@ const aggregate: DebtsAggregate = {
 describe('the debt figures', () => {
   it('give the six cards from the aggregate, the overdue one a warning', () => {
     const cards = debtFigureTexts(aggregate, fr, formatDzd);
-    expect(cards.map(({ key, value, trend, warn }) => [key, value, trend, warn])).toEqual([
-      ['receivable', 'DZD 900\u202f000', '340 dettes enregistrees', false],
-      ['payable', 'DZD 350\u202f000', '\u00a0', false],
-      ['open', '210', '9 ajoutees ce mois', false],
-      ['total', 'DZD 1\u202f250\u202f000', '\u221212,3% vs mois dernier', false],
-      ['upcoming', '12', '\u00a0', false],
-      ['overdue', '4', '\u00a0', true],
+    expect(cards.map(({ key, value, trend, trendPct, warn }) => [key, value, trend, trendPct, warn])).toEqual([
+      ['receivable', 'DZD 900\u202f000', '340 dettes enregistrees', null, false],
+      ['payable', 'DZD 350\u202f000', '\u00a0', null, false],
+      ['open', '210', '9 ajoutees ce mois', null, false],
+      ['total', 'DZD 1\u202f250\u202f000', fr.debtsKpiTrend, '\u221212,3', false],
+      ['upcoming', '12', '\u00a0', null, false],
+      ['overdue', '4', '\u00a0', null, true],
     ]);
     expect(cards.map((card) => card.sparkline)).toEqual([
       null,
@@ -53,7 +53,7 @@ describe('the debt figures', () => {
   });
 
   it('say when no trend can be given, and hold their places with a dash while none is known', () => {
-    expect(debtFigureTexts({ ...aggregate, totalTrendPct: null }, fr, formatDzd)[3]!.trend).toBe(fr.debtsKpiTrendNone);
+    expect(debtFigureTexts({ ...aggregate, totalTrendPct: null }, fr, formatDzd)[3]).toMatchObject({ trend: fr.debtsKpiTrendNone, trendPct: null });
     expect(debtFigureTexts(null, fr, formatDzd).map(({ value, trend, warn }) => [value, trend, warn])).toEqual(
       Array.from({ length: 6 }, () => ['—', null, false]),
     );

@@ -16,6 +16,8 @@ export interface DebtFigureText {
   value: string;
   /** The line under the value; null while no figure is known. */
   trend: string | null;
+  /** The signed percent that fills the line's "{pct}", when it has one. */
+  trendPct: string | null;
   /** The eight weekly points, oldest first, or null when there is no line to draw. */
   sparkline: readonly number[] | null;
   warn: boolean;
@@ -45,13 +47,12 @@ export function debtFigureTexts(
     ['overdue', strings.debtsKpiOverdue],
   ];
   if (aggregate === null) {
-    return labels.map(([key, label]) => ({ key, label, value: UNKNOWN_FIGURE, trend: null, sparkline: null, warn: false }));
+    return labels.map(([key, label]) => ({ key, label, value: UNKNOWN_FIGURE, trend: null, trendPct: null, sparkline: null, warn: false }));
   }
   const a = aggregate;
-  const trend =
-    a.totalTrendPct === null ? strings.debtsKpiTrendNone : fillTemplate(strings.debtsKpiTrend, { pct: signedPercent(a.totalTrendPct) });
+  const trendPct = a.totalTrendPct === null ? null : signedPercent(a.totalTrendPct);
   const matched = fillTemplate(strings.debtsKpiMatched, { count: formatInteger(a.matchedCount) });
-  const cards: Record<DebtFigureKey, Omit<DebtFigureText, 'key' | 'label'>> = {
+  const cards: Record<DebtFigureKey, Omit<DebtFigureText, 'key' | 'label' | 'trendPct'>> = {
     receivable: { value: formatDzd(a.receivableAmount), trend: matched, sparkline: null, warn: false },
     payable: { value: formatDzd(a.payableAmount), trend: '\u00a0', sparkline: null, warn: false },
     open: {
@@ -60,7 +61,10 @@ export function debtFigureTexts(
       sparkline: line(a, a.openSparkline),
       warn: false,
     },
-    total: { value: formatDzd(a.totalAmount), trend, sparkline: line(a, a.totalSparkline), warn: false },
+    total: {
+      value: formatDzd(a.totalAmount),
+      trend: trendPct === null ? strings.debtsKpiTrendNone : strings.debtsKpiTrend,
+      sparkline: line(a, a.totalSparkline), warn: false },
     upcoming: { value: formatInteger(a.upcomingDueWeekCount), trend: '\u00a0', sparkline: line(a, a.upcomingSparkline), warn: false },
     overdue: {
       value: formatInteger(a.overdueCount),
@@ -69,13 +73,12 @@ export function debtFigureTexts(
       warn: a.overdueCount > 0,
     },
   };
-  return labels.map(([key, label]) => ({ key, label, ...cards[key] }));
+  return labels.map(([key, label]) => ({ key, label, ...cards[key], trendPct: key === 'total' ? trendPct : null }));
 }
 
 /**
  * The points of a line in a box of that size, oldest at the start: each value a height
  * from the bottom in proportion to the largest (a flat line at the bottom when all are 0).
- * In a right-to-left page the caller mirrors the drawing, not the points.
  */
 export function sparklinePoints(values: readonly number[], width: number, height: number, pad = 2): string {
   if (values.length < 2) return '';
