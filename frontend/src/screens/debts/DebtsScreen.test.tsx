@@ -258,6 +258,16 @@ describe('DebtsScreen payments', () => {
     expect(argsOf(bridge.invoke, 'customer_debt_pay')).toEqual([]);
   });
 
+  it("holds back a payment above what remains on a repair's debt", async () => {
+    await mount();
+    fireEvent.click(payButton('Karim'));
+    await settle();
+    type(field(fr.debtsPayAmount), '2600');
+    await press(fr.debtsPayConfirm, dialog());
+    expect(dialog().getByRole('alert').textContent).toBe(fr.debtsPayOverRepair);
+    expect(argsOf(bridge.invoke, 'repair_payment_add')).toEqual([]);
+  });
+
   it("spreads a supplier payment over the supplier's open debts when asked", async () => {
     await mount();
     fireEvent.click(payButton('Pièces Alger'));

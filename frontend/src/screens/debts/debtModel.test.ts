@@ -3,7 +3,7 @@ import type { DebtRowDto } from '../../commands/records';
 import { dashboardStrings } from '../../i18n';
 import { debtFiguresFilters, debtsListFilters, defaultDebtFilters, hasDebtFilters } from './debtFilters';
 import { debtMissingFields, debtPayload, editDebtForm, newDebtForm } from './debtForm';
-import { newPayDraft, payMissingFields, payRequest, supplierOfDebt } from './debtPayment';
+import { newPayDraft, payMissingFields, payRequest, paysOverRepairBalance, supplierOfDebt } from './debtPayment';
 import { debtSheetRows } from './debtsExport';
 
 const fr = dashboardStrings.fr;
@@ -148,6 +148,15 @@ describe('a payment', () => {
       payload: { debtId: 9, amount: 3000, date: '2026-03-04', paymentMethod: 'CCP', paymentAccount: '0012345', note: '' },
     });
     expect(supplierOfDebt(debt(1, { name: 'Pièces Alger' }), [supplier])).toBeNull();
+  });
+
+  it.each([
+    ["a repair's debt paid in full", debt(3, { sourceRepairId: 41, amount: 2000 }), '2000', false],
+    ["a repair's debt paid half a dinar above", debt(3, { sourceRepairId: 41, amount: 2000 }), '2000.5', false],
+    ["a repair's debt paid more", debt(3, { sourceRepairId: 41, amount: 2000 }), '2001', true],
+    ['a manual debt paid more (the back end answers)', debt(1, { amount: 2000 }), '2500', false],
+  ])('is held back above the balance of a repair or not: %s', (_, row, amount, held) => {
+    expect(paysOverRepairBalance(row, draft(row, { amount }))).toBe(held);
   });
 
   it.each([

@@ -48,6 +48,18 @@ export function payMissingFields(draft: PayDraft, language: UiLanguage, strings:
   return missing;
 }
 
+/** A balance of this much or less counts as settled. */
+const SETTLED_DZD = 0.5;
+
+/**
+ * A payment of a repair's debt above what remains on it (by more than the half dinar that
+ * counts as settled): the repair would take it as an overpayment, so the screen holds it back.
+ */
+export function paysOverRepairBalance(debt: DebtRowDto, draft: PayDraft): boolean {
+  return isRepairDebt(debt) && formAmount(draft.amount) > remainingOf(debt) + SETTLED_DZD;
+}
+
+
 /** The method sent: the one typed or picked, else the picker's default in the interface language. */
 export const payMethod = (draft: PayDraft, language: UiLanguage) =>
   draft.method.trim() === '' ? defaultPaymentMethod(language) : draft.method.trim();

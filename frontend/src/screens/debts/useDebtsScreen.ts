@@ -23,7 +23,16 @@ import { failureText } from '../../shared/failureText';
 import { type DebtFilters, debtFiguresFilters, debtsListFilters, defaultDebtFilters, hasDebtFilters } from './debtFilters';
 import { type DebtForm, debtMissingFields, debtPayload, editDebtForm, newDebtForm } from './debtForm';
 import { isRepairDebt, isSupplierDebtType } from './debtKinds';
-import { newPayDraft, type PayDraft, payMethod, payMissingFields, type PayRequest, payRequest, supplierOfDebt } from './debtPayment';
+import {
+  newPayDraft,
+  type PayDraft,
+  payMethod,
+  payMissingFields,
+  type PayRequest,
+  payRequest,
+  paysOverRepairBalance,
+  supplierOfDebt,
+} from './debtPayment';
 import { debtSheetRows } from './debtsExport';
 
 export type DebtsScreenServices = ListScreenServices;
@@ -127,6 +136,10 @@ export function useDebtsScreen(props: ScreenProps, services: DebtsScreenServices
     const draft = payDraft;
     if (debt === null || draft === null || readOnly) return;
     if (screen.requiredAlert.showMissingFields(payMissingFields(draft, language, strings))) return;
+    if (paysOverRepairBalance(debt, draft)) {
+      setPayError(strings.debtsPayOverRepair);
+      return;
+    }
     void payGuard.runSubmit(async () => {
       setPayError('');
       try {

@@ -88,6 +88,7 @@ export const ar = {
   debtsPayDate: 'تاريخ التسديد',
   debtsPayNote: 'ملاحظة',
   debtsPayConfirm: 'تسديد',
+  debtsPayOverRepair: 'لا يمكن أن يتجاوز التسديد المبلغ المتبقي للإصلاح.',
   debtsPayFailed: 'تعذر تسجيل التسديد.',
   // Delete
   debtsDeleteTitle: 'حذف الدين',

@@ -88,6 +88,7 @@ export const en: typeof ar = {
   debtsPayDate: 'Payment date',
   debtsPayNote: 'Note',
   debtsPayConfirm: 'Pay',
+  debtsPayOverRepair: 'The payment cannot exceed what remains on the repair.',
   debtsPayFailed: 'The payment could not be recorded.',
   // Delete
   debtsDeleteTitle: 'Delete debt',

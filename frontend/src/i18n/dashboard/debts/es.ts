@@ -88,6 +88,7 @@ export const es: typeof ar = {
   debtsPayDate: 'Fecha del pago',
   debtsPayNote: 'Nota',
   debtsPayConfirm: 'Pagar',
+  debtsPayOverRepair: 'El pago no puede superar lo pendiente de la reparación.',
   debtsPayFailed: 'No se pudo registrar el pago.',
   // Delete
   debtsDeleteTitle: 'Eliminar deuda',

@@ -88,6 +88,7 @@ export const fr: typeof ar = {
   debtsPayDate: 'Date du reglement',
   debtsPayNote: 'Note',
   debtsPayConfirm: 'Regler',
+  debtsPayOverRepair: 'Le reglement ne peut pas depasser le reste de la reparation.',
   debtsPayFailed: "Impossible d'enregistrer le reglement.",
   // Delete
   debtsDeleteTitle: 'Supprimer la dette',
