@@ -59,7 +59,6 @@ export function paysOverRepairBalance(debt: DebtRowDto, draft: PayDraft): boolea
   return isRepairDebt(debt) && formAmount(draft.amount) > remainingOf(debt) + SETTLED_DZD;
 }
 
-
 /** The method sent: the one typed or picked, else the picker's default in the interface language. */
 export const payMethod = (draft: PayDraft, language: UiLanguage) =>
   draft.method.trim() === '' ? defaultPaymentMethod(language) : draft.method.trim();
