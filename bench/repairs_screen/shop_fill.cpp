@@ -1,11 +1,14 @@
 // Writes the generated shop into the program's data folder (XDG_DATA_HOME),
 // so that the loopback test host can serve the repairs screen over it:
 //
-//   tolvane-shop-fill <repairs>
+//   tolvane-shop-fill <repairs> [<debts>]
 //
 // The other kinds keep the sizes of a shop of some years' stock (goods,
-// parts, employees); only the number of repairs varies. The workspace must
-// hold no business rows yet: a new data folder.
+// parts, employees); only the number of repairs varies. With a number of
+// debts, the shop also has the small ledger shop's customer register and
+// sales lines, and that many manual debts with their payments (for the
+// debts screen). The workspace must hold no business rows yet: a new data
+// folder.
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -25,12 +28,16 @@ int fail(std::string_view what) {
 
 int main(int argc, char** argv) {
     using namespace tolvane;
-    if (argc != 2) return fail("usage: tolvane-shop-fill <repairs>");
-    const std::string_view text = argv[1];
+    if (argc != 2 && argc != 3) return fail("usage: tolvane-shop-fill <repairs> [<debts>]");
+    const auto count = [](std::string_view text, int& out) {
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return error == std::errc{} && end == text.data() + text.size() && out >= 0;
+    };
     int repairs = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), repairs);
-    if (error != std::errc{} || end != text.data() + text.size() || repairs < 0) {
-        return fail("the number of repairs must be a whole number, 0 or more");
+    if (!count(argv[1], repairs)) return fail("the number of repairs must be a whole number, 0 or more");
+    int debts = 0;
+    if (argc == 3 && !count(argv[2], debts)) {
+        return fail("the number of debts must be a whole number, 0 or more");
     }
     if (auto ensured = db::ensure_workspace_database(); !ensured) return fail(ensured.error().message);
     auto connection = db::open_workspace_connection();
@@ -40,6 +47,11 @@ int main(int argc, char** argv) {
     size.goods = 2000;
     size.employees = 12;
     size.repairs = repairs;
+    if (argc == 3) {
+        size.customers = shop::kSmallLedgerShop.customers;
+        size.sales = shop::kSmallLedgerShop.sales;
+        size.debts = debts;
+    }
     if (auto filled = shop::fill_shop(*connection, {.seed = 0, .size = size}); !filled) {
         return fail(filled.error().message);
     }

@@ -21,6 +21,7 @@ import {
 } from 'lucide-react';
 import type { ComponentType } from 'react';
 import type { DashboardStrings } from '../i18n';
+import { DebtsScreen } from '../screens/debts';
 import { GoodsScreen } from '../screens/goods';
 import { PartsScreen } from '../screens/parts';
 import { RepairsScreen } from '../screens/repairs';
@@ -94,7 +95,7 @@ export const sectionRegistry = {
   },
   suppliers: { id: 'suppliers', icon: Building2, create: screenCreate('frameBtnAddSupplier'), export: 'screen' },
   employees: { id: 'employees', icon: Briefcase, create: screenCreate('frameBtnNewEmployee'), export: 'frame' },
-  debts: { id: 'debts', icon: BadgeDollarSign, create: screenCreate('frameBtnNewDebt'), export: 'screen' },
+  debts: { id: 'debts', icon: BadgeDollarSign, screen: DebtsScreen, create: screenCreate('frameBtnNewDebt'), export: 'screen' },
   settings: { id: 'settings', icon: Settings, screen: SettingsScreen, export: 'none' },
 } as const satisfies Registry;
 

@@ -9,14 +9,18 @@ import { repoRoot } from './testHost';
 
 const fillBinary = process.env.TOLVANE_SHOP_FILL ?? join(repoRoot, 'build/default/bench/tolvane-shop-fill');
 
-/** The host's start option that fills its new data folder with a shop of `repairs` repairs. */
-export function generatedShop(repairs: number): Pick<StartOptions, 'prepare'> {
+/**
+ * The host's start option that fills its new data folder with a shop of `repairs` repairs,
+ * and, when asked, `debts` manual debts with their payments beside a few customers and sales.
+ */
+export function generatedShop(repairs: number, debts?: number): Pick<StartOptions, 'prepare'> {
   return {
     prepare: async (folders) => {
       if (!existsSync(fillBinary)) {
         throw new Error(`No shop filler at ${fillBinary}: build it (cmake --build --preset default) or set TOLVANE_SHOP_FILL`);
       }
-      await promisify(execFile)(fillBinary, [String(repairs)], { env: { ...process.env, ...folders } });
+      const counts = debts === undefined ? [repairs] : [repairs, debts];
+      await promisify(execFile)(fillBinary, counts.map(String), { env: { ...process.env, ...folders } });
     },
   };
 }

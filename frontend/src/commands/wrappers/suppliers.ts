@@ -17,6 +17,9 @@ export const supplierEnsure = (name: string, phone: string) => callCommand('supp
 
 export const supplierDelete = (id: number) => callCommand('supplier_delete', { id });
 
+/** Every live supplier with the sum of its open supplier debts. */
+export const suppliersOutstandingDebts = () => callCommand('suppliers_outstanding_debts');
+
 /** One supplier's month view; without a month ("YYYY-MM"), the current month. */
 export const supplierDetail = (supplierId: number, month?: string | null) =>
   callCommand('supplier_detail', { supplierId, month: month ?? null });

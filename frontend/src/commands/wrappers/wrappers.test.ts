@@ -337,6 +337,7 @@ const ROWS: Row[] = [
   row('supplierUpsert', (c) => c.supplierUpsert(supplier), 'supplier_upsert', { supplier }, F),
   row('supplierEnsure', (c) => c.supplierEnsure('Pièces Alger', '021'), 'supplier_ensure', { name: 'Pièces Alger', phone: '021' }, F),
   row('supplierDelete', (c) => c.supplierDelete(2), 'supplier_delete', { id: 2 }, F),
+  row('suppliersOutstandingDebts', (c) => c.suppliersOutstandingDebts(), 'suppliers_outstanding_debts', {}, F),
   row('supplierDetail', (c) => c.supplierDetail(2), 'supplier_detail', { supplierId: 2, month: null }, F),
   row('supplierDetail', (c) => c.supplierDetail(2, '2026-01'), 'supplier_detail', { supplierId: 2, month: '2026-01' }, F),
   row('purchaseOrdersListPage', (c) => c.purchaseOrdersListPage({ status: 'envoye' }, 1, 25), 'purchase_orders_list_page', { filters: { status: 'envoye' }, page: 1, pageSize: 25 }, F),

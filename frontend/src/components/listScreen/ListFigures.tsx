@@ -14,6 +14,27 @@ export interface ListFigure {
   trend?: ReactNode;
 }
 
+/**
+ * A trend line from its text with the "{pct}" placeholder: the signed percent, with the
+ * percent sign that follows it, stays left to right inside an Arabic line.
+ */
+export function trendLine(template: string, pct: string) {
+  const at = template.indexOf('{pct}');
+  if (at < 0) return template;
+  const rest = template.slice(at + '{pct}'.length);
+  const sign = rest.startsWith('%') ? '%' : '';
+  return (
+    <>
+      {template.slice(0, at)}
+      <bdi dir="ltr">
+        {pct}
+        {sign}
+      </bdi>
+      {rest.slice(sign.length)}
+    </>
+  );
+}
+
 /** A roll-up figure of the frame, zero while it has none. */
 export const rollupFigure = (x: unknown) => (typeof x === 'number' && Number.isFinite(x) ? x : 0);
 

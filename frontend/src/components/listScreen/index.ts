@@ -2,7 +2,7 @@
 // header's requests, the guarded command query, the shared state of a screen with a form and
 // a delete, and the views and style sheet of the list around a screen's own columns.
 export { fetchAllPages } from './fetchAllPages';
-export { rollupFigure } from './ListFigures';
+export { ListFigures, rollupFigure, trendLine } from './ListFigures';
 export { ListFormDialog } from './ListFormDialog';
 export { type ListFrameTexts, ListFrameView, type ListFrameViewProps, type ListPageProps } from './ListFrameView';
 export { ListScreenDialogs } from './ListScreenDialogs';

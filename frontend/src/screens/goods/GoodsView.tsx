@@ -10,6 +10,7 @@ import {
   type UiLanguage,
 } from '../../i18n';
 import { formatInteger } from '../../format/numberFormat';
+import { trendLine } from '../../components/listScreen';
 import { StockListView, type StockPageProps } from '../stock/StockListView';
 import { stockListTexts } from '../stock/stockListTexts';
 import { type GoodsFigureKey, goodsFigureTexts } from './goodsFigures';
@@ -39,27 +40,6 @@ const figureIcons: Record<GoodsFigureKey, LucideIcon> = {
   stockValueBuy: Coins,
   lowOrOut: AlertTriangle,
 };
-
-/**
- * A trend line from its text with the "{pct}" placeholder: the signed percent, with the
- * percent sign that follows it, stays left to right inside an Arabic line.
- */
-function trendLine(template: string, pct: string) {
-  const at = template.indexOf('{pct}');
-  if (at < 0) return template;
-  const rest = template.slice(at + '{pct}'.length);
-  const sign = rest.startsWith('%') ? '%' : '';
-  return (
-    <>
-      {template.slice(0, at)}
-      <bdi dir="ltr">
-        {pct}
-        {sign}
-      </bdi>
-      {rest.slice(sign.length)}
-    </>
-  );
-}
 
 /** The tone of a status pill for each stock level. */
 const levelTone = { ok: 'ok', low: 'warn', out: 'danger' } as const;
