@@ -398,6 +398,7 @@ const ROWS: Row[] = [
 /** The wrappers that send more than one command; each has tests of its own below. */
 const SEQUENCED = [
   'repairStatusUpdate',
+  'customerPickerSearch',
   'dashboardAccountLogin',
   'dashboardAccountLogout',
   'networkSettingsSave',
@@ -474,6 +475,23 @@ describe('the table of wrappers', () => {
     const commandRows = ROWS.filter((r) => r.route !== 'shell');
     expect(commandRows.filter((r) => !(r.cmd in COMMANDS) || COMMANDS[r.cmd as CommandName].route !== r.route).map(label)).toEqual([]);
     expect(ROWS.filter((r) => r.route === 'shell' && r.cmd in COMMANDS).map(label)).toEqual([]);
+  });
+});
+
+describe('customerPickerSearch', () => {
+  const amine = { id: 4, name: 'Amine', phone: '0550' };
+
+  it.each([
+    ['lists the register’s first rows for a blank text', '  ', 'customers_simple_list_page', { filters: { search: '' }, page: 1, pageSize: 40 }],
+    ['searches the directory for the trimmed text', ' ami ', 'customers_directory_search', { query: 'ami', limit: 50 }],
+  ] as const)('%s', async (_, text, cmd, args) => {
+    fakeBackend(bridge.invoke, {
+      replies: { customers_simple_list_page: { items: [amine], totalCount: 1 }, customers_directory_search: [amine] },
+    });
+    const commands = await loadCommands();
+
+    await expect(commands.customerPickerSearch(text)).resolves.toEqual([amine]);
+    expect(recordSent()).toEqual([[cmd, args]]);
   });
 });
 
