@@ -10,5 +10,6 @@ import { ar as session } from './session/ar';
 import { ar as accounts } from './accounts/ar';
 import { ar as goods } from './goods/ar';
 import { ar as parts } from './parts/ar';
+import { ar as customers } from './customers/ar';
 
-export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts };
+export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...customers };

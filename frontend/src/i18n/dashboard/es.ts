@@ -9,6 +9,7 @@ import { es as session } from './session/es';
 import { es as accounts } from './accounts/es';
 import { es as goods } from './goods/es';
 import { es as parts } from './parts/es';
+import { es as customers } from './customers/es';
 import type { DashboardStrings } from './types';
 
-export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts };
+export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...customers };

@@ -10,6 +10,7 @@ import { fr as session } from './session/fr';
 import { fr as accounts } from './accounts/fr';
 import { fr as goods } from './goods/fr';
 import { fr as parts } from './parts/fr';
+import { fr as customers } from './customers/fr';
 import type { DashboardStrings } from './types';
 
-export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts };
+export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...customers };
