@@ -54,8 +54,8 @@ const SPARK_WIDTH = 96;
 const SPARK_HEIGHT = 28;
 
 /** A weekly curve, oldest week at the start of the time line (always left to right). */
-function Sparkline({ values, label, none }: { values: readonly number[]; label: string; none: string }) {
-  if (values.length < 2) return <span className="cu-spark cu-spark--none">{none}</span>;
+function Sparkline({ values, label }: { values: readonly number[]; label: string }) {
+  if (values.length < 2) return null;
   const points = seriesPoints(values, SPARK_WIDTH, SPARK_HEIGHT);
   return (
     <svg
@@ -92,7 +92,7 @@ export function CustomersView(props: CustomersViewProps) {
               <p className="list-figure-value">
                 <bdi>{figure.value}</bdi>
               </p>
-              {props.figures === null ? null : <Sparkline values={figure.series} label={strings.customersSparkAria} none={strings.customersSparkNone} />}
+              <Sparkline values={figure.series} label={strings.customersSparkAria} />
             </div>
             <p className="list-figure-trend">{figure.note}</p>
             <p className="list-figure-trend">{figure.trend}</p>
@@ -210,7 +210,8 @@ export function CustomersView(props: CustomersViewProps) {
                   <bdi>{props.formatDzd(row.totalPaid)}</bdi>
                 </td>
                 <td className="list-num">{dayText(row.lastVisit)}</td>
-                <td className="table-actions">
+                {/* A plain cell, so that it takes its row's height and colours. */}
+                <td className="cu-actions">
                   <div className="list-row-actions" role="group" aria-label={strings.customersRowActionsAria}>
                     <button type="button" className="table-action-btn" aria-label={strings.customersHistoryAria} onClick={() => props.onHistory(row)}>
                       <History size={15} aria-hidden="true" />

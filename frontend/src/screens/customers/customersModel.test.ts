@@ -112,7 +112,7 @@ describe('the figures', () => {
     const cards = customerFigures(stats, fr, formatDzd);
     expect(cards.map(({ key, value, note, trend }) => [key, value, note, trend])).toEqual([
       ['customers', '320', 'sur 1\u202f250 clients', '\u2066+12,5%\u2069 vs les 30 jours precedents'],
-      ['loyal', '96', 'Fidelite 30%', '\u2066\u22123%\u2069 vs les 30 jours precedents'],
+      ['loyal', '96', 'Fidelite \u206630%\u2069', '\u2066\u22123%\u2069 vs les 30 jours precedents'],
       ['paid', formatDzd(1523400.6), `${formatDzd(2586.4)} par operation`, '\u20660%\u2069 vs les 30 jours precedents'],
       ['momentum', '57', '13,3 operations par semaine', '\u2066\u2212100%\u2069 vs les 30 jours precedents'],
     ]);
@@ -136,13 +136,10 @@ describe('the figures', () => {
     expect(customerSummary(null, ar)).toEqual([]);
   });
 
-  it('writes the line of totals', () => {
-    expect(customerSummary(stats, fr)).toEqual([
-      'Actifs sur 30 jours : 41',
-      'Operations par client : 1,8',
-      'Total des operations : 589',
-      "Reparations de l'atelier : 2\u202f048",
-    ]);
+  it('writes the line of totals, and says when the weeks hold too little for the curves', () => {
+    const totals = ['Actifs sur 30 jours : 41', 'Operations par client : 1,8', 'Total des operations : 589', "Reparations de l'atelier : 2\u202f048"];
+    expect(customerSummary(stats, fr)).toEqual(totals);
+    expect(customerSummary({ ...stats, sparklineHasRealData: false }, fr)).toEqual([...totals, fr.customersSparkNone]);
   });
 
   it.each([

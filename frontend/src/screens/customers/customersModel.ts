@@ -69,6 +69,9 @@ export function signedTrend(pct: number): string {
   return `${pct > 0 ? '+' : '\u2212'}${formatOneDecimal(tenths / 10)}`;
 }
 
+/** A percent isolated left to right, so that an Arabic line keeps its sign and "%" where they are written. */
+const isolatedPercent = (number: string) => `\u2066${number}%\u2069`;
+
 export type CustomerFigureKey = 'customers' | 'loyal' | 'paid' | 'momentum';
 
 export interface CustomerFigure {
@@ -110,7 +113,7 @@ export function customerFigures(
       strings.customersKpiLoyal,
       (s) => [
         formatInteger(finite(s.returningCustomerCount)),
-        fillTemplate(strings.customersKpiLoyalNote, { pct: formatInteger(finite(s.loyaltyPercent)) }),
+        fillTemplate(strings.customersKpiLoyalNote, { pct: isolatedPercent(formatInteger(finite(s.loyaltyPercent))) }),
         s.loyalTrendPct,
         s.loyalSparkline,
       ],
@@ -140,8 +143,7 @@ export function customerFigures(
     // Blank lines while no figure is known, so that the card keeps its height.
     if (stats === null) return { key, label, value: UNKNOWN_FIGURE, note: BLANK_LINE, trend: BLANK_LINE, series: [] };
     const [value, note, trend, series] = read(stats);
-    // The signed percent is isolated left to right, so that its sign stays before it in Arabic.
-    const pct = `\u2066${signedTrend(finite(trend))}%\u2069`;
+    const pct = isolatedPercent(signedTrend(finite(trend)));
     return {
       key,
       label,
@@ -161,6 +163,8 @@ export function customerSummary(stats: CustomersStats | null, strings: Dashboard
     fillTemplate(strings.customersSummaryAvgOps, { count: formatOneDecimal(finite(stats.avgOpsPerCustomer)) }),
     fillTemplate(strings.customersSummaryOps, { count: formatInteger(finite(stats.totalOperations)) }),
     fillTemplate(strings.customersSummaryRepairs, { count: formatInteger(finite(stats.repairsTotalShop)) }),
+    // The cards then draw no weekly curve.
+    ...(stats.sparklineHasRealData ? [] : [strings.customersSparkNone]),
   ];
 }
 
