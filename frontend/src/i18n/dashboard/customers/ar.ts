@@ -8,7 +8,7 @@ export const ar = {
   customersKpiCustomers: 'الزبائن',
   customersKpiCustomersNote: 'من أصل {total} زبون',
   customersKpiLoyal: 'زبائن أوفياء',
-  customersKpiLoyalNote: 'نسبة الوفاء {pct}%',
+  customersKpiLoyalNote: 'نسبة الوفاء {pct}',
   customersKpiPaid: 'المبالغ المحصلة',
   customersKpiPaidNote: '{amount} لكل عملية',
   customersKpiMomentum: 'عمليات آخر 30 يومًا',

@@ -8,7 +8,7 @@ export const en: typeof ar = {
   customersKpiCustomers: 'Customers',
   customersKpiCustomersNote: 'out of {total} customers',
   customersKpiLoyal: 'Loyal customers',
-  customersKpiLoyalNote: 'Loyalty {pct}%',
+  customersKpiLoyalNote: 'Loyalty {pct}',
   customersKpiPaid: 'Money received',
   customersKpiPaidNote: '{amount} per operation',
   customersKpiMomentum: 'Operations in 30 days',

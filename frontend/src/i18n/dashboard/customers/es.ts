@@ -8,7 +8,7 @@ export const es: typeof ar = {
   customersKpiCustomers: 'Clientes',
   customersKpiCustomersNote: 'de {total} clientes',
   customersKpiLoyal: 'Clientes fieles',
-  customersKpiLoyalNote: 'Fidelidad {pct}%',
+  customersKpiLoyalNote: 'Fidelidad {pct}',
   customersKpiPaid: 'Importes cobrados',
   customersKpiPaidNote: '{amount} por operación',
   customersKpiMomentum: 'Operaciones en 30 días',

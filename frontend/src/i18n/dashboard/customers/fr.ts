@@ -8,7 +8,7 @@ export const fr: typeof ar = {
   customersKpiCustomers: 'Clients',
   customersKpiCustomersNote: 'sur {total} clients',
   customersKpiLoyal: 'Clients fideles',
-  customersKpiLoyalNote: 'Fidelite {pct}%',
+  customersKpiLoyalNote: 'Fidelite {pct}',
   customersKpiPaid: 'Montants encaisses',
   customersKpiPaidNote: '{amount} par operation',
   customersKpiMomentum: 'Operations sur 30 jours',
