@@ -147,6 +147,25 @@ describe('CustomersScreen list and figures', () => {
     expect(figured().at(-1)).toEqual({ filters: lastListed().filters });
   });
 
+  it('searches once the typing pauses, not at each key', async () => {
+    await mount();
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      const box = screen.getByRole('searchbox');
+      type(box, 'ya');
+      await act(async () => vi.advanceTimersByTime(100));
+      type(box, 'yacine');
+      await act(async () => vi.advanceTimersByTime(200));
+      expect(listed()).toHaveLength(1);
+      await act(async () => vi.advanceTimersByTime(100));
+    } finally {
+      vi.useRealTimers();
+    }
+    await settle();
+    expect(listed().map(({ filters }) => filters.search)).toEqual(['', 'yacine']);
+    expect(figured().map(({ filters }) => filters.search)).toEqual(['', 'yacine']);
+  });
+
   it('says that no customer matches once filtered, and that there is none without a filter', async () => {
     backEnd({ customers_list_page: { items: [], totalCount: 0, groupedCustomerTotal: 0 } });
     await mount();
