@@ -194,9 +194,15 @@ describe('the customers page on a generated shop', () => {
     await page.screenshot({ path: await screenshotPath(`${name}-top`) });
     await rows.nth(20).scrollIntoViewIfNeeded();
     await page.screenshot({ path: await screenshotPath(name) });
-    // The table fits its card, and every row keeps its actions on one line.
+    // The table fits its card, the filters of a wide window stand on one line, and a row keeps its actions on one line.
     const overflow = await customersTable(page, language).evaluate((table) => table.parentElement!.scrollWidth - table.parentElement!.clientWidth);
     expect(overflow, 'the table fits its card without a horizontal scroll').toBeLessThanOrEqual(0);
+    if (width >= 1366) {
+      const filterTops = await page
+        .locator('.customers-screen .list-filter')
+        .evaluateAll((filters) => filters.map((filter) => Math.round(filter.getBoundingClientRect().bottom)));
+      expect(new Set(filterTops).size, `the filters' bottoms ${filterTops.join(', ')}`).toBe(1);
+    }
     const tops = await rows.first().evaluate((row) => Array.from(row.querySelectorAll('.table-action-btn'), (button) => Math.round(button.getBoundingClientRect().top)));
     expect(new Set(tops).size, `the actions' tops ${tops.join(', ')}`).toBe(1);
     await rows.first().getByRole('button', { name: words.customersHistoryAria }).click();

@@ -50,10 +50,10 @@ export interface CustomersViewProps {
 /** Each search reads the whole directory and its figures: it waits for a pause in the typing. */
 const searchSettleMs = 250;
 
-const SPARK_WIDTH = 96;
+const SPARK_WIDTH = 200;
 const SPARK_HEIGHT = 28;
 
-/** A weekly curve, oldest week at the start of the time line (always left to right). */
+/** A weekly curve across the card, oldest week on the left (a time line reads left to right in both directions). */
 function Sparkline({ values, label }: { values: readonly number[]; label: string }) {
   if (values.length < 2) return null;
   const points = seriesPoints(values, SPARK_WIDTH, SPARK_HEIGHT);
@@ -62,8 +62,8 @@ function Sparkline({ values, label }: { values: readonly number[]; label: string
       className="cu-spark"
       role="img"
       aria-label={label}
-      viewBox={`-2 -2 ${SPARK_WIDTH + 4} ${SPARK_HEIGHT + 4}`}
-      width={SPARK_WIDTH}
+      viewBox={`0 -2 ${SPARK_WIDTH} ${SPARK_HEIGHT + 4}`}
+      preserveAspectRatio="none"
       height={SPARK_HEIGHT}
     >
       <polyline points={`0,${SPARK_HEIGHT} ${points} ${SPARK_WIDTH},${SPARK_HEIGHT}`} className="cu-spark-area" />
@@ -88,14 +88,12 @@ export function CustomersView(props: CustomersViewProps) {
             <div className="list-figure-head">
               <span className="list-figure-label">{figure.label}</span>
             </div>
-            <div className="cu-figure-body">
-              <p className="list-figure-value">
-                <bdi>{figure.value}</bdi>
-              </p>
-              <Sparkline values={figure.series} label={strings.customersSparkAria} />
-            </div>
+            <p className="list-figure-value">
+              <bdi>{figure.value}</bdi>
+            </p>
             <p className="list-figure-trend">{figure.note}</p>
             <p className="list-figure-trend">{figure.trend}</p>
+            <Sparkline values={figure.series} label={strings.customersSparkAria} />
           </article>
         ))}
       </section>
