@@ -71,7 +71,7 @@ describe('the frame', () => {
   it.each([
     ['the export of a section whose screen is not built', 'suppliers', fr.frameExport],
     ['the creation of a section whose screen is not built', 'suppliers', fr.frameBtnAddSupplier],
-    ['the export of another list', 'customers', fr.frameExport],
+    ['the export of another list', 'cash', fr.frameExport],
     ['the creation of another record', 'cash', fr.frameBtnNewCashOp],
   ] as const)('answers %s with the notice that the section is not available yet', async (_label, section, button) => {
     await mountAs('{}');

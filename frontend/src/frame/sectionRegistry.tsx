@@ -21,6 +21,7 @@ import {
 } from 'lucide-react';
 import type { ComponentType } from 'react';
 import type { DashboardStrings } from '../i18n';
+import { CustomersScreen } from '../screens/customers';
 import { DebtsScreen } from '../screens/debts';
 import { GoodsScreen } from '../screens/goods';
 import { PartsScreen } from '../screens/parts';
@@ -68,7 +69,7 @@ const screenCreate = <L extends CreateLabelKey>(label: L) => ({ kind: 'screen', 
 export const sectionRegistry = {
   home: { id: 'home', icon: House, screen: HomeScreen, export: 'none' },
   repairs: { id: 'repairs', icon: Wrench, screen: RepairsScreen, create: screenCreate('frameBtnNewRepair'), export: 'screen' },
-  customers: { id: 'customers', icon: Users, create: screenCreate('frameBtnNewCustomer'), export: 'screen' },
+  customers: { id: 'customers', icon: Users, screen: CustomersScreen, create: screenCreate('frameBtnNewCustomer'), export: 'screen' },
   sales: { id: 'sales', icon: ShoppingCart, create: screenCreate('frameBtnNewInvoice'), export: 'screen' },
   proforma: { id: 'proforma', icon: FileText, create: screenCreate('frameBtnNewProforma'), export: 'screen' },
   deliveryNotes: { id: 'deliveryNotes', icon: Truck, create: screenCreate('frameBtnNewDeliveryNote'), export: 'screen' },

@@ -11,5 +11,6 @@ import { ar as accounts } from './accounts/ar';
 import { ar as goods } from './goods/ar';
 import { ar as parts } from './parts/ar';
 import { ar as debts } from './debts/ar';
+import { ar as customers } from './customers/ar';
 
-export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts };
+export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers };

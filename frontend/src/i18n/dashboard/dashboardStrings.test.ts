@@ -53,6 +53,7 @@ describe('dashboard string tables by area', () => {
 
   it.each([
     ['accounts', 'accounts'],
+    ['customers', 'customers'],
     ['frame', 'frame'],
     ['goods', 'goods'],
     ['home', 'home'],

@@ -10,6 +10,7 @@ import { en as accounts } from './accounts/en';
 import { en as goods } from './goods/en';
 import { en as parts } from './parts/en';
 import { en as debts } from './debts/en';
+import { en as customers } from './customers/en';
 import type { DashboardStrings } from './types';
 
-export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts };
+export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers };

@@ -10,6 +10,7 @@ import { es as accounts } from './accounts/es';
 import { es as goods } from './goods/es';
 import { es as parts } from './parts/es';
 import { es as debts } from './debts/es';
+import { es as customers } from './customers/es';
 import type { DashboardStrings } from './types';
 
-export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts };
+export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers };

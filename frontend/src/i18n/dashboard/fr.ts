@@ -11,6 +11,7 @@ import { fr as accounts } from './accounts/fr';
 import { fr as goods } from './goods/fr';
 import { fr as parts } from './parts/fr';
 import { fr as debts } from './debts/fr';
+import { fr as customers } from './customers/fr';
 import type { DashboardStrings } from './types';
 
-export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts };
+export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers };
