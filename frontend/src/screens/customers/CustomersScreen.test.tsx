@@ -1,10 +1,11 @@
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CustomerRow, CustomersStats } from '../../commands/records';
 import { cells, dialog, exportRecorder, field, listTable, press, settle, type } from '../../components/listScreen/listScreenTesting';
+import { mountScreen } from '../../components/listScreen/mountScreenTesting';
 import type { ScreenProps } from '../../frame/screenProps';
 import { screenTestProps } from '../../frame/screenPropsTesting';
-import { dashboardStrings, UiLanguageContext } from '../../i18n';
+import { dashboardStrings } from '../../i18n';
 import { CustomersScreen } from './CustomersScreen';
 
 const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
@@ -79,24 +80,8 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-async function mount(change: Partial<ScreenProps> = {}) {
-  const props = (next: Partial<ScreenProps>) => screenTestProps('customers', 'fr', { onWorkspaceRefresh, ...change, ...next });
-  const view = render(
-    <UiLanguageContext value="fr">
-      <CustomersScreen {...props({})} services={services} />
-    </UiLanguageContext>,
-  );
-  await settle();
-  return {
-    rerender: async (next: Partial<ScreenProps>) => {
-      view.rerender(
-        <UiLanguageContext value="fr">
-          <CustomersScreen {...props(next)} services={services} />
-        </UiLanguageContext>,
-      );
-      await settle();
-    },
-  };
+function mount(change: Partial<ScreenProps> = {}) {
+  return mountScreen((next) => <CustomersScreen {...screenTestProps('customers', 'fr', { onWorkspaceRefresh, ...change, ...next })} services={services} />);
 }
 
 const { bodyRows } = listTable(fr.customersTableAria);

@@ -1,11 +1,12 @@
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DashboardRollupsDto, DebtRowDto, DebtsAggregate } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
 import { screenTestProps } from '../../frame/screenPropsTesting';
 import { emptyWorkspace } from '../../frame/workspace';
-import { dashboardStrings, UiLanguageContext } from '../../i18n';
+import { dashboardStrings } from '../../i18n';
 import { cells, dialog, exportRecorder, field, listTable, press, settle, type } from '../../components/listScreen/listScreenTesting';
+import { mountScreen } from '../../components/listScreen/mountScreenTesting';
 import { DebtsScreen } from './DebtsScreen';
 
 const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
@@ -82,24 +83,8 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-async function mount(change: Partial<ScreenProps> = {}) {
-  const props = (next: Partial<ScreenProps>) => screenTestProps('debts', 'fr', { onWorkspaceRefresh, ...change, ...next });
-  const view = render(
-    <UiLanguageContext value="fr">
-      <DebtsScreen {...props({})} services={services} />
-    </UiLanguageContext>,
-  );
-  await settle();
-  return {
-    rerender: async (next: Partial<ScreenProps>) => {
-      view.rerender(
-        <UiLanguageContext value="fr">
-          <DebtsScreen {...props(next)} services={services} />
-        </UiLanguageContext>,
-      );
-      await settle();
-    },
-  };
+function mount(change: Partial<ScreenProps> = {}) {
+  return mountScreen((next) => <DebtsScreen {...screenTestProps('debts', 'fr', { onWorkspaceRefresh, ...change, ...next })} services={services} />);
 }
 
 const { bodyRows } = listTable(fr.debtsTableAria);

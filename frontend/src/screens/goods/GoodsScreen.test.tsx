@@ -1,9 +1,10 @@
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GoodsItemDto, GoodsStats, ListPage } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
-import { dashboardStrings, UiLanguageContext } from '../../i18n';
+import { dashboardStrings } from '../../i18n';
 import { cells, dialog, exportRecorder, field, listTable, press, settle, type } from '../../components/listScreen/listScreenTesting';
+import { mountScreen } from '../../components/listScreen/mountScreenTesting';
 import { stockScreenProps } from '../stock/stockTestProps';
 import { GoodsScreen } from './GoodsScreen';
 
@@ -93,25 +94,8 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-async function mount(change: Partial<ScreenProps> = {}, language: 'fr' | 'ar' = 'fr') {
-  const props = (next: Partial<ScreenProps>) =>
-    stockScreenProps('orders', language, { onWorkspaceRefresh, ...change, ...next });
-  const view = render(
-    <UiLanguageContext value={language}>
-      <GoodsScreen {...props({})} services={services} />
-    </UiLanguageContext>,
-  );
-  await settle();
-  return {
-    rerender: async (next: Partial<ScreenProps>) => {
-      view.rerender(
-        <UiLanguageContext value={language}>
-          <GoodsScreen {...props(next)} services={services} />
-        </UiLanguageContext>,
-      );
-      await settle();
-    },
-  };
+function mount(change: Partial<ScreenProps> = {}, language: 'fr' | 'ar' = 'fr') {
+  return mountScreen((next) => <GoodsScreen {...stockScreenProps('orders', language, { onWorkspaceRefresh, ...change, ...next })} services={services} />, language);
 }
 
 const { table, bodyRows } = listTable(fr.goodsTableAria);

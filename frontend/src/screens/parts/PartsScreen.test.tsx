@@ -1,9 +1,10 @@
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { PartItemDto } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
-import { dashboardStrings, UiLanguageContext } from '../../i18n';
+import { dashboardStrings } from '../../i18n';
 import { cells, dialog, exportRecorder, field, listTable, press, settle, type } from '../../components/listScreen/listScreenTesting';
+import { mountScreen } from '../../components/listScreen/mountScreenTesting';
 import { stockScreenProps } from '../stock/stockTestProps';
 import { PartsScreen } from './PartsScreen';
 
@@ -61,24 +62,8 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
-async function mount(change: Partial<ScreenProps> = {}) {
-  const props = (next: Partial<ScreenProps>) => stockScreenProps('parts', 'fr', { onWorkspaceRefresh, ...change, ...next });
-  const view = render(
-    <UiLanguageContext value="fr">
-      <PartsScreen {...props({})} services={services} />
-    </UiLanguageContext>,
-  );
-  await settle();
-  return {
-    rerender: async (next: Partial<ScreenProps>) => {
-      view.rerender(
-        <UiLanguageContext value="fr">
-          <PartsScreen {...props(next)} services={services} />
-        </UiLanguageContext>,
-      );
-      await settle();
-    },
-  };
+function mount(change: Partial<ScreenProps> = {}) {
+  return mountScreen((next) => <PartsScreen {...stockScreenProps('parts', 'fr', { onWorkspaceRefresh, ...change, ...next })} services={services} />);
 }
 
 const { table, bodyRows } = listTable(fr.partsTableAria);
