@@ -7,6 +7,7 @@ import { useEffect, useId, useRef, useState, type KeyboardEvent, type MouseEvent
 import type { TextDirection } from '../i18n/languages';
 import { chosenIndex, moveHighlight } from './comboboxModel';
 import { FloatingPanel } from './FloatingPanel';
+import { blurLeaves, useOutsidePress } from './useOutsidePress';
 import { type CustomerSearch, type PickedCustomer, useCustomerSearch } from './useCustomerSearch';
 import './components.css';
 
@@ -44,17 +45,7 @@ export function CustomerPicker({ search, onPick, placeholder, emptyText, disable
     setText('');
   };
 
-  useEffect(() => {
-    if (!shown) return undefined;
-    const onPress = (event: globalThis.MouseEvent) => {
-      const target = event.target;
-      if (!(target instanceof Node)) return;
-      if (wrapperRef.current?.contains(target) || panelRef.current?.contains(target)) return;
-      close();
-    };
-    document.addEventListener('mousedown', onPress);
-    return () => document.removeEventListener('mousedown', onPress);
-  }, [shown]);
+  useOutsidePress(shown, [wrapperRef, panelRef], close);
 
   const choose = (customer: PickedCustomer) => {
     close();
@@ -109,10 +100,7 @@ export function CustomerPicker({ search, onPick, placeholder, emptyText, disable
         value={text}
         onFocus={() => setOpen(true)}
         onBlur={(event) => {
-          const next = event.relatedTarget;
-          if (next instanceof Node && (wrapperRef.current?.contains(next) || panelRef.current?.contains(next))) return;
-          if (!(next instanceof Node) && document.activeElement === event.currentTarget) return;
-          close();
+          if (blurLeaves(event, [wrapperRef, panelRef])) close();
         }}
         onChange={(event) => {
           setText(event.target.value);

@@ -16,6 +16,7 @@ import {
 } from 'react';
 import type { TextDirection } from '../i18n/languages';
 import { FloatingPanel } from './FloatingPanel';
+import { blurLeaves, useOutsidePress } from './useOutsidePress';
 import { chosenIndex, type CloseWay, comboItems, moveHighlight, sameText, type ComboItem, valueOnClose } from './comboboxModel';
 import './components.css';
 
@@ -111,17 +112,7 @@ export function SuggestionCombobox({
     if (next !== null) change(next);
   };
 
-  useEffect(() => {
-    if (!shown) return undefined;
-    const onPress = (event: globalThis.MouseEvent) => {
-      const target = event.target;
-      if (!(target instanceof Node)) return;
-      if (wrapperRef.current?.contains(target) || panelRef.current?.contains(target)) return;
-      closeWithout('leave');
-    };
-    document.addEventListener('mousedown', onPress);
-    return () => document.removeEventListener('mousedown', onPress);
-  }, [shown]);
+  useOutsidePress(shown, [wrapperRef, panelRef], () => closeWithout('leave'));
 
   useEffect(() => {
     if (editing !== null) {
@@ -231,14 +222,7 @@ export function SuggestionCombobox({
           openList();
         }}
         onBlur={(event) => {
-          const next = event.relatedTarget;
-          if (next instanceof Node) {
-            if (wrapperRef.current?.contains(next) || panelRef.current?.contains(next)) return;
-          } else if (document.activeElement === event.currentTarget) {
-            // The window lost the focus, not the field: the list waits for the operator's return.
-            return;
-          }
-          closeWithout('leave');
+          if (blurLeaves(event, [wrapperRef, panelRef])) closeWithout('leave');
         }}
         onChange={(event) => {
           typedRef.current = true;
