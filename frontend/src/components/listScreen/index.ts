@@ -6,6 +6,7 @@ export { ListFigures, rollupFigure, trendLine } from './ListFigures';
 export { ListFormDialog } from './ListFormDialog';
 export { type ListFrameTexts, ListFrameView, type ListFrameViewProps, type ListPageProps } from './ListFrameView';
 export { ListScreenDialogs } from './ListScreenDialogs';
+export { sparklinePoints } from './sparkline';
 export { useCommandQuery } from './useCommandQuery';
 export { type PageLoader, useListPage } from './useListPage';
 export { listPageProps, type ListScreenFrame, type ListScreenSetup, type Notice, useListScreen } from './useListScreen';

@@ -4,7 +4,7 @@
 // navigator. Props in, markup out, no calls.
 import { EyeOff, History, Pencil } from 'lucide-react';
 import type { CustomerRow, CustomersStats } from '../../commands/records';
-import { type ListEmpty, ListLoadError, ListPager, ListSearchFilter, ListTable } from '../../components/listScreen';
+import { type ListEmpty, ListLoadError, ListPager, ListSearchFilter, ListTable, sparklinePoints } from '../../components/listScreen';
 import { dayText } from '../../format/dateText';
 import { formatInteger } from '../../format/numberFormat';
 import { type DashboardStrings, fillTemplate, type TextDirection } from '../../i18n';
@@ -16,7 +16,6 @@ import {
   customerSummary,
   hasCustomerFilters,
   minimumOpsWords,
-  seriesPoints,
   visitWindowWords,
 } from './customersModel';
 
@@ -56,7 +55,7 @@ const SPARK_HEIGHT = 28;
 /** A weekly curve across the card, oldest week on the left (a time line reads left to right in both directions). */
 function Sparkline({ values, label }: { values: readonly number[]; label: string }) {
   if (values.length < 2) return null;
-  const points = seriesPoints(values, SPARK_WIDTH, SPARK_HEIGHT);
+  const points = sparklinePoints(values, SPARK_WIDTH, SPARK_HEIGHT);
   return (
     <svg
       className="cu-spark"

@@ -14,7 +14,6 @@ import {
   historyDetail,
   historyTotal,
   paidBoundText,
-  seriesPoints,
   signedTrend,
 } from './customersModel';
 
@@ -151,16 +150,6 @@ describe('the figures', () => {
     [250, '+250'],
   ])('writes the trend %d as %s', (pct, text) => {
     expect(signedTrend(pct)).toBe(text);
-  });
-
-  it.each([
-    [[0, 5, 10], 100, 20, '0,20 50,10 100,0'],
-    [[3, 3, 3, 3], 30, 10, '0,0 10,0 20,0 30,0'],
-    [[0, 0, 0], 20, 10, '0,10 10,10 20,10'],
-    [[-4, 2], 10, 10, '0,10 10,0'],
-    [[7], 10, 10, ''],
-  ])('lays the series %j out in %d by %d as %s', (values, width, height, points) => {
-    expect(seriesPoints(values, width, height)).toBe(points);
   });
 });
 

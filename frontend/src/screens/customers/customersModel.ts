@@ -168,24 +168,6 @@ export function customerSummary(stats: CustomersStats | null, strings: Dashboard
   ];
 }
 
-/**
- * The points of a weekly curve drawn in a box of `width` by `height`, left to right in time:
- * the highest week touches the top, zero the bottom; a flat series lies on the bottom line.
- * Fewer than two values draw nothing.
- */
-export function seriesPoints(values: readonly number[], width: number, height: number): string {
-  if (values.length < 2) return '';
-  const top = Math.max(...values.map((value) => Math.max(0, value)));
-  const step = width / (values.length - 1);
-  const round = (x: number) => Math.round(x * 10) / 10;
-  return values
-    .map((value, index) => {
-      const y = top > 0 ? height - (Math.max(0, value) / top) * height : height;
-      return `${round(index * step)},${round(y)}`;
-    })
-    .join(' ');
-}
-
 /** The name of a history line's kind in the interface language. */
 export function historyKindLabel(kind: string, strings: DashboardStrings): string {
   switch (kind) {

@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { DashboardRollupsDto, DebtRowDto, DebtsAggregate } from '../../commands/records';
+import type { DashboardRollupsDto, DebtsAggregate } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
 import { screenTestProps } from '../../frame/screenPropsTesting';
 import { emptyWorkspace } from '../../frame/workspace';
@@ -8,6 +8,7 @@ import { dashboardStrings } from '../../i18n';
 import { cells, dialog, exportRecorder, field, listTable, press, settle, type } from '../../components/listScreen/listScreenTesting';
 import { mountScreen } from '../../components/listScreen/mountScreenTesting';
 import { DebtsScreen } from './DebtsScreen';
+import { debtRow } from './debtsTesting';
 
 const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
 vi.mock('../../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
@@ -17,22 +18,7 @@ type Replies = import('../../commands/testing').Replies;
 
 const fr = dashboardStrings.fr;
 
-function debt(id: number, change: Partial<DebtRowDto> = {}): DebtRowDto {
-  return {
-    id,
-    type: 'زبون',
-    name: `Client ${id}`,
-    phone: '0550112233',
-    amount: 4500,
-    dueDate: '2026-03-20',
-    status: 'مفتوح',
-    description: '',
-    sourceRepairId: 0,
-    creationManualCashId: 0,
-    rowVersion: 2,
-    ...change,
-  };
-}
+const debt = debtRow;
 
 const manual = debt(5, { name: 'Amine', status: 'مسدد جزئيا', amount: 1500 });
 const repair = debt(4, { name: 'Karim', sourceRepairId: 41, amount: 2000 });
@@ -105,9 +91,9 @@ describe('DebtsScreen list', () => {
       { filters: { search: '', debtType: '', status: '', amountFrom: '', amountTo: '', dueDateFrom: '', dueDateTo: '', sortBy: 'latest' } },
     ]);
     expect(bodyRows().map(cells)).toEqual([
-      ['Client', 'Amine', '0550112233', 'DZD 1\u202f500', 'Partiel', '2026-03-20', 'Saisie', ''],
-      ['Client', 'Karim', '0550112233', 'DZD 2\u202f000', 'Ouvert', '2026-03-20', 'Reparation #41', ''],
-      ['Fournisseur', 'Pièces Alger', '0550112233', 'DZD 3\u202f000', 'Ouvert', '2026-03-20', 'Saisie', ''],
+      ['Client', 'Amine', '0550 11 22 33', 'DZD 1\u202f500', 'Partiel', '2026-03-20', 'Saisie', ''],
+      ['Client', 'Karim', '0550 11 22 33', 'DZD 2\u202f000', 'Ouvert', '2026-03-20', 'Reparation #41', ''],
+      ['Fournisseur', 'Pièces Alger', '0550 11 22 33', 'DZD 3\u202f000', 'Ouvert', '2026-03-20', 'Saisie', ''],
     ]);
     // A repair's debt is edited and withdrawn with its repair only.
     expect(within(rowOf('Karim')).queryByRole('button', { name: fr.debtsEditAria })).toBeNull();

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { DashboardRollupsDto, DebtsAggregate } from '../../commands/records';
 import { formatDzd } from '../../format/numberFormat';
 import { dashboardStrings } from '../../i18n';
-import { debtFigureTexts, receivablesTexts, sparklinePoints } from './debtFigures';
+import { debtFigureTexts, receivablesTexts } from './debtFigures';
 
 const fr = dashboardStrings.fr;
 
@@ -57,17 +57,6 @@ describe('the debt figures', () => {
     expect(debtFigureTexts(null, fr, formatDzd).map(({ value, trend, warn }) => [value, trend, warn])).toEqual(
       Array.from({ length: 6 }, () => ['—', null, false]),
     );
-  });
-});
-
-describe('a weekly line', () => {
-  it.each([
-    ['rises to the top at the largest value', [0, 5, 10], 22, 12, '2,10 11,6 20,2'],
-    ['lies on the bottom when every week is 0', [0, 0, 0], 22, 12, '2,10 11,10 20,10'],
-    ['takes a negative value for 0', [-4, 2], 12, 12, '2,10 10,2'],
-    ['has nothing to draw with one point', [3], 22, 12, ''],
-  ])('%s', (_, values, width, height, points) => {
-    expect(sparklinePoints(values, width, height)).toBe(points);
   });
 });
 

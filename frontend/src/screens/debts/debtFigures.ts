@@ -76,25 +76,6 @@ export function debtFigureTexts(
   return labels.map(([key, label]) => ({ key, label, ...cards[key], trendPct: key === 'total' ? trendPct : null }));
 }
 
-/**
- * The points of a line in a box of that size, oldest at the start: each value a height
- * from the bottom in proportion to the largest (a flat line at the bottom when all are 0).
- */
-export function sparklinePoints(values: readonly number[], width: number, height: number, pad = 2): string {
-  if (values.length < 2) return '';
-  const top = Math.max(...values.map((value) => Math.max(0, value)));
-  const step = (width - 2 * pad) / (values.length - 1);
-  const round = (n: number) => Math.round(n * 10) / 10;
-  return values
-    .map((value, index) => {
-      const x = pad + index * step;
-      const share = top > 0 ? Math.max(0, value) / top : 0;
-      const y = height - pad - share * (height - 2 * pad);
-      return `${round(x)},${round(y)}`;
-    })
-    .join(' ');
-}
-
 export interface ReceivablesText {
   total: string;
   parts: { key: string; label: string; value: string }[];

@@ -5,25 +5,11 @@ import { debtFiguresFilters, debtsListFilters, defaultDebtFilters, hasDebtFilter
 import { debtMissingFields, debtPayload, editDebtForm, newDebtForm } from './debtForm';
 import { newPayDraft, payMissingFields, payRequest, paysOverRepairBalance, supplierOfDebt } from './debtPayment';
 import { debtSheetRows } from './debtsExport';
+import { debtRow } from './debtsTesting';
 
 const fr = dashboardStrings.fr;
 
-function debt(id: number, change: Partial<DebtRowDto> = {}): DebtRowDto {
-  return {
-    id,
-    type: 'زبون',
-    name: `Client ${id}`,
-    phone: '0550 11 22 33',
-    amount: 4500,
-    dueDate: '2026-03-20',
-    status: 'مفتوح',
-    description: '',
-    sourceRepairId: 0,
-    creationManualCashId: 0,
-    rowVersion: 2,
-    ...change,
-  };
-}
+const debt = debtRow;
 
 describe('the list filters', () => {
   it('send all eight keys as texts, the stored words unchanged, newest first at the start', () => {
@@ -103,7 +89,7 @@ describe('the debt form', () => {
 });
 
 describe('a payment', () => {
-  const draft = (debtRow: DebtRowDto, change = {}) => ({ ...newPayDraft(debtRow, '2026-03-04'), ...change });
+  const draft = (row: DebtRowDto, change = {}) => ({ ...newPayDraft(row, '2026-03-04'), ...change });
   const supplierDebt = debt(9, { type: 'مورد', name: 'Pièces Alger', amount: 3000 });
   const supplier = { supplierId: 4, name: ' pièces alger ', outstanding: 5000 };
 

@@ -12,4 +12,5 @@
 //   debtKinds.ts          what a debt is, read from its stored words
 //   debtFigures.ts        the figures, their weekly lines and the shop's receivables
 //   debtsExport.ts        the spreadsheet rows
+//   debtsTesting.ts       a debt row for the tests
 export { DebtsScreen } from './DebtsScreen';
