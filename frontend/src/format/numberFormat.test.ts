@@ -5,6 +5,7 @@ import {
   formatInteger,
   formatNonNegativeInteger,
   formatOneDecimal,
+  signedPercent,
   frenchDecimalFormat,
   todayText,
 } from './numberFormat';
@@ -63,6 +64,24 @@ describe('formatOneDecimal', () => {
     [0.96, '1'],
   ])('%d gives %s', (x, text) => {
     expect(formatOneDecimal(x)).toBe(nb(text));
+  });
+});
+
+describe('signedPercent', () => {
+  it.each([
+    [25, '+25,0'],
+    [66.6667, '+66,7'],
+    [12.46, '+12,5'],
+    [-3.04, '\u22123,0'],
+    [-0.04, '0,0'],
+    [0.04, '0,0'],
+    [0.05, '+0,1'],
+    [0, '0,0'],
+    [250, '+250,0'],
+    [1234.56, '+1\u202f234,6'],
+    [Number.NaN, '0,0'],
+  ])('writes the trend %d as %s', (pct, text) => {
+    expect(signedPercent(pct)).toBe(text);
   });
 });
 

@@ -62,6 +62,15 @@ export function formatOneDecimal(x: number): string {
   return frenchDecimalFormat(1).format(x);
 }
 
+const oneFixedDecimal = new Intl.NumberFormat(LOCALE, { numberingSystem: 'latn', minimumFractionDigits: 1, maximumFractionDigits: 1 });
+
+/** A trend in percent with one decimal: "+12,5", "−3,0" (a minus sign, U+2212), "0,0". */
+export function signedPercent(pct: number): string {
+  const tenths = Number.isFinite(pct) ? Math.round(Math.abs(pct) * 10) : 0;
+  if (tenths === 0) return oneFixedDecimal.format(0);
+  return `${pct > 0 ? '+' : '\u2212'}${oneFixedDecimal.format(tenths / 10)}`;
+}
+
 /** The short form of chart axes: 1 500 gives "1,5k", 2 340 000 gives "2,3M", 999 gives "999". */
 export function formatCompact(x: number): string {
   if (x >= 1_000_000) return `${formatOneDecimal(roundHalfUp(x / 100_000) / 10)}M`;

@@ -14,7 +14,6 @@ import {
   historyDetail,
   historyTotal,
   paidBoundText,
-  signedTrend,
 } from './customersModel';
 
 const { fr, ar } = dashboardStrings;
@@ -111,9 +110,9 @@ describe('the figures', () => {
     const cards = customerFigures(stats, fr, formatDzd);
     expect(cards.map(({ key, value, note, trend }) => [key, value, note, trend])).toEqual([
       ['customers', '320', 'sur 1\u202f250 clients', '\u2066+12,5%\u2069 vs les 30 jours precedents'],
-      ['loyal', '96', 'Fidelite \u206630%\u2069', '\u2066\u22123%\u2069 vs les 30 jours precedents'],
-      ['paid', formatDzd(1523400.6), `${formatDzd(2586.4)} par operation`, '\u20660%\u2069 vs les 30 jours precedents'],
-      ['momentum', '57', '13,3 operations par semaine', '\u2066\u2212100%\u2069 vs les 30 jours precedents'],
+      ['loyal', '96', 'Fidelite \u206630%\u2069', '\u2066\u22123,0%\u2069 vs les 30 jours precedents'],
+      ['paid', formatDzd(1523400.6), `${formatDzd(2586.4)} par operation`, '\u20660,0%\u2069 vs les 30 jours precedents'],
+      ['momentum', '57', '13,3 operations par semaine', '\u2066\u2212100,0%\u2069 vs les 30 jours precedents'],
     ]);
     expect(cards.map((card) => card.series)).toEqual([
       stats.customersSparkline,
@@ -139,17 +138,6 @@ describe('the figures', () => {
     const totals = ['Actifs sur 30 jours : 41', 'Operations par client : 1,8', 'Total des operations : 589', "Reparations de l'atelier : 2\u202f048"];
     expect(customerSummary(stats, fr)).toEqual(totals);
     expect(customerSummary({ ...stats, sparklineHasRealData: false }, fr)).toEqual([...totals, fr.customersSparkNone]);
-  });
-
-  it.each([
-    [12.46, '+12,5'],
-    [-3.04, '\u22123'],
-    [0.04, '0'],
-    [-0.04, '0'],
-    [Number.NaN, '0'],
-    [250, '+250'],
-  ])('writes the trend %d as %s', (pct, text) => {
-    expect(signedTrend(pct)).toBe(text);
   });
 });
 

@@ -2,7 +2,7 @@
 // with, the figure cards and their weekly curves, the history lines as the dialog shows them,
 // and the rows of the spreadsheet. Pure functions, no calls.
 import type { CustomerHistoryEntry, CustomerRow, CustomersListFiltersDto, CustomersStats } from '../../commands/records';
-import { formatInteger, formatOneDecimal } from '../../format/numberFormat';
+import { formatInteger, formatOneDecimal, signedPercent } from '../../format/numberFormat';
 import { type DashboardStrings, fillTemplate, repairStatusLabel, type UiLanguage } from '../../i18n';
 import type { SheetRow } from '../../output';
 import { issueLabel } from '../../suggestions/catalogues';
@@ -60,13 +60,6 @@ export function hasCustomerFilters(filters: CustomerFilters): boolean {
     paidBoundText(filters.minPaid) !== '' ||
     paidBoundText(filters.maxPaid) !== ''
   );
-}
-
-/** A trend in percent with at most one decimal: "+12,5", "−3" (a minus sign, U+2212), "0". */
-export function signedTrend(pct: number): string {
-  const tenths = Number.isFinite(pct) ? Math.round(Math.abs(pct) * 10) : 0;
-  if (tenths === 0) return formatOneDecimal(0);
-  return `${pct > 0 ? '+' : '\u2212'}${formatOneDecimal(tenths / 10)}`;
 }
 
 /** A percent isolated left to right, so that an Arabic line keeps its sign and "%" where they are written. */
@@ -143,7 +136,7 @@ export function customerFigures(
     // Blank lines while no figure is known, so that the card keeps its height.
     if (stats === null) return { key, label, value: UNKNOWN_FIGURE, note: BLANK_LINE, trend: BLANK_LINE, series: [] };
     const [value, note, trend, series] = read(stats);
-    const pct = isolatedPercent(signedTrend(finite(trend)));
+    const pct = isolatedPercent(signedPercent(finite(trend)));
     return {
       key,
       label,

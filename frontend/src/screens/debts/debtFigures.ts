@@ -3,9 +3,8 @@
 // receivables from the frame's roll-ups (none at all while the frame holds no roll-ups, so
 // that no 0 is shown for a figure not known).
 import type { DashboardRollupsDto, DebtsAggregate } from '../../commands/records';
-import { formatInteger } from '../../format/numberFormat';
+import { formatInteger, signedPercent } from '../../format/numberFormat';
 import { type DashboardStrings, fillTemplate } from '../../i18n';
-import { signedPercent } from '../goods/goodsFigures';
 import { receivablesBreakdown, totalReceivables } from '../home/homeFigures';
 
 export type DebtFigureKey = 'receivable' | 'payable' | 'open' | 'total' | 'upcoming' | 'overdue';

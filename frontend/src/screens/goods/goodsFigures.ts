@@ -2,17 +2,8 @@
 // each with its trend against the goods on hand 30 days before, written with its sign and
 // one decimal. While no figure is known the cards keep their place with a dash.
 import type { GoodsStats } from '../../commands/records';
-import { formatInteger } from '../../format/numberFormat';
+import { formatInteger, signedPercent } from '../../format/numberFormat';
 import type { DashboardStrings } from '../../i18n';
-
-const oneDecimal = new Intl.NumberFormat('fr-FR', { numberingSystem: 'latn', minimumFractionDigits: 1, maximumFractionDigits: 1 });
-
-/** A trend in percent with one decimal: "+12,5", "−3,0" (a minus sign, U+2212), "0,0". */
-export function signedPercent(pct: number): string {
-  const tenths = Number.isFinite(pct) ? Math.round(Math.abs(pct) * 10) : 0;
-  if (tenths === 0) return oneDecimal.format(0);
-  return `${pct > 0 ? '+' : '\u2212'}${oneDecimal.format(tenths / 10)}`;
-}
 
 export type GoodsFigureKey = 'totalProducts' | 'totalQuantity' | 'stockValueBuy' | 'lowOrOut';
 
