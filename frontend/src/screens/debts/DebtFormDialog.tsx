@@ -1,7 +1,7 @@
 // The form of a debt, new or edited: whose debt it is (a customer's or a supplier's, the
-// stored type word sent unchanged), the amount, the due day and a description. Props in,
-// markup out, no calls.
-import { Field } from '../../components';
+// stored type word sent unchanged; a customer found among the shop's customers fills the name
+// and the phone), the amount, the due day and a description. Props in, markup out, no calls.
+import { CustomerPicker, type CustomerSearch, Field } from '../../components';
 import { ListFormDialog } from '../../components/listScreen';
 import { NumberField } from '../../format/NumberField';
 import { type DashboardStrings, debtTypeLabel, debtTypeWords, type TextDirection, type UiLanguage } from '../../i18n';
@@ -16,12 +16,14 @@ export interface DebtFormDialogProps {
   /** The refusal of the last save, shown above the fields; empty when none. */
   error: string;
   saving: boolean;
+  /** Finds the shop's customers for a customer's debt. */
+  searchCustomers: CustomerSearch;
   onChange: (form: DebtForm) => void;
   onCancel: () => void;
   onSave: () => void;
 }
 
-export function DebtFormDialog({ strings, language, dir, form, error, saving, onChange, onCancel, onSave }: DebtFormDialogProps) {
+export function DebtFormDialog({ strings, language, dir, form, error, saving, searchCustomers, onChange, onCancel, onSave }: DebtFormDialogProps) {
   const set = <K extends keyof DebtForm>(key: K, value: DebtForm[K]) => onChange({ ...form, [key]: value });
   const isNew = form.id <= 0;
   // A stored type outside the two words stays as it is, offered beside them.
@@ -49,6 +51,17 @@ export function DebtFormDialog({ strings, language, dir, form, error, saving, on
             ))}
           </select>
         </Field>
+        {isCustomerDebtType(form.type) ? (
+          <Field label={strings.debtsFieldFindCustomer}>
+            <CustomerPicker
+              search={searchCustomers}
+              dir={dir}
+              placeholder={strings.debtsFindCustomerPlaceholder}
+              emptyText={strings.debtsCustomerSearchEmpty}
+              onPick={(customer) => onChange({ ...form, name: customer.name.trim(), phone: customer.phone.trim() })}
+            />
+          </Field>
+        ) : null}
         <Field label={strings.debtsFieldName} required>
           <input type="text" value={form.name} onChange={(e) => set('name', e.target.value)} />
         </Field>

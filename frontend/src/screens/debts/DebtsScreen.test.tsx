@@ -178,6 +178,20 @@ describe('DebtsScreen form', () => {
     expect((field(fr.debtsFieldType) as HTMLSelectElement).value).toBe('مورد');
     expect((field(fr.debtsFieldName) as HTMLInputElement).value).toBe('Pièces Alger');
     expect((field(fr.debtsFieldPhone) as HTMLInputElement).value).toBe('021 55 66');
+    // A supplier is not looked for among the customers.
+    expect(screen.queryByPlaceholderText(fr.debtsFindCustomerPlaceholder)).toBeNull();
+  });
+
+  it("fills a customer's debt from the shop's customers found by the typed text", async () => {
+    backEnd({ customers_directory_search: [{ id: 3, name: ' Amine Khelifi', phone: '0550 12 34 56 ' }] });
+    const view = await mount();
+    await view.rerender({ addTriggerToken: 1 });
+    const picker = dialog().getByPlaceholderText(fr.debtsFindCustomerPlaceholder);
+    type(picker, 'amine');
+    fireEvent.click(within(await screen.findByRole('option', { name: 'Amine Khelifi - 0550 12 34 56' })).getByRole('button'));
+    expect(argsOf(bridge.invoke, 'customers_directory_search')).toEqual([{ query: 'amine', limit: 50 }]);
+    expect((field(fr.debtsFieldName) as HTMLInputElement).value).toBe('Amine Khelifi');
+    expect((field(fr.debtsFieldPhone) as HTMLInputElement).value).toBe('0550 12 34 56');
   });
 
   it('shows the refusal of a save as the back end wrote it', async () => {

@@ -1,5 +1,6 @@
 // The debts screen: the container that joins the screen's state (useDebtsScreen) to its views
 // (the list, the form, the payment, the delete confirmation).
+import { customerPickerSearch } from '../../commands';
 import type { ScreenProps } from '../../frame/screenProps';
 import { ListScreenDialogs } from '../../components/listScreen';
 import { DebtFormDialog } from './DebtFormDialog';
@@ -43,6 +44,7 @@ export function DebtsScreen(props: ScreenProps & { services?: DebtsScreenService
           form={debts.form}
           error={debts.formError}
           saving={debts.submitting}
+          searchCustomers={customerPickerSearch}
           onChange={debts.setForm}
           onCancel={debts.closeForm}
           onSave={() => debts.form !== null && debts.save(debts.form)}
