@@ -3,6 +3,7 @@
 export { getGmailTexts, gmailTexts, type GmailTexts } from './gmailTexts';
 export { exportHtmlToPdf, pdfDownloadName, renderPdfInPage } from './pdf';
 export { preparePdfHtml } from './pdfHtml';
+export { loadJsBarcode } from './lazyLibraries';
 export { fitThermalPage, openPrintWindow, thermalPageHeightMm } from './print';
 export { GmailGlyph, WhatsAppGlyph, type GlyphProps } from './SharingGlyphs';
 export {

@@ -7,6 +7,7 @@
 import type * as ExcelJSTypes from 'exceljs';
 import type Html2Canvas from 'html2canvas';
 import type { jsPDF as JsPdf } from 'jspdf';
+import type JsBarcodeTypes from 'jsbarcode';
 
 /**
  * A loader that runs `load` on its first call and hands every call the same result. A failed
@@ -37,3 +38,6 @@ export const loadJsPdf: () => Promise<typeof JsPdf> = onFirstUse(async () => (aw
 export const loadHtml2Canvas: () => Promise<typeof Html2Canvas> = onFirstUse(
   async () => (await import('html2canvas')).default,
 );
+
+/** The CODE128 barcode drawer (sale tickets). */
+export const loadJsBarcode: () => Promise<typeof JsBarcodeTypes> = onFirstUse(async () => (await import('jsbarcode')).default);

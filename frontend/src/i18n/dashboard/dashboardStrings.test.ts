@@ -59,6 +59,7 @@ describe('dashboard string tables by area', () => {
     ['home', 'home'],
     ['parts', 'parts'],
     ['repairs', 'repairs'],
+    ['sales', 'sales'],
     ['session', 'session'],
     ['settings', 'settings'],
   ])('starts every key of the area %s with "%s"', (area, prefix) => {
