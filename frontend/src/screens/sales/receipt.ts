@@ -87,10 +87,10 @@ export function receiptHtml({ summary, texts, language, dir, formatDzd, brandBlo
           .join('');
   const discountLabel =
     summary.discountMode === 'percent'
-      ? fillTemplate(texts.salesPrintDiscountLabel, { percent: summary.discountPercent })
+      ? fillTemplate(texts.salesPrintDiscountLabel, { percent: String(summary.discountPercent) })
       : texts.salesPrintDiscountAmountLabel;
   const taxLabel =
-    summary.taxMode === 'percent' ? fillTemplate(texts.salesPrintTaxLabel, { rate: summary.taxRate }) : texts.salesPrintTaxAmountLabel;
+    summary.taxMode === 'percent' ? fillTemplate(texts.salesPrintTaxLabel, { rate: String(summary.taxRate) }) : texts.salesPrintTaxAmountLabel;
   const downPayment =
     summary.isCreditSale && summary.creditPaidAmount > 0 ? row(texts.salesPrintCreditPaidLabel, money(summary.creditPaidAmount)) : '';
   const totalRow = summary.isCreditSale
