@@ -190,7 +190,12 @@ export function AppShell() {
     <UiLanguageContext.Provider value={language}>
       <FrameDialogOpenContext.Provider value={frameDialogOpen}>
         {pointOfSale ? (
-          <PosPage dir={dir} />
+          <PosPage
+            dir={dir}
+            language={language}
+            workspaceVersion={workspace.data.workspaceVersion}
+            onWorkspaceRefresh={refreshWorkspace}
+          />
         ) : (
           <div className={night ? 'dash-shell dash-shell--repair-night' : 'dash-shell'} dir={dir}>
             <Sidebar

@@ -1,6 +1,6 @@
 import { act, cleanup, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { forgetWindowSession, installEventBus } from './posTesting';
+import { forgetWindowSession, installEventBus, posPageProps } from './posTesting';
 import { PosPage } from './PosPage';
 
 const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
@@ -53,16 +53,16 @@ afterEach(() => {
 });
 
 describe('point-of-sale page', () => {
-  it('shows the tooltip layer and the bare register frame in the text direction, read-only without an operator', async () => {
+  it('shows the tooltip layer and the bare point of sale in the text direction, read-only without an operator', async () => {
     shell({ 'plugin:window|maximize': refusedMaximize });
-    const { container } = render(<PosPage dir="ltr" />);
+    const { container } = render(<PosPage {...posPageProps('ltr')} />);
     await settle();
 
     const shellElement = container.querySelector('.sales-window-shell');
     expect(shellElement?.className).toBe('sales-window-shell sales-window-shell--bare');
     expect(shellElement?.getAttribute('dir')).toBe('ltr');
     expect(shellElement?.getAttribute('data-read-only')).toBe('true');
-    expect(shellElement?.querySelector('.dash-section-empty')?.getAttribute('data-section')).toBe('salesRegister');
+    expect(shellElement?.querySelector('.sales-pos')?.getAttribute('dir')).toBe('ltr');
     expect(container.querySelector('.dash-sidebar, .dash-header')).toBeNull();
   });
 
@@ -79,7 +79,7 @@ describe('point-of-sale page', () => {
     ],
   ])('two frames after mounting asks to maximize its own window, %s', async (_, answers, expected) => {
     shell(answers);
-    render(<PosPage dir="rtl" />);
+    render(<PosPage {...posPageProps('rtl')} />);
     await settle();
     runFrame();
     await settle();
@@ -93,14 +93,14 @@ describe('point-of-sale page', () => {
   it('takes no window step once unmounted', async () => {
     let grant: (value: null) => void = () => {};
     shell({ 'plugin:window|maximize': new Promise((resolve) => (grant = resolve)) });
-    const early = render(<PosPage dir="rtl" />);
+    const early = render(<PosPage {...posPageProps('rtl')} />);
     runFrame();
     early.unmount();
     runFrame();
     await settle();
     expect(windowCalls()).toEqual([]);
 
-    const late = render(<PosPage dir="rtl" />);
+    const late = render(<PosPage {...posPageProps('rtl')} />);
     runFrame();
     runFrame();
     await settle();
@@ -115,7 +115,7 @@ describe('point-of-sale page', () => {
     ['ignores a failed hide', { 'plugin:window|hide': 'window not found: sales-pos-window' }],
   ])('at a close request of its window %s, and gives the close requests back when it goes', async (_, answers) => {
     shell({ 'plugin:window|maximize': refusedMaximize, ...answers });
-    const page = render(<PosPage dir="rtl" />);
+    const page = render(<PosPage {...posPageProps('rtl')} />);
     await settle();
     expect(bridge.invoke).toHaveBeenCalledWith('plugin:event|listen', { event: CLOSE });
 
@@ -131,7 +131,7 @@ describe('point-of-sale page', () => {
 
   it('reports that it has mounted and asks for the operator once it can hear the answer', async () => {
     shell({ 'plugin:window|maximize': refusedMaximize });
-    render(<PosPage dir="rtl" />);
+    render(<PosPage {...posPageProps('rtl')} />);
     await settle();
 
     expect(bus.emitted.map(({ event }) => event).sort()).toEqual(['pos-session-request', 'pos-window-ready']);
@@ -140,7 +140,7 @@ describe('point-of-sale page', () => {
 
   it('takes the handed-over operator and token into its own session storage, and drops them at logout', async () => {
     shell({ 'plugin:window|maximize': refusedMaximize });
-    const { container } = render(<PosPage dir="rtl" />);
+    const { container } = render(<PosPage {...posPageProps('rtl')} />);
     await settle();
     const readOnly = () => container.querySelector('.sales-window-shell')?.getAttribute('data-read-only');
     const cashier = {
@@ -179,7 +179,7 @@ describe('point-of-sale page', () => {
       JSON.stringify({ accountId: 1, displayName: 'admin', isAdmin: true, permissionsJson: '{}' }),
     );
     shell({ 'plugin:window|maximize': refusedMaximize });
-    const { container } = render(<PosPage dir="rtl" />);
+    const { container } = render(<PosPage {...posPageProps('rtl')} />);
     await settle();
 
     await act(async () => bus.deliver('pos-session', payload));

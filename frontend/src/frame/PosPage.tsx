@@ -1,11 +1,13 @@
-import { useEffect } from 'react';
+import { useEffect, useMemo } from 'react';
 import { ActionTooltip } from '../components';
-import type { TextDirection } from '../i18n';
+import { formatDzd } from '../format/numberFormat';
+import { getDashboardStrings, type TextDirection, type UiLanguage } from '../i18n';
 import { emit, invoke } from '../ipc';
 import { onCloseRequested } from '../ipc/closeRequests';
 import { canEditSection } from '../session';
+import { PointOfSaleScreen, salesHost } from '../screens/sales';
 import { POS_WINDOW_READY_EVENT, usePosSession } from './posHandover';
-import { EmptySection } from './SectionPanel';
+import { closeDedicatedPosWindow } from './posWindow';
 import './PosPage.css';
 
 function nextFrame(step: () => void): () => void {
@@ -73,21 +75,35 @@ function usePosWindowLifecycle(): void {
 
 export interface PosPageProps {
   dir: TextDirection;
+  language: UiLanguage;
+  /** Raised at each reload of the window's workspace. */
+  workspaceVersion: number;
+  onWorkspaceRefresh: () => Promise<void>;
 }
 
 /**
- * The page in the point-of-sale window: the sales register's dedicated form in a bare frame,
- * read-only unless the operator handed over by the dashboard may edit `salesRegister`.
+ * The page in the point-of-sale window: the point of sale in a bare frame. The operator handed
+ * over by the dashboard is marked read-only unless he may edit `salesRegister` (the dashboard
+ * opens the window only for those who may).
  */
-export function PosPage({ dir }: PosPageProps) {
+export function PosPage({ dir, language, workspaceVersion, onWorkspaceRefresh }: PosPageProps) {
   const session = usePosSession();
   const readOnly = session === null || !canEditSection(session.permissions, 'salesRegister');
   usePosWindowLifecycle();
+  const host = useMemo(() => salesHost(() => {}, onWorkspaceRefresh), [onWorkspaceRefresh]);
   return (
     <>
       <ActionTooltip />
       <div className="sales-window-shell sales-window-shell--bare" dir={dir} data-read-only={readOnly ? 'true' : 'false'}>
-        <EmptySection section="salesRegister" />
+        <PointOfSaleScreen
+          strings={getDashboardStrings(language)}
+          language={language}
+          dir={dir}
+          formatDzd={formatDzd}
+          workspaceVersion={workspaceVersion}
+          host={host}
+          onClose={() => void closeDedicatedPosWindow()}
+        />
       </div>
     </>
   );

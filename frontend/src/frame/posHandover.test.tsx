@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setLanSessionToken } from '../commands';
 import { type DashboardSession, makeDashboardSession } from '../session';
 import { useDashboardPosHandover } from './posHandover';
-import { forgetWindowSession, installEventBus } from './posTesting';
+import { forgetWindowSession, installEventBus, posPageProps } from './posTesting';
 import { PosPage } from './PosPage';
 
 const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
@@ -81,7 +81,7 @@ describe("the dashboard's operator in the point-of-sale window", () => {
     const readOnly = (container: HTMLElement) =>
       container.querySelector('.sales-window-shell')?.getAttribute('data-read-only');
     const dashboard = render(<Dashboard session={null} />);
-    const pos = render(<PosPage dir="rtl" />);
+    const pos = render(<PosPage {...posPageProps('rtl')} />);
     await settle();
     expect(readOnly(pos.container)).toBe('true');
 
@@ -93,7 +93,7 @@ describe("the dashboard's operator in the point-of-sale window", () => {
     // A point-of-sale page that starts with nothing in its storage gets the operator by asking.
     pos.unmount();
     sessionStorage.clear();
-    const later = render(<PosPage dir="rtl" />);
+    const later = render(<PosPage {...posPageProps('rtl')} />);
     expect(readOnly(later.container)).toBe('true');
     await settle();
     expect(readOnly(later.container)).toBe('false');
@@ -130,7 +130,7 @@ describe("the dashboard's operator in the point-of-sale window", () => {
 
     await openPosWindow();
     expect(shown()).toEqual([]);
-    render(<FreshPosPage dir="rtl" />);
+    render(<FreshPosPage {...posPageProps('rtl')} />);
     await settle();
     expect(shown()).toEqual([['plugin:window|show', { label: 'sales-pos-window' }]]);
     expect(bridge.invoke).toHaveBeenLastCalledWith('plugin:window|set_focus', { label: 'sales-pos-window' });

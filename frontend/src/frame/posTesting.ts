@@ -4,6 +4,7 @@
 import { setLanSessionToken } from '../commands';
 import type { BridgeMock } from '../commands/testing';
 import type { EventHandler } from '../ipc';
+import type { TextDirection, UiLanguage } from '../i18n';
 
 export interface EventBus {
   /** The events emitted so far, in order. */
@@ -42,4 +43,9 @@ export function installEventBus(bridge: BridgeMock): EventBus {
 export function forgetWindowSession(): void {
   sessionStorage.clear();
   setLanSessionToken(null);
+}
+
+/** The point-of-sale page's properties beside its direction: Arabic, the first workspace. */
+export function posPageProps(dir: TextDirection) {
+  return { dir, language: (dir === 'rtl' ? 'ar' : 'fr') as UiLanguage, workspaceVersion: 0, onWorkspaceRefresh: async () => {} };
 }

@@ -26,6 +26,7 @@ import { DebtsScreen } from '../screens/debts';
 import { GoodsScreen } from '../screens/goods';
 import { PartsScreen } from '../screens/parts';
 import { RepairsScreen } from '../screens/repairs';
+import { SalesRegisterScreen } from '../screens/sales';
 import { HomeScreen } from './HomeScreen';
 import type { ScreenProps } from './screenProps';
 import { type SectionId, sectionIds } from './sectionIds';
@@ -76,6 +77,7 @@ export const sectionRegistry = {
   salesRegister: {
     id: 'salesRegister',
     icon: ClipboardList,
+    screen: SalesRegisterScreen,
     create: { kind: 'posWindow', label: 'frameBtnNewSale' },
     export: 'screen',
   },
