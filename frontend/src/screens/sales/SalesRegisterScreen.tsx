@@ -2,6 +2,7 @@
 // delete question. A deletion goes through the sales host, which tells the other windows.
 import { useMemo } from 'react';
 import { ConfirmModal } from '../../components';
+import type { ListScreenServices } from '../../components/listScreen';
 import type { ScreenProps } from '../../frame/screenProps';
 import { fillTemplate } from '../../i18n/fillTemplate';
 import { deletedArticle } from './register';
@@ -10,7 +11,7 @@ import { salesHost } from './salesHost';
 import { useSalesRegister } from './useSalesRegister';
 import './sales.css';
 
-export function SalesRegisterScreen(props: ScreenProps) {
+export function SalesRegisterScreen(props: ScreenProps & { services?: ListScreenServices }) {
   const { strings, dir, formatDzd, readOnly, onWorkspaceRefresh } = props;
   const host = useMemo(() => salesHost(() => {}, onWorkspaceRefresh), [onWorkspaceRefresh]);
   const register = useSalesRegister({
@@ -19,6 +20,7 @@ export function SalesRegisterScreen(props: ScreenProps) {
     workspaceVersion: props.workspaceVersion,
     exportTriggerToken: props.exportTriggerToken,
     persistDelete: host.persistDelete,
+    ...(props.services !== undefined ? { services: props.services } : {}),
   });
   const { list } = register;
   const deleting = register.deleting;

@@ -3,9 +3,16 @@
 import { useCallback, useState } from 'react';
 import type { SaleRowDto } from '../../commands/records';
 import { salesRegisterListPage } from '../../commands/wrappers/sales';
-import { fetchAllPages, type PageLoader, useListPage, useTokenRequests } from '../../components/listScreen';
+import {
+  fetchAllPages,
+  type ListScreenServices,
+  type PageLoader,
+  pageServices,
+  useListPage,
+  useTokenRequests,
+} from '../../components/listScreen';
 import type { DashboardStrings } from '../../i18n';
-import { exportFileName, exportSheetsToXlsx } from '../../output';
+import { exportFileName } from '../../output';
 import { failureText } from '../../shared/failureText';
 import {
   noRegisterFilters,
@@ -27,7 +34,7 @@ export interface SalesRegisterOptions {
   workspaceVersion: number;
   exportTriggerToken: number;
   persistDelete: (id: number) => Promise<void>;
-  now?: () => Date;
+  services?: ListScreenServices;
 }
 
 export function useSalesRegister(options: SalesRegisterOptions) {
@@ -62,9 +69,10 @@ export function useSalesRegister(options: SalesRegisterOptions) {
 
   useTokenRequests(options.exportTriggerToken, () => {
     if (!pageActive) return;
-    const at = (options.now ?? (() => new Date()))();
+    const services = options.services ?? pageServices;
+    const at = services.now();
     fetchAllPages(loadRegister, filters, REGISTER_EXPORT_PAGE_SIZE)
-      .then((rows) => exportSheetsToXlsx(exportFileName('sales-register', at), [registerSheet(strings, rows)]))
+      .then((rows) => services.writeSheets(exportFileName('sales-register', at), [registerSheet(strings, rows)]))
       .catch(() => {
         // No file and no message.
       });
