@@ -256,12 +256,14 @@ export function PosView({ pos, strings: s, dir, formatDzd, onClose }: PosViewPro
             ) : null}
             <div className="sales-pos-payment" role="group" aria-label={s.salesPaymentTitle}>
               <span>{s.salesPaymentTitle}</span>
-              <button type="button" aria-pressed={!pos.credit} onClick={() => pos.choosePayment(false)}>
-                {s.salesPosCash}
-              </button>
-              <button type="button" aria-pressed={pos.credit} onClick={() => pos.choosePayment(true)}>
-                {s.salesPosCredit}
-              </button>
+              <span className="sales-pos-payment-choices">
+                <button type="button" aria-pressed={!pos.credit} onClick={() => pos.choosePayment(false)}>
+                  {s.salesPosCash}
+                </button>
+                <button type="button" aria-pressed={pos.credit} onClick={() => pos.choosePayment(true)}>
+                  {s.salesPosCredit}
+                </button>
+              </span>
             </div>
             <label className="sales-pos-amount">
               <span>{pos.credit ? s.salesCreditPaidLabel : s.salesReceivedLabel}</span>

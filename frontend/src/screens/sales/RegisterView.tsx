@@ -31,7 +31,6 @@ export function RegisterView(props: RegisterViewProps) {
   const columns = readOnly ? 7 : 8;
   return (
     <section className="sales-register" dir={dir}>
-      <h2 className="sales-register-title">{s.salesPageTitle}</h2>
       <div className="sales-register-filters">
         <ListSearchFilter
           label={s.salesSearch}
