@@ -122,6 +122,7 @@ describe('point-of-sale page', () => {
     bus.deliver(CLOSE, { label: 'sales-pos-window' });
     await settle();
     expect(windowCalls()).toEqual([['plugin:window|hide', {}]]);
+    expect(bus.emitted.filter(({ event }) => event === 'workspace-sales-changed')).toEqual([{ event: 'workspace-sales-changed', payload: {} }]);
 
     page.unmount();
     await settle();

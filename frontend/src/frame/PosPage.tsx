@@ -5,7 +5,7 @@ import { getDashboardStrings, type TextDirection, type UiLanguage } from '../i18
 import { emit, invoke } from '../ipc';
 import { onCloseRequested } from '../ipc/closeRequests';
 import { canEditSection } from '../session';
-import { PointOfSaleScreen, salesHost } from '../screens/sales';
+import { announceSalesChanged, PointOfSaleScreen, salesHost } from '../screens/sales';
 import { POS_WINDOW_READY_EVENT, usePosSession } from './posHandover';
 import { closeDedicatedPosWindow } from './posWindow';
 import './PosPage.css';
@@ -23,7 +23,7 @@ function nextFrame(step: () => void): () => void {
  * The window steps of the point-of-sale page: two frames after mounting (a hidden window paints
  * none, so this waits for its first showing) it asks to maximize, show and focus its own window,
  * every failure ending the steps silently; it reports once that it has mounted; and it handles
- * its window's close requests by hiding the window.
+ * its window's close requests by hiding the window, telling the dashboard first.
  */
 function usePosWindowLifecycle(): void {
   useEffect(() => {
@@ -56,6 +56,8 @@ function usePosWindowLifecycle(): void {
     let mounted = true;
     let release: (() => Promise<void>) | undefined;
     onCloseRequested(() => {
+      // Hidden, the window lets the dashboard catch up with the sales made in it.
+      announceSalesChanged();
       invoke('plugin:window|hide', {}).catch(() => {});
     }).then(
       (giveBack) => {

@@ -17,4 +17,4 @@
 //   salesTesting.ts          rows for the tests
 export { PointOfSaleScreen } from './PointOfSaleScreen';
 export { SalesRegisterScreen } from './SalesRegisterScreen';
-export { salesHost } from './salesHost';
+export { announceSalesChanged, salesHost } from './salesHost';
