@@ -224,6 +224,23 @@ describe('point of sale', () => {
     expect(cartItems()).toEqual([]);
   });
 
+  it('fills the customer from the shop’s customers, the first 40 when nothing is typed', async () => {
+    backEnd({ customers_simple_list_page: { items: [{ id: 5, name: ' Ali ', phone: ' 0550 ' }], totalCount: 1 } });
+    await mount();
+    await enterCode('111222');
+    await pay();
+    const confirm = within(screen.getByRole('dialog'));
+    fireEvent.focus(confirm.getByPlaceholderText(fr.salesDebtCustomerSearchPlaceholder));
+    const option = await vi.waitFor(() => screen.getByRole('option'));
+    expect(argsOf(bridge.invoke, 'customers_simple_list_page')).toEqual([{ filters: { search: '' }, page: 1, pageSize: 40 }]);
+    fireEvent.click(within(option).getByRole('button'));
+    expect((confirm.getByLabelText(fr.salesDebtCustomerNameLabel) as HTMLInputElement).value).toBe('Ali');
+    expect((confirm.getByLabelText(fr.salesDebtCustomerPhoneLabel) as HTMLInputElement).value).toBe('0550');
+    fireEvent.click(confirm.getByRole('button', { name: fr.salesCloseAria }));
+    await settle();
+    expect(argsOf(bridge.invoke, 'customer_ensure')).toEqual([{ name: 'Ali', phone: '0550' }]);
+  });
+
   it('shows the drawer balance, and hides it when the drawer cannot be read', async () => {
     await mount();
     expect(screen.getByText(fr.salesPosCashRegisterBalance).nextElementSibling?.textContent).toBe(formatDzd(12500));

@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ScreenProps } from '../../frame/screenProps';
 import { screenTestProps } from '../../frame/screenPropsTesting';
@@ -75,6 +75,23 @@ describe('sales register', () => {
       dateTo: '',
       minTotal: '1 000,5',
     });
+  });
+
+  it('asks for a typed search, trimmed, once the typing pauses for 250 ms, from page 1', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      await mount();
+      fireEvent.change(screen.getByPlaceholderText(fr.salesSearchPh), { target: { value: ' coque ' } });
+      await act(async () => vi.advanceTimersByTime(249));
+      expect(argsOf(bridge.invoke, 'sales_register_list_page')).toHaveLength(1);
+      await act(async () => vi.advanceTimersByTime(1));
+      await settle();
+      expect(argsOf(bridge.invoke, 'sales_register_list_page').slice(1)).toEqual([
+        { filters: { search: 'coque', dateFrom: '', dateTo: '', minTotal: '' }, page: 1, pageSize: 25 },
+      ]);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('asks before deleting, then deletes, tells the other windows and reloads', async () => {
