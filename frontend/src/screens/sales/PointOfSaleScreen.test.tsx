@@ -138,6 +138,18 @@ describe('point of sale', () => {
     expect(argsOf(bridge.invoke, 'goods_search').at(-1)).toEqual({ query: '555', limit: 200 });
   });
 
+  it('shows the search results of a typed code that names several goods, and says none was added', async () => {
+    backEnd({ goods_search: [goodRow(8, { productName: 'Verre 9H', barcode: '71' }), goodRow(9, { productName: 'Verre mat', barcode: '72' })] });
+    await mount();
+    await enterCode('verre');
+    expect(cartItems()).toEqual([]);
+    expect(flash()?.textContent).toBe('Article introuvable dans le stock');
+    expect([...document.querySelectorAll('.sales-pos-card-label')].map((label) => label.textContent)).toEqual(['Verre 9H', 'Verre mat']);
+    // Typed again, the code now names the grid's two cards: nothing is added and nothing said.
+    await enterCode('verre');
+    expect(cartItems()).toEqual([]);
+  });
+
   it('sells for cash with a discount: pro-rated lines, the ticket number, the confirmation and the news', async () => {
     await mount();
     await enterCode('111222');

@@ -244,7 +244,6 @@ export function usePointOfSale(options: PointOfSaleOptions) {
           addItem(found[0]);
           return;
         }
-        return;
       }
       setFlash({ text: strings.salesScanNotFound, error: true });
     },
