@@ -133,9 +133,12 @@ describe('the look of the frame', () => {
     );
     expect.soft(overlaps.filter((label) => label !== null)).toEqual([]);
 
-    // The date filter: two labelled fields, the arrow pointing from "from" to "to" on the screen.
-    const from = page.getByLabel(strings.homeDateFromLabel, { exact: true });
-    const to = page.getByLabel(strings.homeDateToLabel, { exact: true });
+    // The date filter: two labelled fields, the arrow pointing from "from" to "to" on the screen
+    // (in the shown section: the hidden ones, the sales register among them, have fields of the
+    // same names).
+    const shown = page.locator('.dash-section-panel:not([hidden])');
+    const from = shown.getByLabel(strings.homeDateFromLabel, { exact: true });
+    const to = shown.getByLabel(strings.homeDateToLabel, { exact: true });
     expect.soft([await from.count(), await to.count()], 'labelled date fields').toEqual([1, 1]);
     if ((await from.count()) === 1 && (await to.count()) === 1) {
       expect.soft([await from.getAttribute('type'), await to.getAttribute('type')]).toEqual(['date', 'date']);
