@@ -138,6 +138,25 @@ describe('point of sale', () => {
     expect(argsOf(bridge.invoke, 'goods_search').at(-1)).toEqual({ query: '555', limit: 200 });
   });
 
+  it('keeps both goods of two scans whose stock searches answer together', async () => {
+    let answer: () => void = () => {};
+    const held = new Promise<void>((resolve) => {
+      answer = resolve;
+    });
+    backEnd({
+      goods_search: async ({ query }) => {
+        await held;
+        return [goodRow(Number(query.slice(-1)), { productName: `Item ${query}`, barcode: query })];
+      },
+    });
+    await mount();
+    await enterCode('7771');
+    await enterCode('7772');
+    answer();
+    await settle();
+    expect(cartItems().sort()).toEqual(['Item 7771 x1', 'Item 7772 x1']);
+  });
+
   it('shows the search results of a typed code that names several goods, and says none was added', async () => {
     backEnd({ goods_search: [goodRow(8, { productName: 'Verre 9H', barcode: '71' }), goodRow(9, { productName: 'Verre mat', barcode: '72' })] });
     await mount();

@@ -194,18 +194,23 @@ export function usePointOfSale(options: PointOfSaleOptions) {
   const grid = useMemo(() => productGrid(pool, category, query, quantities), [pool, category, query, quantities]);
   const totals = useMemo(() => cartTotals(cart, discount, tax, amountText, credit), [cart, discount, tax, amountText, credit]);
 
+  // Additions read the cart through a ref: two searches answering before the next render each
+  // add to the cart the other left.
+  const cartRef = useRef(cart);
+  cartRef.current = cart;
   const addItem = useCallback(
     (item: CatalogItem): boolean => {
-      const outcome = addToCart(cart, item);
+      const outcome = addToCart(cartRef.current, item);
       if ('refused' in outcome) {
         setFlash({ text: outcome.refused === 'stockEmpty' ? strings.salesStockEmpty : strings.salesStockInsufficient, error: true });
         return false;
       }
+      cartRef.current = outcome.cart;
       setCart(outcome.cart);
       setFlash({ text: fillTemplate(strings.salesScanAdded, { label: item.label }), error: false });
       return true;
     },
-    [cart, strings, setFlash],
+    [strings, setFlash],
   );
 
   const lookUp = useCallback(
