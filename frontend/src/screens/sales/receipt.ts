@@ -59,8 +59,8 @@ body { margin: 0; background: #fff; color: #111; }
 hr { border: 0; border-top: 1px solid #111; margin: 6px 0; }
 hr.dashed { border-top-style: dashed; }
 .row { display: flex; justify-content: space-between; gap: 8px; }
-.amount { direction: ltr; unicode-bidi: isolate; white-space: nowrap; }
-.total { font-size: 20px; font-weight: 800; }
+.amount { flex: none; direction: ltr; unicode-bidi: isolate; white-space: nowrap; }
+.total { font-size: 18px; font-weight: 800; }
 .thanks { text-align: center; font-weight: 700; }
 @media print {
   @page { size: 80mm 210mm; margin: 0; }
@@ -80,7 +80,7 @@ export function receiptHtml({ summary, texts, language, dir, formatDzd, brandBlo
       : summary.lines
           .map(
             (line) =>
-              `<div class="row"><span>${e(`${texts.salesPrintLineItemLabel}: ${line.item} × ${line.quantity}`)}</span></div>` +
+              `<div class="row"><span>${e(`${texts.salesPrintLineItemLabel}: `)}<bdi>${e(line.item)}</bdi>${e(` × ${line.quantity}`)}</span></div>` +
               row(`${texts.salesPrintLineAmountLabel}:`, money(line.lineTotal)) +
               '<hr class="dashed" />',
           )
