@@ -169,6 +169,24 @@ describe('point of sale', () => {
     expect(cartItems()).toEqual([]);
   });
 
+  it('searches the stock 180 ms after the last key, and shows what it found in the grid', async () => {
+    backEnd({ goods_search: ({ query }) => (query === 'verre' ? [goodRow(8, { productName: 'Verre 9H', barcode: '71' })] : []) });
+    await mount();
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      for (const text of ['v', 've', 'verre']) fireEvent.change(searchField(), { target: { value: text } });
+      await act(async () => vi.advanceTimersByTime(179));
+      expect(argsOf(bridge.invoke, 'goods_search')).toEqual([]);
+      await act(async () => vi.advanceTimersByTime(1));
+      await settle();
+      expect(argsOf(bridge.invoke, 'goods_search')).toEqual([{ query: 'verre', limit: 200 }]);
+      expect(argsOf(bridge.invoke, 'parts_search')).toEqual([{ query: 'verre', limit: 200 }]);
+      expect([...document.querySelectorAll('.sales-pos-card-label')].map((label) => label.textContent)).toEqual(['Verre 9H']);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it('sells for cash with a discount: pro-rated lines, the ticket number, the confirmation and the news', async () => {
     await mount();
     await enterCode('111222');
