@@ -10,6 +10,7 @@
 #include "db/live_row.h"
 #include "db/rows.h"
 #include "workspace/cash/cash_day_totals.h"
+#include "workspace/sales/sale_lists.h"
 #include "workspace/repairs/repair_payments.h"
 
 namespace tolvane::workspace {
