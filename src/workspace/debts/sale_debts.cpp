@@ -31,15 +31,14 @@ Result<std::int64_t, CommandError> debt_insert_for_sale(db::Connection& connecti
                                                         std::string_view phone, double amount,
                                                         std::string_view due_date,
                                                         std::string_view description) {
-    const db::NamedValues values{
-        {"debt_type", std::string(kDebtTypeCustomer)},
-        {"name", trimmed_text(name)},
-        {"phone", trimmed_text(phone)},
-        {"amount", amount},
-        {"due_date", trimmed_text(due_date)},
-        {"status", std::string(debt_status_text(DebtStatus::Open))},
-        {"description", trimmed_text(description)},
-        {"created_at", format_local_time(clock::now(), "%Y-%m-%d")}};
+    const db::NamedValues values{{"debt_type", std::string(kDebtTypeCustomer)},
+                                 {"name", trimmed_text(name)},
+                                 {"phone", trimmed_text(phone)},
+                                 {"amount", amount},
+                                 {"due_date", trimmed_text(due_date)},
+                                 {"status", std::string(debt_status_text(DebtStatus::Open))},
+                                 {"description", trimmed_text(description)},
+                                 {"created_at", format_local_time(clock::now(), "%Y-%m-%d")}};
     TV_CHECK(lift(db::execute_named(connection, kSaleDebtInsertSql, values)));
     return connection.last_insert_rowid();
 }

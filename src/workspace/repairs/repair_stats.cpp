@@ -10,8 +10,8 @@
 #include "db/live_row.h"
 #include "db/rows.h"
 #include "workspace/cash/cash_day_totals.h"
-#include "workspace/sales/sale_lists.h"
 #include "workspace/repairs/repair_payments.h"
+#include "workspace/sales/sale_lists.h"
 
 namespace tolvane::workspace {
 

@@ -39,8 +39,7 @@ template <>
 struct tolvane::db::Row<tolvane::workspace::StoredSale> {
     using R = tolvane::workspace::StoredSale;
     static constexpr auto columns = std::make_tuple(
-        column("quantity", &R::quantity),
-        column("source_kind", &R::source_kind).coalesced("''"),
+        column("quantity", &R::quantity), column("source_kind", &R::source_kind).coalesced("''"),
         column("source_id", &R::source_id).coalesced("0"),
         column("is_credit", &R::is_credit, &flag_non_zero).coalesced("0"),
         column("pos_debt_id", &R::pos_debt_id).coalesced("0"),

@@ -39,8 +39,7 @@ Result<db::ListPage<SaleRowDto>, CommandError> sales_register_list_page(
     db::Connection& connection, SalesRegisterListFiltersDto filters, std::int64_t page,
     std::int64_t page_size) {
     db::ListConditions where = db::ListConditions::live_rows();
-    where.add_search(filters.search,
-                     {"item", "CAST(id AS TEXT)", "COALESCE(customer_name, '')"});
+    where.add_search(filters.search, {"item", "CAST(id AS TEXT)", "COALESCE(customer_name, '')"});
     const std::string from(trim_white_space(filters.date_from));
     if (!from.empty()) where.add("date >= ?", {db::ListParam(from)});
     const std::string to(trim_white_space(filters.date_to));
@@ -54,8 +53,8 @@ Result<std::int64_t, CommandError> sales_register_count(db::Connection& connecti
     return lift(db::query_int64(connection, kSalesCountSql));
 }
 
-Result<std::vector<SaleRowDto>, CommandError> sales_register_list_recent(
-    db::Connection& connection, std::int64_t limit) {
+Result<std::vector<SaleRowDto>, CommandError> sales_register_list_recent(db::Connection& connection,
+                                                                         std::int64_t limit) {
     const db::SqlValue at_most[] = {std::max<std::int64_t>(limit, 1)};
     return lift(db::query_all<SaleRowDto>(connection, kSalesRecentSql, at_most));
 }

@@ -40,8 +40,8 @@ Result<db::ListPage<SaleRowDto>, CommandError> sales_register_list_page(
 // newest live sales, at most `limit` (a limit below 1 counting as 1); every
 // live sale.
 Result<std::int64_t, CommandError> sales_register_count(db::Connection& connection);
-Result<std::vector<SaleRowDto>, CommandError> sales_register_list_recent(
-    db::Connection& connection, std::int64_t limit);
+Result<std::vector<SaleRowDto>, CommandError> sales_register_list_recent(db::Connection& connection,
+                                                                         std::int64_t limit);
 Result<std::vector<SaleRowDto>, CommandError> sales_register_list_all(db::Connection& connection);
 
 // The sales the snapshot carries, as it chooses them from the count: all

@@ -66,8 +66,7 @@ struct SalesRegisterListFiltersDto {
 // The stored source kind: absent when the text is empty after trimming
 // Unicode white space, else the stored text unchanged; NULL reads as
 // absent.
-db::DbResult<std::optional<std::string>> sale_source_kind_read(const db::Statement& row,
-                                                               int index);
+db::DbResult<std::optional<std::string>> sale_source_kind_read(const db::Statement& row, int index);
 
 }  // namespace tolvane::workspace
 
@@ -118,11 +117,8 @@ struct Row<workspace::SaleRowDto> {
     using R = workspace::SaleRowDto;
     static constexpr std::string_view table = "sales_register";
     static constexpr auto columns = std::make_tuple(
-        column("id", &R::id), column("item", &R::item),
-        column("quantity", &R::quantity),
-        column("unit_price", &R::unit_price),
-        column("total", &R::total),
-        column("date", &R::date),
+        column("id", &R::id), column("item", &R::item), column("quantity", &R::quantity),
+        column("unit_price", &R::unit_price), column("total", &R::total), column("date", &R::date),
         column("source_kind", &R::source_kind, &workspace::sale_source_kind_read),
         column("source_id", &R::source_id),
         column("customer_name", &R::customer_name, &text_or_empty),

@@ -44,8 +44,8 @@ Status<CommandError> sale_stock_restore(db::Connection& connection, std::string_
 }
 
 Result<double, CommandError> sale_cogs_compute(db::Connection& connection,
-                                               std::string_view source_kind,
-                                               std::int64_t source_id, std::int64_t quantity) {
+                                               std::string_view source_kind, std::int64_t source_id,
+                                               std::int64_t quantity) {
     if (source_id <= 0 || quantity <= 0) return 0.0;
     const std::optional<SaleSource> source = sale_source_of(trim_white_space(source_kind));
     if (!source) return 0.0;

@@ -46,7 +46,7 @@ Status<CommandError> sale_stock_restore(db::Connection& connection, std::string_
 // another kind or no live item; a buy price below 0 counts as 0. Not
 // rounded.
 Result<double, CommandError> sale_cogs_compute(db::Connection& connection,
-                                               std::string_view source_kind,
-                                               std::int64_t source_id, std::int64_t quantity);
+                                               std::string_view source_kind, std::int64_t source_id,
+                                               std::int64_t quantity);
 
 }  // namespace tolvane::workspace

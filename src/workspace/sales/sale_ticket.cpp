@@ -57,10 +57,9 @@ Status<CommandError> settle_credit(db::Connection& connection, const SaleRowDto&
     const double paid = sale_credit_amount(line.pos_debt_paid_amount);
     if (paid > 0) {
         const std::string_view name = trim_white_space(line.customer_name);
-        const std::string label = std::string(kSaleDownPaymentLabel) +
-                                  std::string(name.empty()
-                                                  ? trim_white_space(line.pos_debt_description)
-                                                  : name);
+        const std::string label =
+            std::string(kSaleDownPaymentLabel) +
+            std::string(name.empty() ? trim_white_space(line.pos_debt_description) : name);
         TV_TRY(posted, manual_cash_insert_linked(connection, kCashIn, label, paid, line.date,
                                                  kDebtCashMethod, line.pos_debt_description,
                                                  kDebtCustomerCategory, ""));
@@ -73,9 +72,8 @@ Status<CommandError> settle_credit(db::Connection& connection, const SaleRowDto&
         if (trim_white_space(line.pos_debt_description).empty()) {
             return refusal(kSaleDebtDescriptionRequired);
         }
-        TV_TRY(inserted,
-               debt_insert_for_sale(connection, line.customer_name, line.customer_phone, owed,
-                                    line.date, line.pos_debt_description));
+        TV_TRY(inserted, debt_insert_for_sale(connection, line.customer_name, line.customer_phone,
+                                              owed, line.date, line.pos_debt_description));
         debt_id = inserted;
     }
     if (cash_id > 0 || debt_id > 0) {
@@ -111,8 +109,8 @@ std::string sale_credit_mismatch(double debt, double paid, double total) {
 Result<std::int64_t, CommandError> sale_line_insert(db::Connection& connection,
                                                     const SaleRowDto& line) {
     const bool sourced = line.source_kind.has_value() && line.source_id.has_value();
-    if (sourced) TV_CHECK(sale_stock_take(connection, *line.source_kind, *line.source_id,
-                                          line.quantity));
+    if (sourced)
+        TV_CHECK(sale_stock_take(connection, *line.source_kind, *line.source_id, line.quantity));
     const std::string_view kind = sourced ? std::string_view(*line.source_kind) : "";
     const std::int64_t source_id = sourced ? *line.source_id : 0;
     TV_TRY(cogs, sale_cogs_compute(connection, kind, source_id, line.quantity));
@@ -135,7 +133,8 @@ Result<std::int64_t, CommandError> sale_line_insert(db::Connection& connection,
     }
     TV_CHECK(lift(db::execute_named(connection, kSaleInsertSql, values)));
     const std::int64_t sale_id = connection.last_insert_rowid();
-    if (line.is_credit && line.finalize_pos_debt) TV_CHECK(settle_credit(connection, line, sale_id));
+    if (line.is_credit && line.finalize_pos_debt)
+        TV_CHECK(settle_credit(connection, line, sale_id));
     return sale_id;
 }
 
@@ -165,24 +164,25 @@ Result<std::vector<SaleRowDto>, CommandError> sale_ticket_commit(db::WorkspaceCo
 
     TV_TRY(opened, lift(workspace.open()));
     db::Connection& connection = *opened;
-    return db::in_write_transaction(
-        connection, [&]() -> Result<std::vector<SaleRowDto>, CommandError> {
-            std::vector<std::int64_t> ids;
-            ids.reserve(lines.size());
-            for (const SaleRowDto& line : lines) {
-                TV_TRY(id, sale_line_insert(connection, line));
-                ids.push_back(id);
-            }
-            // Read back before the commit: a ticket reported failed is
-            // never stored, so the cashier's retry cannot sell it twice.
-            std::vector<SaleRowDto> stored;
-            stored.reserve(ids.size());
-            for (std::int64_t id : ids) {
-                TV_TRY(row, sale_row_by_id(connection, id));
-                stored.push_back(std::move(row));
-            }
-            return stored;
-        });
+    return db::in_write_transaction(connection,
+                                    [&]() -> Result<std::vector<SaleRowDto>, CommandError> {
+                                        std::vector<std::int64_t> ids;
+                                        ids.reserve(lines.size());
+                                        for (const SaleRowDto& line : lines) {
+                                            TV_TRY(id, sale_line_insert(connection, line));
+                                            ids.push_back(id);
+                                        }
+                                        // Read back before the commit: a ticket reported failed is
+                                        // never stored, so the cashier's retry cannot sell it
+                                        // twice.
+                                        std::vector<SaleRowDto> stored;
+                                        stored.reserve(ids.size());
+                                        for (std::int64_t id : ids) {
+                                            TV_TRY(row, sale_row_by_id(connection, id));
+                                            stored.push_back(std::move(row));
+                                        }
+                                        return stored;
+                                    });
 }
 
 }  // namespace tolvane::workspace

@@ -22,9 +22,9 @@ std::span<const app::CommandRow> sales_commands() {
             app::kForwardedWrite, app::edit_right(Section::sales_register)),
         app::command<&sale_delete>("sale_delete", "db id", app::kForwardedDeleteRefused,
                                    app::edit_right(Section::sales_register)),
-        app::command<&sales_register_list_page>(
-            "sales_register_list_page", "db filters page pageSize", app::kForwardedRead,
-            app::view_right(Section::sales_register)),
+        app::command<&sales_register_list_page>("sales_register_list_page",
+                                                "db filters page pageSize", app::kForwardedRead,
+                                                app::view_right(Section::sales_register)),
     };
     return rows;
 }

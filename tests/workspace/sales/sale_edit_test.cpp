@@ -78,9 +78,9 @@ TEST_F(SaleEditTest, anEditMovesTheStoredSourceByTheChangeOfQuantity) {
             EXPECT_EQ(stored->item, "Edited") << c.label;
             EXPECT_EQ(stored->total, c.new_quantity * 600.0) << c.label;
             EXPECT_EQ(stored->source_id, good) << c.label;
-            EXPECT_EQ(integer("SELECT CAST(cogs_dzd AS INTEGER) FROM sales_register" +
-                              where_id(sold.id)),
-                      c.new_quantity * 120)
+            EXPECT_EQ(
+                integer("SELECT CAST(cogs_dzd AS INTEGER) FROM sales_register" + where_id(sold.id)),
+                c.new_quantity * 120)
                 << c.label;
         } else {
             ASSERT_FALSE(stored.ok()) << c.label;
@@ -151,9 +151,9 @@ TEST_F(SaleEditTest, aTicketsCustomerIsSetOnItsLiveRows) {
     // The ticket's debt keeps the name it was created with.
     EXPECT_EQ(text("SELECT name FROM debts"), "Karim");
     ASSERT_TRUE(sale_ticket_set_customer(workspace_.db(), {second.id}, "", "").ok());
-    EXPECT_EQ(text("SELECT customer_name || customer_phone FROM sales_register" +
-                   where_id(second.id)),
-              "");
+    EXPECT_EQ(
+        text("SELECT customer_name || customer_phone FROM sales_register" + where_id(second.id)),
+        "");
 }
 
 TEST_F(SaleEditTest, aDeletionGivesTheStockBackAndIsAudited) {
@@ -164,9 +164,10 @@ TEST_F(SaleEditTest, aDeletionGivesTheStockBackAndIsAudited) {
     EXPECT_EQ(stock_of("parts", part), 5);
     EXPECT_EQ(text("SELECT deleted_at FROM sales_register" + where_id(sold.id)),
               "2024-06-12T12:00:00+01:00");
-    EXPECT_EQ(text("SELECT action || '|' || entity || '|' || entity_id || '|' || details "
-                   "FROM audit_log"),
-              "delete|sale|" + std::to_string(sold.id) + "|qty=2 kind=part pos_debt_id=0 acompte_id=0");
+    EXPECT_EQ(
+        text("SELECT action || '|' || entity || '|' || entity_id || '|' || details "
+             "FROM audit_log"),
+        "delete|sale|" + std::to_string(sold.id) + "|qty=2 kind=part pos_debt_id=0 acompte_id=0");
     auto again = sale_delete(workspace_.db(), sold.id);
     ASSERT_FALSE(again.ok());
     EXPECT_EQ(again.error().message, "Sale not found");
@@ -182,8 +183,8 @@ TEST_F(SaleEditTest, aDeletionOfAGoneGoodsSaleGivesNothingBack) {
 }
 
 TEST_F(SaleEditTest, deletingTheFinalisingLineWithdrawsItsDebtAndDownPayment) {
-    auto ticket = sale_ticket_commit(
-        {}, {sale_line(1, 400), credit(sale_line(2, 300), 600, 400, "POS e")});
+    auto ticket =
+        sale_ticket_commit({}, {sale_line(1, 400), credit(sale_line(2, 300), 600, 400, "POS e")});
     ASSERT_TRUE(ticket.ok()) << ticket.error().message;
     const std::int64_t plain = (*ticket)[0].id;
     const std::int64_t last = (*ticket)[1].id;
@@ -200,9 +201,9 @@ TEST_F(SaleEditTest, deletingTheFinalisingLineWithdrawsItsDebtAndDownPayment) {
     EXPECT_EQ(text("SELECT deleted_at FROM sales_register" + where_id(last)), moment);
     EXPECT_EQ(text("SELECT deleted_at FROM debts" + where_id(debt)), moment);
     EXPECT_EQ(text("SELECT deleted_at FROM manual_cash" + where_id(cash)), moment);
-    EXPECT_EQ(text("SELECT details FROM audit_log ORDER BY id DESC LIMIT 1"),
-              "qty=2 kind= pos_debt_id=" + std::to_string(debt) +
-                  " acompte_id=" + std::to_string(cash));
+    EXPECT_EQ(
+        text("SELECT details FROM audit_log ORDER BY id DESC LIMIT 1"),
+        "qty=2 kind= pos_debt_id=" + std::to_string(debt) + " acompte_id=" + std::to_string(cash));
 }
 
 }  // namespace

@@ -19,9 +19,10 @@ namespace {
 class SaleListsTest : public testing::SalesTest {
   protected:
     void add(std::string_view values) {
-        workspace_.exec("INSERT INTO sales_register (id, item, quantity, unit_price, total, "
-                        "date, customer_name, deleted_at) VALUES " +
-                        std::string(values));
+        workspace_.exec(
+            "INSERT INTO sales_register (id, item, quantity, unit_price, total, "
+            "date, customer_name, deleted_at) VALUES " +
+            std::string(values));
     }
     std::vector<std::int64_t> ids_of(const SalesRegisterListFiltersDto& filters,
                                      std::int64_t page = 1, std::int64_t size = 25,
@@ -77,9 +78,8 @@ TEST_F(SaleListsTest, pagingHoldsItsBoundsAndCountsEveryMatch) {
         std::int64_t first;
     };
     const Case cases[] = {
-        {0, 0, 1, 120},   {1, 25, 25, 120},  {2, 25, 25, 95},  {5, 25, 20, 20},
-        {6, 25, 0, 0},    {1, 500, 100, 120}, {-3, 1, 1, 120},
-        {4611686018427387904, 100, 0, 0},
+        {0, 0, 1, 120}, {1, 25, 25, 120},   {2, 25, 25, 95}, {5, 25, 20, 20},
+        {6, 25, 0, 0},  {1, 500, 100, 120}, {-3, 1, 1, 120}, {4611686018427387904, 100, 0, 0},
     };
     for (const Case& c : cases) {
         std::int64_t count = 0;

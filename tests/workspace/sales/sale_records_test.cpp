@@ -100,10 +100,11 @@ TEST(SaleRowDtoWriter, writesAllFifteenKeysInOrder) {
     line.source_kind = "part";
     line.source_id = 3;
     line.is_credit = true;
-    EXPECT_EQ(json::write(encode::to_value(line)),
-              R"({"id":7,"item":"Câble","quantity":2,"unitPrice":1500.0,"total":3000.0,"date":"2024-06-12",)"
-              R"("sourceKind":"part","sourceId":3,"customerName":"","customerPhone":"","isCredit":true,)"
-              R"("finalizePosDebt":false,"posDebtAmount":0.0,"posDebtPaidAmount":0.0,"posDebtDescription":""})");
+    EXPECT_EQ(
+        json::write(encode::to_value(line)),
+        R"({"id":7,"item":"Câble","quantity":2,"unitPrice":1500.0,"total":3000.0,"date":"2024-06-12",)"
+        R"("sourceKind":"part","sourceId":3,"customerName":"","customerPhone":"","isCredit":true,)"
+        R"("finalizePosDebt":false,"posDebtAmount":0.0,"posDebtPaidAmount":0.0,"posDebtDescription":""})");
 }
 
 TEST(SalesRegisterListFiltersReader, acceptsTextsAndRefusesOtherKinds) {
@@ -138,9 +139,9 @@ class SaleRowsTest : public testing::SalesTest {
             "INSERT INTO sales_register (item, quantity, unit_price, total, date, source_kind, "
             "source_id, customer_name, customer_phone, is_credit) VALUES (" +
             std::string(values) + ")");
-        return db::query_one<SaleRowDto>(
-            workspace_.db(), "SELECT " + db::select_list<SaleRowDto>() +
-                                 " FROM sales_register ORDER BY id DESC LIMIT 1");
+        return db::query_one<SaleRowDto>(workspace_.db(),
+                                         "SELECT " + db::select_list<SaleRowDto>() +
+                                             " FROM sales_register ORDER BY id DESC LIMIT 1");
     }
 };
 

@@ -79,9 +79,9 @@ TEST_F(SaleStockTest, aPartMovesOnlyItsQuantity) {
     EXPECT_EQ(stock_of("parts", part), 1);
     ASSERT_TRUE(sale_stock_restore(workspace_.db(), "part", part, 5).ok());
     EXPECT_EQ(stock_of("parts", part), 6);
-    EXPECT_EQ(integer("SELECT COALESCE(row_version, 0) FROM parts WHERE id = " +
-                      std::to_string(part)),
-              0);
+    EXPECT_EQ(
+        integer("SELECT COALESCE(row_version, 0) FROM parts WHERE id = " + std::to_string(part)),
+        0);
 }
 
 TEST_F(SaleStockTest, aRestoreGivesBackToLiveItemsOnly) {
@@ -98,10 +98,8 @@ TEST_F(SaleStockTest, aRestoreGivesBackToLiveItemsOnly) {
         std::string status_after;
     };
     const Case cases[] = {
-        {"good", empty, 2, 2, "كمية منخفضة"},
-        {"Good", empty, 5, 2, "كمية منخفضة"},
-        {"good", empty, 0, 2, "كمية منخفضة"},
-        {"good", negative, 1, -3, "نفد"},
+        {"good", empty, 2, 2, "كمية منخفضة"}, {"Good", empty, 5, 2, "كمية منخفضة"},
+        {"good", empty, 0, 2, "كمية منخفضة"}, {"good", negative, 1, -3, "نفد"},
         {"good", gone, 5, 1, "كمية منخفضة"},
     };
     for (const Case& c : cases) {
@@ -133,9 +131,14 @@ TEST_F(SaleStockTest, costIsQuantityTimesTheCurrentBuyPrice) {
         double cost;
     };
     const Case cases[] = {
-        {"good", good, 3, 3 * 1234.567}, {" good ", good, 1, 1234.567}, {"good", cheap, 3, 0},
-        {"part", part, 2, 160},          {"part", gone, 2, 0},          {"other", good, 2, 0},
-        {"good", good, 0, 0},            {"good", 0, 2, 0},
+        {"good", good, 3, 3 * 1234.567},
+        {" good ", good, 1, 1234.567},
+        {"good", cheap, 3, 0},
+        {"part", part, 2, 160},
+        {"part", gone, 2, 0},
+        {"other", good, 2, 0},
+        {"good", good, 0, 0},
+        {"good", 0, 2, 0},
     };
     for (const Case& c : cases) {
         auto cost = sale_cogs_compute(workspace_.db(), c.kind, c.id, c.quantity);

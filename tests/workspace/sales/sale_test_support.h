@@ -18,10 +18,11 @@ namespace tolvane::workspace::testing {
 // A good of that stock and buy price; its id.
 inline std::int64_t add_good(tolvane::testing::Workspace& ws, std::int64_t quantity,
                              double buy_price = 0, std::string status = "متوفر") {
-    ws.exec("INSERT INTO goods (product_name, brand, model, category, quantity, buy_price, "
-            "sell_price, status, date) VALUES ('Phone', 'B', 'M', 'هواتف', " +
-            std::to_string(quantity) + ", " + std::to_string(buy_price) + ", 0, '" + status +
-            "', '2024-01-01')");
+    ws.exec(
+        "INSERT INTO goods (product_name, brand, model, category, quantity, buy_price, "
+        "sell_price, status, date) VALUES ('Phone', 'B', 'M', 'هواتف', " +
+        std::to_string(quantity) + ", " + std::to_string(buy_price) + ", 0, '" + status +
+        "', '2024-01-01')");
     return ws.query_int("SELECT MAX(id) FROM goods");
 }
 

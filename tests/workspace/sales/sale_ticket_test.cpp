@@ -35,8 +35,8 @@ class SaleTicketTest : public testing::SalesTest {
         return stored ? std::string() : stored.error().message;
     }
     std::int64_t sale_column(std::int64_t id, std::string_view column) {
-        return integer("SELECT " + std::string(column) + " FROM sales_register WHERE id = " +
-                       std::to_string(id));
+        return integer("SELECT " + std::string(column) +
+                       " FROM sales_register WHERE id = " + std::to_string(id));
     }
     double sale_real(std::int64_t id, std::string_view column) {
         return std::stod(text("SELECT CAST(" + std::string(column) +
@@ -112,9 +112,15 @@ TEST_F(SaleTicketTest, lineTotalsKeepTheScreensRoundingAndRecomputeTheRest) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {3, 33.333, 100, 100},        {3, 33.333, 99.999, 99.999}, {3, 33.333, 99.98, 100},
-        {2, 20, 50, 40},              {2, 20, -0.0, 40},           {2, 20, nan, 40},
-        {1, 10.005, 10.005, 10.005},  {10, 1.2345, 12.3, 12.3},    {4, 2.5, 11, 10},
+        {3, 33.333, 100, 100},
+        {3, 33.333, 99.999, 99.999},
+        {3, 33.333, 99.98, 100},
+        {2, 20, 50, 40},
+        {2, 20, -0.0, 40},
+        {2, 20, nan, 40},
+        {1, 10.005, 10.005, 10.005},
+        {10, 1.2345, 12.3, 12.3},
+        {4, 2.5, 11, 10},
     };
     for (const Case& c : cases) {
         SaleRowDto line = sale_line(c.quantity, c.unit_price);
@@ -132,9 +138,9 @@ TEST_F(SaleTicketTest, linesTakeTheirStockAndRecordTheirCost) {
     SaleRowDto kind_only = sale_line(1, 10, "  Câble  ");
     kind_only.source_kind = "good";
     kind_only.customer_name = "  Amel ";
-    const std::vector<SaleRowDto> stored = commit(
-        {sourced(sale_line(3, 1500), "good", good), sourced(sale_line(2, 90), "part", part),
-         kind_only});
+    const std::vector<SaleRowDto> stored =
+        commit({sourced(sale_line(3, 1500), "good", good), sourced(sale_line(2, 90), "part", part),
+                kind_only});
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stock_of("goods", good), 1);
     EXPECT_EQ(good_status(good), "كمية منخفضة");
@@ -149,9 +155,9 @@ TEST_F(SaleTicketTest, linesTakeTheirStockAndRecordTheirCost) {
     EXPECT_EQ(sale_real(stored[2].id, "cogs_dzd"), 0);
     EXPECT_EQ(stored[2].item, "Câble");
     EXPECT_EQ(stored[2].customer_name, "Amel");
-    EXPECT_EQ(text("SELECT recorded_at FROM sales_register WHERE id = " +
-                   std::to_string(stored[2].id)),
-              "2024-06-12T12:00:00+01:00");
+    EXPECT_EQ(
+        text("SELECT recorded_at FROM sales_register WHERE id = " + std::to_string(stored[2].id)),
+        "2024-06-12T12:00:00+01:00");
     EXPECT_LT(stored[0].id, stored[1].id);
 }
 
@@ -169,7 +175,8 @@ TEST_F(SaleTicketTest, aFailingLineUndoesTheWholeTicket) {
         {"a debt without description, after its down payment",
          {sourced(sale_line(1, 100), "good", good), credit(sale_line(1, 100), 100, 100, "   ")},
          "Debt description required"},
-        {"a negative price", {sourced(sale_line(2, 100), "good", good), sale_line(1, -1)},
+        {"a negative price",
+         {sourced(sale_line(2, 100), "good", good), sale_line(1, -1)},
          "CHECK constraint failed: unit_price >= 0"},
     };
     for (const Case& c : cases) {
@@ -181,8 +188,7 @@ TEST_F(SaleTicketTest, aFailingLineUndoesTheWholeTicket) {
 
 TEST_F(SaleTicketTest, aCreditTicketLeavesItsDebtAndDownPayment) {
     const std::vector<SaleRowDto> stored =
-        commit({sale_line(1, 400),
-                [] {
+        commit({sale_line(1, 400), [] {
                     SaleRowDto line = credit(sale_line(2, 300), 600, 400, "  POS ticket 12 ");
                     line.customer_phone = " 0550 ";
                     line.date = " 2024-06-30 ";
@@ -197,11 +203,13 @@ TEST_F(SaleTicketTest, aCreditTicketLeavesItsDebtAndDownPayment) {
     EXPECT_EQ(sale_column(stored[0].id, "pos_debt_id"), 0);
     EXPECT_EQ(text("SELECT debt_type || '|' || name || '|' || phone || '|' || amount || '|' || "
                    "due_date || '|' || status || '|' || description || '|' || created_at "
-                   "FROM debts WHERE id = " + std::to_string(debt)),
+                   "FROM debts WHERE id = " +
+                   std::to_string(debt)),
               "زبون|Karim|0550|600.0|2024-06-30|مفتوح|POS ticket 12|2024-06-12");
     EXPECT_EQ(text("SELECT entry_type || '|' || label || '|' || amount || '|' || date || '|' || "
                    "payment_method || '|' || note || '|' || category FROM manual_cash "
-                   "WHERE id = " + std::to_string(cash)),
+                   "WHERE id = " +
+                   std::to_string(cash)),
               "دخول|تحصيل POS — Karim|400.0|2024-06-30|نقدي|POS ticket 12|زبائن");
     // The reply carries no credit settlement.
     EXPECT_TRUE(stored[1].is_credit);

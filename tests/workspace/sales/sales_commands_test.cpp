@@ -23,8 +23,8 @@ TEST(SalesCommands, sliceNamesEachCommandWithItsKeysClassAndRight) {
     const tolvane::testing::ExpectedRow expected[] = {
         {"sale_ticket_commit", "db lines", app::kForwardedWrite, "salesRegister:edit"},
         {"sale_upsert", "db sale", app::kForwardedWrite, "salesRegister:edit"},
-        {"sale_ticket_set_customer", "db saleIds customerName customerPhone",
-         app::kForwardedWrite, "salesRegister:edit"},
+        {"sale_ticket_set_customer", "db saleIds customerName customerPhone", app::kForwardedWrite,
+         "salesRegister:edit"},
         {"sale_delete", "db id", app::kForwardedDeleteRefused, "salesRegister:edit"},
         {"sales_register_list_page", "db filters page pageSize", app::kForwardedRead,
          "salesRegister:view"},
@@ -60,8 +60,8 @@ TEST_F(SalesCommandsTest, callsReadTheirRecordsAndReply) {
         {"sale_upsert", R"({"sale":[5,"x",1,1,1]})",
          "err invalid args `sale` for command `sale_upsert`: invalid length 5, expected struct "
          "SaleRowDto with 15 elements"},
-        {"sale_ticket_set_customer", R"({"saleIds":[1,7],"customerName":" Amel","customerPhone":"0661"})",
-         "ok null"},
+        {"sale_ticket_set_customer",
+         R"({"saleIds":[1,7],"customerName":" Amel","customerPhone":"0661"})", "ok null"},
         {"sales_register_list_page", R"({"filters":{"minTotal":"400"},"page":1,"pageSize":25})",
          R"(ok {"items":[)" + renamed + R"(],"totalCount":1})"},
         {"sales_register_list_page", R"({"filters":{"minTotal":400},"page":1,"pageSize":25})",
