@@ -18,6 +18,7 @@
 #include "workspace/goods/goods_commands.h"
 #include "workspace/parts/parts_commands.h"
 #include "workspace/repairs/repair_commands.h"
+#include "workspace/sales/sales_commands.h"
 #include "workspace/suppliers/suppliers_commands.h"
 #include "workspace/ui_suggestions/ui_suggestions_commands.h"
 
@@ -43,6 +44,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::goods_commands(),
             workspace::parts_commands(),
             workspace::debts_commands(),
+            workspace::sales_commands(),
             workspace::repairs_commands(),
             workspace::customers_commands(),
             workspace::ui_suggestions_commands(),

@@ -138,6 +138,24 @@ const cashRecord = {
   paymentAccount: T,
 } as const satisfies KeyTable<Element<CommandResult<'manual_cash_insert'>>>;
 
+const saleRecord = {
+  id: I,
+  item: T,
+  quantity: I,
+  unitPrice: N,
+  total: N,
+  date: T,
+  sourceKind: 'optional<text>?',
+  sourceId: 'optional<integer>?',
+  customerName: T,
+  customerPhone: T,
+  isCredit: B,
+  finalizePosDebt: B,
+  posDebtAmount: N,
+  posDebtPaidAmount: N,
+  posDebtDescription: T,
+} as const satisfies KeyTable<Element<CommandResult<'sale_upsert'>>>;
+
 // A goods item and a part are read back with the supplier's receipt and saved with the quantity
 // the form expects in stock instead; the other keys are the same. Those are held to the type on
 // their own: the type checker refuses no extra key that comes in through a spread.
@@ -241,6 +259,9 @@ const received: Table[] = [
   }),
   reply('supplier_upsert', supplierRecord),
   reply('manual_cash_insert', cashRecord),
+  reply('sale_upsert', saleRecord),
+  reply('sale_ticket_commit', saleRecord),
+  reply('sales_register_list_page', { items: 'list<record<SaleRowDto>>', totalCount: I }),
   reply('good_get', goodsReply),
   reply('goods_list_page', { items: 'list<record<GoodsItemDto>>', totalCount: I }),
   reply('goods_stats', {
@@ -374,6 +395,14 @@ const sent: Table[] = [
   }),
   argument('supplier_upsert', 'supplier', supplierRecord),
   argument('manual_cash_insert', 'entry', cashRecord),
+  argument('sale_upsert', 'sale', saleRecord),
+  argument('sale_ticket_commit', 'lines', saleRecord),
+  argument('sales_register_list_page', 'filters', {
+    search: 'text?',
+    dateFrom: 'text?',
+    dateTo: 'text?',
+    minTotal: 'text?',
+  }),
   argument('good_upsert', 'good', goodsSave),
   argument('goods_list_page', 'filters', {
     search: 'text?',

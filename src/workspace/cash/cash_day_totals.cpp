@@ -1,20 +1,13 @@
 #include "workspace/cash/cash_day_totals.h"
 
-#include <string>
 #include <utility>
 
 #include "db/live_row.h"
-#include "workspace/cash/cash_methods.h"
 #include "workspace/cash/cash_records.h"
 
 namespace tolvane::workspace {
 
 namespace {
-
-const std::string kSalesDaySql =
-    "SELECT COALESCE(SUM(total), 0) FROM sales_register "
-    "WHERE substr(trim(date),1,10) = ?1 AND " TV_LIVE_ROW " AND " +
-    std::string(kSaleIsCash);
 
 constexpr std::string_view kManualCashInDaySql =
     "SELECT COALESCE(SUM(amount), 0) FROM manual_cash "
@@ -22,13 +15,6 @@ constexpr std::string_view kManualCashInDaySql =
     "AND " TV_LIVE_ROW " AND trim(COALESCE(category, '')) NOT IN ('موردين', 'مورد')";
 
 }  // namespace
-
-db::DbResult<double> sales_day_total(db::Connection& connection, std::string_view day) {
-    auto stmt = connection.prepare_cached(kSalesDaySql);
-    if (!stmt) return std::move(stmt).error();
-    const db::SqlValue of_day[] = {day};
-    return db::query_double(*stmt, of_day);
-}
 
 db::DbResult<double> manual_cash_in_day_total(db::Connection& connection, std::string_view day) {
     auto stmt = connection.prepare_cached(kManualCashInDaySql);

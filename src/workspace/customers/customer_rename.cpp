@@ -13,6 +13,7 @@
 #include "workspace/customers/customer_register.h"
 #include "workspace/debts/debt_customers.h"
 #include "workspace/repairs/repair_customers.h"
+#include "workspace/sales/sale_lists.h"
 
 namespace tolvane::workspace {
 
@@ -21,11 +22,6 @@ namespace {
 using db::SqlValue;
 
 constexpr std::string_view kRegisteredSql = "SELECT COUNT(*) FROM customers WHERE trim(phone) = ?1";
-// The sales lines keep their customer's texts until the sales area offers
-// the rewrite itself.
-constexpr std::string_view kSalesSql =
-    "UPDATE sales_register SET customer_name = ?1, customer_phone = ?2\n"
-    "  WHERE " TV_LIVE_ROW " AND trim(customer_phone) = ?3";
 constexpr std::string_view kRemovePreviousSql = "DELETE FROM customers WHERE phone = ?1";
 
 // The repairs of the group rewritten; how many.
@@ -64,8 +60,7 @@ Status<CommandError> customer_update_aggregate(db::WorkspaceConnection workspace
             const SqlValue by_match[] = {match};
             TV_TRY(registered, lift(db::query_int64(connection, kRegisteredSql, by_match)));
             if (registered == 0) return refusal(kRenameNothingToUpdate);
-            const SqlValue values[] = {new_name, new_phone, match};
-            TV_CHECK(lift(db::execute(connection, kSalesSql, values)));
+            TV_CHECK(sales_set_customer_by_phone(connection, new_name, new_phone, match));
             TV_CHECK(debts_set_customer_by_phone(connection, new_name, new_phone, match));
         }
         if (!previous.empty() && previous != new_phone) {

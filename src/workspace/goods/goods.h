@@ -29,6 +29,9 @@ inline constexpr std::string_view kGoodRestockNotFound =
 // The goods table as the shared stock writes see it: its status word
 // follows the stock.
 inline constexpr StockTable kGoodsStock{"goods", kGoodRestockNotFound, &good_status_for_quantity};
+// The refusals of a sale line that takes its quantity from a good.
+inline constexpr SaleStockRefusals kGoodSaleRefusals{"Source good not found",
+                                                     "Insufficient stock for selected product"};
 
 // The live good of that id by the single-good select list (no supplier
 // name). No row is the layer's "Query returned no rows".

@@ -48,6 +48,34 @@ Result<std::int64_t, CommandError> set_quantity(Connection& connection, const St
         connection, on_table("UPDATE ", table, " SET quantity = :quantity WHERE id = :id"), values);
 }
 
+// The stock of the live row `id`, nothing when there is none.
+Result<std::optional<std::int64_t>, CommandError> live_stock(Connection& connection,
+                                                             const StockTable& table,
+                                                             std::int64_t id) {
+    TV_TRY(probe, lift(connection.prepare_cached(on_table("SELECT quantity FROM ", table,
+                                                          " WHERE id = ?1 AND " TV_LIVE_ROW))));
+    const SqlValue by_id[] = {id};
+    return lift(db::query_optional<std::int64_t>(
+        probe, by_id, [](const db::Statement& row) { return row.column_int64(0); }));
+}
+
+// Stores `stock` as the quantity of row `id` and, for a table with a
+// status word, the word of that stock in the same statement.
+Status<CommandError> store_sale_stock(Connection& connection, const StockTable& table,
+                                      std::int64_t id, std::int64_t stock) {
+    if (table.status_word == nullptr) {
+        TV_CHECK(set_quantity(connection, table, id, stock));
+        return Unit{};
+    }
+    const NamedValues values{
+        {"quantity", stock}, {"status", std::string(table.status_word(stock))}, {"id", id}};
+    TV_CHECK(changed_rows(
+        connection,
+        on_table("UPDATE ", table, " SET quantity = :quantity, status = :status WHERE id = :id"),
+        values));
+    return Unit{};
+}
+
 }  // namespace
 
 Result<std::int64_t, CommandError> stock_read(Connection& connection, const StockTable& table,
@@ -118,6 +146,35 @@ Status<CommandError> stock_restock(Connection& connection, const StockTable& tab
     if (changed == 0) return refusal(table.restock_not_found);
     if (table.status_word != nullptr) TV_CHECK(settle(connection, table, id));
     return Unit{};
+}
+
+Status<CommandError> stock_sale_take(Connection& connection, const StockTable& table,
+                                     std::int64_t id, std::int64_t quantity,
+                                     const SaleStockRefusals& refusals) {
+    TV_TRY(stock, live_stock(connection, table, id));
+    if (!stock) return refusal(refusals.not_found);
+    if (*stock < quantity) return refusal(refusals.insufficient);
+    // Both are at least the quantity sold, which is above 0: no wrap.
+    return store_sale_stock(connection, table, id, *stock - quantity);
+}
+
+Status<CommandError> stock_sale_restore(Connection& connection, const StockTable& table,
+                                        std::int64_t id, std::int64_t quantity) {
+    TV_TRY(stock, live_stock(connection, table, id));
+    if (!stock) return Unit{};
+    const std::optional<std::int64_t> restored = checked_stock_add(*stock, quantity);
+    if (!restored) return refusal(kStockQuantityOutOfRange);
+    return store_sale_stock(connection, table, id, *restored);
+}
+
+Result<std::optional<double>, CommandError> stock_live_buy_price(Connection& connection,
+                                                                 const StockTable& table,
+                                                                 std::int64_t id) {
+    TV_TRY(probe, lift(connection.prepare_cached(on_table("SELECT buy_price FROM ", table,
+                                                          " WHERE id = ?1 AND " TV_LIVE_ROW))));
+    const SqlValue by_id[] = {id};
+    return lift(db::query_optional<double>(
+        probe, by_id, [](const db::Statement& row) { return row.column_double(0); }));
 }
 
 }  // namespace tolvane::workspace

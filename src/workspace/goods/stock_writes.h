@@ -64,4 +64,37 @@ Status<CommandError> stock_restock(db::Connection& connection, const StockTable&
                                    std::int64_t id, std::int64_t quantity, std::int64_t supplier_id,
                                    double buy_price, double sell_price);
 
+// ---------------------------------------------------------------------------
+// The stock moved by a sale line. A sale writes only the stock (and, for a
+// table with one, the status word of the new stock): never the row version,
+// the prices or the supplier. The read and the absolute write are two
+// statements, consistent because the caller holds the write lock (BEGIN
+// IMMEDIATE) from before the read to its commit.
+
+// The refusals of a sale's take, in the words of the stock that is sold
+// from.
+struct SaleStockRefusals {
+    std::string_view not_found;
+    std::string_view insufficient;
+};
+
+// Takes `quantity` (1 or more, the caller checks) from the live row `id`:
+// `refusals.not_found` when no live row has that id, `refusals.insufficient`
+// when the stored stock is below the quantity (a negative stock refuses
+// every take).
+Status<CommandError> stock_sale_take(db::Connection& connection, const StockTable& table,
+                                     std::int64_t id, std::int64_t quantity,
+                                     const SaleStockRefusals& refusals);
+
+// Gives `quantity` back to the live row `id`; a missing or deleted row
+// takes nothing and succeeds. A stock that would leave the 64-bit range is
+// `kStockQuantityOutOfRange`, nothing stored.
+Status<CommandError> stock_sale_restore(db::Connection& connection, const StockTable& table,
+                                        std::int64_t id, std::int64_t quantity);
+
+// The buy price of the live row `id`; nothing when no live row has it.
+Result<std::optional<double>, CommandError> stock_live_buy_price(db::Connection& connection,
+                                                                 const StockTable& table,
+                                                                 std::int64_t id);
+
 }  // namespace tolvane::workspace

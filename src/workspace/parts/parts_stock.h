@@ -26,6 +26,9 @@ namespace tolvane::workspace {
 
 // The parts table as the shared stock writes see it: no status word.
 inline constexpr StockTable kPartsStock{"parts", kPartRestockNotFound, nullptr};
+// The refusals of a sale line that takes its quantity from a spare part.
+inline constexpr SaleStockRefusals kPartSaleRefusals{"Source part not found",
+                                                     "Insufficient stock for selected part"};
 
 // A live part and its stock.
 struct PartStock {

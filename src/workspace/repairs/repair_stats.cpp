@@ -11,6 +11,7 @@
 #include "db/rows.h"
 #include "workspace/cash/cash_day_totals.h"
 #include "workspace/repairs/repair_payments.h"
+#include "workspace/sales/sale_lists.h"
 
 namespace tolvane::workspace {
 

@@ -55,8 +55,8 @@ db::DbResult<std::int64_t> repairs_late_count(db::Connection& connection);
 
 // Day sums of the repair payments: every one `COALESCE(SUM(...), 0)` over
 // the live rows whose trimmed date begins with the "%Y-%m-%d" day given.
-// The shop's takings add the cash sales and the manual cash brought in,
-// whose day totals are the cashbook's (`workspace/cash/cash_day_totals.h`).
+// The shop's takings add the cash sales (`workspace/sales/sale_lists.h`)
+// and the manual cash brought in (`workspace/cash/cash_day_totals.h`).
 
 // Live repair payments of the day, whatever their repair.
 db::DbResult<double> repair_payments_day_total(db::Connection& connection, std::string_view day);

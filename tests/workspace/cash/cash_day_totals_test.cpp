@@ -1,6 +1,5 @@
-// The day totals of the cashbook's tables on a real workspace: the cash
-// sales of a day without credit tickets or withdrawn sales, and the manual
-// cash brought in without money out or the supplier categories.
+// The day totals of the manual cash on a real workspace: the cash brought
+// in without money out or the supplier categories.
 
 #include "workspace/cash/cash_day_totals.h"
 
@@ -30,12 +29,9 @@ TEST_F(CashDayTotalsTest, daySumsLeaveOutWhatIsNotTakings) {
         double expected;
     };
     const Case cases[] = {
-        {"cash sales today, no credit, no deleted", &sales_day_total, "2024-06-10", 3000},
-        {"cash sales yesterday", &sales_day_total, "2024-06-09", 100},
         {"cash in today, no supplier category, no money out", &manual_cash_in_day_total,
          "2024-06-10", 400},
         {"cash in yesterday, trimmed words", &manual_cash_in_day_total, "2024-06-09", 30},
-        {"a day without anything", &sales_day_total, "2024-06-01", 0},
         {"a day without cash in", &manual_cash_in_day_total, "2024-06-01", 0},
     };
     for (const Case& c : cases) {
