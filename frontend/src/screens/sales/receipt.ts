@@ -107,7 +107,7 @@ export function receiptHtml({ summary, texts, language, dir, formatDzd, brandBlo
 <div class="title">${e(texts.salesPrintSaleVoucherArTitle)}</div>
 <hr />
 ${brandBlock}
-<div class="when">${e(summary.dateTimeLabel)}</div>
+<div class="when"><bdi dir="ltr">${e(summary.dateTimeLabel)}</bdi></div>
 ${summary.isCreditSale ? `<div class="debt-tag">${e(texts.salesPrintDebtTagLabel)}</div>` : ''}
 <div class="code">${code}</div>
 <div class="number">${e(summary.ticketNumber)}</div>
