@@ -248,6 +248,18 @@ TEST_F(CashbookTest, aPageHoldsAtMostAHundredLines) {
     EXPECT_EQ(page({}, 2, 250).items.size(), 11u);
 }
 
+// A moment's zone is cut before it is compared, so a fraction of a second
+// orders two lines of one second whatever zone each was written in.
+TEST_F(CashbookTest, momentsCompareWithoutTheirZone) {
+    workspace_.exec(
+        "INSERT INTO manual_cash (id, entry_type, label, amount, date, recorded_at) VALUES "
+        "(20, 'دخول', 'z', 1, '2025-04-01', '2025-04-01T08:00:00Z'), "
+        "(21, 'دخول', 'f', 1, '2025-04-01', '2025-04-01T08:00:00.5+01:00'), "
+        "(22, 'دخول', 'o', 1, '2025-04-01', '2025-04-01T08:00:00+05:00')");
+    EXPECT_EQ(ids({.since_recorded_at = "2025-04-01T08:00:00"}),
+              (std::vector<std::string>{"m21", "m22", "m20"}));
+}
+
 TEST_F(CashbookTest, aFailingStatementIsTheResult) {
     workspace_.exec("ALTER TABLE sales_register RENAME TO sales_elsewhere");
     auto result = cashbook_query(workspace_.db(), {}, 1, 25);
