@@ -69,7 +69,7 @@ Result<CashRegisterStateDto, CommandError> cash_register_state_load(db::Connecti
     state.session_opening_physical_dzd = row.session_opening_physical;
     if (!trim_white_space(row.session_opened_at).empty()) {
         const CashbookListFiltersDto since{.since_recorded_at = row.session_opened_at};
-        TV_TRY(session, cashbook_query(connection, since, 1, 1));
+        TV_TRY(session, cashbook_totals(connection, since));
         state.session_total_in_dzd = session.total_in;
         state.session_total_out_dzd = session.total_out;
         state.session_operation_count = session.total_count;

@@ -1,5 +1,6 @@
 #include "workspace/cash/cashbook.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -219,22 +220,42 @@ const std::string& page_columns() {
 
 }  // namespace
 
+namespace {
+
+// The count and the five sums over the lines that pass `where`.
+Status<CommandError> query_totals(db::Connection& connection, const Conditions& where,
+                                  std::span<const SqlValue> values, CashbookPageDto& result) {
+    const std::string totals_sql = lines_sql() + std::string(kTotalsSelect) + where.sql;
+    TV_TRY(totals, lift(connection.prepare_cached(totals_sql)));
+    TV_TRY(read, lift(db::query_optional<bool>(
+                     totals, values, [&](const db::Statement& row) -> db::DbResult<bool> {
+                         if (auto done = read_totals(row, result); !done) {
+                             return std::move(done).error();
+                         }
+                         return true;
+                     })));
+    if (!read) return db::to_command_error(db::no_rows_error());
+    return Unit{};
+}
+
+}  // namespace
+
+Result<CashbookPageDto, CommandError> cashbook_totals(db::Connection& connection,
+                                                      const CashbookListFiltersDto& filters) {
+    const Conditions where = conditions_of(filters);
+    const std::vector<SqlValue> values = where.values();
+    CashbookPageDto result;
+    TV_CHECK(query_totals(connection, where, values, result));
+    return result;
+}
+
 Result<CashbookPageDto, CommandError> cashbook_query(db::Connection& connection,
                                                      const CashbookListFiltersDto& filters,
                                                      std::int64_t page, std::int64_t page_size) {
     const Conditions where = conditions_of(filters);
     std::vector<SqlValue> values = where.values();
     CashbookPageDto result;
-
-    const std::string totals_sql = lines_sql() + std::string(kTotalsSelect) + where.sql;
-    TV_TRY(totals, lift(connection.prepare_cached(totals_sql)));
-    TV_TRY(read, lift(db::query_optional<bool>(totals, values,
-                                               [&](const db::Statement& row) -> db::DbResult<bool> {
-                                                   if (auto done = read_totals(row, result); !done)
-                                                       return std::move(done).error();
-                                                   return true;
-                                               })));
-    if (!read) return db::to_command_error(db::no_rows_error());
+    TV_CHECK(query_totals(connection, where, values, result));
 
     const std::string methods_sql =
         lines_sql() + std::string(kMethodsSelect) + where.sql + std::string(kMethodsTail);

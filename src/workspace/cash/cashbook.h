@@ -56,6 +56,11 @@ Result<CashbookPageDto, CommandError> cashbook_query(db::Connection& connection,
                                                      const CashbookListFiltersDto& filters,
                                                      std::int64_t page, std::int64_t page_size);
 
+// The count and the five sums of `cashbook_query` alone (no method, no
+// line): what the drawer's session figures take, in one statement.
+Result<CashbookPageDto, CommandError> cashbook_totals(db::Connection& connection,
+                                                      const CashbookListFiltersDto& filters);
+
 // Command `cashbook_list_page` {filters, page, pageSize}: the same, reading
 // only.
 Result<CashbookPageDto, CommandError> cashbook_list_page(db::Connection& connection,
