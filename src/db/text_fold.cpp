@@ -237,6 +237,22 @@ void tv_norm_function(const SqlFunctionArgs& args, SqlFunctionResult& result) {
     if (folded.capacity() > (1u << 20)) std::string().swap(folded);
 }
 
+// The Unicode lower case of the argument (common/text.h), the same that the
+// program gives the texts it compares with it; NULL gives the empty text.
+void tv_lower_function(const SqlFunctionArgs& args, SqlFunctionResult& result) {
+    char scratch[400];
+    const std::optional<std::string_view> input = argument_text(args, 0, scratch);
+    if (!input) {
+        result.set_out_of_memory();
+        return;
+    }
+    thread_local std::string lowered;
+    lowered.clear();
+    append_unicode_lower(*input, lowered);
+    result.set_text(lowered);
+    if (lowered.capacity() > (1u << 20)) std::string().swap(lowered);
+}
+
 // Whether `token` stands in `text`: anywhere for a token of 3 characters
 // or more, else at the start of a word (at the start or after a blank).
 bool token_found(std::string_view text, std::string_view token) {
@@ -321,6 +337,9 @@ Status<Failure> register_tv_norm(Connection& connection) {
     auto created =
         connection.create_scalar_function("tv_norm", 1, /*deterministic=*/true, &tv_norm_function);
     if (!created) return Failure{"tv_norm: " + sql_error_text(std::move(created).error())};
+    created = connection.create_scalar_function("tv_lower", 1, /*deterministic=*/true,
+                                                &tv_lower_function);
+    if (!created) return Failure{"tv_lower: " + sql_error_text(std::move(created).error())};
     created = connection.create_scalar_function("tv_match", -1, /*deterministic=*/true,
                                                 &tv_match_function);
     if (!created) return Failure{"tv_match: " + sql_error_text(std::move(created).error())};

@@ -22,7 +22,9 @@ namespace tolvane::db {
 inline constexpr std::size_t kMaxSearchTokens = 8;
 
 // Creates the deterministic UTF-8 scalar functions `tv_norm` (one argument),
-// `tv_match` and `tv_match_keyed` (see build_match_clause) on the
+// `tv_lower` (one argument: the Unicode lower case of `unicode_lower`, where
+// SQLite's own lower() folds ASCII letters only; NULL gives the empty
+// text), `tv_match` and `tv_match_keyed` (see build_match_clause) on the
 // connection. Failure: the function's name, ": " and the engine's message.
 Status<Failure> register_tv_norm(Connection& connection);
 

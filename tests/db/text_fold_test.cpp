@@ -206,6 +206,38 @@ TEST_F(TvNormSql, isARegisteredDeterministicFunctionOfOneArgument) {
     EXPECT_TRUE(indexed.ok()) << indexed.error().message;
 }
 
+// tv_lower is the program's Unicode lower case, where SQLite's lower()
+// folds ASCII letters only.
+TEST_F(TvNormSql, tvLowerIsTheUnicodeLowerCase) {
+    struct Case {
+        SqlValue value;
+        std::string lowered;
+        std::string sqlite_lower;
+    };
+    const std::vector<Case> cases = {
+        {std::string_view("Électricité"), "électricité", "Électricité"},
+        {std::string_view("ÉLECTRICITÉ"), "électricité", "ÉlectricitÉ"},
+        {std::string_view(" Salaires "), " salaires ", " salaires "},
+        {std::string_view("ΣΟΦΙΑ İ"), "σοφια i\u0307", "ΣΟΦΙΑ İ"},
+        {std::string_view("كهرباء"), "كهرباء", "كهرباء"},
+        {std::int64_t{12}, "12", "12"},
+        {nullptr, "", ""},
+    };
+    auto stmt = db_->prepare("SELECT tv_lower(?1), COALESCE(lower(?1), '')");
+    ASSERT_TRUE(stmt.ok()) << stmt.error().message;
+    for (const Case& c : cases) {
+        const std::array<SqlValue, 1> params{c.value};
+        ASSERT_TRUE(stmt->bind_all(params).ok());
+        auto row = stmt->step();
+        ASSERT_TRUE(row.ok() && *row);
+        EXPECT_EQ(stmt->column_text(0).value(), c.lowered);
+        EXPECT_EQ(stmt->column_text(1).value(), c.sqlite_lower);
+        stmt->reset();
+    }
+    auto indexed = db_->exec("CREATE TABLE m (c TEXT); CREATE INDEX m_lower ON m (tv_lower(c));");
+    EXPECT_TRUE(indexed.ok()) << indexed.error().message;
+}
+
 TEST_F(TvNormSql, searchClauseFindsFoldedSpellings) {
     ASSERT_TRUE(db_->exec("CREATE TABLE goods (id INTEGER PRIMARY KEY, name TEXT, brand TEXT);"
                           "INSERT INTO goods (name, brand) VALUES"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The manual cash movements' slice of the command table.
+// The cash area's slice of the command table.
 
 #include <span>
 
@@ -8,7 +8,10 @@
 
 namespace tolvane::workspace {
 
-// manual_cash_insert {entry}, manual_cash_delete {id}.
+// manual_cash_insert {entry}, manual_cash_delete {id}, cashbook_list_page
+// {filters, page, pageSize}, cash_register_get, cash_register_open_session
+// and cash_register_reconcile {physicalCountedDzd}, cash_register_close_session
+// {physicalCountedDzd, syncBooks}.
 std::span<const app::CommandRow> cash_commands();
 
 }  // namespace tolvane::workspace

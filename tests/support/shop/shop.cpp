@@ -770,13 +770,88 @@ std::string stock_date(int i) {
     return civil_date(kFirstDay + i / 30);
 }
 
+namespace {
+
+Status<> fill_counter_payments(db::Connection& db, const ShopPlan& plan) {
+    if (plan.size.counter_payments == 0 || plan.size.repairs == 0) return ok_status();
+    auto insert = db.prepare(
+        "INSERT INTO repair_payments (repair_id, amount, date, note, payment_method, "
+        "payment_account, recorded_at, deleted_at) VALUES (?1, ?2, ?3, '', ?4, ?5, ?6, ?7)");
+    if (!insert) return failed("repair_payments", std::move(insert).error());
+    std::string date, recorded_at, deleted_at;
+    for (int i = 0; i < plan.size.counter_payments; ++i) {
+        const RepairPaymentMethod method = repair_payment_method(i, 0);
+        date = cash_day(i);
+        recorded_at = date + "T" + cash_time(i) + "+01:00";
+        deleted_at = (i + 1) % 50 == 0 ? date + "T19:00:00+01:00" : "";
+        const db::SqlValue values[] = {std::int64_t{(7LL * i) % plan.size.repairs + 1},
+                                       500.0 + 100 * (i % 30),
+                                       std::string_view(date),
+                                       method.method,
+                                       method.account,
+                                       std::string_view(recorded_at),
+                                       std::string_view(deleted_at)};
+        if (auto bound = insert->bind_all(values); !bound) {
+            return failed("repair_payments", std::move(bound).error());
+        }
+        if (auto done = insert->execute(); !done) {
+            return failed("repair_payments", std::move(done).error());
+        }
+    }
+    return ok_status();
+}
+
+Status<> fill_manual_cash(db::Connection& db, const ShopPlan& plan) {
+    if (plan.size.manual_cash == 0) return ok_status();
+    auto insert = db.prepare(
+        "INSERT INTO manual_cash (entry_type, label, amount, date, payment_method, note, "
+        "payment_account, recorded_at, category, deleted_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, '', ?6, ?7, ?8, ?9)");
+    if (!insert) return failed("manual_cash", std::move(insert).error());
+    std::string date, recorded_at, deleted_at;
+    for (int i = 0; i < plan.size.manual_cash; ++i) {
+        const bool out = i % 3 == 2;
+        const std::size_t k = out ? 6 + (i + plan.seed) % 4 : (i + plan.seed) % 6;
+        const RepairPaymentMethod method = repair_payment_method(i, 1);
+        date = cash_day(i);
+        recorded_at = date + "T" + cash_time(i) + "+01:00";
+        deleted_at = (i + 1) % 40 == 0 ? date + "T19:00:00+01:00" : "";
+        const db::SqlValue values[] = {
+            out ? kCashOut : kCashIn,      kManualLabels[k],     200.0 + 50 * (i % 40),
+            std::string_view(date),        method.method,        method.account,
+            std::string_view(recorded_at), kManualCategories[k], std::string_view(deleted_at)};
+        if (auto bound = insert->bind_all(values); !bound) {
+            return failed("manual_cash", std::move(bound).error());
+        }
+        if (auto done = insert->execute(); !done) {
+            return failed("manual_cash", std::move(done).error());
+        }
+    }
+    return ok_status();
+}
+
+}  // namespace
+
+std::string cash_day(int i) {
+    constexpr std::int64_t kFirstDay = 19723;  // 2024-01-01
+    return civil_date(kFirstDay + i % 1000);
+}
+
+std::string cash_time(int i) {
+    const unsigned seconds = 8u * 3600u + (37u * static_cast<unsigned>(i)) % (10u * 3600u);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600u, seconds / 60u % 60u,
+                  seconds % 60u);
+    return text;
+}
+
 Status<> fill_shop(db::Connection& connection, const ShopPlan& plan) {
     auto tx = db::Transaction::begin_immediate(connection);
     if (!tx) return failed("transaction", std::move(tx).error());
-    for (auto step :
-         {+[](db::Connection&db, const ShopPlan&) { return fill_suppliers(db); }, &fill_goods,
-          &fill_parts, &fill_accounts, &fill_invoices, &fill_employees, &fill_repairs,
-          &fill_repair_payments, &fill_customers, &fill_sales, &fill_debts}) {
+    for (auto step : {+[](db::Connection&db, const ShopPlan&) { return fill_suppliers(db); },
+                      &fill_goods, &fill_parts, &fill_accounts, &fill_invoices, &fill_employees,
+                      &fill_repairs, &fill_repair_payments, &fill_customers, &fill_sales,
+                      &fill_debts, &fill_counter_payments, &fill_manual_cash}) {
         if (auto done = step(connection, plan); !done) return done;
     }
     if (auto committed = tx->commit(); !committed) {

@@ -118,6 +118,19 @@ struct ShopSize {
     // it after 7 days; an open one nothing. A deleted debt has no payment.
     // Payment j (0 first) takes the method repair_payment_method(i, j).
     int debts = 0;
+    // Repair payments at the counter, after the repairs' own (needs
+    // repairs): payment i on repair (7 * i) % repairs + 1, amount 500 + 100
+    // * (i % 30), on day cash_day(i), recorded that day at cash_time(i)
+    // (+01:00), the method repair_payment_method(i, 0), no note; every 50th
+    // withdrawn.
+    int counter_payments = 0;
+    // Manual cash movement i (id i + 1): money out (kCashOut) when i % 3 ==
+    // 2, else in; label and category kManualLabels[k] and
+    // kManualCategories[k] with k = (i + seed) % 6 for money in, 6 + (i +
+    // seed) % 4 for money out; amount 200 + 50 * (i % 40); method
+    // repair_payment_method(i, 1) (its account beside it); on day
+    // cash_day(i), recorded at cash_time(i) (+01:00); every 40th withdrawn.
+    int manual_cash = 0;
 };
 
 // A few rows of each kind, for tests.
@@ -137,6 +150,14 @@ inline constexpr ShopSize kLedgerShop = [] {
     size.customers = 1500;
     size.sales = 50000;
     size.debts = 20000;
+    return size;
+}();
+// The ledger shop with the counter's money: 100 000 more repair payments and
+// 20 000 manual cash movements, for the cashbook and the drawer.
+inline constexpr ShopSize kCashbookShop = [] {
+    ShopSize size = kLedgerShop;
+    size.counter_payments = 100000;
+    size.manual_cash = 20000;
     return size;
 }();
 // The small shop with a few register rows, sales lines and debts.
@@ -360,6 +381,25 @@ struct RepairPaymentMethod {
     std::string_view account;
 };
 RepairPaymentMethod repair_payment_method(int i, int j);
+
+// The counter's money (counter_payments, manual_cash).
+
+// The stored directions of a manual movement.
+inline constexpr std::string_view kCashIn = "دخول";
+inline constexpr std::string_view kCashOut = "خروج";
+// Labels and categories of the manual movements: six kinds of money in,
+// then four of money out.
+inline constexpr std::string_view kManualLabels[] = {
+    "Vente accessoire", "Recharge Flexy",   "بيع شاحن",       "Réparation express", "Apport caisse",
+    "Acompte client",   "Facture Sonelgaz", "Loyer du local", "شراء قطع غيار",      "Transport"};
+inline constexpr std::string_view kManualCategories[] = {
+    "Vente", "Flexy",       "مبيعات", "Réparations", "Apport",
+    "زبائن", "Électricité", "Loyer",  "موردين",      "Transport"};
+// Day i of the counter's money, "YYYY-MM-DD": 2024-01-01 plus i % 1000.
+std::string cash_day(int i);
+// Its time of day "HH:MM:SS": 08:00:00 plus 37 * i seconds, within ten
+// hours.
+std::string cash_time(int i);
 
 // Customers, sales and debts.
 

@@ -500,5 +500,43 @@ TEST(Shop, debtPaymentsAddUpToTheirStatus) {
               customer_payments);
 }
 
+// The counter's money comes only when asked for, after the repairs' own
+// payments, and follows its index.
+TEST(Shop, counterPaymentsAndManualMovementsFollowTheirIndex) {
+    ShopSize size = kSmallShop;
+    size.counter_payments = 100;
+    size.manual_cash = 120;
+    ShopWorkspace ws(ShopPlan{.size = size});
+    ShopWorkspace plain;
+    const std::int64_t own = plain.row_count("repair_payments");
+    EXPECT_EQ(plain.row_count("manual_cash"), 0);
+    struct Case {
+        const char* table;
+        const char* where;
+        std::int64_t rows;
+    };
+    const Case cases[] = {
+        {"manual_cash", "", 120},
+        {"manual_cash", "deleted_at <> ''", 3},  // ids 40, 80 and 120
+        {"manual_cash", "entry_type = 'خروج'", 40},
+        {"manual_cash", "category = 'Électricité'", 10},
+        {"manual_cash", "payment_method = 'CCP' AND payment_account = '0012345678 clé 90'", 40},
+        {"repair_payments", "deleted_at <> '' AND note = ''", 2},  // the 50th and the 100th
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ws.row_count(c.table, c.where), c.rows) << c.table << " " << c.where;
+    }
+    EXPECT_EQ(ws.row_count("repair_payments"), own + 100);
+    // Payment 1: repair 8, 600 DZD, 2024-01-02 at 08:00:37, CCP.
+    EXPECT_EQ(ws.query_text("SELECT repair_id || ' ' || amount || ' ' || recorded_at || ' ' || "
+                            "payment_method FROM repair_payments ORDER BY id LIMIT 1 OFFSET " +
+                            std::to_string(own + 1)),
+              "8 600.0 2024-01-02T08:00:37+01:00 CCP");
+    // Movement 2 (id 3): money out, 300 DZD, on 2024-01-03.
+    EXPECT_EQ(ws.query_text("SELECT entry_type || ' ' || label || ' ' || amount || ' ' || date "
+                            "FROM manual_cash WHERE id = 3"),
+              "خروج شراء قطع غيار 300.0 2024-01-03");
+}
+
 }  // namespace
 }  // namespace tolvane::shop
