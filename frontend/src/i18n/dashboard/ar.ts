@@ -12,5 +12,6 @@ import { ar as goods } from './goods/ar';
 import { ar as parts } from './parts/ar';
 import { ar as debts } from './debts/ar';
 import { ar as customers } from './customers/ar';
+import { ar as cash } from './cash/ar';
 
-export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers };
+export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...cash };

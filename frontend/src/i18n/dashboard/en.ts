@@ -11,6 +11,7 @@ import { en as goods } from './goods/en';
 import { en as parts } from './parts/en';
 import { en as debts } from './debts/en';
 import { en as customers } from './customers/en';
+import { en as cash } from './cash/en';
 import type { DashboardStrings } from './types';
 
-export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers };
+export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...cash };

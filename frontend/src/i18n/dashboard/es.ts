@@ -11,6 +11,7 @@ import { es as goods } from './goods/es';
 import { es as parts } from './parts/es';
 import { es as debts } from './debts/es';
 import { es as customers } from './customers/es';
+import { es as cash } from './cash/es';
 import type { DashboardStrings } from './types';
 
-export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers };
+export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...cash };

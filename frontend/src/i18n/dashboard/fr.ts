@@ -12,6 +12,7 @@ import { fr as goods } from './goods/fr';
 import { fr as parts } from './parts/fr';
 import { fr as debts } from './debts/fr';
 import { fr as customers } from './customers/fr';
+import { fr as cash } from './cash/fr';
 import type { DashboardStrings } from './types';
 
-export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers };
+export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...cash };
