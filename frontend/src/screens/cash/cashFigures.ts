@@ -3,7 +3,7 @@
 // difference, and the signed amounts (formatDzd writes no sign, so the sign is written here).
 import type { CashbookMethodTotalsDto, CashbookPageDto, CashRegisterStateDto } from '../../commands/records';
 import type { DashboardStrings, UiLanguage } from '../../i18n';
-import { paymentText } from './cashJournal';
+import { categoryText, isMoneyIn, type JournalRow, paymentText, sourceText } from './cashJournal';
 
 type Format = (amount: number) => string;
 
@@ -139,4 +139,20 @@ export function lastCloseText(state: CashRegisterStateDto, strings: DashboardStr
   const base = `${strings.cashSessionLastClose} ${momentText(state.lastClosedAt)}`;
   if (!(Math.abs(state.lastDifferenceDzd) > 0.005)) return base;
   return `${base} · ${strings.cashSessionDiff} ${differenceText(state.lastDifferenceDzd, formatDzd)}`;
+}
+
+/** The lines of a row's details box: each "{column head}: {value}". */
+export function rowDetails(row: JournalRow, language: UiLanguage, strings: DashboardStrings, formatDzd: Format): string {
+  return [
+    [strings.cashThType, isMoneyIn(row) ? strings.cashTypeIn : strings.cashTypeOut],
+    [strings.cashThLabel, row.label],
+    [strings.cashThAmount, formatDzd(row.amount)],
+    [strings.cashThDate, row.date],
+    [strings.cashThPayMethod, paymentText(row.paymentMethod, language, strings)],
+    [strings.cashThCategory, categoryText(row.category, language) || '-'],
+    [strings.cashThSource, sourceText(row.source, strings)],
+    [strings.cashThNote, row.note.trim() === '' ? '-' : row.note],
+  ]
+    .map(([head, value]) => `${head}: ${value}`)
+    .join('\n');
 }

@@ -12,6 +12,7 @@ import {
   type DashboardStrings,
   type UiLanguage,
 } from '../../i18n';
+import type { SheetRow } from '../../output';
 
 export type CashSource = 'payment' | 'sale' | 'manual' | 'payroll';
 
@@ -187,4 +188,19 @@ export function countedAmount(text: string): number | null {
 export function countedStart(expected: number | undefined): string {
   if (expected === undefined || !(expected > 0)) return '';
   return String(Math.round(expected * 100) / 100);
+}
+
+/** The journal's export: one row per line of the current filters, in the screen's language. */
+export function cashSheetRows(rows: readonly JournalRow[], language: UiLanguage, strings: DashboardStrings): SheetRow[] {
+  return rows.map((row) => ({
+    ID: row.id,
+    [strings.cashThType]: isMoneyIn(row) ? strings.cashTypeIn : strings.cashTypeOut,
+    [strings.cashThLabel]: row.label,
+    [strings.cashThAmount]: row.amount,
+    [strings.cashThDate]: row.date,
+    [strings.cashThPayMethod]: paymentText(row.paymentMethod, language, strings),
+    [strings.cashThCategory]: categoryText(row.category, language),
+    [strings.cashThSource]: sourceText(row.source, strings),
+    [strings.cashThNote]: row.note,
+  }));
 }
