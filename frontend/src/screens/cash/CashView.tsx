@@ -143,7 +143,15 @@ function Figures({ strings, formatDzd, figures }: CashViewProps) {
         Wallet,
         <>
           <span className="cash-figure-line">
-            <bdi>{figures.balanceNote}</bdi>
+            <span>
+              {figures.balanceNote.text}
+              {figures.balanceNote.amount === null ? null : (
+                <>
+                  {' '}
+                  <bdi className="cash-figure-amount">{figures.balanceNote.amount}</bdi>
+                </>
+              )}
+            </span>
             <button
               type="button"
               className="cash-help-btn"

@@ -32,8 +32,8 @@ export const emptySummary: JournalSummary = { totalCount: 0, totalIn: 0, totalOu
 
 export interface CashFigures {
   balance: number;
-  /** The line under the balance. */
-  balanceNote: string;
+  /** The line under the balance: its words, and the amount after them when it has one. */
+  balanceNote: { text: string; amount: string | null };
   totalIn: number;
   totalOut: number;
   count: number;
@@ -50,14 +50,14 @@ export function cashFigures(
 ): CashFigures {
   const opening = state?.openingBalanceDzd ?? 0;
   const open = state?.isSessionOpen === true;
-  let balanceNote: string;
+  let balanceNote: CashFigures['balanceNote'];
   if (open) {
     balanceNote =
       state.sessionOpeningPhysicalDzd > 0
-        ? `${strings.cashWSessionOpen} ${formatDzd(state.sessionOpeningPhysicalDzd)}`
-        : strings.cashWSessionEmpty;
+        ? { text: strings.cashWSessionOpen, amount: formatDzd(state.sessionOpeningPhysicalDzd) }
+        : { text: strings.cashWSessionEmpty, amount: null };
   } else {
-    balanceNote = `${strings.cashWOpening} ${formatDzd(opening)}`;
+    balanceNote = { text: strings.cashWOpening, amount: formatDzd(opening) };
   }
   return {
     balance: state === null ? opening + summary.totalIn - summary.totalOut : state.computedExpectedBalanceDzd,

@@ -112,13 +112,13 @@ describe('figures', () => {
     const open = drawerState({ isSessionOpen: true, sessionOpeningPhysicalDzd: 0, sessionTotalInDzd: 300, sessionOperationCount: 2, sessionManualCount: 1 });
     expect(cashFigures(open, summary, 90, fr, formatDzd)).toMatchObject({
       balance: open.computedExpectedBalanceDzd,
-      balanceNote: 'Caisse vide a l’ouverture',
+      balanceNote: { text: 'Caisse vide a l’ouverture', amount: null },
       totalIn: 300,
       count: 2,
       manual: 1,
       receivables: 90,
     });
-    expect(cashFigures(null, summary, 0, fr, formatDzd)).toMatchObject({ balance: 5000, balanceNote: 'Solde d’ouverture: DZD 0', count: 9, manual: 4 });
+    expect(cashFigures(null, summary, 0, fr, formatDzd)).toMatchObject({ balance: 5000, balanceNote: { text: 'Solde d’ouverture:', amount: 'DZD 0' }, count: 9, manual: 4 });
   });
 
   it('ends the last close with the difference when there was one', () => {
