@@ -149,16 +149,6 @@ export const defaultCashFilters: CashFilters = { search: '', type: allChoiceWord
 export const cashTypeChoices = [allChoiceWord, cashMoneyIn, cashMoneyOut] as const;
 export const cashSourceChoices = [allChoiceWord, 'payment', 'sale', 'manual', 'payroll'] as const;
 
-export function hasCashFilters(filters: CashFilters): boolean {
-  return (
-    filters.search.trim() !== '' ||
-    filters.type !== allChoiceWord ||
-    filters.source !== allChoiceWord ||
-    filters.category.trim() !== '' ||
-    filters.sort !== 'latest'
-  );
-}
-
 /** The filters as the cashbook reads them. */
 export function cashbookFilters(filters: CashFilters): CashbookListFiltersDto {
   const category = filters.category.trim();
