@@ -166,13 +166,23 @@ describe('CashScreen journal', () => {
 });
 
 describe('CashScreen drawer', () => {
-  it('opens the drawer with an empty count as 0', async () => {
+  it('opens the drawer with an empty count as 0, after which the balance reads an empty drawer at opening', async () => {
+    let opened = false;
+    backEnd({
+      cash_register_open_session: () => {
+        opened = true;
+        return drawerState({ isSessionOpen: true });
+      },
+      cash_register_get: () => drawerState({ isSessionOpen: opened }),
+    });
     await mount();
     await press(fr.cashSessionOpenBtn);
     await press(fr.cashSessionConfirmOpen, drawerDialog());
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     expect(argsOf(bridge.invoke, 'cash_register_open_session')).toEqual([{ physicalCountedDzd: 0 }]);
     expect(onWorkspaceRefresh).toHaveBeenCalled();
+    expect(document.querySelector('[data-figure="balance"]')?.textContent).toContain(fr.cashWSessionEmpty);
+    expect(screen.getByRole('button', { name: fr.cashSessionCloseBtn })).toBeTruthy();
   });
 
   it('closes against the expected balance, showing the difference of the count, and sends the choice of the opening balance', async () => {
@@ -249,10 +259,12 @@ describe('CashScreen movements', () => {
     const view = await mount();
     await view.rerender({ addTriggerToken: 1 });
     const form = within(screen.getByRole('dialog', { name: fr.cashModalAria }));
+    expect((form.getByLabelText('Mode de paiement') as HTMLInputElement).value).toBe('Espèces');
     type(form.getByLabelText(fr.cashFLabel, { exact: false }), 'Achat');
     type(form.getByLabelText(fr.cashFAmount, { exact: false }), '100');
     await press(fr.cashSubmit, form);
     await waitFor(() => expect(addManualTransaction).toHaveBeenCalled());
+    expect(addManualTransaction.mock.calls[0]).toMatchObject([{ paymentMethod: 'Espèces', amount: 100 }]);
     await settle();
     expect((form.getByLabelText(fr.cashFLabel, { exact: false }) as HTMLInputElement).value).toBe('Achat');
   });

@@ -15,8 +15,12 @@ export interface CashDraft {
   category: string;
 }
 
+/**
+ * A new movement: money in, today, paid in cash. The method is left empty, so that the picker
+ * shows the cash word of the screen's language and the movement is sent with it.
+ */
 export function newCashDraft(today: string): CashDraft {
-  return { type: cashMoneyIn, label: '', amount: '', date: today, paymentMethod: 'نقدي', paymentAccount: '', note: '', category: '' };
+  return { type: cashMoneyIn, label: '', amount: '', date: today, paymentMethod: '', paymentAccount: '', note: '', category: '' };
 }
 
 /** The amount typed, "," read as "."; NaN when it is not a number. */
