@@ -132,6 +132,23 @@ describe('CashScreen journal', () => {
     expect(argsOf(bridge.invoke, 'cashbook_list_page').at(-1)?.filters).toEqual({ search: '', entryType: '', source: '', sortBy: '' });
   });
 
+  it('keeps the page on screen when a later load fails, and shows no running balance when the rows cannot be read', async () => {
+    let failing = false;
+    backEnd({
+      cashbook_list_page: (args) => {
+        if (failing) throw new Error('disk I/O error');
+        return page([salary, rent, repairPay], args.pageSize === 200 ? {} : { totalCount: 60 });
+      },
+    });
+    await mount();
+    failing = true;
+    fireEvent.click(screen.getByRole('button', { name: '2' }));
+    await waitFor(() => expect(screen.getByRole('alert').textContent).toContain(fr.cashLoadFailed));
+    expect(bodyRows()).toHaveLength(3);
+    type(screen.getByLabelText(fr.cashSource), 'manual');
+    await waitFor(() => expect(cells(rowOf('m5'))[9]).toBe('—'));
+  });
+
   it('reads "no operation" with 0-0 when the journal is empty', async () => {
     backEnd({ cashbook_list_page: page([], { totalIn: 0, totalOut: 0, manualCount: 0, methodBreakdown: [] }) });
     await mount();
@@ -216,8 +233,10 @@ describe('CashScreen drawer', () => {
     expect((counted() as HTMLInputElement).value).toBe('12 500,5');
   });
 
-  it('hides the drawer buttons and disables the row writes for a read-only operator', async () => {
-    await mount({ readOnly: true });
+  it('hides the drawer buttons, disables the row writes and opens no form for a read-only operator', async () => {
+    const view = await mount({ readOnly: true });
+    await view.rerender({ readOnly: true, addTriggerToken: 1 });
+    expect(screen.queryByRole('dialog')).toBeNull();
     expect(screen.queryByRole('button', { name: fr.cashSessionOpenBtn })).toBeNull();
     expect(screen.queryByRole('button', { name: fr.cashSessionReconcileBtn })).toBeNull();
     expect((within(rowOf('m5')).getByRole('button', { name: fr.cashAriaDelete }) as HTMLButtonElement).disabled).toBe(true);
