@@ -15,7 +15,7 @@ import {
   TrendingUp,
   Wallet,
 } from 'lucide-react';
-import { useState } from 'react';
+import { type ReactNode, useState } from 'react';
 import type { CashRegisterStateDto } from '../../commands/records';
 import { SuggestionCombobox } from '../../components';
 import { ListLoadError, ListPager, ListSearchFilter, ListTable } from '../../components/listScreen';
@@ -122,7 +122,7 @@ function SessionStrip({ strings, formatDzd, readOnly, drawer, drawerBusy, onDraw
 
 function Figures({ strings, formatDzd, figures }: CashViewProps) {
   const [explained, setExplained] = useState(false);
-  const card = (key: string, label: string, value: string, Icon: typeof Wallet, under?: React.ReactNode) => (
+  const card = (key: string, label: string, value: string, Icon: typeof Wallet, under?: ReactNode) => (
     <div className="list-figure" data-figure={key}>
       <div className="list-figure-head">
         <span className="list-figure-label">{label}</span>
