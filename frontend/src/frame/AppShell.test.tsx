@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { getDashboardStrings } from '../i18n';
 import { makeDashboardSession, writeDashboardSession } from '../session/dashboardSession';
@@ -7,7 +7,7 @@ import { sectionIds } from './sectionRegistry';
 
 const bridge = await vi.hoisted(async () => (await import('../commands/testing')).createBridgeMock());
 vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
-const { fakeBackend, sentCalls } = await import('../commands/testing');
+const { argsOf, fakeBackend, sentCalls } = await import('../commands/testing');
 
 const fr = getDashboardStrings('fr');
 
@@ -71,8 +71,8 @@ describe('the frame', () => {
   it.each([
     ['the export of a section whose screen is not built', 'suppliers', fr.frameExport],
     ['the creation of a section whose screen is not built', 'suppliers', fr.frameBtnAddSupplier],
-    ['the export of another list', 'cash', fr.frameExport],
-    ['the creation of another record', 'cash', fr.frameBtnNewCashOp],
+    ['the export of another list', 'purchaseOrders', fr.frameExport],
+    ['the creation of another record', 'purchaseOrders', fr.frameBtnNewPurchaseOrder],
   ] as const)('answers %s with the notice that the section is not available yet', async (_label, section, button) => {
     await mountAs('{}');
     await open(section);
@@ -85,6 +85,24 @@ describe('the frame', () => {
     expect(dialog!.textContent).not.toContain(fr.frameExportFailedMessage);
     // Nothing was asked of the back end for it.
     expect(sentCalls(bridge.invoke).slice(before).filter(([cmd]) => !cmd.startsWith('plugin:'))).toEqual([]);
+  });
+
+  it("records the cash screen's new movement through the frame's write", async () => {
+    fakeBackend(bridge.invoke, {
+      refuseUnknown: true,
+      replies: { manual_cash_insert: ({ entry }) => ({ ...entry, id: 12 }) },
+      shell: { 'plugin:window|get_all_windows': () => [] },
+    });
+    await mountAs('{}');
+    await open('cash');
+    fireEvent.click(header().getByRole('button', { name: fr.frameBtnNewCashOp }));
+    await act(async () => {});
+    const form = within(screen.getByRole('dialog', { name: fr.cashModalAria }));
+    fireEvent.change(form.getByLabelText(fr.cashFLabel, { exact: false }), { target: { value: 'Achat cable' } });
+    fireEvent.change(form.getByLabelText(fr.cashFAmount, { exact: false }), { target: { value: '900' } });
+    fireEvent.click(form.getByRole('button', { name: fr.cashSubmit }));
+    await waitFor(() => expect(argsOf(bridge.invoke, 'manual_cash_insert')).toHaveLength(1));
+    expect(argsOf(bridge.invoke, 'manual_cash_insert')[0]!.entry).toMatchObject({ id: 0, type: 'دخول', label: 'Achat cable', amount: 900, paymentMethod: 'Espèces' });
   });
 
   it('offers no creation button to an operator who may only view the section', async () => {

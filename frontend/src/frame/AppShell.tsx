@@ -26,6 +26,7 @@ import { exportActiveSection } from './sectionExport';
 import { hasScreen, isAddCounterSection, type SectionId, sectionEntry, sectionIds } from './sectionRegistry';
 import { Sidebar } from './Sidebar';
 import { useWorkspace } from './useWorkspace';
+import { createWorkspaceWrites } from './workspaceWrites';
 import './AppShell.css';
 
 /** The page runs as the point of sale when its address asks for `mode=pos`. */
@@ -73,7 +74,7 @@ export function AppShell() {
   }, [shown, nav.active]);
 
   // A change of section after mounting reloads the roll-ups.
-  const { reloadRollups, refreshWorkspace } = workspace;
+  const { reloadRollups, refreshWorkspace, notifySalesChanged } = workspace;
   useEffect(() => {
     if (nav.sectionChanges > 0) void reloadRollups();
   }, [nav.sectionChanges, reloadRollups]);
@@ -134,6 +135,23 @@ export function AppShell() {
   }, []);
   const actionsOf = (section: SectionId): ScreenActions => screenActions[section] ?? defaultScreenActions;
 
+  const rollupsNow = useRef(workspace.data.rollups);
+  rollupsNow.current = workspace.data.rollups;
+  const stringsNow = useRef(strings);
+  stringsNow.current = strings;
+  const writes = useMemo(
+    () =>
+      createWorkspaceWrites({
+        refreshWorkspace,
+        notifySalesChanged,
+        rollups: () => rollupsNow.current,
+        refuseEmployeeDeletion: () =>
+          setInfo({ title: stringsNow.current.frameInfoModalTitle, message: stringsNow.current.frameCantDeleteEmployee }),
+      }),
+    // The texts and roll-ups are read when used; the workspace's functions are stable.
+    [refreshWorkspace, notifySalesChanged],
+  );
+
   const frame: FrameContext = {
     strings,
     language,
@@ -144,6 +162,7 @@ export function AppShell() {
     workspace: workspace.data,
     workspaceVersion,
     onWorkspaceRefresh: refreshWorkspace,
+    writes,
     onRequest: (intent) => dispatch({ type: 'request', intent }),
   };
 

@@ -13,6 +13,7 @@ import {
 } from './navigation';
 import type { NavigationIntent } from './intents';
 import type { FrameContext, SectionCallbacks } from './screenProps';
+import { idleWrites } from './screenPropsTesting';
 import { type SectionId, sectionIds } from './sectionRegistry';
 import { emptyWorkspace } from './workspace';
 
@@ -84,6 +85,7 @@ const frame: FrameContext = {
   workspace: emptyWorkspace(),
   workspaceVersion: 3,
   onWorkspaceRefresh: async () => {},
+  writes: idleWrites,
   onRequest: () => {},
 };
 const callbacks: SectionCallbacks = { onIntentTaken: () => {}, onScreenActions: () => {} };

@@ -5,6 +5,7 @@ import type { DashboardSession } from '../session';
 import type { NavigationIntent } from './intents';
 import type { SectionId } from './sectionIds';
 import type { WorkspaceData } from './workspace';
+import type { WorkspaceWrites } from './workspaceWrites';
 
 /** The header's view of home: the strategy report or the workshop figures. */
 export type HomeView = 'strategy' | 'figures';
@@ -39,6 +40,8 @@ export interface FrameContext {
   /** Raised at each reload of the workspace and each change of section. */
   workspaceVersion: number;
   onWorkspaceRefresh: () => Promise<void>;
+  /** The writes the frame carries out for its screens, each followed by a reload of the workspace. */
+  writes: WorkspaceWrites;
   /** Asks another screen for something: the frame opens its section and hands it the intent. */
   onRequest: (intent: NavigationIntent) => void;
 }

@@ -5,6 +5,17 @@ import { getDashboardStrings, textDirection, type UiLanguage } from '../i18n';
 import type { ScreenProps } from './screenProps';
 import type { SectionId } from './sectionIds';
 import { emptyWorkspace } from './workspace';
+import type { WorkspaceWrites } from './workspaceWrites';
+
+/** The frame's writes, each doing nothing. */
+export const idleWrites: WorkspaceWrites = {
+  commitPosTicket: async () => [],
+  deleteSale: async () => {},
+  addManualTransaction: async () => {},
+  deleteManualTransaction: async () => {},
+  persistEmployee: async () => {},
+  deleteEmployeeRequest: async () => {},
+};
 
 export function screenTestProps(section: SectionId, language: UiLanguage, change: Partial<ScreenProps> = {}): ScreenProps {
   return {
@@ -17,6 +28,7 @@ export function screenTestProps(section: SectionId, language: UiLanguage, change
     workspace: emptyWorkspace(),
     workspaceVersion: 1,
     onWorkspaceRefresh: async () => {},
+    writes: idleWrites,
     onRequest: () => {},
     section,
     formatDzd,

@@ -21,6 +21,7 @@ import {
 } from 'lucide-react';
 import type { ComponentType } from 'react';
 import type { DashboardStrings } from '../i18n';
+import { CashScreen } from '../screens/cash';
 import { CustomersScreen } from '../screens/customers';
 import { DebtsScreen } from '../screens/debts';
 import { GoodsScreen } from '../screens/goods';
@@ -81,7 +82,7 @@ export const sectionRegistry = {
     create: { kind: 'posWindow', label: 'frameBtnNewSale' },
     export: 'screen',
   },
-  cash: { id: 'cash', icon: Wallet, create: screenCreate('frameBtnNewCashOp'), export: 'screen' },
+  cash: { id: 'cash', icon: Wallet, screen: CashScreen, create: screenCreate('frameBtnNewCashOp'), export: 'screen' },
   orders: { id: 'orders', icon: ClipboardList, screen: GoodsScreen, create: screenCreate('frameBtnAddGood'), export: 'screen' },
   parts: { id: 'parts', icon: PackageSearch, screen: PartsScreen, create: screenCreate('frameBtnAddPart'), export: 'screen' },
   purchaseOrders: {

@@ -23,6 +23,11 @@ export { getStartStrings, startLanguageChoices, startStrings } from './start/sta
 export type { StartStrings } from './start/startStrings';
 export {
   allChoiceWord,
+  cashBuiltinCategories,
+  cashCategoryLabel,
+  cashCategoryVariants,
+  cashMoneyIn,
+  cashMoneyOut,
   debtStatusLabel,
   debtStatusWords,
   debtTypeLabel,
@@ -31,6 +36,7 @@ export {
   goodsCategoryLabel,
   goodsStatusLabel,
   goodsStatusWords,
+  isCashBuiltinCategory,
   lateRepairWord,
   repairStatusLabel,
   repairStatusWords,

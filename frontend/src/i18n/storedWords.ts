@@ -140,3 +140,57 @@ export function goodsCategoryFromText(text: string): string {
   }
   return canonical;
 }
+
+/** The stored directions of a cash movement: money in, money out. */
+export const cashMoneyIn = 'دخول';
+export const cashMoneyOut = 'خروج';
+
+/**
+ * The built-in expense categories of the cash journal. A movement stores its category as the
+ * operator typed it, in any language; each of these is known in all four.
+ */
+const cashCategoryRows: readonly Readonly<Record<UiLanguage, string>>[] = [
+  { ar: 'كهرباء', fr: 'Électricité', en: 'Electricity', es: 'Electricidad' },
+  { ar: 'إيجار', fr: 'Loyer', en: 'Rent', es: 'Alquiler' },
+  { ar: 'ماء', fr: 'Eau', en: 'Water', es: 'Agua' },
+  { ar: 'إنترنت', fr: 'Internet', en: 'Internet', es: 'Internet' },
+  { ar: 'رواتب', fr: 'Salaires', en: 'Salaries', es: 'Salarios' },
+  { ar: 'مستلزمات', fr: 'Fournitures', en: 'Supplies', es: 'Suministros' },
+  { ar: 'صيانة', fr: 'Entretien', en: 'Maintenance', es: 'Mantenimiento' },
+  { ar: 'نقل', fr: 'Transport', en: 'Transport', es: 'Transporte' },
+  { ar: 'ضرائب', fr: 'Impôts', en: 'Taxes', es: 'Impuestos' },
+  { ar: 'تسويق', fr: 'Marketing', en: 'Marketing', es: 'Marketing' },
+  { ar: 'تأمين', fr: 'Assurance', en: 'Insurance', es: 'Seguro' },
+  { ar: 'أخرى', fr: 'Autre', en: 'Other', es: 'Otro' },
+];
+
+function cashCategoryRow(text: string): Readonly<Record<UiLanguage, string>> | undefined {
+  const wanted = text.trim();
+  if (wanted === '') return undefined;
+  return cashCategoryRows.find((row) => Object.values(row).includes(wanted));
+}
+
+/** The built-in categories in one language, in table order. */
+export function cashBuiltinCategories(language: UiLanguage): string[] {
+  return cashCategoryRows.map((row) => row[language]);
+}
+
+/** True for a built-in category written in any of the four languages (exact text after trimming). */
+export function isCashBuiltinCategory(text: string): boolean {
+  return cashCategoryRow(text) !== undefined;
+}
+
+/** A cash category as shown: a built-in one in the language, any other text trimmed as stored. */
+export function cashCategoryLabel(language: UiLanguage, text: string): string {
+  return cashCategoryRow(text)?.[language] ?? text.trim();
+}
+
+/**
+ * The texts a category filter matches, lower-cased: the four names of a built-in category
+ * without repeats, else the text alone.
+ */
+export function cashCategoryVariants(text: string): string[] {
+  const row = cashCategoryRow(text);
+  if (row === undefined) return [text.trim().toLowerCase()];
+  return [...new Set(Object.values(row).map((name) => name.trim().toLowerCase()))];
+}

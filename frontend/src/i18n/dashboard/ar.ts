@@ -13,5 +13,6 @@ import { ar as parts } from './parts/ar';
 import { ar as debts } from './debts/ar';
 import { ar as customers } from './customers/ar';
 import { ar as sales } from './sales/ar';
+import { ar as cash } from './cash/ar';
 
-export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales };
+export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash };

@@ -54,6 +54,7 @@ describe('dashboard string tables by area', () => {
   it.each([
     ['accounts', 'accounts'],
     ['customers', 'customers'],
+    ['cash', 'cash'],
     ['frame', 'frame'],
     ['goods', 'goods'],
     ['home', 'home'],

@@ -12,6 +12,7 @@ import { en as parts } from './parts/en';
 import { en as debts } from './debts/en';
 import { en as customers } from './customers/en';
 import { en as sales } from './sales/en';
+import { en as cash } from './cash/en';
 import type { DashboardStrings } from './types';
 
-export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales };
+export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash };

@@ -12,6 +12,7 @@ import { es as parts } from './parts/es';
 import { es as debts } from './debts/es';
 import { es as customers } from './customers/es';
 import { es as sales } from './sales/es';
+import { es as cash } from './cash/es';
 import type { DashboardStrings } from './types';
 
-export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales };
+export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash };

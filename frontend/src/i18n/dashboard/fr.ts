@@ -13,6 +13,7 @@ import { fr as parts } from './parts/fr';
 import { fr as debts } from './debts/fr';
 import { fr as customers } from './customers/fr';
 import { fr as sales } from './sales/fr';
+import { fr as cash } from './cash/fr';
 import type { DashboardStrings } from './types';
 
-export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales };
+export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash };
