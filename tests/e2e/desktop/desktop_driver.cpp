@@ -29,6 +29,22 @@
 //                                  TOLVANE_PRINT_TO_DIR: the print dialog
 //                                  stays until it is dismissed; then
 //                                  "PRINT dialog returned ..." and `exit_app`
+//   tolvane-desktop-driver pos-print
+//                                  a sale at the point of sale and its
+//                                  receipt: the page sends
+//                                  `open_dashboard_window`; the dashboard's
+//                                  page stores a good with a barcode
+//                                  (`good_upsert`), takes an administrator as
+//                                  its operator and reloads; the point-of-sale
+//                                  window that the dashboard creates asks for
+//                                  that operator, shows itself, takes the
+//                                  good by its barcode typed into the code
+//                                  field and Enter, commits the ticket (the
+//                                  pay button) and clicks the confirmation's
+//                                  print button; it writes "PRINT pos-<name>
+//                                  <detail>" lines and sends `exit_app` once
+//                                  the receipt's print frame has printed and
+//                                  gone. Run with TOLVANE_PRINT_TO_DIR.
 //   tolvane-desktop-driver download
 //                                  the page hands generated files to the web
 //                                  view as downloads (see kDownloadScript),
@@ -300,6 +316,111 @@ constexpr std::string_view kPrintDialogScript = R"JS(
 })();
 )JS";
 
+// The dashboard's side of the point-of-sale sale: the good to sell, then an
+// administrator as the page's operator, as after a reload of a logged-in
+// dashboard.
+constexpr std::string_view kPosDashboardScript = R"JS(
+(async function () {
+  const bridge = window.webkit.messageHandlers.tolvane;
+  const post = async (message) => JSON.parse(await bridge.postMessage(message));
+  const report = (name, detail) => console.log("PRINT " + name + " " + detail);
+  try {
+    const stored = await post({ cmd: "good_upsert", json: JSON.stringify({ good: { id: 0,
+      productName: "Coque Galaxy A15", brand: "", model: "", category: "ملحقات", quantity: 3,
+      buyPrice: 500, sellPrice: 1200, barcode: "6130000000990", status: "متوفر",
+      date: "2026-01-15" } }) });
+    report("pos-good", JSON.stringify({ ok: stored.ok }));
+    sessionStorage.setItem("tolvaneDashboardSession", JSON.stringify({ accountId: 1,
+      displayName: "admin", isAdmin: true, permissionsJson: "{}" }));
+    location.reload();
+  } catch (e) {
+    report("pos-error", "dashboard " + String(e));
+  }
+})();
+)JS";
+
+// The point-of-sale window's side. Every wait is a condition looked at again
+// every 50 ms (up to 30 s); the operator is asked for again every second
+// until the dashboard's answer has made the page editable.
+constexpr std::string_view kPosSaleScript = R"JS(
+(async function () {
+  const bridge = window.webkit.messageHandlers.tolvane;
+  const post = async (message) => JSON.parse(await bridge.postMessage(message));
+  const report = (name, detail) => console.log("PRINT " + name + " " + detail);
+  const until = (look, limitMs = 30000) => new Promise((resolve, reject) => {
+    const end = performance.now() + limitMs;
+    const tick = () => {
+      const found = look();
+      if (found) resolve(found);
+      else if (performance.now() > end) reject(new Error("timed out"));
+      else setTimeout(tick, 50);
+    };
+    tick();
+  });
+  let step = "start";
+  const waitFor = async (what, look, limitMs) => {
+    step = what;
+    return until(look, limitMs);
+  };
+  try {
+    await waitFor("the point of sale", () => document.querySelector(".sales-pos"));
+    const editable = () => document.querySelector('.sales-window-shell[data-read-only="false"]');
+    for (let ask = 0; ask < 30 && !editable(); ask++) {
+      await post({ cmd: "plugin:event|emit", json: JSON.stringify({ event: "pos-session-request", payload: {} }) });
+      await until(editable, 1000).catch(() => null);
+    }
+    await waitFor("the operator", editable, 1000);
+    report("pos-operator", "editable");
+    const shown = await post({ cmd: "plugin:window|show", json: "{}" });
+    report("pos-window", JSON.stringify({ label: window.__TOLVANE_INTERNALS__ &&
+      window.__TOLVANE_INTERNALS__.windowLabel, shown: shown.ok }));
+
+    const barcode = "6130000000990";
+    const field = await waitFor("the code field", () => document.querySelector('.sales-pos-search input[type="search"]'));
+    field.focus();
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+    setValue.call(field, barcode);
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+    await waitFor("the typed code", () => field.value === barcode);
+    field.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true, cancelable: true }));
+    const lines = () => [...document.querySelectorAll(".sales-pos-line")].map((li) =>
+      li.querySelector(".sales-pos-line-item").textContent + " x" + li.querySelector(".sales-pos-line-count").textContent);
+    await waitFor("the good in the cart", () => lines().length > 0);
+    report("pos-cart", JSON.stringify(lines()));
+
+    const pay = await waitFor("the pay button", () => {
+      const b = document.querySelector(".sales-pos-pay-btn");
+      return b && !b.disabled ? b : null;
+    });
+    pay.click();
+    const confirm = await waitFor("the confirmation", () => document.querySelector('.sales-confirm[role="dialog"]'));
+    report("pos-ticket", JSON.stringify({ ticket: confirm.querySelector(".sales-confirm-ticket").textContent.trim(),
+      total: confirm.querySelector(".sales-confirm-total").textContent.replace(/\D/g, "") }));
+
+    const frames = () => [...document.querySelectorAll("iframe")];
+    const before = new Set(frames());
+    const print = await waitFor("the print button", () => confirm.querySelector(".rm-footer .rm-btn-neutral"));
+    report("pos-button", print.textContent.trim());
+    print.click();
+    const frame = await waitFor("the receipt's print frame", () => frames().find((f) => !before.has(f)));
+    const rule = await waitFor("the receipt's paper rule", () => {
+      const style = frame.contentDocument && frame.contentDocument.querySelector("style[data-thermal-page]");
+      return style ? style.textContent : null;
+    });
+    const doc = frame.contentDocument;
+    report("pos-receipt", JSON.stringify({ rule, dir: doc.documentElement.getAttribute("dir"),
+      barcode: doc.querySelectorAll(".code svg").length, text: doc.body.textContent.includes("Coque Galaxy A15") }));
+    // The frame is removed once its print() has returned.
+    await waitFor("the printed frame's removal", () => !frame.isConnected);
+    report("pos-printed", "frame removed");
+  } catch (e) {
+    report("pos-error", step + ": " + String(e));
+  }
+  report("pos-done", "");
+  await bridge.postMessage({ cmd: "exit_app", json: "{}" });
+})();
+)JS";
+
 // Spreadsheet downloads the way the page's export hands them over: a Blob
 // of the workbook type behind a temporary link with a download name, the
 // link clicked and removed and the address revoked at once. Two files of the
@@ -559,6 +680,10 @@ int main(int argc, char** argv) {
     } else if (scenario == "print-dialog") {
         builder.set_test_script_after_load(
             "main", std::string(kPrintDocuments) + std::string(kPrintDialogScript));
+    } else if (scenario == "pos-print") {
+        builder.set_test_script_after_load("main", std::string(kOpenDashboardScript));
+        builder.set_test_script_after_load("dashboard", std::string(kPosDashboardScript));
+        builder.set_test_script_after_load("sales-pos-window", std::string(kPosSaleScript));
     } else if (scenario == "download") {
         builder.set_test_script_after_load("main", std::string(kDownloadScript));
     } else if (scenario == "typing") {
@@ -578,7 +703,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: tolvane-desktop-driver "
-            "[exit|probe|open-dashboard|print|print-dialog|download|first-start|typing]\n");
+            "[exit|probe|open-dashboard|print|print-dialog|pos-print|download|first-start|typing]\n");
         return 2;
     }
     return tolvane::app::app_run(builder);

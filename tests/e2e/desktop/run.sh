@@ -584,6 +584,52 @@ if [ -x "$driver" ]; then
             "still running after 60 s"
     fi
     check "print() returns once the dialog is dismissed" grep -q 'PRINT dialog returned' "$work/dialog.err"
+
+    # A sale at the point of sale: the point-of-sale window takes a good by
+    # its barcode, commits the ticket and prints the receipt from the
+    # confirmation, through the page's own print path onto the test folder.
+    root=$(new_env pos-print)
+    prints=$root/prints
+    mkdir -p "$prints"
+    start_in "$root" "$work/pos.out" "$work/pos.err" env TOLVANE_WEBVIEW_CONSOLE=1 \
+        TOLVANE_PRINT_TO_DIR="$prints" timeout 120 "$driver" pos-print
+    pos_pid=$started_pid
+    if wait_exit "$pos_pid" 120; then
+        check "the point-of-sale run ends with code 0" [ "$waited_rc" -eq 0 ]
+    else
+        kill -KILL "$pos_pid" 2>/dev/null
+        fail "the point-of-sale run ends with code 0" "still running after 120 s"
+    fi
+    pos_line() { grep -o "PRINT pos-$1 .*" "$work/pos.err" | head -n 1; }
+    if [ -n "$(pos_line error)" ]; then
+        fail "the point of sale sells and prints without a hitch" "$(pos_line error)"
+    fi
+    check "the dashboard stores the good to sell" [ "$(pos_line good)" = 'PRINT pos-good {"ok":true}' ]
+    check "the point-of-sale window shows with the dashboard's operator" \
+        [ "$(pos_line window)" = 'PRINT pos-window {"label":"sales-pos-window","shown":true}' ]
+    check "the typed barcode and Enter put the good in the cart" \
+        [ "$(pos_line cart)" = 'PRINT pos-cart ["Coque Galaxy A15 x1"]' ]
+    if pos_line ticket | grep -qE '"total":"1200"'; then
+        pass "the pay button commits the ticket: $(pos_line ticket | cut -d' ' -f3-)"
+    else
+        fail "the pay button commits a ticket of 1200" "$(pos_line ticket)"
+    fi
+    if pos_line receipt | grep -qE '^PRINT pos-receipt \{"rule":"@page \{ size: 80mm [0-9]+mm; margin: 0; \}","dir":"rtl","barcode":1,"text":true\}$'; then
+        pass "the confirmation's print button sizes the sale's receipt: $(pos_line receipt | cut -d' ' -f3-)"
+    else
+        fail "the confirmation's print button sizes the sale's receipt" "$(pos_line receipt)"
+    fi
+    pos_receipt=$prints/print-1.pdf
+    pos_mm=$(pos_line receipt | grep -oE 'size: 80mm [0-9]+mm' | grep -oE '[0-9]+mm$' | tr -d m)
+    pos_height=$(awk -v mm="${pos_mm:-0}" 'BEGIN { printf "%.2f", mm * 72 / 25.4 }')
+    if is_pdf "$pos_receipt" && pdf_size_is "$pos_receipt" 226.77 "$pos_height"; then
+        pass "the sale's receipt prints on 80 x ${pos_mm} mm paper ($(pdf_page_size "$pos_receipt") pt)"
+    else
+        fail "the sale's receipt prints on 80 x ${pos_mm:-?} mm paper" \
+            "$(ls "$prints" 2>&1 | tr '\n' ' ')$(pdf_page_size "$pos_receipt")"
+    fi
+    check "the sale's receipt prints on one page" [ "$(pdf_pages "$pos_receipt")" = 1 ]
+    check "the sale prints that one receipt and nothing else" [ "$(ls "$prints" | wc -l)" = 1 ]
 else
     fail "the desktop driver exists (printing)" "$driver"
 fi
