@@ -180,6 +180,7 @@ export function useCashScreen(props: ScreenProps, services: CashScreenServices =
     if (counted === null) return;
     setDrawerBusy(true);
     const startedAt = Date.now();
+    let done = false;
     try {
       if (asked.action === 'open') await cashRegisterOpenSession(counted);
       else if (asked.action === 'close') await cashRegisterCloseSession(counted, asked.syncBooks);
@@ -187,13 +188,16 @@ export function useCashScreen(props: ScreenProps, services: CashScreenServices =
       await onWorkspaceRefresh();
       await reloadDrawer();
       reload();
-      setDialog(null);
+      done = true;
     } catch (failure) {
       console.warn(`cash drawer ${asked.action} failed`, failure);
       drawerFailed();
     } finally {
       await waitMinimumBusy(startedAt);
       setDrawerBusy(false);
+      // The dialog stays, busy, until the screen takes requests again: a click on the header's
+      // button right after it has gone opens the form.
+      if (done) setDialog(null);
     }
   };
 
