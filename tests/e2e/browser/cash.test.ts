@@ -8,18 +8,12 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { call, openDashboard, screenshotPath, type Session, startSession } from './harness';
+import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
 import { generatedShop } from './shop';
 import { repairTicket } from './tickets';
 
 const languages = ['ar', 'fr'] as const;
 type Language = (typeof languages)[number];
-
-async function stored(page: Page, cmd: string, args: Record<string, unknown>): Promise<unknown> {
-  const outcome = await call(page, cmd, args);
-  if (!outcome.ok) throw new Error(`${cmd} refused: ${String(outcome.error)}`);
-  return outcome.value;
-}
 
 function screenOf(page: Page, language: Language) {
   const s = dashboardStrings[language];

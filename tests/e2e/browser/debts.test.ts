@@ -13,7 +13,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { debtStatusLabel } from '../../../frontend/src/i18n/storedWords';
-import { call, openDashboard, screenshotPath, type Session, startSession } from './harness';
+import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
 import { generatedShop } from './shop';
 import { repairTicket } from './tickets';
 
@@ -32,12 +32,6 @@ afterAll(async () => {
 
 /** A name of its own for each try of a test (a retried test finds the rows of its first try). */
 const fresh = (base: string) => `${base} ${Math.random().toString(36).slice(2, 6)}`;
-
-async function stored(page: Page, cmd: string, args: Record<string, unknown>): Promise<unknown> {
-  const outcome = await call(page, cmd, args);
-  if (!outcome.ok) throw new Error(`${cmd} refused: ${String(outcome.error)}`);
-  return outcome.value;
-}
 
 /**
  * The live movements of the money journal with that label, read from the workspace by the

@@ -215,6 +215,13 @@ export function call(page: Page, cmd: string, args?: CallArgs): Promise<Outcome>
   );
 }
 
+/** Calls a command that must go through, and gives its reply; a refusal fails the test with its text. */
+export async function stored(page: Page, cmd: string, args: CallArgs): Promise<unknown> {
+  const outcome = await call(page, cmd, args);
+  if (!outcome.ok) throw new Error(`${cmd} refused: ${String(outcome.error)}`);
+  return outcome.value;
+}
+
 // What collectEvents keeps inside a page.
 declare global {
   interface Window {

@@ -7,7 +7,7 @@
 import type { Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { dashboardStrings, type DashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { call, openDashboard, screenshotPath, type Session, startSession } from './harness';
+import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
 import { repairTicket } from './tickets';
 
 const ar = dashboardStrings.ar;
@@ -45,12 +45,6 @@ async function holdCommand(page: Page, cmd: string) {
       await Promise.all(waiting.splice(0).map((route) => route.continue()));
     },
   };
-}
-
-async function stored(page: Page, cmd: string, args: Record<string, unknown>): Promise<unknown> {
-  const outcome = await call(page, cmd, args);
-  if (!outcome.ok) throw new Error(`${cmd} refused: ${String(outcome.error)}`);
-  return outcome.value;
 }
 
 /** The words under a screen's table, or null while it shows none. */

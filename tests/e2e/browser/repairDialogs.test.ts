@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import type { Locator, Page, Request } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { call, openDashboard, screenshotPath, type Session, startSession } from './harness';
+import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
 import { repoRoot } from './testHost';
 
 type Strings = (typeof dashboardStrings)['fr'];
@@ -22,12 +22,6 @@ const writeCommands = new Set(
     .map((row) => row.name)
     .concat('ui_suggestions_set'),
 );
-
-async function stored(page: Page, cmd: string, args: Record<string, unknown>): Promise<unknown> {
-  const outcome = await call(page, cmd, args);
-  if (!outcome.ok) throw new Error(`${cmd} refused: ${String(outcome.error)}`);
-  return outcome.value;
-}
 
 function ticket(client: string, phone: string) {
   return {

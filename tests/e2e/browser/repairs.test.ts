@@ -7,7 +7,7 @@ import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { call, openDashboard, scanBarcode, screenshotPath, type Session, startSession, waitInPage } from './harness';
+import { call, openDashboard, scanBarcode, screenshotPath, type Session, startSession, stored, waitInPage } from './harness';
 import { repairTicket } from './tickets';
 
 const ar = dashboardStrings.ar;
@@ -16,11 +16,7 @@ let session: Session;
 let page: Page;
 let errors: string[];
 
-async function stored(cmd: string, args: Record<string, unknown>): Promise<unknown> {
-  const outcome = await call(page, cmd, args);
-  if (!outcome.ok) throw new Error(`${cmd} refused: ${String(outcome.error)}`);
-  return outcome.value;
-}
+const storedHere = (cmd: string, args: Record<string, unknown>) => stored(page, cmd, args);
 
 function newPart(change: Record<string, unknown>) {
   return { id: 0, name: '', compatibleWith: 'Redmi Note 12', type: 'شاشة', location: '', quantity: 1, buyPrice: 1000, sellPrice: 1500, barcode: '-', ...change };
@@ -31,17 +27,17 @@ const batteryPart = 'بطارية Redmi Note 12';
 
 /** The stock of each seeded part, by name. */
 async function stock(): Promise<Record<string, number>> {
-  const parts = (await stored('parts_search', { query: 'Redmi Note 12', limit: 10 })) as { name: string; quantity: number }[];
+  const parts = (await storedHere('parts_search', { query: 'Redmi Note 12', limit: 10 })) as { name: string; quantity: number }[];
   return Object.fromEntries(parts.map((part) => [part.name, part.quantity]));
 }
 
 async function paidOn(id: number): Promise<number | undefined> {
-  const totals = (await stored('repair_payment_totals_list', {})) as { repairId: number; totalPaid: number }[];
+  const totals = (await storedHere('repair_payment_totals_list', {})) as { repairId: number; totalPaid: number }[];
   return totals.find((row) => row.repairId === id)?.totalPaid;
 }
 
 async function repairNamed(client: string): Promise<{ id: number; status: string; partsUsed: string; barcode: string }> {
-  const list = (await stored('repair_list_page', { filters: { search: client }, page: 1, pageSize: 10 })) as {
+  const list = (await storedHere('repair_list_page', { filters: { search: client }, page: 1, pageSize: 10 })) as {
     items: { id: number; client: string; status: string; partsUsed: string; barcode: string }[];
   };
   const found = list.items.find((item) => item.client === client);
@@ -111,8 +107,8 @@ async function setStatus(row: Locator, word: string) {
 beforeAll(async () => {
   session = await startSession();
   ({ page, errors } = await openDashboard(session, { language: 'ar', night: false, admin: true, width: 1366, height: 800 }));
-  await stored('part_upsert', { part: newPart({ name: screenPart, quantity: 3, buyPrice: 2500, sellPrice: 4000 }) });
-  await stored('part_upsert', { part: newPart({ name: batteryPart, type: 'بطارية', quantity: 2, buyPrice: 900, sellPrice: 1800 }) });
+  await storedHere('part_upsert', { part: newPart({ name: screenPart, quantity: 3, buyPrice: 2500, sellPrice: 4000 }) });
+  await storedHere('part_upsert', { part: newPart({ name: batteryPart, type: 'بطارية', quantity: 2, buyPrice: 900, sellPrice: 1800 }) });
   await table().waitFor();
 });
 
@@ -309,7 +305,7 @@ describe('the repairs page in Arabic', () => {
       page.evaluate(() => JSON.parse(localStorage.getItem('tolvane_issueSuggestionsV1') ?? '[]') as string[]);
     expect(await savedFaults()).toEqual(['زر التشغيل']);
     await expect
-      .poll(async () => ((await stored('ui_suggestions_get', {})) as { lists: Record<string, string[]> }).lists.tolvane_issueSuggestionsV1, {
+      .poll(async () => ((await storedHere('ui_suggestions_get', {})) as { lists: Record<string, string[]> }).lists.tolvane_issueSuggestionsV1, {
         message: 'the remembered fault reaches the back end',
       })
       .toEqual(['زر التشغيل']);
@@ -361,8 +357,8 @@ describe('the look of the list', () => {
     ['ar', dashboardStrings.ar],
     ['fr', dashboardStrings.fr],
   ] as const)('in %s at 1366 px, the ten columns fit the card without scrolling sideways', async (language, strings) => {
-    const listed = (await stored('repair_list_page', { filters: {}, page: 1, pageSize: 1 })) as { totalCount: number };
-    if (listed.totalCount === 0) await stored('repair_upsert', { repair: storedTicket('عبد الرحمن بن يوسف') });
+    const listed = (await storedHere('repair_list_page', { filters: {}, page: 1, pageSize: 1 })) as { totalCount: number };
+    if (listed.totalCount === 0) await storedHere('repair_upsert', { repair: storedTicket('عبد الرحمن بن يوسف') });
     const opened = await openDashboard(session, { language, night: false, admin: true, width: 1366, height: 800 });
     const table = opened.page.getByRole('table', { name: strings.repairsTableAria });
     await table.locator('tbody tr').first().waitFor();

@@ -9,7 +9,7 @@ import type { Download, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type * as ExcelJSTypes from '../../../frontend/node_modules/exceljs';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { call, openDashboard, scanBarcode, screenshotPath, type Session, startSession, waitInPage } from './harness';
+import { openDashboard, scanBarcode, screenshotPath, type Session, startSession, stored, waitInPage } from './harness';
 import { repoRoot } from './testHost';
 
 const ExcelJS = createRequire(join(repoRoot, 'frontend/package.json'))('exceljs') as typeof ExcelJSTypes;
@@ -46,12 +46,6 @@ function newGood(change: Record<string, unknown>) {
 
 function newPart(change: Record<string, unknown>) {
   return { id: 0, name: '', compatibleWith: '-', type: 'شاشة', location: '', quantity: 1, buyPrice: 1000, sellPrice: 1500, barcode: '-', ...change };
-}
-
-async function stored(page: Page, cmd: string, args: Record<string, unknown>): Promise<unknown> {
-  const outcome = await call(page, cmd, args);
-  if (!outcome.ok) throw new Error(`${cmd} refused: ${String(outcome.error)}`);
-  return outcome.value;
 }
 
 /** Opens a section from the sidebar and waits for its table. */

@@ -6,7 +6,7 @@
 import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { call, openDashboard, screenshotPath, type Session, startSession } from './harness';
+import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
 
 let session: Session;
 
@@ -17,12 +17,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await session?.close();
 });
-
-async function stored(page: Page, cmd: string, args: Record<string, unknown>): Promise<unknown> {
-  const outcome = await call(page, cmd, args);
-  if (!outcome.ok) throw new Error(`${cmd} refused: ${String(outcome.error)}`);
-  return outcome.value;
-}
 
 const openLists = (page: Page) => page.locator('.rm-customer-combo-list').count();
 
