@@ -100,7 +100,7 @@ json::Value to_json(const ListPage<T>& page) {
 // ---------------------------------------------------------------------------
 // Filter records of the plain lists: three shapes, every field a text that
 // takes the empty text when absent. Each list has its own named record (the
-// name appears in the decoding messages, "struct FacturesListFiltersDto");
+// name appears in the decoding messages, "struct DeliveryNotesListFiltersDto");
 // the records of one shape share one decoder. No field is trimmed or folded
 // while decoding.
 
@@ -123,16 +123,11 @@ struct SearchPayTypeFilters {
 
 // The named records of the lists whose areas are still to come; each moves
 // to its area's records header with the area, as the suppliers' record
-// (suppliers_records.h) and the repairs' (repair_filters.h) did.
+// (suppliers_records.h), the repairs' (repair_filters.h) and the invoices'
+// (invoice_records.h) did.
 namespace filter_names {
 struct CustomersSimple {
     static constexpr std::string_view name = "CustomersSimpleListFiltersDto";
-};
-struct Factures {
-    static constexpr std::string_view name = "FacturesListFiltersDto";
-};
-struct Proformas {
-    static constexpr std::string_view name = "ProformasListFiltersDto";
 };
 struct DeliveryNotes {
     static constexpr std::string_view name = "DeliveryNotesListFiltersDto";
@@ -149,8 +144,6 @@ struct Employees {
 }  // namespace filter_names
 
 using CustomersSimpleListFiltersDto = SearchFilters<filter_names::CustomersSimple>;
-using FacturesListFiltersDto = SearchStatusFilters<filter_names::Factures>;
-using ProformasListFiltersDto = SearchStatusFilters<filter_names::Proformas>;
 using DeliveryNotesListFiltersDto = SearchStatusFilters<filter_names::DeliveryNotes>;
 using PurchaseOrdersListFiltersDto = SearchStatusFilters<filter_names::PurchaseOrders>;
 using InventoryReceiptsListFiltersDto = SearchStatusFilters<filter_names::InventoryReceipts>;

@@ -117,7 +117,7 @@ TEST(ListPage, pagingHoldsSizeAndFirstPage) {
 }
 
 TEST(ListFilters, searchStatusShapeDecodesObjectsAndArrays) {
-    const auto fields = [](const FacturesListFiltersDto& f) {
+    const auto fields = [](const DeliveryNotesListFiltersDto& f) {
         return std::vector<std::string>{f.search, f.status};
     };
     struct Case {
@@ -140,13 +140,13 @@ TEST(ListFilters, searchStatusShapeDecodesObjectsAndArrays) {
         {R"([null])", {"error: invalid type: null, expected a string"}},
         {R"(["a",true])", {"error: invalid type: boolean `true`, expected a string"}},
         {R"(["a","b","c"])", {"error: invalid length 3, expected fewer elements in array"}},
-        {R"(null)", {"error: invalid type: null, expected struct FacturesListFiltersDto"}},
+        {R"(null)", {"error: invalid type: null, expected struct DeliveryNotesListFiltersDto"}},
         {R"("payee")",
-         {"error: invalid type: string \"payee\", expected struct FacturesListFiltersDto"}},
-        {R"(12)", {"error: invalid type: integer `12`, expected struct FacturesListFiltersDto"}},
+         {"error: invalid type: string \"payee\", expected struct DeliveryNotesListFiltersDto"}},
+        {R"(12)", {"error: invalid type: integer `12`, expected struct DeliveryNotesListFiltersDto"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(decoded<FacturesListFiltersDto>(c.json, fields), c.expected) << c.json;
+        EXPECT_EQ(decoded<DeliveryNotesListFiltersDto>(c.json, fields), c.expected) << c.json;
     }
 }
 
@@ -162,8 +162,6 @@ TEST(ListFilters, eachListNamesItsOwnRecord) {
     const Case cases[] = {
         {message(list_filters_search<filter_names::CustomersSimple>(number)),
          "invalid type: integer `1`, expected struct CustomersSimpleListFiltersDto"},
-        {message(list_filters_search_status<filter_names::Proformas>(number)),
-         "invalid type: integer `1`, expected struct ProformasListFiltersDto"},
         {message(list_filters_search_status<filter_names::DeliveryNotes>(number)),
          "invalid type: integer `1`, expected struct DeliveryNotesListFiltersDto"},
         {message(list_filters_search_status<filter_names::PurchaseOrders>(number)),
