@@ -49,6 +49,11 @@
 
 namespace tolvane::db {
 
+// The workspace snapshot's cut of a long list: every live row up to
+// `kSnapshotAllUpTo`, beyond it the newest `kSnapshotRecent`.
+inline constexpr std::int64_t kSnapshotAllUpTo = 4000;
+inline constexpr std::int64_t kSnapshotRecent = 600;
+
 // ---------------------------------------------------------------------------
 // Text helpers shared by the list filters.
 

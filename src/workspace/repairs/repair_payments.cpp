@@ -12,6 +12,7 @@
 #include "common/try.h"
 #include "db/audit.h"
 #include "db/connection.h"
+#include "db/list_page.h"
 #include "db/live_row.h"
 #include "db/write_transaction.h"
 #include "workspace/cash/cash_methods.h"
@@ -249,8 +250,8 @@ Result<RepairPaymentTally, CommandError> repair_payment_tally(Connection& connec
 
 Result<std::vector<RepairPaymentRecord>, CommandError> repair_payment_records_list(
     Connection& connection, std::int64_t live_count) {
-    if (live_count > kPaymentRecordsAllUpTo) {
-        const SqlValue at_most[] = {kPaymentRecordsRecent};
+    if (live_count > db::kSnapshotAllUpTo) {
+        const SqlValue at_most[] = {db::kSnapshotRecent};
         return lift(db::query_all<RepairPaymentRecord>(connection, kRecentRecordsSql, at_most));
     }
     return lift(db::query_all<RepairPaymentRecord>(connection, kLiveRecordsSql));

@@ -37,11 +37,6 @@ inline constexpr std::string_view kPaymentNotFound = "Payment not found";
 // The method stored for a blank one: cash.
 inline constexpr std::string_view kDefaultPaymentMethod = "نقدي";
 
-// Above this many live payments the snapshot lists only the newest
-// `kPaymentRecordsRecent`.
-inline constexpr std::int64_t kPaymentRecordsAllUpTo = 4000;
-inline constexpr std::int64_t kPaymentRecordsRecent = 600;
-
 // ---------------------------------------------------------------------------
 // Records.
 

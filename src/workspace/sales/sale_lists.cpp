@@ -67,8 +67,8 @@ Result<SalesSnapshot, CommandError> sales_register_snapshot(db::Connection& conn
     SalesSnapshot snapshot;
     TV_TRY(count, sales_register_count(connection));
     snapshot.count = count;
-    if (count > kSalesSnapshotAllUpTo) {
-        TV_TRY(recent, sales_register_list_recent(connection, kSalesSnapshotRecent));
+    if (count > db::kSnapshotAllUpTo) {
+        TV_TRY(recent, sales_register_list_recent(connection, db::kSnapshotRecent));
         snapshot.sales = std::move(recent);
     } else {
         TV_TRY(all, sales_register_list_all(connection));

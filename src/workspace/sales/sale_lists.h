@@ -18,11 +18,6 @@
 
 namespace tolvane::workspace {
 
-// The snapshot carries every live sale up to this count, and beyond it the
-// newest `kSalesSnapshotRecent`.
-inline constexpr std::int64_t kSalesSnapshotAllUpTo = 4000;
-inline constexpr std::int64_t kSalesSnapshotRecent = 600;
-
 // Command `sales_register_list_page` {filters, page, pageSize}. The search
 // is trimmed and lower-cased (Unicode) and found in the item or the
 // customer's name (lower-cased by SQL, ASCII letters only) or in the id's
@@ -45,8 +40,8 @@ Result<std::vector<SaleRowDto>, CommandError> sales_register_list_recent(db::Con
 Result<std::vector<SaleRowDto>, CommandError> sales_register_list_all(db::Connection& connection);
 
 // The sales the snapshot carries, as it chooses them from the count: all
-// of them up to `kSalesSnapshotAllUpTo`, else the newest
-// `kSalesSnapshotRecent`; the count beside them.
+// of them up to `db::kSnapshotAllUpTo`, else the newest
+// `db::kSnapshotRecent`; the count beside them.
 struct SalesSnapshot {
     std::vector<SaleRowDto> sales;
     std::int64_t count = 0;
