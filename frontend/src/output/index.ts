@@ -5,6 +5,7 @@ export { exportHtmlToPdf, pdfDownloadName, renderPdfInPage } from './pdf';
 export { preparePdfHtml } from './pdfHtml';
 export { loadJsBarcode } from './lazyLibraries';
 export { fitThermalPage, openPrintWindow, thermalPageHeightMm } from './print';
+export { inDesktopShell } from './shell';
 export { GmailGlyph, WhatsAppGlyph, type GlyphProps } from './SharingGlyphs';
 export {
   type EmailOutcome,

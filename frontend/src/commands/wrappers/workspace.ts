@@ -1,6 +1,7 @@
 // Workspace snapshot, home figures and reports, the shop profile and the remembered suggestion lists.
 import type { UiLanguage } from '../../i18n/languages';
 import { callCommand } from '../callCommand';
+import type { StoreProfileDto } from '../records';
 
 export const dbWorkspaceLoad = () => callCommand('db_workspace_load');
 
@@ -15,6 +16,9 @@ export const strategyReportSnapshot = (lang: UiLanguage) => callCommand('strateg
 export const notificationsSnapshot = () => callCommand('notifications_snapshot');
 
 export const storeProfileGet = () => callCommand('store_profile_get');
+
+/** Saves the shop profile; the reply is the profile as stored, its logo read back. */
+export const storeProfileSave = (profile: StoreProfileDto) => callCommand('store_profile_save', { profile });
 
 /** Every suggestion list the back end holds, by list name. */
 export const uiSuggestionsGet = () => callCommand('ui_suggestions_get');

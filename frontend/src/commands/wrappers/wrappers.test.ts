@@ -14,6 +14,11 @@ async function loadCommands() {
 type Layer = Awaited<ReturnType<typeof loadCommands>>;
 
 // Sample records, as a screen would hand them over.
+const shopProfile: R.StoreProfileDto = {
+  storeName: 'Atelier Nour', nif: '', rc: '', ai: '', nis: '', address: 'Rue Didouche, Alger', phone: '0555 12 34 56',
+  fax: '', email: '', logoDataUrl: '', logoRemoved: true,
+};
+
 const repair: R.RepairDto = {
   id: 12,
   client: 'Samir',
@@ -263,6 +268,7 @@ const ROWS: Row[] = [
   row('homePeriodCashStatsLoad', (c) => c.homePeriodCashStatsLoad('2026-01-01', '2026-01-29'), 'home_period_cash_stats_load', { dateFrom: '2026-01-01', dateTo: '2026-01-29' }, F),
   row('strategyReportSnapshot', (c) => c.strategyReportSnapshot('fr'), 'strategy_report_snapshot', { lang: 'fr' }, F),
   row('storeProfileGet', (c) => c.storeProfileGet(), 'store_profile_get', {}, F),
+  row('storeProfileSave', (c) => c.storeProfileSave(shopProfile), 'store_profile_save', { profile: shopProfile }, F),
   row('uiSuggestionsGet', (c) => c.uiSuggestionsGet(), 'ui_suggestions_get', {}, F),
   row('uiSuggestionsSet', (c) => c.uiSuggestionsSet('tolvane_brandSuggestionsV1', ['Samsung', 'Apple']), 'ui_suggestions_set', { key: 'tolvane_brandSuggestionsV1', items: ['Samsung', 'Apple'] }, F),
   shellRow('openerOpenUrl', (c) => c.openerOpenUrl('https://wa.me/213555123456'), 'plugin:opener|open_url', { url: 'https://wa.me/213555123456' }),
