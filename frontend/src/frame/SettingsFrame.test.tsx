@@ -28,6 +28,7 @@ function renderFrame({ tab, isAdmin, canEditSettings, night = false, language = 
       language={language}
       accountsPanel={<div data-testid="accounts-panel" />}
       networkPanel={<div data-testid="network-panel" />}
+      shopProfilePanel={<div data-testid="shop-profile-panel" />}
       {...calls}
     />,
   );
@@ -77,6 +78,9 @@ describe('SettingsFrame', () => {
     expect(generalRows(container)).toEqual(rows);
     expect(screen.queryByTestId('accounts-panel')).toBeNull();
     expect(container.querySelector('[data-slot="lan"] [data-testid="network-panel"]')).not.toBeNull();
+    expect(container.querySelector('[data-slot="shop-profile"] [data-testid="shop-profile-panel"]') !== null).toBe(
+      rows.includes('shop-profile'),
+    );
   });
 
   it('shows the account administration on the accounts tab, and the tabs report their choice', () => {

@@ -21,6 +21,8 @@ export interface SettingsFrameProps {
   accountsPanel: ReactNode;
   /** The station's network panel, shown on the general tab to every operator. */
   networkPanel?: ReactNode;
+  /** The shop profile card, the first row of the general tab, for operators who may edit `settings`. */
+  shopProfilePanel?: ReactNode;
 }
 
 const chips = [
@@ -66,7 +68,11 @@ export function SettingsFrame(props: SettingsFrameProps) {
             <h2>{strings.settingsGeneralTitle}</h2>
           </div>
           <div className="settings-list">
-            {props.canEditSettings && <div className="settings-slot" data-slot="shop-profile" />}
+            {props.canEditSettings && (
+              <div className="settings-slot" data-slot="shop-profile">
+                {props.shopProfilePanel}
+              </div>
+            )}
             <div className="settings-slot" data-slot="lan">
               {props.networkPanel}
             </div>

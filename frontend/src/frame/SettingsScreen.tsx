@@ -1,8 +1,10 @@
 // The settings section as a screen: it keeps its own tab, which goes back to the general
-// tab whenever the section is left, and hosts the network panel and the account administration.
+// tab whenever the section is left, and hosts the shop profile card, the network panel and the
+// account administration.
 import { useEffect, useState } from 'react';
 import { AccountsAdminPanel } from '../screens/accounts';
 import { NetworkPanel } from '../screens/network';
+import { StoreProfileForm } from '../screens/storeProfile';
 import type { ScreenProps } from './screenProps';
 import { SettingsFrame, type SettingsTab } from './SettingsFrame';
 
@@ -24,6 +26,7 @@ export function SettingsScreen(props: ScreenProps) {
       onTab={setTab}
       onNight={props.display.onNight}
       onLanguage={props.display.onLanguage}
+      shopProfilePanel={<StoreProfileForm strings={props.strings} textDir={props.dir} settingsActive={pageActive} />}
       networkPanel={
         <NetworkPanel
           strings={props.strings}
