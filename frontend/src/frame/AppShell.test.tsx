@@ -125,3 +125,40 @@ describe('the frame', () => {
     expect(activeTab()).toBe(fr.settingsTabGeneral);
   });
 });
+
+describe('the shop profile at start', () => {
+  const nour = {
+    storeName: 'Atelier Nour', nif: '', rc: '', ai: '', nis: '', address: 'Rue Didouche, Alger', phone: '0555 12 34 56',
+    fax: '', email: '', logoDataUrl: '',
+  };
+  afterEach(() => {
+    delete window.webkit;
+    window.history.replaceState(null, '', '/');
+  });
+
+  it.each([
+    ['the dashboard', '/dashboard.html'],
+    ['the point-of-sale window', '/dashboard.html?mode=pos'],
+  ])('is held after start in %s, so that a ticket printed first carries the shop', async (_, address) => {
+    const { forgetStoreProfile } = await import('../screens/storeProfile/storeProfile');
+    const { heldShopProfile, printContactBlock } = await import('../output');
+    forgetStoreProfile();
+    window.history.replaceState(null, '', address);
+    window.webkit = { messageHandlers: { tolvane: { postMessage: async () => '' } } };
+    fakeBackend(bridge.invoke, {
+      refuseUnknown: true,
+      replies: { store_profile_get: nour },
+      shell: { 'plugin:window|get_all_windows': () => [] },
+    });
+
+    await mountAs('{}');
+
+    await waitFor(() => expect(heldShopProfile()).toMatchObject({ storeName: 'Atelier Nour' }));
+    const loads = () => sentCalls(bridge.invoke).filter(([cmd]) => cmd === 'store_profile_get').length;
+    const before = loads();
+    expect(before).toBeGreaterThan(0);
+    // The header prints from the held profile: no load of its own.
+    await expect(printContactBlock((text) => text)).resolves.toContain('Rue Didouche, Alger');
+    expect(loads()).toBe(before);
+  });
+});

@@ -3,6 +3,7 @@ import { ActionTooltip, FrameConfirmModal, InfoModal, useFrameConfirm } from '..
 import { FrameDialogOpenContext } from '../components/useBarcodeScanner';
 import { getDashboardStrings, textDirection, UiLanguageContext, useStationUiLanguage } from '../i18n';
 import { canEditSection, canViewSection, type DashboardSession, OperatorLoginDialog, useDashboardSession } from '../session';
+import { loadStoreProfile } from '../screens/storeProfile';
 import { EXPORT_SUCCESS_EVENT } from '../shared/pageEvents';
 import { useNightMode } from '../theme/nightMode';
 import { Header } from './Header';
@@ -78,6 +79,12 @@ export function AppShell() {
   useEffect(() => {
     if (nav.sectionChanges > 0) void reloadRollups();
   }, [nav.sectionChanges, reloadRollups]);
+
+  // One load of the shop profile at start, in both windows, so that a ticket or a page printed
+  // before the settings were ever opened carries the shop.
+  useEffect(() => {
+    void loadStoreProfile();
+  }, []);
 
   useEffect(() => {
     if (pointOfSale) return undefined;
