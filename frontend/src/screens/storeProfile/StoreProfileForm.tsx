@@ -14,13 +14,13 @@ export interface StoreProfileFormProps {
   settingsActive: boolean;
 }
 
-interface FieldSpec {
+interface FormField {
   field: StoreProfileTextField;
   label: keyof DashboardStrings;
   wide: boolean;
 }
 
-const fields: readonly FieldSpec[] = [
+const fields: readonly FormField[] = [
   { field: 'storeName', label: 'settingsStoreProfileFieldStoreName', wide: true },
   { field: 'address', label: 'settingsStoreProfileFieldAddress', wide: true },
   { field: 'nif', label: 'settingsStoreProfileFieldNif', wide: false },
@@ -79,6 +79,8 @@ export function StoreProfileForm({ strings, textDir }: StoreProfileFormProps) {
                     <span>{strings[label] as string}</span>
                     <input
                       type={field === 'email' ? 'email' : 'text'}
+                      // Typed text takes its own direction; an empty field (its placeholder) the page's.
+                      dir={record[field] === '' ? undefined : 'auto'}
                       autoComplete={field === 'email' ? 'email' : undefined}
                       placeholder={field === 'storeName' ? strings.settingsStoreProfilePhStoreName : undefined}
                       value={record[field]}
