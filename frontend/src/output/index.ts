@@ -5,6 +5,7 @@ export { escapeHtml } from './escapeHtml';
 export { exportHtmlToPdf, pdfDownloadName, renderPdfInPage } from './pdf';
 export { preparePdfHtml } from './pdfHtml';
 export { loadJsBarcode } from './lazyLibraries';
+export { printableLogo } from './logo';
 export { fitThermalPage, openPrintWindow, thermalPageHeightMm } from './print';
 export { GmailGlyph, WhatsAppGlyph, type GlyphProps } from './SharingGlyphs';
 export {
@@ -23,7 +24,6 @@ export {
   holdShopProfile,
   type HtmlEscape,
   printBrandBlock,
-  printableLogo,
   printContactBlock,
   printShopName,
   type PrintProfile,

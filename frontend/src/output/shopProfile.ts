@@ -2,6 +2,7 @@
 // the shop-profile module loaded or saved), the copy in local storage, or a fresh load.
 import { storeProfileGet, type StoreProfileDto } from '../commands';
 import { escapeHtml } from './escapeHtml';
+import { printableLogo } from './logo';
 import { inDesktopShell } from './shell';
 
 export const STORE_PROFILE_STORAGE_KEY = 'qx_rep_log.store_profile.v1';
@@ -58,16 +59,6 @@ async function loadedOrNull(): Promise<PrintProfile | null> {
 }
 
 export type HtmlEscape = (value: string) => string;
-
-/**
- * The logo address to print, or null: only an image held in the profile itself (a `data:image/`
- * address) is printed. Any other address (`javascript:`, a remote file, a broken text) is not
- * put into the page at all, and the shop's name is printed in its place.
- */
-export function printableLogo(value: unknown): string | null {
-  const logo = text(value);
-  return /^data:image\//i.test(logo) ? logo : null;
-}
 
 /** The shop name to print: held profile, else a fresh load, else "qx". */
 export async function printShopName(): Promise<string> {

@@ -2,8 +2,8 @@
 // name, fiscal identifiers) and the coloured band at the foot (address, phone, e-mail, fax).
 // Invoices, proformas, delivery notes and purchase orders print the same two blocks.
 import type { StoreProfileDto } from '../../commands';
+import { printableLogo } from '../logo';
 import type { HtmlEscape } from '../shopProfile';
-import { printableLogo } from '../shopProfile';
 
 /** The shop profile as the printed documents read it; any field may be missing. */
 export type ShopProfile = Partial<StoreProfileDto>;
