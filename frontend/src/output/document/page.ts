@@ -87,9 +87,9 @@ body { background: #e5e7eb; color: #1f2937; font-family: "Helvetica Neue", Arial
 .page-body { flex: 1 1 auto; display: flex; flex-direction: column; min-height: 0; }
 .footer-main { flex: 1 1 auto; display: flex; flex-direction: column; min-height: 0; padding-bottom: 5mm; }
 .top { display: flex; justify-content: space-between; align-items: flex-start; gap: 8mm; }
-.top .brand-store { flex: 0 1 98mm; }
+.top .brand-store { flex: 0 1 96mm; min-width: 0; }
 .heading { text-align: right; flex: 0 1 auto; min-width: 0; }
-.heading h1 { margin: 0 0 3mm; font-size: 30px; font-weight: 900; color: ${DOCUMENT_MAIN_COLOUR}; line-height: 1.1; }
+.heading h1 { margin: 0 0 3mm; font-size: 30px; font-weight: 900; color: ${DOCUMENT_MAIN_COLOUR}; line-height: 1.1; white-space: nowrap; }
 .meta { display: grid; grid-template-columns: auto auto; justify-content: end; column-gap: 3mm; row-gap: 1mm; margin: 0; font-size: 12px; }
 .meta dt { font-weight: 700; color: ${DOCUMENT_MAIN_COLOUR}; text-align: right; }
 .meta dd { margin: 0; text-align: left; overflow-wrap: anywhere; }
@@ -101,7 +101,7 @@ body { background: #e5e7eb; color: #1f2937; font-family: "Helvetica Neue", Arial
 .muted { color: #6b7280; }
 table.items { width: 100%; border-collapse: collapse; margin-top: 7mm; font-size: 12px; table-layout: fixed; }
 table.items th { background: ${DOCUMENT_MAIN_COLOUR}; color: #fff; padding: 3mm; text-align: left; font-weight: 700; }
-table.items td { padding: 2mm 3mm; height: 8mm; vertical-align: top; overflow-wrap: anywhere; }
+table.items td { padding: 1.5mm 3mm; height: 7mm; vertical-align: middle; overflow-wrap: anywhere; }
 table.items tbody tr:nth-child(even) td { background: #eef2f7; }
 table.items .col-pos { width: 8mm; padding-left: 0; padding-right: 0; text-align: center; }
 table.items .col-qty { width: 22mm; text-align: center; }
