@@ -31,5 +31,6 @@ export {
   purchaseOrderPrefix,
 } from './numbers';
 export { normalizePaymentMode, PAYMENT_MODE_WORDS, paymentModeLabel, type PaymentModeWord } from './paymentModes';
+export { documentEmailTexts, type DocumentEmailTexts } from './email';
 export { printDocumentHtml } from './printDocument';
 export { escapeHtml as escapeDocumentHtml } from '../escapeHtml';
