@@ -36,6 +36,7 @@ describe('nextDocumentNumber', () => {
     ['the last short group when none is padded', { numero: 'PRO-2025-7' }, 'PRO', 'PRO-2025-8'],
     ['the last group when all are long', { numero: 'BL-20261' }, 'BL', 'BL-20262'],
     ['the padded group before a short one', { numero: 'FAC-007-12' }, 'FAC', 'FAC-008-12'],
+    ['a single 0 is no padded group', { numero: 'FAC-007-0' }, 'FAC', 'FAC-008-0'],
     ['an older word and Arabic-Indic digits, normalised first', { numero: 'FACTURE-٢٠٢٦-٠٤٩' }, 'FAC', 'FAC-2026-050'],
     ['a group too long for a double, counted exactly', { numero: 'FAC-09007199254740993' }, 'FAC', 'FAC-09007199254740994'],
     ['no invoice yet', null, 'FAC', 'FAC-2026-001'],

@@ -52,11 +52,9 @@ function asciiDigits(text: string): string {
 export function normalizeDocumentNumber(text: string): string {
   if (text.trim() === '') return text;
   let number = text.trim();
-  for (const [word, prefix] of NUMBER_WORDS) {
-    if (number.startsWith(`${word}-`)) number = prefix + number.slice(word.length);
-    else if (number === word) number = prefix;
-    number = number.split(word).join(prefix);
-  }
+  // A number that begins with "{word}-" or is the word alone gets the prefix in its place,
+  // and so does every other occurrence: one replacement of all of them does both.
+  for (const [word, prefix] of NUMBER_WORDS) number = number.split(word).join(prefix);
   return asciiDigits(number);
 }
 
