@@ -93,7 +93,7 @@ export async function fitThermalPage(doc: Document): Promise<number> {
 }
 
 /** Runs `start` once: on the first of the load event and the timer (1800 ms unless told). */
-export function startOnce(target: EventTarget, start: () => void, already: boolean, waitMs = LOAD_WAIT_MS): void {
+function startOnce(target: EventTarget, start: () => void, already: boolean, waitMs = LOAD_WAIT_MS): void {
   let started = false;
   const fire = () => {
     if (started) return;
@@ -111,18 +111,27 @@ export function writeDocument(doc: Document, html: string): void {
   doc.close();
 }
 
-/** An invisible frame added to the page, to print in when the web view refuses a window. */
-export function invisiblePrintFrame(): HTMLIFrameElement {
+/** How a document is printed in an invisible frame. */
+export interface FramePrint {
+  /** The longest wait for the frame's load event before printing starts anyway. */
+  readonly loadWaitMs: number;
+  /** How long after the print request returns the frame is removed. */
+  readonly removeAfterMs: number;
+  /** Runs on the frame's document before printing; its failures are ignored. */
+  readonly prepare?: (doc: Document) => Promise<unknown>;
+}
+
+/**
+ * Prints `html` in an invisible frame at the end of the page, for when the web view refuses a
+ * window: started once, on the frame's load event or after `loadWaitMs`, whichever comes first.
+ * A frame without a window or a document is removed at once and nothing is printed.
+ */
+export function printInInvisibleFrame(html: string, { loadWaitMs, removeAfterMs, prepare }: FramePrint): void {
   const frame = document.createElement('iframe');
   frame.setAttribute('aria-hidden', 'true');
   frame.tabIndex = -1;
   frame.style.cssText = 'position:fixed;right:0;bottom:0;width:0;height:0;border:0;opacity:0;';
   document.body.appendChild(frame);
-  return frame;
-}
-
-function printInFrame(html: string): void {
-  const frame = invisiblePrintFrame();
   const frameWindow = frame.contentWindow;
   const doc = frame.contentDocument;
   if (frameWindow === null || doc === null) {
@@ -134,21 +143,24 @@ function printInFrame(html: string): void {
     frame,
     () => {
       void (async () => {
-        try {
-          await fitThermalPage(doc);
-        } catch {
-          // Printed at the default size.
+        if (prepare !== undefined) {
+          try {
+            await prepare(doc);
+          } catch {
+            // Printed as it is.
+          }
         }
         try {
           fitShellPrint(frameWindow);
           frameWindow.focus();
           frameWindow.print();
         } finally {
-          window.setTimeout(() => frame.remove(), FRAME_REMOVE_MS);
+          window.setTimeout(() => frame.remove(), removeAfterMs);
         }
       })();
     },
     false,
+    loadWaitMs,
   );
 }
 
@@ -159,7 +171,7 @@ function printInFrame(html: string): void {
 export function openPrintWindow(html: string): void {
   const printWindow = window.open('', '_blank', 'width=920,height=720');
   if (printWindow === null) {
-    printInFrame(html);
+    printInInvisibleFrame(html, { loadWaitMs: LOAD_WAIT_MS, removeAfterMs: FRAME_REMOVE_MS, prepare: fitThermalPage });
     return;
   }
   const doc = printWindow.document;

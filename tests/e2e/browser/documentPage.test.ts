@@ -8,7 +8,8 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { buildDocumentHtml, type DocumentKind, type DocumentLine, type DocumentModel, type ShopProfile } from '../../../frontend/src/output/document';
-import { launchChromium, screenshotPath } from './harness';
+import { preparePdfHtml } from '../../../frontend/src/output/pdfHtml';
+import { launchChromium, pdfPageSizes, screenshotPath } from './harness';
 
 const PT_PER_MM = 72 / 25.4;
 const A4_WIDTH_PX = 794;
@@ -23,19 +24,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
 });
-
-/** The page boxes (width and height in points) of a PDF as Chromium writes it. */
-function pdfPageSizes(pdf: Buffer): [number, number][] {
-  const text = pdf.toString('latin1');
-  const sizes: [number, number][] = [];
-  for (const match of text.matchAll(/\/Type\s*\/Page(?![a-zA-Z])[\s\S]*?endobj/g)) {
-    const box = /\/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\]/.exec(match[0]);
-    if (box === null) continue;
-    const [x0, y0, x1, y1] = box.slice(1, 5).map(Number) as [number, number, number, number];
-    sizes.push([x1 - x0, y1 - y0]);
-  }
-  return sizes;
-}
 
 const articles = [
   'Écran OLED iPhone 12 (pose comprise)',
@@ -122,12 +110,15 @@ interface Printed {
   brand: { width: number; height: number; columns: string };
 }
 
-async function printOnA4(name: string, kind: DocumentKind, doc: DocumentModel, profile: ShopProfile, withLogo = false): Promise<Printed> {
+async function printOnA4(name: string, kind: DocumentKind, doc: DocumentModel, profile: ShopProfile, withLogo: boolean, forPdf: boolean): Promise<Printed> {
   const page = await browser.newPage({ viewport: { width: A4_WIDTH_PX, height: A4_HEIGHT_PX } });
   try {
     const logoDataUrl = withLogo ? await drawLogo(page) : '';
-    const html = buildDocumentHtml(kind, doc, { ...profile, logoDataUrl }, formatDzd);
+    const documentHtml = buildDocumentHtml(kind, doc, { ...profile, logoDataUrl }, formatDzd);
+    const html = forPdf ? preparePdfHtml(documentHtml) : documentHtml;
     await page.setContent(html, { waitUntil: 'load' });
+    // On screen: the toolbar over the shadowed page on grey; then as it prints.
+    await page.screenshot({ path: await screenshotPath(`document-${name}-screen`), fullPage: true });
     await page.emulateMedia({ media: 'print' });
     await page.evaluate(() => document.fonts.ready);
     await page.screenshot({ path: await screenshotPath(`document-${name}`), fullPage: true });
@@ -149,12 +140,15 @@ async function printOnA4(name: string, kind: DocumentKind, doc: DocumentModel, p
 }
 
 describe('the printed A4 document', () => {
-  it.each<[string, DocumentKind, Partial<DocumentModel>, boolean]>([
-    ['invoice-3-lines', 'invoice', { items: lines(3) }, false],
-    ['invoice-10-lines-notes-footer', 'invoice', { items: lines(10), notes: NOTES, footerText: FOOTER }, false],
-    ['proforma-12-lines-logo-notes-footer', 'proforma', { numero: 'PRO-2026-004', status: 'payee', items: lines(12), notes: NOTES, footerText: FOOTER }, true],
-  ])('%s prints on one A4 page with the bottom band at its foot', async (name, kind, fields, withLogo) => {
-    const printed = await printOnA4(name, kind, model(fields), shop, withLogo);
+  // Each page as the print window prints it, and as the PDF export hands it to the back end.
+  it.each<[string, DocumentKind, Partial<DocumentModel>, boolean, boolean]>([
+    ['invoice-3-lines', 'invoice', { items: lines(3) }, false, false],
+    ['invoice-10-lines-notes-footer', 'invoice', { items: lines(10), notes: NOTES, footerText: FOOTER }, false, false],
+    ['proforma-12-lines-logo-notes-footer', 'proforma', { numero: 'PRO-2026-004', status: 'payee', items: lines(12), notes: NOTES, footerText: FOOTER }, true, false],
+    ['pdf-invoice-3-lines', 'invoice', { items: lines(3) }, false, true],
+    ['pdf-invoice-10-lines-notes-footer', 'invoice', { items: lines(10), notes: NOTES, footerText: FOOTER }, true, true],
+  ])('%s prints on one A4 page with the bottom band at its foot', async (name, kind, fields, withLogo, forPdf) => {
+    const printed = await printOnA4(name, kind, model(fields), shop, withLogo, forPdf);
     expect(printed.sizes).toHaveLength(1);
     const [width, height] = printed.sizes[0]!;
     expect(Math.abs(width - 210 * PT_PER_MM)).toBeLessThanOrEqual(1);

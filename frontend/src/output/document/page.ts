@@ -81,7 +81,7 @@ const PAGE_STYLES = `
 * { box-sizing: border-box; }
 html, body { margin: 0; padding: 0; }
 body { background: #e5e7eb; color: #1f2937; font-family: "Helvetica Neue", Arial, sans-serif; -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-.toolbar { display: flex; align-items: center; justify-content: space-between; gap: 12px; max-width: 210mm; margin: 0 auto; padding: 10px 0; font-size: 14px; }
+.toolbar { display: flex; align-items: center; justify-content: space-between; gap: 12px; max-width: 210mm; margin: 0 auto; padding: 10px 12px; font-size: 14px; }
 .toolbar button { font: inherit; padding: 6px 14px; cursor: pointer; }
 .page { width: 210mm; min-height: 297mm; margin: 0 auto 10mm; padding: 12mm ${DOCUMENT_SIDE_PADDING_MM}mm 0; background: #fff; box-shadow: 0 4px 18px rgba(15, 23, 42, 0.18); display: flex; flex-direction: column; }
 .page-body { flex: 1 1 auto; display: flex; flex-direction: column; min-height: 0; }
