@@ -4,7 +4,7 @@
 import { escapeHtml } from '../escapeHtml';
 import { paymentModeLabel } from './paymentModes';
 import { bottomBandStyles, DOCUMENT_MAIN_COLOUR, SHOP_BRAND_STYLES, type ShopProfile, shopHeaderFooter } from './shopBlocks';
-import { documentLineTotal, type DocumentLine, documentTotals, validDocumentLines } from './totals';
+import { documentLineTotal, type DocumentLine, documentTotals, readLineNumber, validDocumentLines } from './totals';
 
 export type DocumentKind = 'invoice' | 'proforma';
 
@@ -157,7 +157,7 @@ export function buildDocumentHtml(
       `<td class="col-pos">${index + 1}</td>` +
       `<td class="col-desc">${e(line.description.trim())}</td>` +
       `<td class="col-qty">${e(line.quantity.trim())}</td>` +
-      `<td class="col-price">${money(Number(line.unitPrice.replace(',', '.').trim()) || 0)}</td>` +
+      `<td class="col-price">${money(readLineNumber(line.unitPrice))}</td>` +
       `<td class="col-total">${money(documentLineTotal(line))}</td>` +
       '</tr>',
   );
