@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { refuseWindowsAndRecordFramePrints } from '../printTesting';
 import { printDocumentHtml } from './printDocument';
 
 const page = '<!doctype html><html><head><title>Facture</title></head><body><main class="page">Facture FAC-1</main></body></html>';
@@ -40,19 +41,7 @@ describe('printDocumentHtml', () => {
   });
 
   it('without a window: prints in an invisible frame at the latest 350 ms after writing, and removes it 1000 ms later', async () => {
-    vi.spyOn(window, 'open').mockReturnValue(null);
-    const printed: number[] = [];
-    const realAppend = document.body.appendChild.bind(document.body);
-    vi.spyOn(document.body, 'appendChild').mockImplementation(<T extends Node>(node: T): T => {
-      const added = realAppend(node);
-      if (node instanceof HTMLIFrameElement && node.contentWindow !== null) {
-        vi.spyOn(node.contentWindow, 'focus').mockImplementation(() => undefined);
-        vi.spyOn(node.contentWindow, 'print').mockImplementation(() => {
-          printed.push(Date.now());
-        });
-      }
-      return added;
-    });
+    const printed = refuseWindowsAndRecordFramePrints();
     const start = Date.now();
     printDocumentHtml(page);
     const frame = document.querySelector('iframe');
