@@ -1,9 +1,11 @@
 // What the page hands to the user: spreadsheets, printed tickets, PDF files, chat and
 // e-mail links.
 export { getGmailTexts, gmailTexts, type GmailTexts } from './gmailTexts';
+export { escapeHtml } from './escapeHtml';
 export { exportHtmlToPdf, pdfDownloadName, renderPdfInPage } from './pdf';
 export { preparePdfHtml } from './pdfHtml';
 export { loadJsBarcode } from './lazyLibraries';
+export { printableLogo } from './logo';
 export { fitThermalPage, openPrintWindow, thermalPageHeightMm } from './print';
 export { inDesktopShell } from './shell';
 export { GmailGlyph, WhatsAppGlyph, type GlyphProps } from './SharingGlyphs';

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 import { fitThermalPage, openPrintWindow, thermalPageHeightMm, thermalPageRule } from './print';
+import { refuseWindowsAndRecordFramePrints } from './printTesting';
 
 describe('thermal page sizing', () => {
   it.each<[number, number]>([
@@ -120,19 +121,7 @@ describe('openPrintWindow', () => {
   const ticket = '<!doctype html><html><head><title>t</title></head><body><div class="sheet">Ticket</div></body></html>';
 
   it('prints in an invisible frame when no window is given, and removes the frame 2500 ms later', async () => {
-    vi.spyOn(window, 'open').mockReturnValue(null);
-    const printed: number[] = [];
-    const realAppend = document.body.appendChild.bind(document.body);
-    vi.spyOn(document.body, 'appendChild').mockImplementation(<T extends Node>(node: T): T => {
-      const added = realAppend(node);
-      if (node instanceof HTMLIFrameElement && node.contentWindow !== null) {
-        vi.spyOn(node.contentWindow, 'focus').mockImplementation(() => undefined);
-        vi.spyOn(node.contentWindow, 'print').mockImplementation(() => {
-          printed.push(Date.now());
-        });
-      }
-      return added;
-    });
+    const printed = refuseWindowsAndRecordFramePrints();
     const start = Date.now();
     openPrintWindow(ticket);
     const frame = document.querySelector('iframe');

@@ -35,7 +35,7 @@ declare global {
 }
 
 /** Lets the desktop shell see the document's paper before `target` prints. */
-function fitShellPrint(target: Window): void {
+export function fitShellPrint(target: Window): void {
   try {
     window.__TOLVANE_PRINT_FIT__?.(target);
   } catch {
@@ -92,8 +92,8 @@ export async function fitThermalPage(doc: Document): Promise<number> {
   return heightMm;
 }
 
-/** Runs `start` once: on the first of the load event and the 1800 ms timer. */
-function startOnce(target: EventTarget, start: () => void, already: boolean): void {
+/** Runs `start` once: on the first of the load event and the timer (1800 ms unless told). */
+function startOnce(target: EventTarget, start: () => void, already: boolean, waitMs = LOAD_WAIT_MS): void {
   let started = false;
   const fire = () => {
     if (started) return;
@@ -101,17 +101,32 @@ function startOnce(target: EventTarget, start: () => void, already: boolean): vo
     window.clearTimeout(timer);
     start();
   };
-  const timer = window.setTimeout(fire, already ? 0 : LOAD_WAIT_MS);
+  const timer = window.setTimeout(fire, already ? 0 : waitMs);
   if (!already) target.addEventListener('load', fire, { once: true });
 }
 
-function writeDocument(doc: Document, html: string): void {
+export function writeDocument(doc: Document, html: string): void {
   doc.open();
   doc.write(html);
   doc.close();
 }
 
-function printInFrame(html: string): void {
+/** How a document is printed in an invisible frame. */
+export interface FramePrint {
+  /** The longest wait for the frame's load event before printing starts anyway. */
+  readonly loadWaitMs: number;
+  /** How long after the print request returns the frame is removed. */
+  readonly removeAfterMs: number;
+  /** Runs on the frame's document before printing; its failures are ignored. */
+  readonly prepare?: (doc: Document) => Promise<unknown>;
+}
+
+/**
+ * Prints `html` in an invisible frame at the end of the page, for when the web view refuses a
+ * window: started once, on the frame's load event or after `loadWaitMs`, whichever comes first.
+ * A frame without a window or a document is removed at once and nothing is printed.
+ */
+export function printInInvisibleFrame(html: string, { loadWaitMs, removeAfterMs, prepare }: FramePrint): void {
   const frame = document.createElement('iframe');
   frame.setAttribute('aria-hidden', 'true');
   frame.tabIndex = -1;
@@ -128,21 +143,24 @@ function printInFrame(html: string): void {
     frame,
     () => {
       void (async () => {
-        try {
-          await fitThermalPage(doc);
-        } catch {
-          // Printed at the default size.
+        if (prepare !== undefined) {
+          try {
+            await prepare(doc);
+          } catch {
+            // Printed as it is.
+          }
         }
         try {
           fitShellPrint(frameWindow);
           frameWindow.focus();
           frameWindow.print();
         } finally {
-          window.setTimeout(() => frame.remove(), FRAME_REMOVE_MS);
+          window.setTimeout(() => frame.remove(), removeAfterMs);
         }
       })();
     },
     false,
+    loadWaitMs,
   );
 }
 
@@ -153,7 +171,7 @@ function printInFrame(html: string): void {
 export function openPrintWindow(html: string): void {
   const printWindow = window.open('', '_blank', 'width=920,height=720');
   if (printWindow === null) {
-    printInFrame(html);
+    printInInvisibleFrame(html, { loadWaitMs: LOAD_WAIT_MS, removeAfterMs: FRAME_REMOVE_MS, prepare: fitThermalPage });
     return;
   }
   const doc = printWindow.document;

@@ -59,6 +59,10 @@ describe('printBrandBlock', () => {
     ['loaded logo', null, null, { logoDataUrl: 'data:image/png;base64,L' }, '<div class="brand-logo-wrap"><img class="brand-logo" src="data:image/png;base64,L" alt="" /></div>'],
     ['no logo: the escaped name', { storeName: 'A<B' }, null, {}, '<div class="brand">A&lt;B</div>'],
     ['nothing at all: "qx"', null, null, 'fails', '<div class="brand">qx</div>'],
+    ['a javascript: logo: the name', { logoDataUrl: 'javascript:alert(1)', storeName: 'N' }, null, {}, '<div class="brand">N</div>'],
+    ['a logo breaking out of its attribute: the name', { logoDataUrl: '" onerror="alert(1)', storeName: 'N' }, null, {}, '<div class="brand">N</div>'],
+    ['a remote logo: the name', null, JSON.stringify({ logoDataUrl: 'http://host.invalid/l.png' }), { storeName: 'Loaded' }, '<div class="brand">Loaded</div>'],
+    ['an image address escaped fully', { logoDataUrl: "data:image/svg+xml,<svg onload='x()'>&", storeName: 'N' }, null, {}, '<div class="brand-logo-wrap"><img class="brand-logo" src="data:image/svg+xml,&lt;svg onload=&#39;x()&#39;&gt;&amp;" alt="" /></div>'],
   ])('%s', async (_label, held, stored, loaded, expected) => {
     holdShopProfile(held);
     if (stored !== null) window.localStorage.setItem(STORE_PROFILE_STORAGE_KEY, stored);

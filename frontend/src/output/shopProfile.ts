@@ -1,6 +1,8 @@
 // The shop profile as the print headers read it: the profile the page holds (the last one
 // the shop-profile module loaded or saved), the copy in local storage, or a fresh load.
 import { storeProfileGet, type StoreProfileDto } from '../commands';
+import { escapeHtml } from './escapeHtml';
+import { printableLogo } from './logo';
 import { inDesktopShell } from './shell';
 
 export const STORE_PROFILE_STORAGE_KEY = 'qx_rep_log.store_profile.v1';
@@ -71,8 +73,10 @@ export async function printBrandBlock(escape: HtmlEscape): Promise<string> {
   let logo = text(held?.logoDataUrl);
   if (logo === '') logo = text(storedShopProfile()?.logoDataUrl);
   if (logo === '') logo = text((await loadedOrNull())?.logoDataUrl);
-  if (logo !== '') {
-    return `<div class="brand-logo-wrap"><img class="brand-logo" src="${logo.replace(/"/g, '&quot;')}" alt="" /></div>`;
+  const printable = printableLogo(logo);
+  if (printable !== null) {
+    // The attribute goes through the same escaper as every text of the page.
+    return `<div class="brand-logo-wrap"><img class="brand-logo" src="${escapeHtml(printable)}" alt="" /></div>`;
   }
   return `<div class="brand">${escape(await printShopName())}</div>`;
 }

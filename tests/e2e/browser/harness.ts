@@ -52,6 +52,19 @@ export async function launchChromium(): Promise<Browser> {
   return browser;
 }
 
+/** The page boxes (width and height in points) of a PDF as Chromium writes it. */
+export function pdfPageSizes(pdf: Buffer): [number, number][] {
+  const text = pdf.toString('latin1');
+  const sizes: [number, number][] = [];
+  for (const match of text.matchAll(/\/Type\s*\/Page(?![a-zA-Z])[\s\S]*?endobj/g)) {
+    const box = /\/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\]/.exec(match[0]);
+    if (box === null) continue;
+    const [x0, y0, x1, y1] = box.slice(1, 5).map(Number) as [number, number, number, number];
+    sizes.push([x1 - x0, y1 - y0]);
+  }
+  return sizes;
+}
+
 export async function screenshotPath(name: string): Promise<string> {
   await mkdir(resultsDir, { recursive: true });
   return join(resultsDir, `${name}.png`);

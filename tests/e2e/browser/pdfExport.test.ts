@@ -15,7 +15,7 @@ import type * as ViteTypes from '../../../frontend/node_modules/vite/dist/node/i
 import { type LazyLibrary, lazyLibraryOfScript } from '../../../frontend/src/output/libraryChunks';
 import { A4_HEIGHT_PX, A4_WIDTH_PX, preparePdfHtml } from '../../../frontend/src/output/pdfHtml';
 import { THERMAL_WIDTH_MM, thermalPageHeightMm, thermalPageRule } from '../../../frontend/src/output/print';
-import { call, screenshotPath, type Session, startSession } from './harness';
+import { call, pdfPageSizes, screenshotPath, type Session, startSession } from './harness';
 import { repoRoot } from './testHost';
 
 const EXPORT = 'export_print_html_to_pdf';
@@ -55,19 +55,6 @@ async function windowLabels(): Promise<string[]> {
 }
 
 const exportWindows = (labels: string[]) => labels.filter((label) => label.startsWith('pdf-export-'));
-
-/** The page boxes (width and height in points) of a PDF as Chromium writes it. */
-function pdfPageSizes(pdf: Buffer): [number, number][] {
-  const text = pdf.toString('latin1');
-  const sizes: [number, number][] = [];
-  for (const match of text.matchAll(/\/Type\s*\/Page(?![a-zA-Z])[\s\S]*?endobj/g)) {
-    const box = /\/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\]/.exec(match[0]);
-    if (box === null) continue;
-    const [x0, y0, x1, y1] = box.slice(1, 5).map(Number) as [number, number, number, number];
-    sizes.push([x1 - x0, y1 - y0]);
-  }
-  return sizes;
-}
 
 // A receipt as the screens build it: a sheet 72 mm wide on 80 mm paper, a toolbar never printed.
 const RECEIPT =

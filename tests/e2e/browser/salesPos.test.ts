@@ -6,7 +6,7 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { call, openDashboard, scanBarcode, screenshotPath, type Session, startSession } from './harness';
+import { call, openDashboard, pdfPageSizes, scanBarcode, screenshotPath, type Session, startSession } from './harness';
 
 let session: Session;
 
@@ -53,16 +53,6 @@ const cartLines = (page: Page) =>
   );
 const digits = (text: string | null) => (text ?? '').replace(/\D/g, '');
 const PT_PER_MM = 72 / 25.4;
-
-/** The page boxes of a PDF as Chromium writes it, in points. */
-function pdfPageSizes(pdf: Buffer): [number, number][] {
-  const sizes: [number, number][] = [];
-  for (const match of pdf.toString('latin1').matchAll(/\/Type\s*\/Page(?![a-zA-Z])[\s\S]*?endobj/g)) {
-    const box = /\/MediaBox\s*\[\s*([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s+([-\d.]+)\s*\]/.exec(match[0]);
-    if (box !== null) sizes.push([Number(box[3]) - Number(box[1]), Number(box[4]) - Number(box[2])]);
-  }
-  return sizes;
-}
 
 async function goodQuantity(page: Page, barcode: string): Promise<number> {
   const outcome = await call(page, 'goods_search', { query: barcode, limit: 5 });

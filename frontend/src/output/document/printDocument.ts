@@ -1,0 +1,25 @@
+// Prints an A4 document page: in a window of its own, or in an invisible frame when the web
+// view refuses a window. The page carries its own @page rule, so nothing is measured here.
+import { fitShellPrint, printInInvisibleFrame, writeDocument } from '../print';
+
+const WINDOW_FEATURES = 'width=1100,height=760';
+const WINDOW_PRINT_DELAY_MS = 250;
+const FRAME_LOAD_WAIT_MS = 350;
+const FRAME_REMOVE_MS = 1000;
+
+/** Opens the print dialog for a complete page. Returns at once; nothing is reported. */
+export function printDocumentHtml(html: string): void {
+  const printWindow = window.open('', '_blank', WINDOW_FEATURES);
+  if (printWindow === null) {
+    printInInvisibleFrame(html, { loadWaitMs: FRAME_LOAD_WAIT_MS, removeAfterMs: FRAME_REMOVE_MS });
+    return;
+  }
+  writeDocument(printWindow.document, html);
+  printWindow.focus();
+  window.setTimeout(() => {
+    if (printWindow.closed) return;
+    fitShellPrint(printWindow);
+    printWindow.focus();
+    printWindow.print();
+  }, WINDOW_PRINT_DELAY_MS);
+}
