@@ -1,6 +1,7 @@
 // What the page hands to the user: spreadsheets, printed tickets, PDF files, chat and
 // e-mail links.
 export { getGmailTexts, gmailTexts, type GmailTexts } from './gmailTexts';
+export { escapeHtml } from './escapeHtml';
 export { exportHtmlToPdf, pdfDownloadName, renderPdfInPage } from './pdf';
 export { preparePdfHtml } from './pdfHtml';
 export { loadJsBarcode } from './lazyLibraries';
@@ -22,6 +23,7 @@ export {
   holdShopProfile,
   type HtmlEscape,
   printBrandBlock,
+  printableLogo,
   printContactBlock,
   printShopName,
   type PrintProfile,

@@ -35,7 +35,7 @@ declare global {
 }
 
 /** Lets the desktop shell see the document's paper before `target` prints. */
-function fitShellPrint(target: Window): void {
+export function fitShellPrint(target: Window): void {
   try {
     window.__TOLVANE_PRINT_FIT__?.(target);
   } catch {
@@ -92,8 +92,8 @@ export async function fitThermalPage(doc: Document): Promise<number> {
   return heightMm;
 }
 
-/** Runs `start` once: on the first of the load event and the 1800 ms timer. */
-function startOnce(target: EventTarget, start: () => void, already: boolean): void {
+/** Runs `start` once: on the first of the load event and the timer (1800 ms unless told). */
+export function startOnce(target: EventTarget, start: () => void, already: boolean, waitMs = LOAD_WAIT_MS): void {
   let started = false;
   const fire = () => {
     if (started) return;
@@ -101,22 +101,28 @@ function startOnce(target: EventTarget, start: () => void, already: boolean): vo
     window.clearTimeout(timer);
     start();
   };
-  const timer = window.setTimeout(fire, already ? 0 : LOAD_WAIT_MS);
+  const timer = window.setTimeout(fire, already ? 0 : waitMs);
   if (!already) target.addEventListener('load', fire, { once: true });
 }
 
-function writeDocument(doc: Document, html: string): void {
+export function writeDocument(doc: Document, html: string): void {
   doc.open();
   doc.write(html);
   doc.close();
 }
 
-function printInFrame(html: string): void {
+/** An invisible frame added to the page, to print in when the web view refuses a window. */
+export function invisiblePrintFrame(): HTMLIFrameElement {
   const frame = document.createElement('iframe');
   frame.setAttribute('aria-hidden', 'true');
   frame.tabIndex = -1;
   frame.style.cssText = 'position:fixed;right:0;bottom:0;width:0;height:0;border:0;opacity:0;';
   document.body.appendChild(frame);
+  return frame;
+}
+
+function printInFrame(html: string): void {
+  const frame = invisiblePrintFrame();
   const frameWindow = frame.contentWindow;
   const doc = frame.contentDocument;
   if (frameWindow === null || doc === null) {

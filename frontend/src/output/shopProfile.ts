@@ -1,6 +1,7 @@
 // The shop profile as the print headers read it: the profile the page holds (the last one
 // the shop-profile module loaded or saved), the copy in local storage, or a fresh load.
 import { storeProfileGet, type StoreProfileDto } from '../commands';
+import { escapeHtml } from './escapeHtml';
 import { inDesktopShell } from './shell';
 
 export const STORE_PROFILE_STORAGE_KEY = 'qx_rep_log.store_profile.v1';
@@ -58,6 +59,16 @@ async function loadedOrNull(): Promise<PrintProfile | null> {
 
 export type HtmlEscape = (value: string) => string;
 
+/**
+ * The logo address to print, or null: only an image held in the profile itself (a `data:image/`
+ * address) is printed. Any other address (`javascript:`, a remote file, a broken text) is not
+ * put into the page at all, and the shop's name is printed in its place.
+ */
+export function printableLogo(value: unknown): string | null {
+  const logo = text(value);
+  return /^data:image\//i.test(logo) ? logo : null;
+}
+
 /** The shop name to print: held profile, else a fresh load, else "qx". */
 export async function printShopName(): Promise<string> {
   const fromHeld = text(held?.storeName);
@@ -71,8 +82,10 @@ export async function printBrandBlock(escape: HtmlEscape): Promise<string> {
   let logo = text(held?.logoDataUrl);
   if (logo === '') logo = text(storedShopProfile()?.logoDataUrl);
   if (logo === '') logo = text((await loadedOrNull())?.logoDataUrl);
-  if (logo !== '') {
-    return `<div class="brand-logo-wrap"><img class="brand-logo" src="${logo.replace(/"/g, '&quot;')}" alt="" /></div>`;
+  const printable = printableLogo(logo);
+  if (printable !== null) {
+    // The attribute goes through the same escaper as every text of the page.
+    return `<div class="brand-logo-wrap"><img class="brand-logo" src="${escapeHtml(printable)}" alt="" /></div>`;
   }
   return `<div class="brand">${escape(await printShopName())}</div>`;
 }

@@ -1,9 +1,9 @@
 // Prints a committed ticket on the 80 mm roll: the number drawn as a CODE128 barcode (as text
 // when it cannot be drawn), the shop's logo or name, and the page of receipt.ts.
 import type { TextDirection, UiLanguage } from '../../i18n';
-import { loadJsBarcode, openPrintWindow, printBrandBlock } from '../../output';
+import { escapeHtml, loadJsBarcode, openPrintWindow, printBrandBlock } from '../../output';
 import type { TicketSummary } from './cart';
-import { escapeHtml, receiptHtml, type ReceiptTexts } from './receipt';
+import { receiptHtml, type ReceiptTexts } from './receipt';
 
 async function ticketBarcodeSvg(number: string): Promise<string | null> {
   try {

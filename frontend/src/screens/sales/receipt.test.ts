@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { formatDzd } from '../../format/numberFormat';
 import { getDashboardStrings } from '../../i18n';
 import type { TicketSummary } from './cart';
-import { escapeHtml, receiptHtml } from './receipt';
+import { receiptHtml } from './receipt';
 
 const summary = (fields: Partial<TicketSummary> = {}): TicketSummary => ({
   ticketNumber: 'TK-20261207-0042',
@@ -41,15 +41,6 @@ const bodyText = (html: string) => {
 };
 
 describe('receipt', () => {
-  it.each([
-    ['&', '&amp;'],
-    ['<b>', '&lt;b&gt;'],
-    ['"x"', '&quot;x&quot;'],
-    ["l'a", 'l&#39;a'],
-  ])('escapes %s as %s', (text, escaped) => {
-    expect(escapeHtml(text)).toBe(escaped);
-  });
-
   it('escapes the article and the ticket number it prints', () => {
     const html = page(summary({ ticketNumber: 'TK<1>', lines: [{ key: 'g', item: '<img src=x onerror="a()">&', quantity: 1, lineTotal: 5 }] }));
     expect(html).not.toContain('<img src=x');

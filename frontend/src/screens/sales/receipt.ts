@@ -1,13 +1,8 @@
 // The sale ticket printed on the 80 mm roll: one HTML page, every text in it escaped.
 import type { TextDirection, UiLanguage } from '../../i18n';
 import { fillTemplate } from '../../i18n/fillTemplate';
+import { escapeHtml } from '../../output/escapeHtml';
 import type { TicketSummary } from './cart';
-
-const ESCAPES: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
-
-export function escapeHtml(value: string): string {
-  return value.replace(/[&<>"']/g, (ch) => ESCAPES[ch] ?? ch);
-}
 
 export interface ReceiptTexts {
   salesPrintSaleVoucherTitle: string;

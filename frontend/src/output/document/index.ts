@@ -1,0 +1,35 @@
+// The printed A4 document that every document of the shop shares: its totals, its page, the
+// shop's header and footer, the display and suggestion of document numbers, and printing.
+export {
+  documentLineTotal,
+  type DocumentLine,
+  documentTotals,
+  type DocumentTotals,
+  type IncludeFlags,
+  isValidDocumentLine,
+  readLineNumber,
+  readPercent,
+  readStampAmount,
+  roundToCent,
+  validDocumentLines,
+} from './totals';
+export { buildDocumentHtml, DOCUMENT_MIN_TABLE_ROWS, DOCUMENT_SIDE_PADDING_MM, type DocumentKind, type DocumentModel } from './page';
+export {
+  bottomBandStyles,
+  DEFAULT_SHOP_NAME,
+  DOCUMENT_MAIN_COLOUR,
+  SHOP_BRAND_STYLES,
+  type ShopProfile,
+  shopDisplayName,
+  shopHeaderFooter,
+} from './shopBlocks';
+export {
+  DOCUMENT_PREFIXES,
+  goodsReceiptPrefix,
+  nextDocumentNumber,
+  normalizeDocumentNumber,
+  purchaseOrderPrefix,
+} from './numbers';
+export { normalizePaymentMode, PAYMENT_MODE_WORDS, paymentModeLabel, type PaymentModeWord } from './paymentModes';
+export { printDocumentHtml } from './printDocument';
+export { escapeHtml as escapeDocumentHtml } from '../escapeHtml';
