@@ -39,7 +39,7 @@ export function DocumentTotalsPanel({ form, totals, texts, withSwitches, disable
       <div className={row(remiseOn)}>
         {toggle(texts.includeRemiseAria, form.includeRemise, (on) => ({ includeRemise: on }))}
         <span className="documents-total-label">Remise</span>
-        <Percent label="Remise" value={form.discountPercent} disabled={disabled || !remiseOn} onChange={(v) => onChange({ discountPercent: v })} />
+        <Percent label="Remise (%)" value={form.discountPercent} disabled={disabled || !remiseOn} onChange={(v) => onChange({ discountPercent: v })} />
         <span className="documents-total-amount">{formatDzd(totals.remise)}</span>
       </div>
       <div className="documents-total-row">
@@ -59,13 +59,13 @@ export function DocumentTotalsPanel({ form, totals, texts, withSwitches, disable
           disabled={disabled || !otherOn}
           onChange={(e) => onChange({ otherTaxName: e.target.value })}
         />
-        <Percent label="Autre taxe" value={form.otherTaxPercent} disabled={disabled || !otherOn} onChange={(v) => onChange({ otherTaxPercent: v })} />
+        <Percent label="Autre taxe (%)" value={form.otherTaxPercent} disabled={disabled || !otherOn} onChange={(v) => onChange({ otherTaxPercent: v })} />
         <span className="documents-total-amount">{formatDzd(totals.otherTaxAmount)}</span>
       </div>
       <div className="documents-total-row">
         <span />
         <span className="documents-total-label">Total TVA</span>
-        <Percent label="TVA" value={form.tvaPercent} disabled={disabled} onChange={(v) => onChange({ tvaPercent: v })} />
+        <Percent label="TVA (%)" value={form.tvaPercent} disabled={disabled} onChange={(v) => onChange({ tvaPercent: v })} />
         <span className="documents-total-amount">{formatDzd(totals.tva)}</span>
       </div>
       <div className={row(timbreOn)}>
