@@ -52,9 +52,10 @@ const lockNotice: Record<Exclude<DocumentLock, 'none'>, string> = {
   cancelled: '🔒 Facture annulée : les montants et informations fiscales sont verrouillés. Seule la note reste modifiable.',
 };
 
-function Labelled({ label, required = false, children, wide = false }: { label: string; required?: boolean; children: ReactNode; wide?: boolean }) {
+function Labelled({ label, required = false, children, wide = false, area }: { label: string; required?: boolean; children: ReactNode; wide?: boolean; area?: string }) {
+  const classes = ['documents-field', wide ? 'documents-field--wide' : '', area ?? ''].filter(Boolean).join(' ');
   return (
-    <label className={wide ? 'documents-field documents-field--wide' : 'documents-field'}>
+    <label className={classes}>
       <span className="documents-field-label">
         {label}
         {required ? <RequiredMark /> : null}
@@ -89,7 +90,7 @@ export function DocumentFormDialog(props: DocumentFormDialogProps) {
         </div>
         <div className="rm-body documents-modal-body" lang="fr">
           {locked ? (
-            <p className="documents-lock" role="note">
+            <p className="documents-lock" role="note" dir="auto">
               {lockNotice[lock]}
             </p>
           ) : null}
@@ -181,7 +182,7 @@ export function DocumentFormDialog(props: DocumentFormDialogProps) {
                 Ajouter ligne
               </button>
             </div>
-            <p className="documents-hint">Remplir depuis le stock magasin (produits) ou les pieces depot, puis ajuster quantite si besoin.</p>
+            <p className="documents-hint" dir="auto">Remplir depuis le stock magasin (produits) ou les pieces depot, puis ajuster quantite si besoin.</p>
             {form.items.map((line, index) => (
               <div className="documents-line" key={index}>
                 <div className="documents-line-stock">
@@ -199,13 +200,13 @@ export function DocumentFormDialog(props: DocumentFormDialogProps) {
                     />
                   ) : null}
                 </div>
-                <Labelled label="Designation">
+                <Labelled label="Designation" area="documents-line-desc">
                   <input type="text" value={line.description} disabled={locked} onChange={(e) => lines.describe(index, e.target.value)} />
                 </Labelled>
-                <Labelled label="Qte">
+                <Labelled label="Qte" area="documents-line-qty">
                   <input type="number" dir="ltr" min={0} value={line.quantity} disabled={locked} onChange={(e) => lines.setQuantity(index, e.target.value)} />
                 </Labelled>
-                <Labelled label="PU">
+                <Labelled label="PU" area="documents-line-price">
                   <input type="number" dir="ltr" min={0} step={0.01} value={line.unitPrice} disabled={locked} onChange={(e) => lines.setUnitPrice(index, e.target.value)} />
                 </Labelled>
                 <span className="documents-line-amount" dir="ltr">
@@ -213,7 +214,7 @@ export function DocumentFormDialog(props: DocumentFormDialogProps) {
                 </span>
                 <button
                   type="button"
-                  className="table-action-btn danger"
+                  className="table-action-btn danger documents-line-remove"
                   aria-label="Supprimer la ligne"
                   disabled={locked || form.items.length <= 1}
                   onClick={() => lines.remove(index)}
@@ -227,10 +228,10 @@ export function DocumentFormDialog(props: DocumentFormDialogProps) {
           <div className="documents-lower">
             <div className="documents-notes">
               <Labelled label="Notes" wide>
-                <textarea rows={3} placeholder="Conditions de paiement, garanties, remarques..." value={form.notes} onChange={(e) => props.onChange({ notes: e.target.value })} />
+                <textarea rows={3} dir="auto" placeholder="Conditions de paiement, garanties, remarques..." value={form.notes} onChange={(e) => props.onChange({ notes: e.target.value })} />
               </Labelled>
               <Labelled label="Texte bas de page (impression)" wide>
-                <textarea rows={3} placeholder="Mentions légales, coordonnées, RIB, etc." {...text('footerText')} />
+                <textarea rows={3} dir="auto" placeholder="Mentions légales, coordonnées, RIB, etc." {...text('footerText')} />
               </Labelled>
             </div>
             <DocumentTotalsPanel

@@ -94,7 +94,7 @@ export function DocumentsListView(props: DocumentsListViewProps) {
                     <td className="list-code" dir="ltr">
                       {normalizeDocumentNumber(row.numero)}
                     </td>
-                    <td className="list-name">
+                    <td className="documents-client">
                       <bdi>{row.client}</bdi>
                     </td>
                     <td dir="ltr">{row.date}</td>
@@ -105,7 +105,7 @@ export function DocumentsListView(props: DocumentsListViewProps) {
                       <span className={statusPillClass(row.status)}>{statusLabel(texts, row.status)}</span>
                     </td>
                     <td>
-                      <div className="table-actions list-row-actions">
+                      <div className="documents-actions">
                         <button type="button" className="table-action-btn" aria-label={texts.ariaPrint} title={texts.ariaPrint} onClick={() => props.onPrint(row)}>
                           <Printer size={16} />
                         </button>
