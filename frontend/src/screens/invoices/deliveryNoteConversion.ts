@@ -4,7 +4,7 @@
 import type { DeliveryNoteRowDto } from '../../commands/records';
 import { normalizeDocumentNumber } from '../../output/document';
 import type { DocumentKind, DocumentRow } from './documentForm';
-import { lineNumber } from './documentForm';
+import { itemObjectsOf, lineNumber } from './documentForm';
 
 /** The status of a delivery note made from a document. */
 export const DELIVERY_NOTE_PREPARING = 'en_preparation';
@@ -23,17 +23,8 @@ const text = (value: unknown) => (typeof value === 'string' ? value.trim() : typ
 const amount = (value: unknown) => (typeof value === 'number' ? (Number.isFinite(value) ? value : 0) : lineNumber(text(value)));
 
 function deliveryLines(itemsJson: string): DeliveryLine[] {
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(itemsJson || '[]');
-  } catch {
-    return [];
-  }
-  if (!Array.isArray(parsed)) return [];
   const lines: DeliveryLine[] = [];
-  for (const entry of parsed) {
-    if (entry === null || typeof entry !== 'object') continue;
-    const item = entry as Record<string, unknown>;
+  for (const item of itemObjectsOf(itemsJson)) {
     const line: DeliveryLine = {
       description: text(item.description),
       quantity: amount(item.quantity),

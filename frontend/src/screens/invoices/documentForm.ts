@@ -98,8 +98,8 @@ function isStockKind(kind: unknown): kind is 'good' | 'part' {
   return kind === 'good' || kind === 'part';
 }
 
-/** The lines kept in `itemsJson`, as the form holds them; text that is not a list of lines gives none. */
-export function linesOfItemsJson(itemsJson: string): DocumentLine[] {
+/** The line objects of an `itemsJson` text; text that is not a list gives none, entries that are not objects are skipped. */
+export function itemObjectsOf(itemsJson: string): Record<string, unknown>[] {
   let parsed: unknown;
   try {
     parsed = JSON.parse(itemsJson || '[]');
@@ -107,10 +107,13 @@ export function linesOfItemsJson(itemsJson: string): DocumentLine[] {
     return [];
   }
   if (!Array.isArray(parsed)) return [];
+  return parsed.filter((entry): entry is Record<string, unknown> => entry !== null && typeof entry === 'object' && !Array.isArray(entry));
+}
+
+/** The lines kept in `itemsJson`, as the form holds them. */
+export function linesOfItemsJson(itemsJson: string): DocumentLine[] {
   const lines: DocumentLine[] = [];
-  for (const entry of parsed) {
-    if (entry === null || typeof entry !== 'object') continue;
-    const item = entry as Record<string, unknown>;
+  for (const item of itemObjectsOf(itemsJson)) {
     const line: DocumentLine = { description: textOf(item.description), quantity: textOf(item.quantity), unitPrice: textOf(item.unitPrice) };
     if (isStockKind(item.sourceKind) && typeof item.sourceId === 'number') {
       line.sourceKind = item.sourceKind;

@@ -222,9 +222,9 @@ export function statusLabel(texts: DocumentTexts, status: string): string {
   return status;
 }
 
-/** The class of a row's status pill. */
+/** The classes of a row's status pill: the status word's own, drawn as the list's status badges. */
 export function statusPillClass(status: string): string {
-  if (status === 'payee') return 'status-pill status-ready';
-  if (status === 'en_attente') return 'status-pill status-waiting';
-  return 'status-pill status-progress';
+  if (status === 'payee') return 'status-pill status-ready list-status list-status--ok';
+  if (status === 'en_attente') return 'status-pill status-waiting list-status list-status--warn';
+  return 'status-pill status-progress list-status list-status--danger';
 }
