@@ -29,12 +29,13 @@ function Percent({ value, disabled, label, onChange }: { value: string; disabled
 export function DocumentTotalsPanel({ form, totals, texts, withSwitches, disabled, formatDzd, onChange }: DocumentTotalsPanelProps) {
   const row = (on: boolean) => (on ? 'documents-total-row' : 'documents-total-row documents-total-row--off');
   const toggle = (label: string, checked: boolean, patch: (on: boolean) => Partial<DocumentForm>) =>
-    withSwitches ? <Switch label={<span className="documents-sr-only">{label}</span>} checked={checked} disabled={disabled} onChange={(on) => onChange(patch(on))} /> : <span />;
+    withSwitches ? <Switch label={<span className="documents-sr-only">{label}</span>} checked={checked} disabled={disabled} onChange={(on) => onChange(patch(on))} /> : null;
+  const spacer = withSwitches ? <span /> : null;
   const remiseOn = !withSwitches || form.includeRemise;
   const otherOn = !withSwitches || form.includeOtherTax;
   const timbreOn = !withSwitches || form.includeTimbre;
   return (
-    <div className="documents-totals" dir="ltr" lang="fr">
+    <div className={withSwitches ? 'documents-totals' : 'documents-totals documents-totals--plain'} dir="ltr" lang="fr">
       {withSwitches ? <p className="documents-totals-hint">{texts.totalsIncludeHint}</p> : null}
       <div className={row(remiseOn)}>
         {toggle(texts.includeRemiseAria, form.includeRemise, (on) => ({ includeRemise: on }))}
@@ -43,7 +44,7 @@ export function DocumentTotalsPanel({ form, totals, texts, withSwitches, disable
         <span className="documents-total-amount">{formatDzd(totals.remise)}</span>
       </div>
       <div className="documents-total-row">
-        <span />
+        {spacer}
         <span className="documents-total-label">Total HT</span>
         <span className="documents-total-mid">—</span>
         <span className="documents-total-amount">{formatDzd(totals.htNet)}</span>
@@ -63,7 +64,7 @@ export function DocumentTotalsPanel({ form, totals, texts, withSwitches, disable
         <span className="documents-total-amount">{formatDzd(totals.otherTaxAmount)}</span>
       </div>
       <div className="documents-total-row">
-        <span />
+        {spacer}
         <span className="documents-total-label">Total TVA</span>
         <Percent label="TVA (%)" value={form.tvaPercent} disabled={disabled} onChange={(v) => onChange({ tvaPercent: v })} />
         <span className="documents-total-amount">{formatDzd(totals.tva)}</span>

@@ -196,6 +196,38 @@ describe('a stored invoice', () => {
   });
 });
 
+describe('the directory and the stock of a line', () => {
+  it('links an edited invoice to the directory customer of the same name and phone', async () => {
+    const same = { id: 31, name: 'Amine', phone: '0550112233' };
+    backEnd([pending], { customers_simple_list_page: { items: [{ id: 30, name: 'Amine', phone: '0661' }, same], totalCount: 2 } });
+    await mountInvoices();
+    fireEvent.click(rowButton('FAC-2026-012', fr.invoicesAriaEdit));
+    await vi.waitFor(() => expect(screen.getByRole('dialog', { name: fr.invoicesModalAria })).toBeTruthy());
+    expect(argsOf(bridge.invoke, 'customers_simple_list_page').at(-1)).toEqual({ filters: { search: 'Amine' }, page: 1, pageSize: 100 });
+    expect((dialog().getByPlaceholderText('Rechercher nom ou telephone…') as HTMLInputElement).value).toBe('Amine');
+    await press('Retirer le lien annuaire', dialog());
+    expect((dialog().getByPlaceholderText('Rechercher nom ou telephone…') as HTMLInputElement).value).toBe('');
+    expect(dialog().queryByRole('button', { name: 'Retirer le lien annuaire' })).toBeNull();
+  });
+
+  it('fills a line from the chosen stock entry and keeps its quantity', async () => {
+    const galaxy = { id: 7, productName: 'Galaxy', brand: 'Samsung', model: 'A15', batteryHealth: '', sellPrice: 25000, quantity: 3 };
+    backEnd([], { goods_list_page: { items: [galaxy as never], totalCount: 1 }, parts_list_page: { items: [], totalCount: 0 } });
+    const view = await mountInvoices();
+    await view.rerender({ addTriggerToken: 1 });
+    type(input('Qte'), '2');
+    await press('Stock', dialog());
+    const entry = () => within(dialog().getByRole('listbox', { name: 'Stock' })).getByRole('option');
+    // The picker asks for the first goods and parts itself a short pause after it opens.
+    await vi.waitFor(() => expect(argsOf(bridge.invoke, 'goods_list_page').map((args) => args.pageSize)).toEqual([120, 80]));
+    expect(argsOf(bridge.invoke, 'parts_list_page').at(-1)).toEqual({ filters: { search: '' }, page: 1, pageSize: 80 });
+    await vi.waitFor(() => expect(entry().textContent).toContain('Galaxy Samsung A15'));
+    fireEvent.click(within(entry()).getByRole('button'));
+    await settle();
+    expect([input('Designation').value, input('Qte').value, input('PU').value]).toEqual(['Galaxy Samsung A15', '2', '25000']);
+  });
+});
+
 describe('the conversion into a delivery note', () => {
   const convert = async (numero: string) => {
     fireEvent.click(rowButton(numero, fr.invoicesAriaConvertBl));
