@@ -49,7 +49,6 @@ export interface DocumentTexts {
   deleteTitle: string;
   deleteMessage: string;
   deleteConfirm: string;
-  deleteFailed: string;
   cancel: string;
   modalAria: string;
   eyebrow: string;
@@ -130,7 +129,6 @@ export const invoiceRules: DocumentKindRules = {
     deleteTitle: s.invoicesDeleteTitle,
     deleteMessage: s.invoicesDeleteMessage,
     deleteConfirm: s.invoicesDeleteConfirm,
-    deleteFailed: s.invoicesDeleteFailed,
     cancel: s.invoicesCancel,
     modalAria: s.invoicesModalAria,
     eyebrow: s.invoicesEyebrow,
@@ -194,7 +192,6 @@ export const proformaRules: DocumentKindRules = {
     deleteTitle: s.proformasDeleteTitle,
     deleteMessage: s.proformasDeleteMessage,
     deleteConfirm: s.proformasDeleteConfirm,
-    deleteFailed: s.proformasDeleteFailed,
     cancel: s.proformasCancel,
     modalAria: s.proformasModalAria,
     eyebrow: s.proformasEyebrow,

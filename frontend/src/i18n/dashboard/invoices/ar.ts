@@ -34,7 +34,6 @@ export const ar = {
   invoicesDeleteTitle: 'تأكيد الحذف',
   invoicesDeleteMessage: 'هل تريد حذف الفاتورة {numero} نهائياً؟',
   invoicesDeleteConfirm: 'حذف الفاتورة',
-  invoicesDeleteFailed: 'تعذر حذف الفاتورة.',
   invoicesCancel: 'إلغاء',
   invoicesModalAria: 'فاتورة جديدة',
   invoicesEyebrow: 'جديدة',

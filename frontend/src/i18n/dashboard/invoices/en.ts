@@ -35,7 +35,6 @@ export const en: typeof ar = {
   invoicesDeleteTitle: 'Confirm deletion',
   invoicesDeleteMessage: 'Delete invoice {numero} for good?',
   invoicesDeleteConfirm: 'Delete invoice',
-  invoicesDeleteFailed: 'The invoice could not be deleted.',
   invoicesCancel: 'Cancel',
   invoicesModalAria: 'New invoice',
   invoicesEyebrow: 'New',

@@ -35,7 +35,6 @@ export const es: typeof ar = {
   invoicesDeleteTitle: 'Confirmar eliminación',
   invoicesDeleteMessage: '¿Eliminar definitivamente la factura {numero}?',
   invoicesDeleteConfirm: 'Eliminar factura',
-  invoicesDeleteFailed: 'No se pudo eliminar la factura.',
   invoicesCancel: 'Cancelar',
   invoicesModalAria: 'Nueva factura',
   invoicesEyebrow: 'Nueva',

@@ -35,7 +35,6 @@ export const fr: typeof ar = {
   invoicesDeleteTitle: 'Confirmation de suppression',
   invoicesDeleteMessage: 'Voulez-vous supprimer la facture {numero} definitivement ?',
   invoicesDeleteConfirm: 'Supprimer la facture',
-  invoicesDeleteFailed: 'La facture n’a pas pu être supprimée.',
   invoicesCancel: 'Annuler',
   invoicesModalAria: 'Nouvelle facture',
   invoicesEyebrow: 'Nouvelle',

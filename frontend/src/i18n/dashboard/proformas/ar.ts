@@ -28,7 +28,6 @@ export const ar = {
   proformasDeleteTitle: 'تأكيد الحذف',
   proformasDeleteMessage: 'هل تريد حذف الفاتورة الأولية {numero} نهائياً؟',
   proformasDeleteConfirm: 'حذف الفاتورة الأولية',
-  proformasDeleteFailed: 'تعذر حذف الفاتورة الأولية.',
   proformasEmpty: 'لا توجد فواتير أولية',
   proformasLoading: 'جارٍ التحميل…',
   proformasModalAria: 'فاتورة أولية جديدة',

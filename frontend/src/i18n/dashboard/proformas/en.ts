@@ -29,7 +29,6 @@ export const en: typeof ar = {
   proformasDeleteTitle: 'Confirm deletion',
   proformasDeleteMessage: 'Delete proforma invoice {numero} for good?',
   proformasDeleteConfirm: 'Delete proforma',
-  proformasDeleteFailed: 'The proforma could not be deleted.',
   proformasEmpty: 'No proforma invoices',
   proformasLoading: 'Loading…',
   proformasModalAria: 'New proforma invoice',

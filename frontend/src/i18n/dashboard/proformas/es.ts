@@ -29,7 +29,6 @@ export const es: typeof ar = {
   proformasDeleteTitle: 'Confirmar eliminación',
   proformasDeleteMessage: '¿Eliminar definitivamente la factura proforma {numero}?',
   proformasDeleteConfirm: 'Eliminar proforma',
-  proformasDeleteFailed: 'No se pudo eliminar la proforma.',
   proformasEmpty: 'Ninguna factura proforma',
   proformasLoading: 'Cargando…',
   proformasModalAria: 'Nueva factura proforma',

@@ -29,7 +29,6 @@ export const fr: typeof ar = {
   proformasDeleteTitle: 'Confirmation de suppression',
   proformasDeleteMessage: 'Voulez-vous supprimer la facture proforma {numero} definitivement ?',
   proformasDeleteConfirm: 'Supprimer la proforma',
-  proformasDeleteFailed: 'La proforma n’a pas pu être supprimée.',
   proformasEmpty: 'Aucune facture proforma',
   proformasLoading: 'Chargement…',
   proformasModalAria: 'Nouvelle facture proforma',
