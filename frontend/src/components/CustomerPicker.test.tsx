@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { CustomerPicker } from './CustomerPicker';
 import type { PickedCustomer } from './useCustomerSearch';
@@ -101,5 +102,43 @@ describe('CustomerPicker', () => {
     fireEvent.mouseDown(document.body);
     expect(screen.queryByRole('listbox')).toBeNull();
     expect(onPick).not.toHaveBeenCalled();
+  });
+});
+
+describe('CustomerPicker with a text its owner keeps', () => {
+  function Owner({ search, onPick }: { search: (text: string) => Promise<readonly PickedCustomer[]>; onPick: (c: PickedCustomer) => void }) {
+    const [text, setText] = useState('');
+    return (
+      <CustomerPicker
+        search={search}
+        onPick={(customer) => {
+          setText(customer.name.trim());
+          onPick(customer);
+        }}
+        placeholder="Rechercher"
+        emptyText="Aucun client"
+        loadingText="Chargement…"
+        pauseMs={250}
+        text={text}
+        onTextChange={setText}
+      />
+    );
+  }
+
+  it('fetches after its own pause, says it is loading, and keeps the chosen name in the field', async () => {
+    vi.useFakeTimers();
+    const { search, calls } = heldSearch();
+    const onPick = vi.fn();
+    render(<Owner search={search} onPick={onPick} />);
+    fireEvent.change(input(), { target: { value: 'am' } });
+    expect(listText()).toBe('Chargement…');
+    await act(async () => vi.advanceTimersByTime(249));
+    expect(calls).toHaveLength(0);
+    await act(async () => vi.advanceTimersByTime(1));
+    await act(async () => calls[0]!.answer([amine]));
+    fireEvent.click(within(screen.getByRole('listbox')).getByRole('button'));
+    expect(onPick).toHaveBeenCalledWith(amine);
+    expect(input().value).toBe('Amine Khelifi');
+    expect(screen.queryByRole('listbox')).toBeNull();
   });
 });

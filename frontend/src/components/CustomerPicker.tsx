@@ -20,6 +20,16 @@ export interface CustomerPickerProps {
   disabled?: boolean | undefined;
   id?: string | undefined;
   dir?: TextDirection | undefined;
+  /**
+   * The field's text when its owner keeps it (a directory field that shows the chosen name):
+   * typing reports it through `onTextChange`, and neither closing nor choosing empties it.
+   */
+  text?: string | undefined;
+  onTextChange?: ((text: string) => void) | undefined;
+  /** Shown while the list is being fetched (an ellipsis when not given). */
+  loadingText?: string | undefined;
+  /** The pause after the last change of the text before the list is fetched. */
+  pauseMs?: number | undefined;
 }
 
 const panelOptions = { estimateHeight: 220, minWidth: 220, matchAnchorWidth: true } as const;
@@ -27,22 +37,37 @@ const panelOptions = { estimateHeight: 220, minWidth: 220, matchAnchorWidth: tru
 /** Keeps a press on an entry from taking the focus away from the field. */
 const keepFocus = (event: MouseEvent) => event.preventDefault();
 
-export function CustomerPicker({ search, onPick, placeholder, emptyText, disabled = false, id, dir }: CustomerPickerProps) {
+export function CustomerPicker({
+  search,
+  onPick,
+  placeholder,
+  emptyText,
+  disabled = false,
+  id,
+  dir,
+  text: ownerText,
+  onTextChange,
+  loadingText = '…',
+  pauseMs,
+}: CustomerPickerProps) {
   const [open, setOpen] = useState(false);
-  const [text, setText] = useState('');
+  const [ownText, setOwnText] = useState('');
+  const owned = ownerText !== undefined;
+  const text = owned ? ownerText : ownText;
+  const setText = (next: string) => (owned ? onTextChange?.(next) : setOwnText(next));
   const [highlight, setHighlight] = useState(0);
   const wrapperRef = useRef<HTMLDivElement>(null);
   const panelRef = useRef<HTMLDivElement>(null);
   const listId = useId();
   const shown = open && !disabled;
-  const state = useCustomerSearch(search, text, shown);
+  const state = useCustomerSearch(search, text, shown, pauseMs);
   const customers = state.kind === 'ready' ? state.customers : [];
 
   useEffect(() => setHighlight(0), [state]);
 
   const close = () => {
     setOpen(false);
-    setText('');
+    if (!owned) setOwnText('');
   };
 
   useOutsidePress(shown, [wrapperRef, panelRef], close);
@@ -122,7 +147,7 @@ export function CustomerPicker({ search, onPick, placeholder, emptyText, disable
         <ul id={listId} role="listbox" dir={dir}>
           {state.kind !== 'ready' ? (
             <li role="presentation" className="rm-customer-combo-empty">
-              …
+              {loadingText}
             </li>
           ) : customers.length === 0 ? (
             <li role="presentation" className="rm-customer-combo-empty">

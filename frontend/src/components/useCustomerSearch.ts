@@ -23,8 +23,13 @@ export type CustomerSearchState =
 /** How an entry of the list reads (its phone is written left to right in every language). */
 export const customerEntryText = (customer: PickedCustomer) => `${customer.name.trim()} - ${customer.phone.trim()}`;
 
-/** The list for `text` while `open`; closed, it forgets what it held. */
-export function useCustomerSearch(search: CustomerSearch, text: string, open: boolean): CustomerSearchState {
+/** The list for `text` while `open`, `pauseMs` after its last change; closed, it forgets what it held. */
+export function useCustomerSearch(
+  search: CustomerSearch,
+  text: string,
+  open: boolean,
+  pauseMs: number = customerSearchPauseMs,
+): CustomerSearchState {
   const [state, setState] = useState<CustomerSearchState>({ kind: 'idle' });
   const searchRef = useRef(search);
   searchRef.current = search;
@@ -45,12 +50,12 @@ export function useCustomerSearch(search: CustomerSearch, text: string, open: bo
           if (current) setState({ kind: 'ready', customers: [] });
         },
       );
-    }, customerSearchPauseMs);
+    }, pauseMs);
     return () => {
       current = false;
       clearTimeout(timer);
     };
-  }, [text, open]);
+  }, [text, open, pauseMs]);
 
   return state;
 }

@@ -23,6 +23,7 @@ import { PosPage } from './PosPage';
 import { openPosWindow, POS_PREWARM_DELAY_MS, prewarmPosWindow } from './posWindow';
 import { defaultScreenActions, type FrameContext, type ScreenActions, type SectionCallbacks } from './screenProps';
 import { EmptySection, SectionPanel } from './SectionPanel';
+import { type HandoverAction, handoverReducer, noHandover } from './documentHandover';
 import { exportActiveSection } from './sectionExport';
 import { hasScreen, isAddCounterSection, type SectionId, sectionEntry, sectionIds } from './sectionRegistry';
 import { Sidebar } from './Sidebar';
@@ -68,6 +69,13 @@ export function AppShell() {
   const [info, setInfo] = useState<InfoDialog | null>(null);
   const [screenActions, setScreenActions] = useState<HeldScreenActions>({});
   const frameConfirm = useFrameConfirm();
+  const [handover, handOver] = useReducer(handoverReducer, noHandover);
+  // A created document opens the section whose screen prints it.
+  const onHandover = useCallback((action: HandoverAction) => {
+    handOver(action);
+    if (action.type === 'deliveryNote') dispatch({ type: 'open', section: 'deliveryNotes' });
+    else if (action.type === 'facture') dispatch({ type: 'open', section: 'sales' });
+  }, []);
 
   const shown = shownSection(nav.active, access);
   useEffect(() => {
@@ -171,6 +179,8 @@ export function AppShell() {
     onWorkspaceRefresh: refreshWorkspace,
     writes,
     onRequest: (intent) => dispatch({ type: 'request', intent }),
+    handover,
+    onHandover,
   };
 
   const notAvailable = () => setInfo({ title: strings.frameInfoModalTitle, message: strings.frameSectionNotAvailableYet });

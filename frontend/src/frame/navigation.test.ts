@@ -11,6 +11,8 @@ import {
   shownSection,
   visibleSections,
 } from './navigation';
+import type { DeliveryNoteRowDto, FactureRowDto } from '../commands/records';
+import { type DocumentHandover, type HandoverAction, handoverReducer, noHandover } from './documentHandover';
 import type { NavigationIntent } from './intents';
 import type { FrameContext, SectionCallbacks } from './screenProps';
 import { idleWrites } from './screenPropsTesting';
@@ -87,6 +89,8 @@ const frame: FrameContext = {
   onWorkspaceRefresh: async () => {},
   writes: idleWrites,
   onRequest: () => {},
+  handover: noHandover,
+  onHandover: () => {},
 };
 const callbacks: SectionCallbacks = { onIntentTaken: () => {}, onScreenActions: () => {} };
 
@@ -143,5 +147,43 @@ describe('section visibility and rights', () => {
     [rights([], ['orders']), true],
   ])('readOnly on orders for %o is %s', (access, readOnly) => {
     expect(isReadOnly('orders', access)).toBe(readOnly);
+  });
+});
+
+describe('document hand-over', () => {
+  const note = { id: 4, numero: 'BL-2026-004' } as DeliveryNoteRowDto;
+  const facture = { id: 9, numero: 'FAC-2026-009' } as FactureRowDto;
+  const held = [
+    { type: 'deliveryNote', note },
+    { type: 'facture', facture },
+    { type: 'facture', facture },
+  ].reduce<DocumentHandover>((state, action) => handoverReducer(state, action as HandoverAction), noHandover);
+
+  it.each<[SectionId, FactureRowDto | null, DeliveryNoteRowDto | null, number]>([
+    ['sales', facture, null, 2],
+    ['deliveryNotes', null, note, 1],
+    ['proforma', null, null, 0],
+  ])('hands %s only its own record and counter', (section, printedFacture, printedNote, token) => {
+    const props = screenProps(section, initialNavigation(false), section, null, { ...frame, handover: held }, callbacks);
+    expect(props.printAfterConvertFacture).toBe(printedFacture);
+    expect(props.printAfterConvertDeliveryNote).toBe(printedNote);
+    expect(props.printAfterConvertToken).toBe(token);
+  });
+
+  it('drops the printed record and keeps the counter, so that the record is printed once', () => {
+    const actions: HandoverAction[] = [];
+    const props = screenProps('sales', initialNavigation(false), 'sales', null, { ...frame, handover: held, onHandover: (a) => actions.push(a) }, callbacks);
+    props.onPrintAfterConvertDone();
+    expect(actions).toEqual([{ type: 'facturePrinted' }]);
+    const after = handoverReducer(held, actions[0]!);
+    expect(after).toMatchObject({ facture: null, factureToken: 2, deliveryNote: note, deliveryNoteToken: 1 });
+  });
+
+  it.each<[string, SectionAccess | null, boolean]>([
+    ['nobody logged in', null, false],
+    ['an operator who may edit delivery notes', rights(['sales', 'deliveryNotes'], ['deliveryNotes']), true],
+    ['an operator who may only view them', rights(['sales', 'deliveryNotes'], []), false],
+  ])('offers the conversion into a delivery note to %s: %s', (_, access, offered) => {
+    expect(screenProps('sales', initialNavigation(false), 'sales', access, frame, callbacks).canConvertToDeliveryNote).toBe(offered);
   });
 });

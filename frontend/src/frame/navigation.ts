@@ -4,7 +4,7 @@
 // add and export counters) and the requests between screens (intents).
 import { formatDzd } from '../format/numberFormat';
 import type { NavigationIntent } from './intents';
-import type { FrameContext, HomeView, ScreenProps, SectionCallbacks } from './screenProps';
+import type { DocumentHandoverProps, FrameContext, HomeView, ScreenProps, SectionCallbacks } from './screenProps';
 import {
   type AddCounterSection,
   addCounterSections,
@@ -120,6 +120,25 @@ export function isReadOnly(section: SectionId, access: SectionAccess | null): bo
   return access === null || !access.canEdit(section);
 }
 
+/** The hand-over of printed documents for one section's screen: what it prints, where it may convert. */
+export function handoverProps(section: SectionId, frame: FrameContext, access: SectionAccess | null): DocumentHandoverProps {
+  const { handover, onHandover } = frame;
+  const token = section === 'sales' ? handover.factureToken : section === 'deliveryNotes' ? handover.deliveryNoteToken : 0;
+  return {
+    printAfterConvertFacture: section === 'sales' ? handover.facture : null,
+    printAfterConvertDeliveryNote: section === 'deliveryNotes' ? handover.deliveryNote : null,
+    printAfterConvertToken: token,
+    onPrintAfterConvertDone: () => {
+      if (section === 'sales') onHandover({ type: 'facturePrinted' });
+      else if (section === 'deliveryNotes') onHandover({ type: 'deliveryNotePrinted' });
+    },
+    canConvertToDeliveryNote: !isReadOnly('deliveryNotes', access),
+    canConvertToFacture: !isReadOnly('sales', access),
+    onConvertedToDeliveryNote: (note) => onHandover({ type: 'deliveryNote', note }),
+    onConvertedToFacture: (facture) => onHandover({ type: 'facture', facture }),
+  };
+}
+
 /** What the frame hands the screen of one section: its counters, rights and request. */
 export function screenProps(
   section: SectionId,
@@ -139,6 +158,7 @@ export function screenProps(
     pageActive: section === shown,
     headerView: section === 'home' ? nav.homeView : 'strategy',
     intent: intentFor(nav, section),
+    ...handoverProps(section, frame, access),
     ...callbacks,
   };
 }

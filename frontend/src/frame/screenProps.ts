@@ -1,7 +1,9 @@
 // What the frame hands every screen (navigation.ts builds it for one section). The screens
 // import it, so it imports nothing that leads back to them (the section registry).
+import type { DeliveryNoteRowDto, FactureRowDto } from '../commands/records';
 import type { DashboardStrings, TextDirection, UiLanguage } from '../i18n';
 import type { DashboardSession } from '../session';
+import type { DocumentHandover, HandoverAction } from './documentHandover';
 import type { NavigationIntent } from './intents';
 import type { SectionId } from './sectionIds';
 import type { WorkspaceData } from './workspace';
@@ -44,9 +46,32 @@ export interface FrameContext {
   writes: WorkspaceWrites;
   /** Asks another screen for something: the frame opens its section and hands it the intent. */
   onRequest: (intent: NavigationIntent) => void;
+  /** The documents one screen created for another to print once (documentHandover.ts). */
+  handover: DocumentHandover;
+  onHandover: (action: HandoverAction) => void;
 }
 
-export interface ScreenProps extends FrameContext {
+/** The hand-over of printed documents as one section's screen sees it. */
+export interface DocumentHandoverProps {
+  /** The invoice to print once (the invoice screen), null when none is held. */
+  printAfterConvertFacture: FactureRowDto | null;
+  /** The delivery note to print once (the delivery-notes screen), null when none is held. */
+  printAfterConvertDeliveryNote: DeliveryNoteRowDto | null;
+  /** Raised at each record handed to this section's screen to print. */
+  printAfterConvertToken: number;
+  /** The screen has printed the held record: the frame drops it. */
+  onPrintAfterConvertDone: () => void;
+  /** The operator may edit delivery notes: a document may be converted into one. */
+  canConvertToDeliveryNote: boolean;
+  /** The operator may edit invoices: a delivery note may be converted into one. */
+  canConvertToFacture: boolean;
+  /** A conversion created this delivery note: the frame shows the delivery notes, which print it. */
+  onConvertedToDeliveryNote: (note: DeliveryNoteRowDto) => void;
+  /** A conversion created this invoice: the frame shows the invoices, which print it. */
+  onConvertedToFacture: (facture: FactureRowDto) => void;
+}
+
+export interface ScreenProps extends FrameContext, DocumentHandoverProps {
   section: SectionId;
   formatDzd: (amount: number) => string;
   /** Each increase while the screen is mounted asks it to open its form for a new record. */

@@ -4,6 +4,7 @@ import { formatDzd } from '../format/numberFormat';
 import { getDashboardStrings, textDirection, type UiLanguage } from '../i18n';
 import type { ScreenProps } from './screenProps';
 import type { SectionId } from './sectionIds';
+import { noHandover } from './documentHandover';
 import { emptyWorkspace } from './workspace';
 import type { WorkspaceWrites } from './workspaceWrites';
 
@@ -30,6 +31,16 @@ export function screenTestProps(section: SectionId, language: UiLanguage, change
     onWorkspaceRefresh: async () => {},
     writes: idleWrites,
     onRequest: () => {},
+    handover: noHandover,
+    onHandover: () => {},
+    printAfterConvertFacture: null,
+    printAfterConvertDeliveryNote: null,
+    printAfterConvertToken: 0,
+    onPrintAfterConvertDone: () => {},
+    canConvertToDeliveryNote: false,
+    canConvertToFacture: false,
+    onConvertedToDeliveryNote: () => {},
+    onConvertedToFacture: () => {},
     section,
     formatDzd,
     addTriggerToken: 0,

@@ -25,6 +25,7 @@ import { CashScreen } from '../screens/cash';
 import { CustomersScreen } from '../screens/customers';
 import { DebtsScreen } from '../screens/debts';
 import { GoodsScreen } from '../screens/goods';
+import { InvoicesScreen, ProformasScreen } from '../screens/invoices';
 import { PartsScreen } from '../screens/parts';
 import { RepairsScreen } from '../screens/repairs';
 import { SalesRegisterScreen } from '../screens/sales';
@@ -72,8 +73,8 @@ export const sectionRegistry = {
   home: { id: 'home', icon: House, screen: HomeScreen, export: 'none' },
   repairs: { id: 'repairs', icon: Wrench, screen: RepairsScreen, create: screenCreate('frameBtnNewRepair'), export: 'screen' },
   customers: { id: 'customers', icon: Users, screen: CustomersScreen, create: screenCreate('frameBtnNewCustomer'), export: 'screen' },
-  sales: { id: 'sales', icon: ShoppingCart, create: screenCreate('frameBtnNewInvoice'), export: 'screen' },
-  proforma: { id: 'proforma', icon: FileText, create: screenCreate('frameBtnNewProforma'), export: 'screen' },
+  sales: { id: 'sales', icon: ShoppingCart, screen: InvoicesScreen, create: screenCreate('frameBtnNewInvoice'), export: 'screen' },
+  proforma: { id: 'proforma', icon: FileText, screen: ProformasScreen, create: screenCreate('frameBtnNewProforma'), export: 'screen' },
   deliveryNotes: { id: 'deliveryNotes', icon: Truck, create: screenCreate('frameBtnNewDeliveryNote'), export: 'screen' },
   salesRegister: {
     id: 'salesRegister',

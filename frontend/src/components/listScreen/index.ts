@@ -9,7 +9,7 @@ export { ListScreenDialogs } from './ListScreenDialogs';
 export { sparklinePoints } from './sparkline';
 export { useCommandQuery } from './useCommandQuery';
 export { type PageLoader, useListPage } from './useListPage';
-export { listPageProps, type ListScreenFrame, type ListScreenSetup, type Notice, useListScreen } from './useListScreen';
+export { LIST_EXPORT_PAGE_SIZE, listPageProps, type ListScreenFrame, type ListScreenSetup, type Notice, useListScreen } from './useListScreen';
 export { useTokenRequests } from './useTokenRequests';
 export {
   type ListFileServices,

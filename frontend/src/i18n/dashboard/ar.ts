@@ -14,5 +14,7 @@ import { ar as debts } from './debts/ar';
 import { ar as customers } from './customers/ar';
 import { ar as sales } from './sales/ar';
 import { ar as cash } from './cash/ar';
+import { ar as invoices } from './invoices/ar';
+import { ar as proformas } from './proformas/ar';
 
-export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash };
+export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas };

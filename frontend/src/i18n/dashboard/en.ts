@@ -13,6 +13,8 @@ import { en as debts } from './debts/en';
 import { en as customers } from './customers/en';
 import { en as sales } from './sales/en';
 import { en as cash } from './cash/en';
+import { en as invoices } from './invoices/en';
+import { en as proformas } from './proformas/en';
 import type { DashboardStrings } from './types';
 
-export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash };
+export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas };

@@ -13,6 +13,8 @@ import { es as debts } from './debts/es';
 import { es as customers } from './customers/es';
 import { es as sales } from './sales/es';
 import { es as cash } from './cash/es';
+import { es as invoices } from './invoices/es';
+import { es as proformas } from './proformas/es';
 import type { DashboardStrings } from './types';
 
-export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash };
+export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas };

@@ -14,6 +14,8 @@ import { fr as debts } from './debts/fr';
 import { fr as customers } from './customers/fr';
 import { fr as sales } from './sales/fr';
 import { fr as cash } from './cash/fr';
+import { fr as invoices } from './invoices/fr';
+import { fr as proformas } from './proformas/fr';
 import type { DashboardStrings } from './types';
 
-export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash };
+export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas };

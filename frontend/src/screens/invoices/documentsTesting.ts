@@ -1,0 +1,32 @@
+// An invoice row for the tests: a pending invoice of two screens with a good's link.
+import type { FactureRowDto } from '../../commands/records';
+
+export const factureRow = (change: Partial<FactureRowDto> = {}): FactureRowDto => ({
+  id: 12,
+  numero: 'FAC-2026-012',
+  client: 'Amine',
+  clientType: 'entreprise',
+  phone: '0550 11 22 33',
+  address: 'Alger',
+  nif: 'N1',
+  rc: 'R1',
+  ai: 'A1',
+  nis: 'S1',
+  date: '2026-03-01',
+  total: 2380,
+  status: 'en_attente',
+  itemsJson: JSON.stringify([{ description: 'Écran', quantity: 2, unitPrice: 1000, sourceKind: 'good', sourceId: 7 }]),
+  notes: '',
+  paymentMode: 'cheque',
+  includeStamp: true,
+  includeDiscount: true,
+  includeOtherTax: true,
+  discountPercent: 0,
+  tvaPercent: 19,
+  footerText: '',
+  otherTaxName: '',
+  otherTaxPercent: 0,
+  timbreAmount: 0,
+  rowVersion: 3,
+  ...change,
+});
