@@ -1,6 +1,6 @@
 // What tells the invoice screen from the proforma screen: the commands of its records, the
-// prefix of its numbers, the record it saves, its texts, the words of its mail and of its export
-// file, and the options it offers (an invoice has include switches and a lock; a proforma counts
+// prefix of its numbers, the record it saves, its texts, the word of its export file, and the
+// options it offers (an invoice has include switches and a lock; a proforma counts
 // every option and is never locked).
 import {
   factureDelete,
@@ -78,10 +78,6 @@ export interface DocumentKindRules {
   remove: (id: number) => Promise<unknown>;
   /** The list word of the export file ("tolvane-{word}-{day}"). */
   exportWord: string;
-  /** The word before the number in the mail's PDF name, subject and text. */
-  mailFileWord: string;
-  mailSubjectWord: string;
-  mailDocumentWord: string;
   texts: (strings: DashboardStrings) => DocumentTexts;
 }
 
@@ -93,9 +89,6 @@ export const invoiceRules: DocumentKindRules = {
   upsert: (form, today) => factureUpsert(facturePayload(form, today)),
   remove: factureDelete,
   exportWord: 'invoices',
-  mailFileWord: 'Facture',
-  mailSubjectWord: 'Facture',
-  mailDocumentWord: 'la facture',
   texts: (s) => ({
     title: s.invoicesTitle,
     search: s.invoicesSearch,
@@ -156,9 +149,6 @@ export const proformaRules: DocumentKindRules = {
   upsert: (form, today) => proformaUpsert(proformaPayload(form, today)),
   remove: proformaDelete,
   exportWord: 'proformas',
-  mailFileWord: 'Proforma',
-  mailSubjectWord: 'Facture proforma',
-  mailDocumentWord: 'la facture proforma',
   texts: (s) => ({
     title: s.proformasTitle,
     search: s.proformasSearch,

@@ -12,11 +12,11 @@ import { loadShopProfileNow } from '../../output/shopProfile';
 import {
   buildDocumentHtml,
   DOCUMENT_PREFIXES,
+  documentEmailTexts,
   nextDocumentNumber,
   normalizeDocumentNumber,
   printDocumentHtml,
   type ShopProfile,
-  shopDisplayName,
 } from '../../output/document';
 import { failureText } from '../../shared/failureText';
 import { deliveryNoteOf } from './deliveryNoteConversion';
@@ -37,16 +37,6 @@ async function profileOrNull(output: DocumentOutput): Promise<ShopProfile | null
   } catch {
     return null;
   }
-}
-
-/** The mail of a document: its PDF's name, subject and text. */
-export function documentMail(rules: DocumentKindRules, form: DocumentForm, shopName: string) {
-  const numero = normalizeDocumentNumber(form.numero);
-  return {
-    fileName: `${rules.mailFileWord}-${numero}`,
-    subject: `${rules.mailSubjectWord} ${numero}`,
-    body: `Bonjour ${form.client.trim()},\n\nVeuillez trouver ci-joint ${rules.mailDocumentWord} ${numero} (date : ${form.date}).\n\nCordialement,\n${shopName}`,
-  };
 }
 
 export interface RowActionFrame {
@@ -84,7 +74,10 @@ export function useDocumentRowActions(
     if (!printable(form) || gmail.busy) return;
     const profile = await profileOrNull(output);
     const html = buildDocumentHtml(rules.kind, documentModelOf(form), profile, frame.formatDzd);
-    await gmail.sendByGmail({ html, ...documentMail(rules, form, shopDisplayName(profile)) });
+    await gmail.sendByGmail({
+      html,
+      ...documentEmailTexts(rules.kind, { numero: form.numero, date: form.date, clientName: form.client }, profile),
+    });
   };
 
   const convert = async () => {
