@@ -99,7 +99,7 @@ Status<FileError> copy_file_no_replace(const fs::path& from, const fs::path& to)
     return Unit{};
 }
 
-Status<> write_file_replacing(const fs::path& target, std::string_view bytes) {
+Result<fs::path> write_file_beside(const fs::path& target, std::string_view bytes) {
     fs::path temporary = target;
     temporary += "." + unique_part() + ".tmp";
     const int fd =
@@ -108,12 +108,42 @@ Status<> write_file_replacing(const fs::path& target, std::string_view bytes) {
     int error_number = write_all(fd, bytes.data(), bytes.size());
     const int closed = flush_and_close(fd);
     if (error_number == 0) error_number = closed;
-    if (error_number == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error_number = errno;
     if (error_number != 0) {
         ::unlink(temporary.c_str());
         return Failure{os_error_text(error_number)};
     }
+    return temporary;
+}
+
+Status<> write_file_replacing(const fs::path& target, std::string_view bytes) {
+    auto temporary = write_file_beside(target, bytes);
+    if (!temporary) return std::move(temporary).error();
+    if (::rename(temporary->c_str(), target.c_str()) != 0) {
+        const int error_number = errno;
+        ::unlink(temporary->c_str());
+        return Failure{os_error_text(error_number)};
+    }
     return ok_status();
+}
+
+Result<std::string> read_file_bytes(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Failure{os_error_text(errno)};
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error_number = errno;
+            ::close(fd);
+            return Failure{os_error_text(error_number)};
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
 }
 
 }  // namespace tolvane::platform

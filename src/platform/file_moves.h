@@ -35,12 +35,22 @@ Status<FileError> rename_no_replace(const std::filesystem::path& from,
 Status<FileError> copy_file_no_replace(const std::filesystem::path& from,
                                        const std::filesystem::path& to);
 
+// Writes `bytes` whole into a new file beside `target`, named
+// "<target name>.<unique part>.tmp", created exclusively (never through a
+// link) with mode 0600 and flushed to disk; returns its path, for the
+// caller to rename over `target`. On a failure nothing is left behind and
+// the failure is the system's error text.
+Result<std::filesystem::path> write_file_beside(const std::filesystem::path& target,
+                                                std::string_view bytes);
+
 // Writes `bytes` as the file `target`, replacing what stands there only
 // once the new content is complete: a new file in the same folder, named
-// "<target name>.<unique part>.tmp", created exclusively with mode 0600,
-// written, flushed, then renamed over `target`. On any failure the
+// write_file_beside, then renamed over `target`. On any failure the
 // temporary file is removed and `target` is as it was. The failure is the
 // system's error text.
 Status<> write_file_replacing(const std::filesystem::path& target, std::string_view bytes);
+
+// The bytes of the file at `path`; a failure is the system's error text.
+Result<std::string> read_file_bytes(const std::filesystem::path& path);
 
 }  // namespace tolvane::platform
