@@ -54,9 +54,7 @@ std::string encode(std::string_view bytes) {
     return out;
 }
 
-std::size_t decoded_size(std::string_view text) {
-    return text.size() / 4 * 3 - padding_of(text);
-}
+std::size_t decoded_size(std::string_view text) { return text.size() / 4 * 3 - padding_of(text); }
 
 Result<std::string> decode(std::string_view text) {
     if (text.size() % 4 != 0) {

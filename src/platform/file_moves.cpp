@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FileError file_error(int error_number) { return FileError{error_number, os_error_text(error_number)}; }
+FileError file_error(int error_number) {
+    return FileError{error_number, os_error_text(error_number)};
+}
 
 // Writes the whole buffer to an open descriptor; 0 or the error number.
 int write_all(int fd, const char* data, std::size_t size) {

@@ -102,11 +102,10 @@ std::optional<std::vector<PurgeEntry>> list_entries(const fs::path& folder) {
         if (meta) continue;
         const auto written = fs::last_write_time(entry.path(), meta);
         if (meta) continue;
-        entries.push_back(PurgeEntry{
-            entry.path(),
-            std::chrono::time_point_cast<clock::TimePoint::duration>(
-                std::chrono::file_clock::to_sys(written)),
-            static_cast<std::uint64_t>(size)});
+        entries.push_back(PurgeEntry{entry.path(),
+                                     std::chrono::time_point_cast<clock::TimePoint::duration>(
+                                         std::chrono::file_clock::to_sys(written)),
+                                     static_cast<std::uint64_t>(size)});
     }
     return entries;
 }
@@ -145,8 +144,7 @@ void write_marker(const fs::path& folder, clock::TimePoint now) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return;
-    const auto seconds =
-        std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
     std::ofstream out(folder / kPurgeMarkerName, std::ios::binary | std::ios::trunc);
     out << seconds;
 }
@@ -215,8 +213,8 @@ Result<fs::path> vault_move(const fs::path& path, const fs::path& base_dir,
     }
     if (!moved_to) {
         if (rename_error.empty()) rename_error = platform::os_error_text(EEXIST);
-        return Failure{"impossible d'archiver " + path.string() + " vers la corbeille : " +
-                       rename_error};
+        return Failure{"impossible d'archiver " + path.string() +
+                       " vers la corbeille : " + rename_error};
     }
 
     for (std::string_view suffix : kCompanionSuffixes) {
@@ -227,8 +225,7 @@ Result<fs::path> vault_move(const fs::path& path, const fs::path& base_dir,
         target += suffix;
         (void)platform::rename_no_replace(companion, target);
     }
-    log::get(kLogTarget)
-        .warn("Archivé ({}) : {} → {}", reason, path.string(), moved_to->string());
+    log::get(kLogTarget).warn("Archivé ({}) : {} → {}", reason, path.string(), moved_to->string());
     return *moved_to;
 }
 
@@ -248,10 +245,12 @@ void vault_purge(const fs::path& base_dir) {
     auto listed = list_entries(folder);
     if (!listed) return;
     std::vector<PurgeEntry>& entries = *listed;
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const PurgeEntry& a, const PurgeEntry& b) { return a.modified > b.modified; });
+    std::stable_sort(entries.begin(), entries.end(), [](const PurgeEntry& a, const PurgeEntry& b) {
+        return a.modified > b.modified;
+    });
 
-    const bool age_rule = check_marker(folder / kPurgeMarkerName, now) == MarkerVerdict::age_rule_on;
+    const bool age_rule =
+        check_marker(folder / kPurgeMarkerName, now) == MarkerVerdict::age_rule_on;
     if (!age_rule) log::get(kLogTarget).error("{}", kClockSuspendedMessage);
 
     std::uint64_t total = 0;
@@ -261,7 +260,8 @@ void vault_purge(const fs::path& base_dir) {
         if (total > kTrashSizeCap) {
             delete_entry(entry, "plafond de taille atteint");
         } else if (age_rule && position >= kTrashKeptNewest && entry.modified <= now &&
-                   std::chrono::floor<std::chrono::seconds>(now - entry.modified) > kTrashAgeLimit) {
+                   std::chrono::floor<std::chrono::seconds>(now - entry.modified) >
+                       kTrashAgeLimit) {
             delete_entry(entry, "> 30 j");
         }
     }

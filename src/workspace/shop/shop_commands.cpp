@@ -13,8 +13,7 @@ std::span<const app::CommandRow> shop_commands() {
     static constexpr std::array rows{
         app::command<&store_profile_get>("store_profile_get", "db", app::kForwardedRead,
                                          app::kAnyPage),
-        app::command<&store_profile_save>("store_profile_save", "db profile",
-                                          app::kForwardedWrite,
+        app::command<&store_profile_save>("store_profile_save", "db profile", app::kForwardedWrite,
                                           app::edit_right(app::Section::settings)),
     };
     return rows;

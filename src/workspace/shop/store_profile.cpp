@@ -154,8 +154,9 @@ Result<std::optional<LogoImage>, CommandError> logo_data_url_read(std::string_vi
     if (semicolon == std::string_view::npos || !header.ends_with(";base64")) {
         return refusal(kLogoNotBase64);
     }
-    const auto accepted = std::find_if(std::begin(kAcceptedMediaTypes), std::end(kAcceptedMediaTypes),
-                                       [&](const MediaType& m) { return m.media_type == media_type; });
+    const auto accepted =
+        std::find_if(std::begin(kAcceptedMediaTypes), std::end(kAcceptedMediaTypes),
+                     [&](const MediaType& m) { return m.media_type == media_type; });
     if (accepted == std::end(kAcceptedMediaTypes)) return refusal(kLogoMediaTypeRefused);
 
     auto bytes = base64::decode(trim_white_space(url.substr(comma + 1)));
@@ -172,8 +173,8 @@ std::string logo_data_url(std::string_view extension, std::string_view bytes) {
 Result<StoreProfileDto, CommandError> store_profile_read(db::Connection& connection,
                                                          const fs::path& data_dir) {
     TV_TRY(row, read_stored(connection));
-    StoreProfileDto profile{row.store_name, row.nif,   row.rc,  row.ai,    row.nis, row.address,
-                            row.phone,      row.fax,   row.email, {},       false};
+    StoreProfileDto profile{row.store_name, row.nif, row.rc,    row.ai, row.nis, row.address,
+                            row.phone,      row.fax, row.email, {},     false};
     const std::string_view extension = trim_white_space(row.logo_ext);
     // Only a logo's own names are read: the row never leads outside them.
     if (!is_logo_extension(extension)) return profile;
@@ -196,8 +197,8 @@ Result<StoreProfileDto, CommandError> store_profile_save(db::Connection& connect
     // Read before anything is locked; refused only after the form's guard.
     auto logo = logo_data_url_read(profile.logo_data_url);
     bool remove_logo = false;
-    auto saved = db::in_write_transaction(
-        connection, [&]() -> Result<StoreProfileDto, CommandError> {
+    auto saved =
+        db::in_write_transaction(connection, [&]() -> Result<StoreProfileDto, CommandError> {
             TV_TRY(stored, read_stored(connection));
             if (all_texts_blank(profile) && !all_texts_blank(stored)) {
                 return refusal(kEmptyFormRefused);

@@ -29,8 +29,8 @@ inline constexpr std::size_t kLogoMaxBytes = 2'097'152;
 // The logo files' base name in the data folder.
 inline constexpr std::string_view kLogoFileStem = "store_logo";
 // Every extension a logo file may have, in the order they are cleared.
-inline constexpr std::array<std::string_view, 7> kLogoExtensions{"png",  "jpg", "jpeg", "webp",
-                                                                 "gif",  "bmp", "bin"};
+inline constexpr std::array<std::string_view, 7> kLogoExtensions{"png", "jpg", "jpeg", "webp",
+                                                                 "gif", "bmp", "bin"};
 
 inline constexpr std::string_view kLogoInvalidUrl = "URL de données logo invalide.";
 inline constexpr std::string_view kLogoNotBase64 = "Format logo non supporté (base64 requis).";

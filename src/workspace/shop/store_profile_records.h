@@ -75,17 +75,17 @@ template <>
 struct Row<workspace::StoreProfileRow> {
     using R = workspace::StoreProfileRow;
     static constexpr std::string_view table = "store_profile";
-    static constexpr auto columns = std::make_tuple(
-        column("store_name", &R::store_name).stored(Written::OnUpdate, trimmed),
-        column("nif", &R::nif).stored(Written::OnUpdate, trimmed),
-        column("rc", &R::rc).stored(Written::OnUpdate, trimmed),
-        column("ai", &R::ai).stored(Written::OnUpdate, trimmed),
-        column("nis", &R::nis).stored(Written::OnUpdate, trimmed),
-        column("address", &R::address).stored(Written::OnUpdate, trimmed),
-        column("phone", &R::phone).stored(Written::OnUpdate, trimmed),
-        column("fax", &R::fax).stored(Written::OnUpdate, trimmed),
-        column("email", &R::email).stored(Written::OnUpdate, trimmed),
-        column("logo_ext", &R::logo_ext).stored(Written::OnUpdate));
+    static constexpr auto columns =
+        std::make_tuple(column("store_name", &R::store_name).stored(Written::OnUpdate, trimmed),
+                        column("nif", &R::nif).stored(Written::OnUpdate, trimmed),
+                        column("rc", &R::rc).stored(Written::OnUpdate, trimmed),
+                        column("ai", &R::ai).stored(Written::OnUpdate, trimmed),
+                        column("nis", &R::nis).stored(Written::OnUpdate, trimmed),
+                        column("address", &R::address).stored(Written::OnUpdate, trimmed),
+                        column("phone", &R::phone).stored(Written::OnUpdate, trimmed),
+                        column("fax", &R::fax).stored(Written::OnUpdate, trimmed),
+                        column("email", &R::email).stored(Written::OnUpdate, trimmed),
+                        column("logo_ext", &R::logo_ext).stored(Written::OnUpdate));
 };
 
 }  // namespace tolvane::db
