@@ -13,31 +13,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void put(const fs::path& path, std::string_view content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::string get(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(FileMoves, RenameAndCopyRefuseATakenTargetAndChangeNothing) {
     testing::TempDir tmp;
     const fs::path from = tmp / "from", to = tmp / "to";
-    put(from, "new");
-    put(to, "old");
+    testing::write_file(from, "new");
+    testing::write_file(to, "old");
     auto renamed = rename_no_replace(from, to);
     ASSERT_FALSE(renamed);
     EXPECT_EQ(renamed.error().error_number, EEXIST);
     auto copied = copy_file_no_replace(from, to);
     ASSERT_FALSE(copied);
     EXPECT_EQ(copied.error().error_number, EEXIST);
-    EXPECT_EQ(get(from), "new");
-    EXPECT_EQ(get(to), "old");
+    EXPECT_EQ(testing::read_file(from), "new");
+    EXPECT_EQ(testing::read_file(to), "old");
 
     // A dangling link takes the name too.
     fs::create_symlink(tmp / "nowhere", tmp / "link");
@@ -48,13 +36,13 @@ TEST(FileMoves, RenameAndCopyRefuseATakenTargetAndChangeNothing) {
 
 TEST(FileMoves, RenameAndCopyToAFreeName) {
     testing::TempDir tmp;
-    put(tmp / "a", "bytes");
+    testing::write_file(tmp / "a", "bytes");
     ASSERT_TRUE(copy_file_no_replace(tmp / "a", tmp / "b"));
-    EXPECT_EQ(get(tmp / "b"), "bytes");
-    EXPECT_EQ(get(tmp / "a"), "bytes");
+    EXPECT_EQ(testing::read_file(tmp / "b"), "bytes");
+    EXPECT_EQ(testing::read_file(tmp / "a"), "bytes");
     ASSERT_TRUE(rename_no_replace(tmp / "a", tmp / "c"));
     EXPECT_FALSE(fs::exists(tmp / "a"));
-    EXPECT_EQ(get(tmp / "c"), "bytes");
+    EXPECT_EQ(testing::read_file(tmp / "c"), "bytes");
 
     auto missing = copy_file_no_replace(tmp / "absent", tmp / "d");
     ASSERT_FALSE(missing);
@@ -65,9 +53,9 @@ TEST(FileMoves, RenameAndCopyToAFreeName) {
 TEST(FileMoves, WriteReplacingLeavesTheTargetWholeOrAsItWas) {
     testing::TempDir tmp;
     const fs::path target = tmp / "store_logo.png";
-    put(target, "old");
+    testing::write_file(target, "old");
     ASSERT_TRUE(write_file_replacing(target, "new bytes"));
-    EXPECT_EQ(get(target), "new bytes");
+    EXPECT_EQ(testing::read_file(target), "new bytes");
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
 

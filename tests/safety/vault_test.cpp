@@ -18,6 +18,8 @@ namespace tolvane::safety {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::read_file;
+using testing::write_file;
 using namespace std::chrono_literals;
 using std::chrono::system_clock;
 
@@ -25,25 +27,14 @@ using std::chrono::system_clock;
 const system_clock::time_point kNow = system_clock::from_time_t(1741944413);
 constexpr std::string_view kStamp = "20250314-092653";
 
-void write_file(const fs::path& path, std::string_view content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void set_age(const fs::path& path, std::chrono::seconds age) {
     fs::last_write_time(path, std::chrono::file_clock::from_sys(kNow - age));
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -195,7 +186,8 @@ TEST_F(Vault, ArchiveLogsTheMoveWithTheReasonAsGiven) {
     vault_archive(file, base, "base vide");
     const fs::path entry = trash / (std::string(kStamp) + "-base-vide-a.db");
     EXPECT_TRUE(fs::exists(entry));
-    EXPECT_EQ(log.text(), "warning Archivé (base vide) : " + file.string() + " → " + entry.string() + "\n");
+    EXPECT_EQ(log.text(),
+              "warning Archivé (base vide) : " + file.string() + " → " + entry.string() + "\n");
 }
 
 // The purge: entries of 1 KiB aged as given, the marker as given.
@@ -204,7 +196,7 @@ struct PurgeCase {
     int entries;
     std::chrono::seconds age;
     std::optional<std::string> marker;
-    int deleted;           // the oldest ones
+    int deleted;            // the oldest ones
     bool marker_rewritten;  // else as it was
 };
 

@@ -42,8 +42,7 @@ TEST(ShopCommands, repliesThroughTheGlue) {
         {"store_profile_get", "{}", "ok " + empty},
         {"store_profile_save", "{}",
          profile + "command store_profile_save missing required key profile"},
-        {"store_profile_save", R"({"profile":{"storeName":"A"}})",
-         profile + "missing field `nif`"},
+        {"store_profile_save", R"({"profile":{"storeName":"A"}})", profile + "missing field `nif`"},
         {"store_profile_save",
          R"({"profile":{"storeName":" Atelier ","nif":"1","rc":"","ai":"","nis":"","address":"",)"
          R"("phone":"","fax":"","email":"","logoDataUrl":"","extra":1}})",

@@ -16,6 +16,8 @@ namespace tolvane::workspace {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::read_file;
+using testing::write_file;
 
 const auto kNow = std::chrono::system_clock::from_time_t(1741944413);  // 2025-03-14 09:26:53 UTC
 const std::string kStamp = "20250314-092653";
@@ -24,24 +26,12 @@ std::string url(std::string_view media_type, std::string_view bytes) {
     return "data:" + std::string(media_type) + ";base64," + base64::encode(bytes);
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const fs::path& path, std::string_view content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
 // The reader of a new logo's data URL: what it refuses with which text, and
 // the extension and size of what it accepts.
 struct UrlCase {
     std::string url;
-    std::string error;        // empty: accepted
-    std::string extension;    // empty with no error: no logo
+    std::string error;      // empty: accepted
+    std::string extension;  // empty with no error: no logo
     std::size_t size = 0;
 };
 
@@ -84,10 +74,12 @@ TEST(LogoDataUrl, ReadsOnlyStrictBase64ImagesOfTheListedTypesUpTo2MiB) {
         {"data:image/png;base64,AA", decoding + "longueur 2 non multiple de 4", "", 0},
         {"data:image/png;base64,AA=", decoding + "longueur 3 non multiple de 4", "", 0},
         {"data:image/png;base64,A===", decoding + "remplissage invalide à la position 1", "", 0},
-        {"data:image/png;base64,AA==AA==", decoding + "remplissage invalide à la position 2", "", 0},
+        {"data:image/png;base64,AA==AA==", decoding + "remplissage invalide à la position 2", "",
+         0},
         {"data:image/png;base64,AB==", decoding + "bits de fin non nuls à la position 1", "", 0},
         {"data:image/png;base64,AAB=", decoding + "bits de fin non nuls à la position 2", "", 0},
-        {"data:image/png;base64,AA AA===", decoding + "caractère 32 invalide à la position 2", "", 0},
+        {"data:image/png;base64,AA AA===", decoding + "caractère 32 invalide à la position 2", "",
+         0},
         {"data:image/png;base64,AA\nA", decoding + "caractère 10 invalide à la position 2", "", 0},
         {"data:image/png;base64,-_-_", decoding + "caractère 45 invalide à la position 0", "", 0},
         // The size limit, on the decoded bytes.
@@ -118,8 +110,12 @@ TEST(LogoDataUrl, ReadsOnlyStrictBase64ImagesOfTheListedTypesUpTo2MiB) {
 
 TEST(LogoDataUrl, StoredLogosComeBackWithTheMediaTypeOfTheirExtension) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"png", "image/png"},   {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"},
-        {"webp", "image/webp"}, {"gif", "image/gif"},  {"bmp", "image/bmp"},
+        {"png", "image/png"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"webp", "image/webp"},
+        {"gif", "image/gif"},
+        {"bmp", "image/bmp"},
         {"bin", "application/octet-stream"}};
     for (const auto& [extension, media_type] : cases) {
         EXPECT_EQ(logo_data_url(extension, "\x89PNG"),
@@ -184,9 +180,8 @@ class StoreProfile : public ::testing::Test {
 
 TEST_F(StoreProfile, AFreshWorkspaceHasAnEmptyProfile) {
     const StoreProfileDto p = get();
-    for (const std::string* text :
-         {&p.store_name, &p.nif, &p.rc, &p.ai, &p.nis, &p.address, &p.phone, &p.fax, &p.email,
-          &p.logo_data_url}) {
+    for (const std::string* text : {&p.store_name, &p.nif, &p.rc, &p.ai, &p.nis, &p.address,
+                                    &p.phone, &p.fax, &p.email, &p.logo_data_url}) {
         EXPECT_EQ(*text, "");
     }
     EXPECT_FALSE(p.logo_removed);
@@ -228,9 +223,9 @@ TEST_F(StoreProfile, ANewLogoSendsEveryOldLogoFileToTheTrash) {
     EXPECT_EQ(saved.logo_data_url, url("image/gif", "second"));
     EXPECT_EQ(logo_files(), (std::vector<std::string>{"store_logo.gif", "store_logo.txt"}));
     const std::string prefix = kStamp + "-logo-remplace-";
-    EXPECT_EQ(trashed(), (std::vector<std::string>{prefix + "store_logo.bin",
-                                                   prefix + "store_logo.jpeg",
-                                                   prefix + "store_logo.png"}));
+    EXPECT_EQ(trashed(),
+              (std::vector<std::string>{prefix + "store_logo.bin", prefix + "store_logo.jpeg",
+                                        prefix + "store_logo.png"}));
     EXPECT_EQ(read_file(trash / (prefix + "store_logo.png")), "first");
 
     // The same address again: the previous copy goes too, the bytes are written again.
@@ -247,8 +242,8 @@ TEST_F(StoreProfile, RemovingTheLogoSendsItsFilesToTheTrash) {
     EXPECT_EQ(workspace.query_text("SELECT logo_ext FROM store_profile"), "");
     EXPECT_TRUE(logo_files().empty());
     const std::string prefix = kStamp + "-logo-supprime-";
-    EXPECT_EQ(trashed(), (std::vector<std::string>{prefix + "store_logo.png",
-                                                   prefix + "store_logo.webp"}));
+    EXPECT_EQ(trashed(),
+              (std::vector<std::string>{prefix + "store_logo.png", prefix + "store_logo.webp"}));
 
     // A new logo wins over the removal flag.
     const StoreProfileDto both = save(form("A", url("image/bmp", "bmp"), true));
