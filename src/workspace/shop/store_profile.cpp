@@ -45,8 +45,7 @@ struct MediaType {
     std::string_view extension;
 };
 
-// The media types a new logo may have, with the extension each is stored
-// under.
+// The media types a new logo is stored under with an extension of its own.
 constexpr MediaType kAcceptedMediaTypes[] = {
     {"image/png", "png"},   {"image/jpeg", "jpg"}, {"image/jpg", "jpg"},
     {"image/webp", "webp"}, {"image/gif", "gif"},  {"image/bmp", "bmp"},
@@ -150,20 +149,19 @@ Result<std::optional<LogoImage>, CommandError> logo_data_url_read(std::string_vi
     if (header.find("base64") == std::string_view::npos) return refusal(kLogoNotBase64);
     const std::size_t semicolon = header.find(';');
     const std::string_view media_type = header.substr(0, semicolon);
-    // "base64" must be the header's last parameter, as data URLs write it.
-    if (semicolon == std::string_view::npos || !header.ends_with(";base64")) {
-        return refusal(kLogoNotBase64);
-    }
+    // Any other media type is kept as bytes under "bin"; the image itself is
+    // never looked at.
     const auto accepted =
         std::find_if(std::begin(kAcceptedMediaTypes), std::end(kAcceptedMediaTypes),
                      [&](const MediaType& m) { return m.media_type == media_type; });
-    if (accepted == std::end(kAcceptedMediaTypes)) return refusal(kLogoMediaTypeRefused);
+    const std::string_view extension =
+        accepted == std::end(kAcceptedMediaTypes) ? std::string_view("bin") : accepted->extension;
 
     auto bytes = base64::decode(trim_white_space(url.substr(comma + 1)));
     if (!bytes) return CommandError{"Décodage logo: " + bytes.error().message};
     if (bytes->size() > kLogoMaxBytes) return refusal(kLogoTooLarge);
     if (bytes->empty()) return std::optional<LogoImage>{};
-    return std::optional<LogoImage>{LogoImage{std::string(accepted->extension), std::move(*bytes)}};
+    return std::optional<LogoImage>{LogoImage{std::string(extension), std::move(*bytes)}};
 }
 
 std::string logo_data_url(std::string_view extension, std::string_view bytes) {

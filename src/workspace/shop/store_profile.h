@@ -34,8 +34,6 @@ inline constexpr std::array<std::string_view, 7> kLogoExtensions{"png", "jpg", "
 
 inline constexpr std::string_view kLogoInvalidUrl = "URL de données logo invalide.";
 inline constexpr std::string_view kLogoNotBase64 = "Format logo non supporté (base64 requis).";
-inline constexpr std::string_view kLogoMediaTypeRefused =
-    "Format logo non supporté (PNG, JPEG, WebP, GIF ou BMP requis).";
 inline constexpr std::string_view kLogoTooLarge = "Image trop volumineuse (max. 2 Mo).";
 inline constexpr std::string_view kEmptyFormRefused =
     "Enregistrement refusé : le formulaire est entièrement vide alors que le profil du magasin "
@@ -51,10 +49,10 @@ struct LogoImage {
 
 // Reads a logo's data URL, trimmed: nothing for an empty text or an empty
 // payload. It must begin with "data:" and hold a "," (kLogoInvalidUrl);
-// the header before the first "," is the media type, then parameters, the
-// last of them "base64" (kLogoNotBase64); the media type must be one of
-// image/png, image/jpeg, image/jpg, image/webp, image/gif or image/bmp,
-// compared byte for byte (kLogoMediaTypeRefused); the payload, trimmed, is
+// the header before the first "," must hold "base64" (kLogoNotBase64), and
+// its text up to the first ";" is the media type: image/png, image/jpeg,
+// image/jpg, image/webp, image/gif and image/bmp, compared byte for byte,
+// give their own extension, any other "bin"; the payload, trimmed, is
 // strict Base64 ("Décodage logo: {}") of at most 2 MiB (kLogoTooLarge).
 Result<std::optional<LogoImage>, CommandError> logo_data_url_read(std::string_view text);
 

@@ -35,9 +35,9 @@ struct UrlCase {
     std::size_t size = 0;
 };
 
-TEST(LogoDataUrl, ReadsOnlyStrictBase64ImagesOfTheListedTypesUpTo2MiB) {
+TEST(LogoDataUrl, ReadsStrictBase64UpTo2MiBUnderTheExtensionOfItsMediaType) {
     const std::string invalid(kLogoInvalidUrl), not_base64(kLogoNotBase64),
-        media(kLogoMediaTypeRefused), large(kLogoTooLarge), decoding = "Décodage logo: ";
+        large(kLogoTooLarge), decoding = "Décodage logo: ";
     const std::vector<UrlCase> cases{
         // No logo.
         {"", "", "", 0},
@@ -49,9 +49,9 @@ TEST(LogoDataUrl, ReadsOnlyStrictBase64ImagesOfTheListedTypesUpTo2MiB) {
         {"data:image/png;base64AAAA", invalid, "", 0},
         {"DATA:image/png;base64,AAAA", invalid, "", 0},
         {"data:image/png,AAAA", not_base64, "", 0},
-        {"data:image/png;base64x,AAAA", not_base64, "", 0},
+        {"data:image/png;base64x,AAAA", "", "png", 3},
         {"data:image/png;BASE64,AAAA", not_base64, "", 0},
-        {"data:base64,AAAA", not_base64, "", 0},
+        {"data:base64,AAAA", "", "bin", 3},
         // Media types and the extension each is stored under.
         {"data:image/png;base64,AAAA", "", "png", 3},
         {" data:image/png;base64, AAAA \n", "", "png", 3},
@@ -61,12 +61,12 @@ TEST(LogoDataUrl, ReadsOnlyStrictBase64ImagesOfTheListedTypesUpTo2MiB) {
         {"data:image/gif;base64,AAAA", "", "gif", 3},
         {"data:image/bmp;base64,AAAA", "", "bmp", 3},
         {"data:image/png;name=a.png;base64,AAAA", "", "png", 3},
-        {"data:image/svg+xml;base64,AAAA", media, "", 0},
-        {"data:IMAGE/PNG;base64,AAAA", media, "", 0},
-        {"data:image/PNG;base64,AAAA", media, "", 0},
-        {"data:text/html;base64,AAAA", media, "", 0},
-        {"data:application/octet-stream;base64,AAAA", media, "", 0},
-        {"data:;base64,AAAA", media, "", 0},
+        {"data:image/svg+xml;base64,AAAA", "", "bin", 3},
+        {"data:IMAGE/PNG;base64,AAAA", "", "bin", 3},
+        {"data:image/PNG;base64,AAAA", "", "bin", 3},
+        {"data:text/html;base64,AAAA", "", "bin", 3},
+        {"data:application/octet-stream;base64,AAAA", "", "bin", 3},
+        {"data:;base64,AAAA", "", "bin", 3},
         // Strict Base64: padding, alphabet, white space, unused bits.
         {"data:image/png;base64,AA==", "", "png", 1},
         {"data:image/png;base64,AAA=", "", "png", 2},
