@@ -19,6 +19,7 @@
 #include "workspace/parts/parts_commands.h"
 #include "workspace/repairs/repair_commands.h"
 #include "workspace/sales/sales_commands.h"
+#include "workspace/shop/shop_commands.h"
 #include "workspace/suppliers/suppliers_commands.h"
 #include "workspace/ui_suggestions/ui_suggestions_commands.h"
 
@@ -48,6 +49,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::repairs_commands(),
             workspace::customers_commands(),
             workspace::ui_suggestions_commands(),
+            workspace::shop_commands(),
             lan::network_commands(),
             pdf_export_commands()};
 }

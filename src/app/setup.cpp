@@ -11,6 +11,7 @@
 #include "lan/lan_server.h"
 #include "lan/network_settings.h"
 #include "safety/instance_lock.h"
+#include "safety/vault.h"
 
 namespace tolvane::app {
 
@@ -23,6 +24,7 @@ SetupServices SetupServices::program() {
         return std::shared_ptr<void>(
             std::make_shared<safety::InstanceLock>(std::move(lock).value()));
     };
+    services.purge_trash = [](const std::filesystem::path& dir) { safety::vault_purge(dir); };
     services.ensure_workspace = [] { return db::ensure_workspace_database(); };
     services.ensure_station_database = [] { app::ensure_station_database(); };
     services.lan_autostart = [](shell::AppHandle& app) { lan::lan_server_autostart(app); };
@@ -42,6 +44,9 @@ Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
         return std::move(lock).error();
     }
     app.manage(std::move(lock).value());
+
+    // 4. The trash folder's purge; nothing of it stops the start.
+    if (services.purge_trash) services.purge_trash(*data_dir);
 
     // 5. The workspace database.
     if (auto workspace = services.ensure_workspace(); !workspace) return workspace;

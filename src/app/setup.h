@@ -21,6 +21,9 @@ struct SetupServices {
     // Step 2: the single-instance lock on the data folder (fails set-up);
     // the returned object is kept as the shell's managed state.
     std::function<Result<std::shared_ptr<void>>(const std::filesystem::path&)> instance_lock;
+    // Step 4: the trash folder's purge, on the data folder (outcome
+    // ignored). Step 3, the database safety start-up, comes before it.
+    std::function<void(const std::filesystem::path&)> purge_trash;
     // Step 5: `workspace.db`, created at the current schema when absent
     // (fails set-up).
     std::function<Status<>()> ensure_workspace;

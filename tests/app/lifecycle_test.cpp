@@ -81,6 +81,9 @@ class Lifecycle : public ::testing::Test {
             }
             return std::shared_ptr<void>(std::make_shared<int>(7));
         };
+        s.purge_trash = [this](const std::filesystem::path& dir) {
+            steps.push_back("purge " + dir.string());
+        };
         s.ensure_workspace = [this]() -> Status<> {
             steps.push_back("workspace");
             if (fail_workspace) return Failure{"pragma: disk I/O error"};
@@ -107,7 +110,8 @@ TEST_F(Lifecycle, SetupRunsItsStepsInOrder) {
     auto main = open_main();
     ASSERT_TRUE(app_setup(app, recording()));
     EXPECT_EQ(steps, (std::vector<std::string>{"data_dir", "lock /data/com.tolvane.app",
-                                               "workspace", "station", "lan", "dashboard"}));
+                                               "purge /data/com.tolvane.app", "workspace",
+                                               "station", "lan", "dashboard"}));
     ASSERT_EQ(app.managed.size(), 1u);
     EXPECT_EQ(*static_cast<int*>(app.managed[0].get()), 7);
 

@@ -123,12 +123,6 @@ std::filesystem::path test_data(std::string_view name) {
     return std::filesystem::path(TOLVANE_TEST_DATA_DIR) / name;
 }
 
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 db::Connection open_plain(const std::filesystem::path& path) {
     return must(db::Connection::open(path, db::kOpenReadWrite | db::kOpenCreate | db::kOpenUri),
                 "open " + path.string());

@@ -18,7 +18,6 @@ namespace tolvane::testing {
 
 // A committed file under tests/data.
 std::filesystem::path test_data(std::string_view name);
-std::string read_file(const std::filesystem::path& path);
 
 // A plain connection (created when absent), no settings, no migration.
 db::Connection open_plain(const std::filesystem::path& path);

@@ -225,6 +225,21 @@ const debtRecord = {
   rowVersion: I,
 } as const satisfies KeyTable<Element<CommandResult<'debt_upsert'>>>;
 
+// The shop profile is the same record both ways: replied by the read and sent to be saved.
+const storeProfileRecord = {
+  storeName: T,
+  nif: T,
+  rc: T,
+  ai: T,
+  nis: T,
+  address: T,
+  phone: T,
+  fax: T,
+  email: T,
+  logoDataUrl: T,
+  logoRemoved: 'boolean?',
+} as const satisfies KeyTable<CommandResult<'store_profile_get'>>;
+
 const received: Table[] = [
   reply('dashboard_accounts_pick_list', { id: I, displayName: T, loginCode: T }),
   reply('dashboard_account_login', {
@@ -416,6 +431,7 @@ const received: Table[] = [
   reply('supplier_debt_pay', { manualCashId: I, amountPaid: N, remainingOutstanding: N }),
   reply('suppliers_outstanding_debts', { supplierId: I, name: T, outstanding: N }),
   reply('ui_suggestions_get', { lists: 'map<list<text>>' }),
+  reply('store_profile_get', storeProfileRecord),
   reply('network_settings_get', {
     mode: T,
     serverHost: T,
@@ -509,6 +525,7 @@ const sent: Table[] = [
     paymentAccount: 'text?',
   }),
   argument('debt_upsert', 'debt', debtRecord),
+  argument('store_profile_save', 'profile', storeProfileRecord),
   argument('debts_list_page', 'filters', {
     search: 'text?',
     debtType: 'text?',
