@@ -17,7 +17,9 @@
 #include "common/clock.h"
 #include "invoice_test_support.h"
 #include "support/scoped_time_zone.h"
+#include "support/shop/shop.h"
 #include "support/workspace_fixture.h"
+#include "workspace/invoices/invoice_lists.h"
 
 namespace tolvane::workspace {
 namespace {
@@ -509,6 +511,46 @@ TEST_F(InvoiceSaveTest, aFailingJournalKeepsTheInvoiceOnDelete) {
     EXPECT_NE(deleted.error().message.find("journal down"), std::string::npos);
     EXPECT_EQ(workspace_.row_count("factures", "COALESCE(deleted_at, '') = ''"), 1);
     EXPECT_EQ(workspace_.row_count("audit_log"), 0);
+}
+
+}  // namespace
+}  // namespace tolvane::workspace
+
+namespace tolvane::workspace {
+namespace {
+
+// The generated shop's invoices are what the save itself would have stored:
+// each pending one saves again unchanged (its lines agree with its total),
+// each paid one holds the movement that the save posts, and a new invoice
+// continues its year's sequence.
+TEST(InvoiceSaveOnShop, generatedInvoicesSaveAgainAndNumbersGoOn) {
+    tolvane::testing::ScopedTimeZone zone{"CET-1"};
+    clock::ScopedClock pinned{std::chrono::sys_days{std::chrono::year{2025} / 6 / 12}};
+    shop::ShopSize size = shop::kSmallShop;
+    size.invoices = 2500;
+    tolvane::testing::ShopWorkspace ws(shop::ShopPlan{.seed = 3, .size = size});
+    auto page = factures_list_page(ws.db(), {"", "en_attente"}, 1, 100);
+    ASSERT_TRUE(page.ok()) << page.error().message;
+    ASSERT_EQ(page->items.size(), 100u);
+    for (const FactureRowDto& stored : page->items) {
+        auto saved = facture_upsert({}, stored);
+        ASSERT_TRUE(saved.ok()) << stored.numero << ": " << saved.error().message;
+        EXPECT_EQ(saved->total, stored.total);
+    }
+    auto paid = factures_list_page(ws.db(), {"", "payee"}, 1, 20);
+    ASSERT_TRUE(paid.ok());
+    for (FactureRowDto cancel : paid->items) {
+        cancel.status = "annulee";
+        ASSERT_TRUE(facture_upsert({}, cancel).ok()) << cancel.numero;
+    }
+    EXPECT_EQ(ws.row_count("manual_cash", "deleted_at <> '' AND recorded_at LIKE '%T10:00:00%'"),
+              ws.row_count("factures", "status = 'payee' AND deleted_at <> ''") + 20);
+
+    FactureRowDto next = testing::pending_facture();
+    next.date = "2018-03-01";
+    auto created = facture_upsert({}, next);
+    ASSERT_TRUE(created.ok()) << created.error().message;
+    EXPECT_EQ(created->numero, "FAC-2018-311");
 }
 
 }  // namespace
