@@ -11,12 +11,16 @@ namespace tolvane::workspace {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kPaymentModes{"aucun",    "cheque",   "especes",
+constexpr std::array<std::string_view, 6> kPaymentModes{"aucun",   "cheque",   "especes",
                                                         "a_terme", "virement", "versement"};
 
 }  // namespace
 
 std::string trimmed_text(std::string_view text) { return std::string(trim_white_space(text)); }
+
+bool is_document_status(std::string_view status) {
+    return status == kDocumentPending || status == kDocumentPaid || status == kDocumentCancelled;
+}
 
 bool is_document_client_type(std::string_view client_type) {
     return client_type == kClientPerson || client_type == kClientCompany;
@@ -39,7 +43,7 @@ double document_rate(double percent) {
 
 Result<double, CommandError> document_stamp(double amount) {
     const double held = std::isnan(amount) ? 0.0 : std::max(amount, 0.0);
-    if (!std::isfinite(held)) return refusal("Invalid timbre amount");
+    if (!std::isfinite(held)) return refusal(kInvalidTimbreAmount);
     return held;
 }
 

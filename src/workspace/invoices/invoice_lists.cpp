@@ -17,9 +17,10 @@ db::ListConditions document_conditions(const Filters& filters) {
 
 }  // namespace
 
-Result<db::ListPage<FactureRowDto>, CommandError> factures_list_page(
-    db::Connection& connection, FacturesListFiltersDto filters, std::int64_t page,
-    std::int64_t page_size) {
+Result<db::ListPage<FactureRowDto>, CommandError> factures_list_page(db::Connection& connection,
+                                                                     FacturesListFiltersDto filters,
+                                                                     std::int64_t page,
+                                                                     std::int64_t page_size) {
     return db::query_list_page<FactureRowDto>(connection, kFacturesListQuery,
                                               document_conditions(filters),
                                               db::page_window(page, page_size));

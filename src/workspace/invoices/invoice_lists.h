@@ -19,9 +19,10 @@
 namespace tolvane::workspace {
 
 // Command `factures_list_page` {filters, page, pageSize}.
-Result<db::ListPage<FactureRowDto>, CommandError> factures_list_page(
-    db::Connection& connection, FacturesListFiltersDto filters, std::int64_t page,
-    std::int64_t page_size);
+Result<db::ListPage<FactureRowDto>, CommandError> factures_list_page(db::Connection& connection,
+                                                                     FacturesListFiltersDto filters,
+                                                                     std::int64_t page,
+                                                                     std::int64_t page_size);
 
 // Command `proformas_list_page` {filters, page, pageSize}.
 Result<db::ListPage<ProformaRowDto>, CommandError> proformas_list_page(

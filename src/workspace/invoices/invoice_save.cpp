@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -68,42 +68,14 @@ constexpr std::string_view kFactureLiveProbeSql =
     "SELECT 1 FROM factures WHERE id = ?1 AND " TV_LIVE_ROW;
 
 constexpr std::string_view kFactureSoftDeleteSql =
-    "UPDATE factures SET deleted_at = :deleted_at, payment_cash_id = 0 WHERE id = :id AND " TV_LIVE_ROW;
-
-constexpr std::array<std::string_view, 3> kInvoiceStatuses{kDocumentPaid, kDocumentPending,
-                                                           kDocumentCancelled};
+    "UPDATE factures SET deleted_at = :deleted_at, payment_cash_id = 0 WHERE id = :id "
+    "AND " TV_LIVE_ROW;
 
 // Two amounts of a frozen invoice are the same below half a centime, two
 // rates below a billionth.
 constexpr double kAmountSlack = 0.005;
 constexpr double kRateSlack = 0.000000001;
 constexpr double kTotalsTolerance = 0.5;
-
-// The record with every value as it is stored: texts trimmed, words
-// checked, rates clamped, the stamp held at 0 and above.
-Result<FactureRowDto, CommandError> normalised(FactureRowDto f) {
-    f.status = trimmed_text(f.status);
-    if (std::find(kInvoiceStatuses.begin(), kInvoiceStatuses.end(), f.status) ==
-        kInvoiceStatuses.end()) {
-        return refusal(kInvalidInvoiceStatus);
-    }
-    f.client_type = trimmed_text(f.client_type);
-    if (!is_document_client_type(f.client_type)) return refusal(kInvalidClientType);
-    if (!document_total_valid(f.total)) return refusal(kInvalidDocumentTotal);
-    f.payment_mode = document_payment_mode(f.payment_mode);
-    f.discount_percent = document_rate(f.discount_percent);
-    f.tva_percent = document_rate(f.tva_percent);
-    f.footer_text = trimmed_text(f.footer_text);
-    f.other_tax_name = trimmed_text(f.other_tax_name);
-    f.other_tax_percent = document_rate(f.other_tax_percent);
-    TV_TRY(stamp, document_stamp(f.timbre_amount));
-    f.timbre_amount = stamp;
-    for (std::string* text : {&f.numero, &f.client, &f.phone, &f.address, &f.nif, &f.rc, &f.ai,
-                              &f.nis, &f.date, &f.items_json, &f.notes}) {
-        *text = trimmed_text(*text);
-    }
-    return f;
-}
 
 Status<CommandError> check_totals(const FactureRowDto& f) {
     return facture_total_check({.items_json = f.items_json,
@@ -118,30 +90,10 @@ Status<CommandError> check_totals(const FactureRowDto& f) {
 }
 
 db::NamedValues facture_values(const FactureRowDto& f, std::string numero) {
-    return {{"numero", std::move(numero)},
-            {"client", f.client},
-            {"client_type", f.client_type},
-            {"phone", f.phone},
-            {"address", f.address},
-            {"nif", f.nif},
-            {"rc", f.rc},
-            {"ai", f.ai},
-            {"nis", f.nis},
-            {"date", f.date},
-            {"total", f.total},
-            {"status", f.status},
-            {"items_json", f.items_json},
-            {"notes", f.notes},
-            {"payment_mode", f.payment_mode},
-            {"include_stamp", std::int64_t{f.include_stamp ? 1 : 0}},
-            {"include_discount", std::int64_t{f.include_discount ? 1 : 0}},
-            {"include_other_tax", std::int64_t{f.include_other_tax ? 1 : 0}},
-            {"discount_percent", f.discount_percent},
-            {"tva_percent", f.tva_percent},
-            {"footer_text", f.footer_text},
-            {"other_tax_name", f.other_tax_name},
-            {"other_tax_percent", f.other_tax_percent},
-            {"timbre_amount", f.timbre_amount}};
+    db::NamedValues values = document_named_values(f, std::move(numero));
+    values.push_back({"include_discount", std::int64_t{f.include_discount ? 1 : 0}});
+    values.push_back({"include_other_tax", std::int64_t{f.include_other_tax ? 1 : 0}});
+    return values;
 }
 
 // The cash-in movement of an invoice that becomes paid.
@@ -149,8 +101,8 @@ Result<std::int64_t, CommandError> facture_payment_cash_insert(Connection& conne
                                                                const FactureRowDto& f) {
     const std::string label = std::string(kFactureCashLabel) + f.client;
     return manual_cash_insert_linked(connection, kCashIn, label, f.total, f.date,
-                                     facture_cash_method(f.payment_mode), "",
-                                     kFactureCashCategory, "");
+                                     facture_cash_method(f.payment_mode), "", kFactureCashCategory,
+                                     "");
 }
 
 Result<std::int64_t, CommandError> read_cash_id(Connection& connection, std::string_view sql,
@@ -227,8 +179,8 @@ Status<CommandError> edit_frozen(Connection& connection, const FactureRowDto& st
     TV_TRY(changed, lift(db::execute_named(connection, kFactureFrozenUpdateSql, values)));
     if (changed == 0) return conflict_or_missing(connection, f.id);
     if (cancels_paid) {
-        TV_CHECK(db::audit_log_append(connection, db::AuditAction::Cancel,
-                                      db::AuditEntity::Facture, f.id, "payee->annulee"));
+        TV_CHECK(db::audit_log_append(connection, db::AuditAction::Cancel, db::AuditEntity::Facture,
+                                      f.id, "payee->annulee"));
     }
     return Unit{};
 }
@@ -289,7 +241,8 @@ Status<CommandError> facture_total_check(const FactureTotals& t) {
 
 Result<FactureRowDto, CommandError> facture_upsert(db::WorkspaceConnection workspace,
                                                    FactureRowDto facture) {
-    TV_TRY(f, normalised(std::move(facture)));
+    FactureRowDto f = std::move(facture);
+    TV_CHECK(normalise_document(f, kInvalidInvoiceStatus));
     if (f.id < 1) TV_CHECK(check_totals(f));
     TV_TRY(opened, lift(workspace.open()));
     Connection& connection = *opened;
@@ -318,8 +271,8 @@ Status<CommandError> facture_delete(Connection& connection, std::int64_t id) {
         const db::NamedValues withdrawal{{"deleted_at", moment}, {"id", id}};
         TV_TRY(changed, lift(db::execute_named(connection, kFactureSoftDeleteSql, withdrawal)));
         if (changed == 0) return refusal(kFactureNotFound);
-        TV_CHECK(db::audit_log_append(connection, db::AuditAction::Delete,
-                                      db::AuditEntity::Facture, id, ""));
+        TV_CHECK(db::audit_log_append(connection, db::AuditAction::Delete, db::AuditEntity::Facture,
+                                      id, ""));
         return Unit{};
     });
 }

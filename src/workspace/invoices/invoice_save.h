@@ -18,15 +18,13 @@
 #include "common/result.h"
 #include "db/connection.h"
 #include "db/sqlite.h"
+#include "workspace/invoices/document_values.h"
 #include "workspace/invoices/invoice_records.h"
 
 namespace tolvane::workspace {
 
 inline constexpr std::string_view kFactureNotFound = "Facture not found";
 inline constexpr std::string_view kInvalidInvoiceStatus = "Invalid invoice status";
-inline constexpr std::string_view kInvalidClientType = "Invalid client type";
-inline constexpr std::string_view kInvalidDocumentTotal = "Invalid total";
-inline constexpr std::string_view kInvalidTimbreAmount = "Invalid timbre amount";
 inline constexpr std::string_view kFactureStatusFrozen =
     "Facture validée : le statut n'est plus modifiable (seule l'annulation d'une facture payée "
     "est autorisée).";

@@ -46,68 +46,17 @@ constexpr std::string_view kProformaLiveProbeSql =
 constexpr std::string_view kProformaSoftDeleteSql =
     "UPDATE proformas SET deleted_at = :deleted_at WHERE id = :id AND " TV_LIVE_ROW;
 
-constexpr std::array<std::string_view, 3> kProformaStatuses{kDocumentPending, kDocumentCancelled,
-                                                            kDocumentPaid};
-
-Result<ProformaRowDto, CommandError> normalised_proforma(ProformaRowDto p) {
-    p.status = trimmed_text(p.status);
-    if (std::find(kProformaStatuses.begin(), kProformaStatuses.end(), p.status) ==
-        kProformaStatuses.end()) {
-        return refusal(kInvalidProformaStatus);
-    }
-    p.client_type = trimmed_text(p.client_type);
-    if (!is_document_client_type(p.client_type)) return refusal(kInvalidClientType);
-    if (!document_total_valid(p.total)) return refusal(kInvalidDocumentTotal);
-    p.payment_mode = document_payment_mode(p.payment_mode);
-    p.discount_percent = document_rate(p.discount_percent);
-    p.tva_percent = document_rate(p.tva_percent);
-    p.footer_text = trimmed_text(p.footer_text);
-    p.other_tax_name = trimmed_text(p.other_tax_name);
-    p.other_tax_percent = document_rate(p.other_tax_percent);
-    TV_TRY(stamp, document_stamp(p.timbre_amount));
-    p.timbre_amount = stamp;
-    for (std::string* text : {&p.numero, &p.client, &p.phone, &p.address, &p.nif, &p.rc, &p.ai,
-                              &p.nis, &p.date, &p.items_json, &p.notes}) {
-        *text = trimmed_text(*text);
-    }
-    return p;
-}
-
-db::NamedValues proforma_values(const ProformaRowDto& p, std::string numero) {
-    return {{"numero", std::move(numero)},
-            {"client", p.client},
-            {"client_type", p.client_type},
-            {"phone", p.phone},
-            {"address", p.address},
-            {"nif", p.nif},
-            {"rc", p.rc},
-            {"ai", p.ai},
-            {"nis", p.nis},
-            {"date", p.date},
-            {"total", p.total},
-            {"status", p.status},
-            {"items_json", p.items_json},
-            {"notes", p.notes},
-            {"payment_mode", p.payment_mode},
-            {"include_stamp", std::int64_t{p.include_stamp ? 1 : 0}},
-            {"discount_percent", p.discount_percent},
-            {"tva_percent", p.tva_percent},
-            {"footer_text", p.footer_text},
-            {"other_tax_name", p.other_tax_name},
-            {"other_tax_percent", p.other_tax_percent},
-            {"timbre_amount", p.timbre_amount}};
-}
-
 Result<std::int64_t, CommandError> create_proforma(Connection& connection,
                                                    const ProformaRowDto& p) {
     const std::int64_t year = db::document_year(p.date, clock::now());
     TV_TRY(numero, db::allocate_document_number(connection, db::DocumentType::Proforma, year));
-    TV_CHECK(lift(db::execute_named(connection, kProformaInsertSql, proforma_values(p, numero))));
+    TV_CHECK(
+        lift(db::execute_named(connection, kProformaInsertSql, document_named_values(p, numero))));
     return connection.last_insert_rowid();
 }
 
 Status<CommandError> edit_proforma(Connection& connection, const ProformaRowDto& p) {
-    db::NamedValues values = proforma_values(p, p.numero);
+    db::NamedValues values = document_named_values(p, p.numero);
     values.push_back({"id", p.id});
     values.push_back({"row_version", p.row_version});
     TV_TRY(changed, lift(db::execute_named(connection, kProformaUpdateSql, values)));
@@ -122,7 +71,8 @@ Status<CommandError> edit_proforma(Connection& connection, const ProformaRowDto&
 
 Result<ProformaRowDto, CommandError> proforma_upsert(db::WorkspaceConnection workspace,
                                                      ProformaRowDto proforma) {
-    TV_TRY(p, normalised_proforma(std::move(proforma)));
+    ProformaRowDto p = std::move(proforma);
+    TV_CHECK(normalise_document(p, kInvalidProformaStatus));
     TV_TRY(opened, lift(workspace.open()));
     Connection& connection = *opened;
     return db::in_write_transaction(connection, [&]() -> Result<ProformaRowDto, CommandError> {

@@ -42,8 +42,8 @@ class DocumentListTest : public tolvane::testing::WorkspaceTest {
                         "', '" + client + "', '2025-01-01', 100, '" + status + "', '" +
                         (deleted ? "2025-02-01T00:00:00+01:00" : "") + "')");
     }
-    std::vector<std::string> numbers(std::string search, std::string status,
-                                     std::int64_t page = 1, std::int64_t size = 100) {
+    std::vector<std::string> numbers(std::string search, std::string status, std::int64_t page = 1,
+                                     std::int64_t size = 100) {
         auto listed = Side::page(workspace_.db(), std::move(search), std::move(status), page, size);
         EXPECT_TRUE(listed.ok()) << listed.error().message;
         std::vector<std::string> out;
@@ -77,8 +77,8 @@ TYPED_TEST(DocumentListTest, filtersBySearchAndStatusNewestFirst) {
     };
     const Case cases[] = {
         {"", "", V{"PRO-2025-006", "FAC-2025-004", "FAC-2025-003", "FAC-2025-002", "FAC-2025-001"}},
-        {"", "all", V{"PRO-2025-006", "FAC-2025-004", "FAC-2025-003", "FAC-2025-002",
-                      "FAC-2025-001"}},
+        {"", "all",
+         V{"PRO-2025-006", "FAC-2025-004", "FAC-2025-003", "FAC-2025-002", "FAC-2025-001"}},
         {"", "ALL", V{}},
         {"", " payee ", V{"FAC-2025-004", "FAC-2025-001"}},
         {"", "PAYEE", V{"FAC-2025-004", "FAC-2025-001"}},
@@ -97,8 +97,7 @@ TYPED_TEST(DocumentListTest, filtersBySearchAndStatusNewestFirst) {
     for (const Case& c : cases) {
         EXPECT_EQ(this->numbers(c.search, c.status), c.expected)
             << "'" << c.search << "' '" << c.status << "'";
-        EXPECT_EQ(this->count(c.search, c.status),
-                  static_cast<std::int64_t>(c.expected.size()))
+        EXPECT_EQ(this->count(c.search, c.status), static_cast<std::int64_t>(c.expected.size()))
             << "'" << c.search << "' '" << c.status << "'";
     }
 }
@@ -116,9 +115,9 @@ TYPED_TEST(DocumentListTest, pagesHoldOneToAHundredRowsAndNeverWrap) {
         const char* first;  // nullptr: no rows
     };
     const Case cases[] = {
-        {1, 0, 1, "N-1120"},      {0, 1, 1, "N-1120"},     {-3, 20, 20, "N-1120"},
-        {kMin, 20, 20, "N-1120"}, {2, 20, 20, "N-1100"},   {6, 20, 20, "N-1020"},
-        {7, 20, 0, nullptr},      {1, 500, 100, "N-1120"}, {2, 500, 20, "N-1020"},
+        {1, 0, 1, "N-1120"},      {0, 1, 1, "N-1120"},      {-3, 20, 20, "N-1120"},
+        {kMin, 20, 20, "N-1120"}, {2, 20, 20, "N-1100"},    {6, 20, 20, "N-1020"},
+        {7, 20, 0, nullptr},      {1, 500, 100, "N-1120"},  {2, 500, 20, "N-1020"},
         {kMax, 100, 0, nullptr},  {kMax, kMax, 0, nullptr}, {2, kMin, 1, "N-1119"},
     };
     for (const Case& c : cases) {

@@ -103,10 +103,10 @@ TEST_F(InvoiceSaveTest, storesTrimmedWordsClampedRatesAndTheNormalisedPaymentMod
         const char* method;
     };
     const Case cases[] = {
-        {"especes", "especes", "نقدي"},     {"a_terme", "a_terme", "نقدي"},
-        {"aucun", "aucun", "نقدي"},         {" cheque ", "cheque", "شيك"},
-        {"Cheque", "especes", "نقدي"},      {"carte", "especes", "نقدي"},
-        {"", "especes", "نقدي"},            {"virement", "virement", "تحويل"},
+        {"especes", "especes", "نقدي"},    {"a_terme", "a_terme", "نقدي"},
+        {"aucun", "aucun", "نقدي"},        {" cheque ", "cheque", "شيك"},
+        {"Cheque", "especes", "نقدي"},     {"carte", "especes", "نقدي"},
+        {"", "especes", "نقدي"},           {"virement", "virement", "تحويل"},
         {"versement", "versement", "بنك"},
     };
     for (const Case& c : cases) {
@@ -186,8 +186,8 @@ TEST_F(InvoiceSaveTest, theTotalsCheckAllowsHalfADinar) {
             ASSERT_FALSE(checked.ok()) << c.items << " " << c.total;
             EXPECT_EQ(checked.error().message, c.refusal);
         } else {
-            EXPECT_TRUE(checked.ok()) << c.items << " " << c.total << ": "
-                                      << checked.error().message;
+            EXPECT_TRUE(checked.ok())
+                << c.items << " " << c.total << ": " << checked.error().message;
         }
     }
     // The other tax counts when switched on, the stamp only when on and
@@ -212,14 +212,16 @@ TEST_F(InvoiceSaveTest, aSaveRunsTheTotalsCheckOnCreationAndOnPendingInvoicesOnl
     f.include_stamp = false;
     f.discount_percent = 0;
     f.tva_percent = 0;
-    EXPECT_EQ(refusal_of(f), "Total incohérent : attendu 2000.00 DZD d'après les lignes, reçu "
-                             "9000.00 DZD.");
+    EXPECT_EQ(refusal_of(f),
+              "Total incohérent : attendu 2000.00 DZD d'après les lignes, reçu "
+              "9000.00 DZD.");
     EXPECT_EQ(workspace_.row_count("document_counters"), 0);
     f.total = 2000;
     FactureRowDto saved = save(f);
     saved.total = 9000;
-    EXPECT_EQ(refusal_of(saved), "Total incohérent : attendu 2000.00 DZD d'après les lignes, "
-                                 "reçu 9000.00 DZD.");
+    EXPECT_EQ(refusal_of(saved),
+              "Total incohérent : attendu 2000.00 DZD d'après les lignes, "
+              "reçu 9000.00 DZD.");
     // A paid invoice is frozen instead: its fields are compared, not its lines.
     saved.total = 2000;
     saved.status = "payee";
@@ -341,8 +343,8 @@ TEST_F(InvoiceSaveTest, statusMovesFollowTheFreeze) {
         }
         EXPECT_EQ(live_movements(), c.live_movements) << what;
         EXPECT_EQ(cash_id_of(stored.id) > 0, c.linked) << what;
-        const bool cancelled_paid = std::string(c.stored) == "payee" && !c.refusal &&
-                                    std::string(c.next) == "annulee";
+        const bool cancelled_paid =
+            std::string(c.stored) == "payee" && !c.refusal && std::string(c.next) == "annulee";
         EXPECT_EQ(workspace_.row_count("audit_log"), cancelled_paid ? 1 : 0) << what;
     }
 }
@@ -477,8 +479,9 @@ TEST_F(InvoiceSaveTest, deletingWithdrawsTheMovementAtTheSameMoment) {
     const FactureRowDto paid_one = paid();
     const std::int64_t cash = cash_id_of(paid_one.id);
     const FactureRowDto pending = save(pending_facture());
-    workspace_.exec("INSERT INTO manual_cash (entry_type, label, amount, date) VALUES "
-                    "('دخول', 'autre', 5, '2025-06-01')");
+    workspace_.exec(
+        "INSERT INTO manual_cash (entry_type, label, amount, date) VALUES "
+        "('دخول', 'autre', 5, '2025-06-01')");
 
     ASSERT_TRUE(facture_delete(workspace_.db(), paid_one.id).ok());
     const std::string moment = "2025-06-12T12:00:00+01:00";
@@ -489,8 +492,9 @@ TEST_F(InvoiceSaveTest, deletingWithdrawsTheMovementAtTheSameMoment) {
     EXPECT_EQ(cash_id_of(paid_one.id), 0);
     ASSERT_TRUE(facture_delete(workspace_.db(), pending.id).ok());
     EXPECT_EQ(live_movements(), 1);
-    EXPECT_EQ(workspace_.row_count("audit_log", "action = 'delete' AND entity = 'facture' AND "
-                                                "details = ''"),
+    EXPECT_EQ(workspace_.row_count("audit_log",
+                                   "action = 'delete' AND entity = 'facture' AND "
+                                   "details = ''"),
               2);
 
     for (std::int64_t id : {paid_one.id, std::int64_t{999}}) {

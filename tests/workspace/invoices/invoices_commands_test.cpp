@@ -24,8 +24,7 @@ TEST(InvoicesCommands, sliceNamesEachCommandWithItsKeysClassAndRight) {
         {"factures_list_page", "db filters page pageSize", app::kForwardedRead, "sales:view"},
         {"facture_upsert", "db facture", app::kForwardedWrite, "sales:edit"},
         {"facture_delete", "db id", app::kForwardedDeleteRefused, "sales:edit"},
-        {"proformas_list_page", "db filters page pageSize", app::kForwardedRead,
-         "proforma:view"},
+        {"proformas_list_page", "db filters page pageSize", app::kForwardedRead, "proforma:view"},
         {"proforma_upsert", "db proforma", app::kForwardedWrite, "proforma:edit"},
         {"proforma_delete", "db id", app::kForwardedDeleteRefused, "proforma:edit"},
     };

@@ -74,8 +74,11 @@ TEST_F(ProformaSaveTest, storesNormalisedValuesAndTheTotalAsSent) {
         const char* mode;
         const char* stored;
     };
-    const Case cases[] = {{"CHEQUE", "especes"}, {"carte", "especes"}, {"", "especes"},
-                          {" cheque ", "cheque"}, {"a_terme", "a_terme"}};
+    const Case cases[] = {{"CHEQUE", "especes"},
+                          {"carte", "especes"},
+                          {"", "especes"},
+                          {" cheque ", "cheque"},
+                          {"a_terme", "a_terme"}};
     for (const Case& c : cases) {
         ProformaRowDto p = pending_proforma(0.01);
         p.status = " payee ";
