@@ -282,7 +282,8 @@ Result<std::vector<Sellable>, Failure> sellables(db::Connection& db, std::string
         auto stepped = select->step();
         if (!stepped) return failed(kind, std::move(stepped).error()).error();
         if (!*stepped) break;
-        Sellable item{std::string(kind)};
+        Sellable item;
+        item.kind = std::string(kind);
         auto id = select->column_int64(0);
         auto name = select->column_text(1);
         auto price = select->column_double(2);
@@ -330,13 +331,15 @@ DocumentBody document_body(int i, std::uint32_t seed, const std::vector<Sellable
     double gross = 0.0;
     const int count = 1 + i % 3;
     for (int j = 0; j < count; ++j) {
-        const std::vector<Sellable>& from = (j == 1 && !parts.empty()) || goods.empty() ? parts : goods;
+        const std::vector<Sellable>& from =
+            (j == 1 && !parts.empty()) || goods.empty() ? parts : goods;
         json::Object line;
         double quantity = 1 + (i + j) % 2;
         double price = 1500.0 + 250 * ((i + j + seed) % 9);
         std::string description = "Main d'œuvre réparation";
         if (!from.empty()) {
-            const Sellable& item = from[(static_cast<std::size_t>(7 * i + 3 * j) + seed) % from.size()];
+            const Sellable& item =
+                from[(static_cast<std::size_t>(7 * i + 3 * j) + seed) % from.size()];
             description = item.name;
             price = item.price;
             line.emplace_back("description", json::Value(description));
@@ -366,11 +369,13 @@ DocumentBody document_body(int i, std::uint32_t seed, const std::vector<Sellable
 // and its yearly counters.
 Status<> fill_documents(db::Connection& db, const ShopPlan& plan, const DocumentSeries& series) {
     if (series.rows == 0) return ok_status();
-    auto goods = sellables(db, "goods", "SELECT id, product_name, sell_price FROM goods WHERE "
-                                        "COALESCE(deleted_at, '') = '' ORDER BY id");
+    auto goods = sellables(db, "goods",
+                           "SELECT id, product_name, sell_price FROM goods WHERE "
+                           "COALESCE(deleted_at, '') = '' ORDER BY id");
     if (!goods) return goods.error();
-    auto parts = sellables(db, "parts", "SELECT id, name, sell_price FROM parts WHERE "
-                                        "COALESCE(deleted_at, '') = '' ORDER BY id");
+    auto parts = sellables(db, "parts",
+                           "SELECT id, name, sell_price FROM parts WHERE "
+                           "COALESCE(deleted_at, '') = '' ORDER BY id");
     if (!parts) return parts.error();
     for (Sellable& g : *goods) g.kind = "goods";
     for (Sellable& p : *parts) p.kind = "part";
@@ -408,9 +413,10 @@ Status<> fill_documents(db::Connection& db, const ShopPlan& plan, const Document
                       static_cast<long long>(year), static_cast<long long>(sequence));
         numero = number;
         const bool company = i % 4 == 3;
-        const int c = (series.client_step * i + static_cast<int>(plan.seed % kLedgerCustomers)) % kLedgerCustomers;
-        client = company ? std::string(pick(kInvoiceClients, i / 4, plan.seed))
-                         : repair_client_name(c);
+        const int c = (series.client_step * i + static_cast<int>(plan.seed % kLedgerCustomers)) %
+                      kLedgerCustomers;
+        client =
+            company ? std::string(pick(kInvoiceClients, i / 4, plan.seed)) : repair_client_name(c);
         phone = repair_client_phone(c);
         nif = company ? "0001" + std::to_string(16000000 + c) : "";
         rc = company ? "16/00-" + std::to_string(100000 + c) + "B19" : "";
@@ -446,8 +452,10 @@ Status<> fill_documents(db::Connection& db, const ShopPlan& plan, const Document
         if (auto done = insert->bind_all(bound); !done) {
             return failed(series.kind, std::move(done).error());
         }
-        if (auto done = insert->execute(); !done) return failed(series.kind, std::move(done).error());
-        const bool year_ends = i + 1 == series.rows || document_date(i + 1).substr(0, 4) != date.substr(0, 4);
+        if (auto done = insert->execute(); !done)
+            return failed(series.kind, std::move(done).error());
+        const bool year_ends =
+            i + 1 == series.rows || document_date(i + 1).substr(0, 4) != date.substr(0, 4);
         if (year_ends) {
             const db::SqlValue last[] = {series.doc_type, year, sequence};
             if (auto done = counter->bind_all(last); !done) {
@@ -520,7 +528,8 @@ WHERE factures.id = paid.id AND COALESCE(factures.deleted_at, '') = ''
     if (auto bound = link->bind_all(base); !bound) {
         return failed("invoice payments", std::move(bound).error());
     }
-    if (auto done = link->execute(); !done) return failed("invoice payments", std::move(done).error());
+    if (auto done = link->execute(); !done)
+        return failed("invoice payments", std::move(done).error());
     return ok_status();
 }
 
@@ -1103,11 +1112,11 @@ std::string cash_time(int i) {
 Status<> fill_shop(db::Connection& connection, const ShopPlan& plan) {
     auto tx = db::Transaction::begin_immediate(connection);
     if (!tx) return failed("transaction", std::move(tx).error());
-    for (auto step : {+[](db::Connection&db, const ShopPlan&) { return fill_suppliers(db); },
-                      &fill_goods, &fill_parts, &fill_accounts, &fill_invoices, &fill_employees,
-                      &fill_repairs, &fill_repair_payments, &fill_customers, &fill_sales,
-                      &fill_debts, &fill_counter_payments, &fill_manual_cash,
-                      &fill_proformas, &fill_invoice_payments}) {
+    for (auto step :
+         {+[](db::Connection&db, const ShopPlan&) { return fill_suppliers(db); }, &fill_goods,
+          &fill_parts, &fill_accounts, &fill_invoices, &fill_employees, &fill_repairs,
+          &fill_repair_payments, &fill_customers, &fill_sales, &fill_debts, &fill_counter_payments,
+          &fill_manual_cash, &fill_proformas, &fill_invoice_payments}) {
         if (auto done = step(connection, plan); !done) return done;
     }
     if (auto committed = tx->commit(); !committed) {

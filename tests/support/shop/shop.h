@@ -1,7 +1,7 @@
 #pragma once
 
 // The one generated shop of the tests and the benchmarks: suppliers, goods,
-// spare parts, operator accounts, invoices, employees, repairs and their
+// spare parts, operator accounts, invoices and proformas, employees, repairs and their
 // payments, and, when asked for, the customer register, the sales register
 // and the debts with their payments, written into a migrated workspace. The same seed and size
 // always give the same rows; the seed shifts which name, brand, client... each row takes, so two
@@ -152,9 +152,13 @@ struct ShopSize {
 };
 
 // A few rows of each kind, for tests.
-inline constexpr ShopSize kSmallShop{
-    .goods = 100, .parts = 80, .accounts = 3, .invoices = 30, .proformas = 20, .employees = 5,
-    .repairs = 120};
+inline constexpr ShopSize kSmallShop{.goods = 100,
+                                     .parts = 80,
+                                     .accounts = 3,
+                                     .invoices = 30,
+                                     .proformas = 20,
+                                     .employees = 5,
+                                     .repairs = 120};
 // A shop of some years, for benchmarks and volume tests.
 inline constexpr ShopSize kLargeShop{.goods = 20000,
                                      .parts = 20000,

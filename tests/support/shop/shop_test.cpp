@@ -518,8 +518,7 @@ TEST(Shop, documentsAreNumberedPerYearAndPaidInvoicesHoldTheirMovement) {
     };
     const Case cases[] = {
         {"SELECT numero || ' ' || date FROM factures WHERE id = 1", "FAC-2017-001 2017-01-01"},
-        {"SELECT numero || ' ' || date FROM factures WHERE id = 2190",
-         "FAC-2017-2190 2017-12-31"},
+        {"SELECT numero || ' ' || date FROM factures WHERE id = 2190", "FAC-2017-2190 2017-12-31"},
         {"SELECT numero || ' ' || date FROM factures WHERE id = 2191", "FAC-2018-001 2018-01-01"},
         {"SELECT group_concat(year || ':' || last_seq, ' ') FROM (SELECT * FROM document_counters "
          "WHERE doc_type = 'facture' ORDER BY year)",
