@@ -16,6 +16,7 @@
 #include "workspace/customers/customers_commands.h"
 #include "workspace/debts/debt_commands.h"
 #include "workspace/goods/goods_commands.h"
+#include "workspace/invoices/invoices_commands.h"
 #include "workspace/parts/parts_commands.h"
 #include "workspace/repairs/repair_commands.h"
 #include "workspace/sales/sales_commands.h"
@@ -48,6 +49,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::sales_commands(),
             workspace::repairs_commands(),
             workspace::customers_commands(),
+            workspace::invoices_commands(),
             workspace::ui_suggestions_commands(),
             workspace::shop_commands(),
             lan::network_commands(),

@@ -240,6 +240,42 @@ const storeProfileRecord = {
   logoRemoved: 'boolean?',
 } as const satisfies KeyTable<CommandResult<'store_profile_get'>>;
 
+// The invoice and the proforma are the same records both ways: replied to a
+// save or a list and sent to be saved.
+const factureRecord = {
+  id: I,
+  numero: T,
+  client: T,
+  clientType: T,
+  phone: T,
+  address: T,
+  nif: T,
+  rc: T,
+  ai: T,
+  nis: T,
+  date: T,
+  total: N,
+  status: T,
+  itemsJson: T,
+  notes: T,
+  paymentMode: T,
+  includeStamp: B,
+  includeDiscount: B,
+  includeOtherTax: B,
+  discountPercent: N,
+  tvaPercent: N,
+  footerText: T,
+  otherTaxName: T,
+  otherTaxPercent: N,
+  timbreAmount: N,
+  rowVersion: I,
+} as const satisfies KeyTable<Element<CommandResult<'facture_upsert'>>>;
+
+const { includeDiscount: _discountSwitch, includeOtherTax: _otherTaxSwitch, ...proformaRecord } = factureRecord;
+proformaRecord satisfies KeyTable<Element<CommandResult<'proforma_upsert'>>>;
+
+const documentFilters = { search: 'text?', status: 'text?' } as const;
+
 const received: Table[] = [
   reply('dashboard_accounts_pick_list', { id: I, displayName: T, loginCode: T }),
   reply('dashboard_account_login', {
@@ -410,6 +446,10 @@ const received: Table[] = [
     sparklineHasRealData: B,
   }),
   reply('debt_upsert', debtRecord),
+  reply('facture_upsert', factureRecord),
+  reply('factures_list_page', { items: 'list<record<FactureRowDto>>', totalCount: I }),
+  reply('proforma_upsert', proformaRecord),
+  reply('proformas_list_page', { items: 'list<record<ProformaRowDto>>', totalCount: I }),
   reply('debts_list_page', { items: 'list<record<DebtRowDto>>', totalCount: I }),
   reply('debts_aggregate_for_filters', {
     matchedCount: I,
@@ -526,6 +566,10 @@ const sent: Table[] = [
   }),
   argument('debt_upsert', 'debt', debtRecord),
   argument('store_profile_save', 'profile', storeProfileRecord),
+  argument('facture_upsert', 'facture', factureRecord),
+  argument('factures_list_page', 'filters', documentFilters),
+  argument('proforma_upsert', 'proforma', proformaRecord),
+  argument('proformas_list_page', 'filters', documentFilters),
   argument('debts_list_page', 'filters', {
     search: 'text?',
     debtType: 'text?',

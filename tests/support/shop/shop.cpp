@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "common/json.h"
 #include "common/pin_hash.h"
 
 namespace tolvane::shop {
@@ -261,27 +264,273 @@ Status<> fill_accounts(db::Connection& db, const ShopPlan& plan) {
         });
 }
 
+// What a document line may sell: the live goods and spare parts by id, with
+// their sale prices.
+struct Sellable {
+    std::string kind;
+    std::int64_t id = 0;
+    std::string name;
+    double price = 0.0;
+};
+
+Result<std::vector<Sellable>, Failure> sellables(db::Connection& db, std::string_view kind,
+                                                 std::string_view sql) {
+    auto select = db.prepare(sql);
+    if (!select) return failed(kind, std::move(select).error()).error();
+    std::vector<Sellable> out;
+    while (true) {
+        auto stepped = select->step();
+        if (!stepped) return failed(kind, std::move(stepped).error()).error();
+        if (!*stepped) break;
+        Sellable item;
+        item.kind = std::string(kind);
+        auto id = select->column_int64(0);
+        auto name = select->column_text(1);
+        auto price = select->column_double(2);
+        if (!id) return failed(kind, std::move(id).error()).error();
+        if (!name) return failed(kind, std::move(name).error()).error();
+        if (!price) return failed(kind, std::move(price).error()).error();
+        item.id = *id;
+        item.name = std::move(*name);
+        item.price = *price;
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+// The document rules of one kind: its table and series, its counts and the
+// picks of its clients and statuses.
+struct DocumentSeries {
+    std::string_view kind;
+    std::string_view table;
+    std::string_view doc_type;
+    std::string_view prefix;
+    int rows = 0;
+    int client_step = 0;
+    int deleted_every = 0;
+    bool switches = false;  // the invoice's discount and other-tax switches
+    std::string_view (*status)(int i);
+};
+
+// Lines, rates and total of document i, as the screen writes and the
+// invoice's totals check recomputes them.
+struct DocumentBody {
+    std::string items_json;
+    double total = 0.0;
+    double discount_percent = 0.0;
+    bool include_stamp = false;
+    double timbre_amount = 0.0;
+};
+
+double round_cents(double value) { return std::round(value * 100.0) / 100.0; }
+
+DocumentBody document_body(int i, std::uint32_t seed, const std::vector<Sellable>& goods,
+                           const std::vector<Sellable>& parts, std::string_view mode) {
+    DocumentBody body;
+    json::Array lines;
+    double gross = 0.0;
+    const int count = 1 + i % 3;
+    for (int j = 0; j < count; ++j) {
+        const std::vector<Sellable>& from =
+            (j == 1 && !parts.empty()) || goods.empty() ? parts : goods;
+        json::Object line;
+        double quantity = 1 + (i + j) % 2;
+        double price = 1500.0 + 250 * ((i + j + seed) % 9);
+        std::string description = "Main d'œuvre réparation";
+        if (!from.empty()) {
+            const Sellable& item =
+                from[(static_cast<std::size_t>(7 * i + 3 * j) + seed) % from.size()];
+            description = item.name;
+            price = item.price;
+            line.emplace_back("description", json::Value(description));
+            line.emplace_back("quantity", json::Value(quantity));
+            line.emplace_back("unitPrice", json::Value(price));
+            line.emplace_back("sourceKind", json::Value(item.kind));
+            line.emplace_back("sourceId", json::Value(static_cast<long long>(item.id)));
+        } else {
+            line.emplace_back("description", json::Value(description));
+            line.emplace_back("quantity", json::Value(quantity));
+            line.emplace_back("unitPrice", json::Value(price));
+        }
+        gross += quantity * price;
+        lines.emplace_back(std::move(line));
+    }
+    body.items_json = json::write(json::Value(std::move(lines)));
+    body.discount_percent = i % 7 == 0 ? 5.0 : 0.0;
+    body.include_stamp = mode == "especes";
+    body.timbre_amount = body.include_stamp ? 100.0 : 0.0;
+    const double net = round_cents(gross - round_cents(body.discount_percent * gross / 100.0));
+    const double tva = round_cents(19.0 * net / 100.0);
+    body.total = round_cents(net + tva + body.timbre_amount);
+    return body;
+}
+
+// Writes the documents of one series, numbered per year of their dates,
+// and its yearly counters.
+Status<> fill_documents(db::Connection& db, const ShopPlan& plan, const DocumentSeries& series) {
+    if (series.rows == 0) return ok_status();
+    auto goods = sellables(db, "goods",
+                           "SELECT id, product_name, sell_price FROM goods WHERE "
+                           "COALESCE(deleted_at, '') = '' ORDER BY id");
+    if (!goods) return goods.error();
+    auto parts = sellables(db, "parts",
+                           "SELECT id, name, sell_price FROM parts WHERE "
+                           "COALESCE(deleted_at, '') = '' ORDER BY id");
+    if (!parts) return parts.error();
+    for (Sellable& g : *goods) g.kind = "goods";
+    for (Sellable& p : *parts) p.kind = "part";
+
+    std::string insert_sql = std::string("INSERT INTO ") + std::string(series.table) +
+                             " (numero, client, client_type, phone, address, nif, rc, ai, nis, "
+                             "date, total, status, items_json, notes, payment_mode, include_stamp, "
+                             "discount_percent, tva_percent, footer_text, timbre_amount, "
+                             "deleted_at" +
+                             (series.switches ? ", include_discount, include_other_tax" : "") +
+                             ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, "
+                             "?14, ?15, ?16, ?17, 19, ?18, ?19, ?20" +
+                             (series.switches ? ", ?21, 0" : "") + ")";
+    auto insert = db.prepare(insert_sql);
+    if (!insert) return failed(series.kind, std::move(insert).error());
+    auto counter = db.prepare(
+        "INSERT INTO document_counters (doc_type, year, last_seq) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT (doc_type, year) DO UPDATE SET last_seq = excluded.last_seq");
+    if (!counter) return failed(series.kind, std::move(counter).error());
+
+    std::int64_t year = 0;
+    std::int64_t sequence = 0;
+    std::string date, numero, client, phone, nif, rc, ai, nis, deleted_at;
+    for (int i = 0; i < series.rows; ++i) {
+        date = document_date(i);
+        const std::int64_t this_year = std::stoll(date.substr(0, 4));
+        if (this_year != year) {
+            year = this_year;
+            sequence = 0;
+        }
+        ++sequence;
+        char number[48];
+        std::snprintf(number, sizeof number, "%.*s-%lld-%03lld",
+                      static_cast<int>(series.prefix.size()), series.prefix.data(),
+                      static_cast<long long>(year), static_cast<long long>(sequence));
+        numero = number;
+        const bool company = i % 4 == 3;
+        const int c = (series.client_step * i + static_cast<int>(plan.seed % kLedgerCustomers)) %
+                      kLedgerCustomers;
+        client =
+            company ? std::string(pick(kInvoiceClients, i / 4, plan.seed)) : repair_client_name(c);
+        phone = repair_client_phone(c);
+        nif = company ? "0001" + std::to_string(16000000 + c) : "";
+        rc = company ? "16/00-" + std::to_string(100000 + c) + "B19" : "";
+        ai = company ? std::to_string(16010000 + c) : "";
+        nis = company ? "1980" + std::to_string(16000000 + c) : "";
+        const std::string_view mode = kDocumentPaymentModes[(i + plan.seed) % 6];
+        const DocumentBody body = document_body(i, plan.seed, *goods, *parts, mode);
+        deleted_at = (i + 1) % series.deleted_every == 0 ? date + "T18:00:00+01:00" : "";
+        const db::SqlValue values[] = {
+            std::string_view(numero),
+            std::string_view(client),
+            company ? "entreprise" : "particulier",
+            std::string_view(phone),
+            std::string_view(company ? "Zone d'activité, Rouiba" : "حي النصر، وهران"),
+            std::string_view(nif),
+            std::string_view(rc),
+            std::string_view(ai),
+            std::string_view(nis),
+            std::string_view(date),
+            body.total,
+            series.status(i),
+            std::string_view(body.items_json),
+            std::string_view(i % 6 == 1 ? "Livraison sous 48 h" : ""),
+            mode,
+            std::int64_t{body.include_stamp ? 1 : 0},
+            body.discount_percent,
+            std::string_view("Merci pour votre confiance"),
+            body.timbre_amount,
+            std::string_view(deleted_at),
+            std::int64_t{1},
+        };
+        const std::span<const db::SqlValue> bound(values, series.switches ? 21 : 20);
+        if (auto done = insert->bind_all(bound); !done) {
+            return failed(series.kind, std::move(done).error());
+        }
+        if (auto done = insert->execute(); !done)
+            return failed(series.kind, std::move(done).error());
+        const bool year_ends =
+            i + 1 == series.rows || document_date(i + 1).substr(0, 4) != date.substr(0, 4);
+        if (year_ends) {
+            const db::SqlValue last[] = {series.doc_type, year, sequence};
+            if (auto done = counter->bind_all(last); !done) {
+                return failed(series.kind, std::move(done).error());
+            }
+            if (auto done = counter->execute(); !done) {
+                return failed(series.kind, std::move(done).error());
+            }
+        }
+    }
+    return ok_status();
+}
+
 Status<> fill_invoices(db::Connection& db, const ShopPlan& plan) {
-    const std::uint32_t seed = plan.seed;
-    auto filled = insert_rows<5>(
-        db, "invoices",
-        "INSERT INTO factures (numero, client, date, total, status) VALUES (?1, ?2, ?3, ?4, ?5)",
-        plan.size.invoices, [seed](int i, Row<5>& row) {
-            char numero[32];
-            std::snprintf(numero, sizeof numero, "FAC-2025-%03d", i + 1);
-            char date[16];
-            std::snprintf(date, sizeof date, "2025-%02d-%02d", i % 12 + 1, i % 28 + 1);
-            row.texts[0] = numero;
-            row.texts[1] = date;
-            row.values[0] = std::string_view(row.texts[0]);
-            row.values[1] = pick(kInvoiceClients, i, seed);
-            row.values[2] = std::string_view(row.texts[1]);
-            row.values[3] = static_cast<double>(100 + 10 * i);
-            row.values[4] = std::string_view(i % 5 == 4 ? "payee" : "en_attente");
-        });
-    if (!filled) return filled;
-    return exec(db, "invoices",
-                "UPDATE factures SET deleted_at = '2025-06-01T10:00:00+01:00' WHERE id % 25 = 0");
+    return fill_documents(db, plan,
+                          {.kind = "invoices",
+                           .table = "factures",
+                           .doc_type = "facture",
+                           .prefix = "FAC",
+                           .rows = plan.size.invoices,
+                           .client_step = 5,
+                           .deleted_every = 25,
+                           .switches = true,
+                           .status = &invoice_status_word});
+}
+
+Status<> fill_proformas(db::Connection& db, const ShopPlan& plan) {
+    return fill_documents(db, plan,
+                          {.kind = "proformas",
+                           .table = "proformas",
+                           .doc_type = "proforma",
+                           .prefix = "PRO",
+                           .rows = plan.size.proformas,
+                           .client_step = 9,
+                           .deleted_every = 30,
+                           .switches = false,
+                           .status = &proforma_status_word});
+}
+
+// The cash-in movement of every paid invoice, after the manual movements
+// (whose ids follow their index), linked from the invoice; a deleted
+// invoice's movement was withdrawn with it.
+Status<> fill_invoice_payments(db::Connection& db, const ShopPlan& plan) {
+    if (plan.size.invoices == 0) return ok_status();
+    auto last = db.prepare("SELECT COALESCE(MAX(id), 0) FROM manual_cash");
+    if (!last) return failed("invoice payments", std::move(last).error());
+    auto before = db::query_int64(*last, {});
+    if (!before) return failed("invoice payments", std::move(before).error());
+    if (auto done = exec(db, "invoice payments", R"sql(
+INSERT INTO manual_cash (entry_type, label, amount, date, payment_method, note, payment_account,
+                         recorded_at, category, deleted_at)
+SELECT 'دخول', 'تحصيل فاتورة — ' || client, total, date,
+       CASE payment_mode WHEN 'versement' THEN 'بنك' WHEN 'virement' THEN 'تحويل'
+                         WHEN 'cheque' THEN 'شيك' ELSE 'نقدي' END,
+       '', '', date || 'T10:00:00+01:00', 'مبيعات', deleted_at
+FROM factures WHERE status = 'payee' ORDER BY id
+)sql");
+        !done) {
+        return done;
+    }
+    // The movements went in in invoice order: the k-th paid invoice holds
+    // the k-th new id.
+    auto link = db.prepare(R"sql(
+WITH paid AS (SELECT id, ROW_NUMBER() OVER (ORDER BY id) AS k FROM factures WHERE status = 'payee')
+UPDATE factures SET payment_cash_id = ?1 + paid.k FROM paid
+WHERE factures.id = paid.id AND COALESCE(factures.deleted_at, '') = ''
+)sql");
+    if (!link) return failed("invoice payments", std::move(link).error());
+    const db::SqlValue base[] = {*before};
+    if (auto bound = link->bind_all(base); !bound) {
+        return failed("invoice payments", std::move(bound).error());
+    }
+    if (auto done = link->execute(); !done)
+        return failed("invoice payments", std::move(done).error());
+    return ok_status();
 }
 
 // Employee e's name: its first name and its number.
@@ -832,6 +1081,21 @@ Status<> fill_manual_cash(db::Connection& db, const ShopPlan& plan) {
 
 }  // namespace
 
+std::string document_date(int i) {
+    constexpr std::int64_t kFirstDay = 17167;  // 2017-01-01
+    return civil_date(kFirstDay + i / 6);
+}
+
+std::string_view invoice_status_word(int i) {
+    const int k = i % 10;
+    return k < 6 ? "payee" : k < 9 ? "en_attente" : "annulee";
+}
+
+std::string_view proforma_status_word(int i) {
+    const int k = i % 5;
+    return k < 3 ? "en_attente" : k == 3 ? "payee" : "annulee";
+}
+
 std::string cash_day(int i) {
     constexpr std::int64_t kFirstDay = 19723;  // 2024-01-01
     return civil_date(kFirstDay + i % 1000);
@@ -848,10 +1112,11 @@ std::string cash_time(int i) {
 Status<> fill_shop(db::Connection& connection, const ShopPlan& plan) {
     auto tx = db::Transaction::begin_immediate(connection);
     if (!tx) return failed("transaction", std::move(tx).error());
-    for (auto step : {+[](db::Connection&db, const ShopPlan&) { return fill_suppliers(db); },
-                      &fill_goods, &fill_parts, &fill_accounts, &fill_invoices, &fill_employees,
-                      &fill_repairs, &fill_repair_payments, &fill_customers, &fill_sales,
-                      &fill_debts, &fill_counter_payments, &fill_manual_cash}) {
+    for (auto step :
+         {+[](db::Connection&db, const ShopPlan&) { return fill_suppliers(db); }, &fill_goods,
+          &fill_parts, &fill_accounts, &fill_invoices, &fill_employees, &fill_repairs,
+          &fill_repair_payments, &fill_customers, &fill_sales, &fill_debts, &fill_counter_payments,
+          &fill_manual_cash, &fill_proformas, &fill_invoice_payments}) {
         if (auto done = step(connection, plan); !done) return done;
     }
     if (auto committed = tx->commit(); !committed) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // The one generated shop of the tests and the benchmarks: suppliers, goods,
-// spare parts, operator accounts, invoices, employees, repairs and their
+// spare parts, operator accounts, invoices and proformas, employees, repairs and their
 // payments, and, when asked for, the customer register, the sales register
 // and the debts with their payments, written into a migrated workspace. The same seed and size
 // always give the same rows; the seed shifts which name, brand, client... each row takes, so two
@@ -52,10 +52,28 @@ struct ShopSize {
     // login code "<code><i + 1>" with the names and codes of kAccountRoles
     // [(i + seed) % 3], PIN kShopPin; every third (i % 3 == 2) inactive.
     int accounts = 0;
-    // Invoice i: FAC-2025-<i + 1>, client kInvoiceClients[(i + seed) % 4],
-    // total 100 + 10 * i, status payee when i % 5 == 4, else en_attente;
-    // every 25th id deleted.
+    // Invoice i (id i + 1): dated document_date(i), numbered FAC-<year of
+    // the date>-<sequence>, the sequence restarting at 1 each year (the
+    // yearly counters of document_counters hold the last one); a company
+    // (client type entreprise, kInvoiceClients[(i / 4 + seed) % 4], its NIF,
+    // RC, AI and NIS) when i % 4 == 3, else the person repair_client_name(c)
+    // (particulier), c = (5 * i + seed % kLedgerCustomers) %
+    // kLedgerCustomers, phone repair_client_phone(c); 1 + i % 3 lines sold
+    // from the live goods (the second from the live parts), each
+    // {description, quantity 1 + (i + j) % 2, unitPrice the row's sale
+    // price, sourceKind "goods" or "part", sourceId}; payment mode
+    // kDocumentPaymentModes[(i + seed) % 6], the stamp of 100 only for
+    // "especes"; discount 5 % when i % 7 == 0, VAT 19 %, no other tax, the
+    // total recomputed from the lines as the save's totals check does;
+    // status invoice_status_word(i); every 25th id deleted. Each paid
+    // invoice's cash-in movement follows the manual movements in
+    // manual_cash ("دخول", "تحصيل فاتورة — <client>", its total and date,
+    // the method of its payment mode, category "مبيعات"), linked from the
+    // live invoice by payment_cash_id and withdrawn with a deleted one.
     int invoices = 0;
+    // Proforma i: the invoice's rules with the series PRO (c = 9 * i + ...),
+    // status proforma_status_word(i), every 30th id deleted, no movement.
+    int proformas = 0;
     // Employee i: kEmployeeNames[(i + seed) % 5] and its number, pay type
     // monthly when i % 5 >= 3, else daily.
     int employees = 0;
@@ -134,13 +152,19 @@ struct ShopSize {
 };
 
 // A few rows of each kind, for tests.
-inline constexpr ShopSize kSmallShop{
-    .goods = 100, .parts = 80, .accounts = 3, .invoices = 30, .employees = 5, .repairs = 120};
+inline constexpr ShopSize kSmallShop{.goods = 100,
+                                     .parts = 80,
+                                     .accounts = 3,
+                                     .invoices = 30,
+                                     .proformas = 20,
+                                     .employees = 5,
+                                     .repairs = 120};
 // A shop of some years, for benchmarks and volume tests.
 inline constexpr ShopSize kLargeShop{.goods = 20000,
                                      .parts = 20000,
                                      .accounts = 12,
                                      .invoices = 5000,
+                                     .proformas = 3000,
                                      .employees = 40,
                                      .repairs = 100000};
 // The large shop with the customers' side of the counter: the register,
@@ -257,8 +281,12 @@ struct AccountRole {
 };
 inline constexpr AccountRole kAccountRoles[] = {
     {"Caisse", "caisse", false}, {"Technicien", "tech", false}, {"Gérante", "gerante", true}};
-inline constexpr std::string_view kInvoiceClients[] = {"Karim Benali", "NADIA", "élodie",
-                                                       "شركة الأمل"};
+// The companies that invoices and proformas are made out to.
+inline constexpr std::string_view kInvoiceClients[] = {"SARL Nour Télécom", "شركة الأمل للهواتف",
+                                                       "EURL Bab Ezzouar Info", "مؤسسة الفجر"};
+// The payment modes the documents take, in the order of their rule.
+inline constexpr std::string_view kDocumentPaymentModes[] = {"especes",   "cheque",  "virement",
+                                                             "versement", "a_terme", "especes"};
 inline constexpr std::string_view kEmployeeNames[] = {"Samir", "Yasmine", "Omar", "Lina", "Rachid"};
 
 // The PIN of every generated account.
@@ -440,6 +468,16 @@ double debt_amount(int i, std::uint32_t seed);
 std::int64_t debt_day(int i);
 // By i % 10: 0-5 paid, 6-7 partly paid, 8-9 open.
 std::string_view debt_status_word(int i);
+
+// Invoices and proformas.
+
+// Document i's date, "%Y-%m-%d": 2017-01-01 plus i / 6 days (20 000
+// invoices cover some nine years).
+std::string document_date(int i);
+// By i % 10: 0-5 payee, 6-8 en_attente, 9 annulee.
+std::string_view invoice_status_word(int i);
+// By i % 5: 0-2 en_attente, 3 payee, 4 annulee.
+std::string_view proforma_status_word(int i);
 
 struct ShopPlan {
     std::uint32_t seed = 0;

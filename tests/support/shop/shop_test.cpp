@@ -90,7 +90,10 @@ TEST(Shop, smallShopHoldsTheRowsItsSizeSays) {
         {"dashboard_accounts", "is_admin = 1", 2},  // the seeded one and the manager
         {"factures", "", kSmallShop.invoices},
         {"factures", "deleted_at <> ''", 1},
-        {"factures", "status = 'payee'", 6},
+        {"factures", "status = 'payee'", 18},
+        {"factures", "status = 'annulee'", 3},
+        {"proformas", "", kSmallShop.proformas},
+        {"proformas", "status = 'payee'", 4},
         {"employees", "pay_type = 'daily'", 3},
         {"employees", "pay_type = 'monthly'", 2},
     };
@@ -109,11 +112,11 @@ TEST(Shop, rowsFollowTheirIndexAndTheSeed) {
     };
     const Case cases[] = {
         {0, "Écran LCD iPhone 13 Pro Max|Apple", "Écran OLED iPhone 11|Écran|Tiroir A1",
-         "Caisse 1|caisse1", "Karim Benali"},
+         "Caisse 1|caisse1", "محمد بن علي"},
         {1, "شاشة سامسونج أصلية|سامسونج", "شاشة سامسونج A12 مع الإطار|شاشة|Tiroir A2",
-         "Technicien 1|tech1", "NADIA"},
+         "Technicien 1|tech1", "Karim Benali"},
         {5, "سماعة بلوتوث لاسلكية|Oppo", "مقبس شحن سامسونج A30|موصل|رف 2", "Gérante 1|gerante1",
-         "NADIA"},
+         "Yacine Benali"},
     };
     for (const Case& c : cases) {
         ShopWorkspace ws(
@@ -500,14 +503,70 @@ TEST(Shop, debtPaymentsAddUpToTheirStatus) {
               customer_payments);
 }
 
+// Invoices and proformas: numbered per year of their dates with the yearly
+// counters beside them, a company on every fourth, lines sold from the
+// shop's goods and parts, and one cash-in movement per paid invoice, linked
+// while the invoice is live and withdrawn with a deleted one.
+TEST(Shop, documentsAreNumberedPerYearAndPaidInvoicesHoldTheirMovement) {
+    ShopSize size = kSmallShop;
+    size.invoices = 2500;  // 2017-01-01 to 2018-02-23
+    size.proformas = 400;
+    ShopWorkspace ws(ShopPlan{.size = size});
+    struct Case {
+        const char* sql;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"SELECT numero || ' ' || date FROM factures WHERE id = 1", "FAC-2017-001 2017-01-01"},
+        {"SELECT numero || ' ' || date FROM factures WHERE id = 2190", "FAC-2017-2190 2017-12-31"},
+        {"SELECT numero || ' ' || date FROM factures WHERE id = 2191", "FAC-2018-001 2018-01-01"},
+        {"SELECT group_concat(year || ':' || last_seq, ' ') FROM (SELECT * FROM document_counters "
+         "WHERE doc_type = 'facture' ORDER BY year)",
+         "2017:2190 2018:310"},
+        {"SELECT group_concat(year || ':' || last_seq, ' ') FROM document_counters WHERE doc_type "
+         "= 'proforma'",
+         "2017:400"},
+        {"SELECT COUNT(DISTINCT numero) = COUNT(*) FROM factures", "1"},
+        {"SELECT client_type || ' ' || (nif <> '') FROM factures WHERE id = 4", "entreprise 1"},
+        {"SELECT client_type || ' ' || (nif <> '') FROM factures WHERE id = 5", "particulier 0"},
+        // Every line names a live good or part at its price.
+        {"SELECT COUNT(*) FROM factures f, json_each(f.items_json) l WHERE NOT EXISTS (SELECT 1 "
+         "FROM goods g WHERE json_extract(l.value, '$.sourceKind') = 'goods' AND g.id = "
+         "json_extract(l.value, '$.sourceId') AND g.sell_price = json_extract(l.value, "
+         "'$.unitPrice')) AND NOT EXISTS (SELECT 1 FROM parts p WHERE json_extract(l.value, "
+         "'$.sourceKind') = 'part' AND p.id = json_extract(l.value, '$.sourceId') AND "
+         "p.sell_price = json_extract(l.value, '$.unitPrice'))",
+         "0"},
+        {"SELECT COUNT(*) FROM factures WHERE status = 'payee' AND deleted_at = '' AND "
+         "payment_cash_id = 0",
+         "0"},
+        {"SELECT COUNT(*) FROM factures f JOIN manual_cash m ON m.id = f.payment_cash_id WHERE "
+         "m.amount = f.total AND m.date = f.date AND m.deleted_at = '' AND m.entry_type = 'دخول' "
+         "AND m.category = 'مبيعات' AND m.label = 'تحصيل فاتورة — ' || f.client",
+         std::to_string(ws.row_count("factures", "status = 'payee' AND deleted_at = ''"))},
+        {"SELECT COUNT(*) FROM manual_cash WHERE deleted_at <> ''",
+         std::to_string(ws.row_count("factures", "status = 'payee' AND deleted_at <> ''"))},
+        {"SELECT COUNT(*) FROM factures WHERE status <> 'payee' AND payment_cash_id <> 0", "0"},
+        {"SELECT numero FROM proformas WHERE id = 400", "PRO-2017-400"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ws.query_text(std::string("SELECT CAST((") + c.sql + ") AS TEXT)"), c.expected)
+            << c.sql;
+    }
+}
+
 // The counter's money comes only when asked for, after the repairs' own
 // payments, and follows its index.
 TEST(Shop, counterPaymentsAndManualMovementsFollowTheirIndex) {
     ShopSize size = kSmallShop;
     size.counter_payments = 100;
     size.manual_cash = 120;
+    // Without invoices, whose paid ones add their own movements.
+    size.invoices = 0;
     ShopWorkspace ws(ShopPlan{.size = size});
-    ShopWorkspace plain;
+    ShopSize plain_size = kSmallShop;
+    plain_size.invoices = 0;
+    ShopWorkspace plain(ShopPlan{.size = plain_size});
     const std::int64_t own = plain.row_count("repair_payments");
     EXPECT_EQ(plain.row_count("manual_cash"), 0);
     struct Case {

@@ -1,0 +1,32 @@
+#pragma once
+
+// The invoice and proforma lists: one page of live documents, newest (the
+// highest id) first. The search, trimmed and lower-cased (Unicode), is
+// found in the number or the client's name (lower-cased by SQL, ASCII
+// letters only); the status filter, trimmed, keeps the documents whose
+// status equals it in any letter case, unless it is empty or exactly "all".
+// Page size held to 1..100, a page below 2 read as 1; an offset past the
+// end gives no rows and the full count. The count and the page are two
+// statements.
+
+#include <cstdint>
+
+#include "common/result.h"
+#include "db/list_page.h"
+#include "db/sqlite.h"
+#include "workspace/invoices/invoice_records.h"
+
+namespace tolvane::workspace {
+
+// Command `factures_list_page` {filters, page, pageSize}.
+Result<db::ListPage<FactureRowDto>, CommandError> factures_list_page(db::Connection& connection,
+                                                                     FacturesListFiltersDto filters,
+                                                                     std::int64_t page,
+                                                                     std::int64_t page_size);
+
+// Command `proformas_list_page` {filters, page, pageSize}.
+Result<db::ListPage<ProformaRowDto>, CommandError> proformas_list_page(
+    db::Connection& connection, ProformasListFiltersDto filters, std::int64_t page,
+    std::int64_t page_size);
+
+}  // namespace tolvane::workspace
