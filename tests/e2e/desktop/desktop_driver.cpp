@@ -62,7 +62,8 @@
 //                                  <detail>" lines (the road the print took,
 //                                  the printed page's shop name, logo and
 //                                  lines) and `exit_app` once the print
-//                                  frame has gone. Run with
+//                                  has returned (its frame gone, or its
+//                                  window's print() returned). Run with
 //                                  TOLVANE_PRINT_TO_DIR.
 //   tolvane-desktop-driver download
 //                                  the page hands generated files to the web
@@ -358,14 +359,15 @@ constexpr std::string_view kPosDashboardScript = R"JS(
 })();
 )JS";
 
-// The point-of-sale window's side. Every wait is a condition looked at again
-// every 50 ms (up to 30 s); the operator is asked for again every second
-// until the dashboard's answer has made the page editable.
-constexpr std::string_view kPosSaleScript = R"JS(
+// The start of a scenario's body that goes step by step: the bridge, and
+// `waitFor(what, look, limitMs)`, which looks at a condition again every 50
+// ms until it holds (rejecting after limitMs, 30 s unless told) and keeps
+// the step being waited for in `step` for the failure report. The scenario's
+// own script goes on from there and closes the body.
+constexpr std::string_view kStepByStep = R"JS(
 (async function () {
   const bridge = window.webkit.messageHandlers.tolvane;
   const post = async (message) => JSON.parse(await bridge.postMessage(message));
-  const report = (name, detail) => console.log("PRINT " + name + " " + detail);
   const until = (look, limitMs = 30000) => new Promise((resolve, reject) => {
     const end = performance.now() + limitMs;
     const tick = () => {
@@ -381,6 +383,13 @@ constexpr std::string_view kPosSaleScript = R"JS(
     step = what;
     return until(look, limitMs);
   };
+)JS";
+
+// The point-of-sale window's side, after kStepByStep. The operator is asked
+// for again every second until the dashboard's answer has made the page
+// editable.
+constexpr std::string_view kPosSaleScript = R"JS(
+  const report = (name, detail) => console.log("PRINT " + name + " " + detail);
   try {
     await waitFor("the point of sale", () => document.querySelector(".sales-pos"));
     const editable = () => document.querySelector('.sales-window-shell[data-read-only="false"]');
@@ -440,17 +449,15 @@ constexpr std::string_view kPosSaleScript = R"JS(
 })();
 )JS";
 
-// The start page's side of the invoice print: French as the station's
-// language (the dashboard follows the language that another page stores),
-// then `open_dashboard_window`.
-constexpr std::string_view kInvoiceMainScript = R"JS(
+// The start page's side of the invoice print, before it opens the
+// dashboard: French as the station's language (the dashboard follows the
+// language that another page stores).
+constexpr std::string_view kFrenchStationScript = R"JS(
 localStorage.setItem("tolvane-language", "fr");
-window.webkit.messageHandlers.tolvane.postMessage({ cmd: "open_dashboard_window", json: "{}" })
-  .then(function (reply) { console.log("DRIVER open_dashboard_window reply " + reply); });
 )JS";
 
-// The dashboard's side of the invoice print. Every wait is a condition
-// looked at again every 50 ms (up to 30 s). The operator logs in through the
+// The dashboard's side of the invoice print, after kStepByStep. The
+// operator logs in through the
 // login dialog (the built-in PIN, then the forced change); the page stores
 // the shop profile with a PNG logo drawn on a canvas and an invoice of three
 // lines, opens the invoices section ("Factures"), and once the invoice's row
@@ -458,32 +465,14 @@ window.webkit.messageHandlers.tolvane.postMessage({ cmd: "open_dashboard_window"
 // row's print button ("Imprimer"), for a real click by the test. It tells
 // whether printDocumentHtml got a window ("PRINT invoice-road window|frame"),
 // what the printed page holds ("PRINT invoice-page <json>"), then
-// "PRINT invoice-printed" once the print frame is gone, and sends `exit_app`.
+// "PRINT invoice-printed" once the print has returned, and sends `exit_app`.
 constexpr std::string_view kInvoiceDashboardScript = R"JS(
-(async function () {
-  const bridge = window.webkit.messageHandlers.tolvane;
-  const post = async (message) => JSON.parse(await bridge.postMessage(message));
   const call = async (cmd, args) => {
     const reply = await post({ cmd, json: JSON.stringify(args) });
     if (!reply.ok) throw new Error(cmd + ": " + (reply.error || JSON.stringify(reply)));
     return reply.value;
   };
   const report = (name, detail) => console.log("PRINT invoice-" + name + " " + detail);
-  const until = (look, limitMs = 30000) => new Promise((resolve, reject) => {
-    const end = performance.now() + limitMs;
-    const tick = () => {
-      const found = look();
-      if (found) resolve(found);
-      else if (performance.now() > end) reject(new Error("timed out"));
-      else setTimeout(tick, 50);
-    };
-    tick();
-  });
-  let step = "start";
-  const waitFor = async (what, look, limitMs) => {
-    step = what;
-    return until(look, limitMs);
-  };
   const setValue = (field, value) => {
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, value);
     field.dispatchEvent(new Event("input", { bubbles: true }));
@@ -509,11 +498,23 @@ constexpr std::string_view kInvoiceDashboardScript = R"JS(
   const submit = () => document.querySelector('.account-login-card button[type="submit"]').click();
 
   // What printDocumentHtml does with window.open, as the page's own call sees it.
+  // A window's print() is marked once it has returned.
   const opened = [];
+  let windowPrinted = false;
   const realOpen = window.open;
   window.open = function () {
     const result = realOpen.apply(this, arguments);
     opened.push(result);
+    if (result !== null) {
+      const print = result.print;
+      result.print = function () {
+        try {
+          return print.apply(this, arguments);
+        } finally {
+          windowPrinted = true;
+        }
+      };
+    }
     return result;
   };
   try {
@@ -607,6 +608,9 @@ constexpr std::string_view kInvoiceDashboardScript = R"JS(
     if (road === "frame") {
       await waitFor("the printed frame's removal", () => !frame.isConnected);
       report("printed", "frame removed");
+    } else {
+      await waitFor("the window's print", () => windowPrinted);
+      report("printed", "window printed");
     }
   } catch (e) {
     report("error", step + ": " + String(e));
@@ -878,10 +882,13 @@ int main(int argc, char** argv) {
     } else if (scenario == "pos-print") {
         builder.set_test_script_after_load("main", std::string(kOpenDashboardScript));
         builder.set_test_script_after_load("dashboard", std::string(kPosDashboardScript));
-        builder.set_test_script_after_load("sales-pos-window", std::string(kPosSaleScript));
+        builder.set_test_script_after_load("sales-pos-window",
+                                           std::string(kStepByStep) + std::string(kPosSaleScript));
     } else if (scenario == "invoice-print") {
-        builder.set_test_script_after_load("main", std::string(kInvoiceMainScript));
-        builder.set_test_script_after_load("dashboard", std::string(kInvoiceDashboardScript));
+        builder.set_test_script_after_load(
+            "main", std::string(kFrenchStationScript) + std::string(kOpenDashboardScript));
+        builder.set_test_script_after_load(
+            "dashboard", std::string(kStepByStep) + std::string(kInvoiceDashboardScript));
     } else if (scenario == "download") {
         builder.set_test_script_after_load("main", std::string(kDownloadScript));
     } else if (scenario == "typing") {

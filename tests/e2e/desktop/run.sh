@@ -699,6 +699,11 @@ if [ -x "$driver" ]; then
     "window "* | "frame "*) pass "printDocumentHtml prints in a ${road%% *} (window.open gave ${road#* })" ;;
     *) fail "printDocumentHtml prints in a window or a frame" "${road:-no print started}" ;;
     esac
+    case $(invoice_line printed) in
+    "PRINT invoice-printed frame removed" | "PRINT invoice-printed window printed")
+        pass "the page's print returns ($(invoice_line printed | cut -d' ' -f3-))" ;;
+    *) fail "the page's print returns" "$(invoice_line printed)" ;;
+    esac
     page=$(invoice_line page | cut -d' ' -f3-)
     check "the printed page is the invoice FAC-2026-001 with the shop's name: $page" \
         grep -qF '"title":"Facture FAC-2026-001","shop":"Atelier Réparation Bab Ezzouar"' <<<"$page"
