@@ -45,6 +45,26 @@
 //                                  <detail>" lines and sends `exit_app` once
 //                                  the receipt's print frame has printed and
 //                                  gone. Run with TOLVANE_PRINT_TO_DIR.
+//   tolvane-desktop-driver invoice-print
+//                                  an invoice printed from the invoices
+//                                  list: "main" stores French as the
+//                                  station's language and sends
+//                                  `open_dashboard_window`; the dashboard's
+//                                  page logs the operator in through the
+//                                  login dialog, stores the shop profile
+//                                  with a PNG logo (`store_profile_save`) and
+//                                  an invoice of three lines
+//                                  (`facture_upsert`), opens the invoices
+//                                  section and writes "PRINT invoice-button
+//                                  <x> <y>" with the centre of the row's
+//                                  print button for a real click by the
+//                                  test; then "PRINT invoice-<name>
+//                                  <detail>" lines (the road the print took,
+//                                  the printed page's shop name, logo and
+//                                  lines) and `exit_app` once the print
+//                                  has returned (its frame gone, or its
+//                                  window's print() returned). Run with
+//                                  TOLVANE_PRINT_TO_DIR.
 //   tolvane-desktop-driver download
 //                                  the page hands generated files to the web
 //                                  view as downloads (see kDownloadScript),
@@ -339,14 +359,15 @@ constexpr std::string_view kPosDashboardScript = R"JS(
 })();
 )JS";
 
-// The point-of-sale window's side. Every wait is a condition looked at again
-// every 50 ms (up to 30 s); the operator is asked for again every second
-// until the dashboard's answer has made the page editable.
-constexpr std::string_view kPosSaleScript = R"JS(
+// The start of a scenario's body that goes step by step: the bridge, and
+// `waitFor(what, look, limitMs)`, which looks at a condition again every 50
+// ms until it holds (rejecting after limitMs, 30 s unless told) and keeps
+// the step being waited for in `step` for the failure report. The scenario's
+// own script goes on from there and closes the body.
+constexpr std::string_view kStepByStep = R"JS(
 (async function () {
   const bridge = window.webkit.messageHandlers.tolvane;
   const post = async (message) => JSON.parse(await bridge.postMessage(message));
-  const report = (name, detail) => console.log("PRINT " + name + " " + detail);
   const until = (look, limitMs = 30000) => new Promise((resolve, reject) => {
     const end = performance.now() + limitMs;
     const tick = () => {
@@ -362,6 +383,13 @@ constexpr std::string_view kPosSaleScript = R"JS(
     step = what;
     return until(look, limitMs);
   };
+)JS";
+
+// The point-of-sale window's side, after kStepByStep. The operator is asked
+// for again every second until the dashboard's answer has made the page
+// editable.
+constexpr std::string_view kPosSaleScript = R"JS(
+  const report = (name, detail) => console.log("PRINT " + name + " " + detail);
   try {
     await waitFor("the point of sale", () => document.querySelector(".sales-pos"));
     const editable = () => document.querySelector('.sales-window-shell[data-read-only="false"]');
@@ -417,6 +445,177 @@ constexpr std::string_view kPosSaleScript = R"JS(
     report("pos-error", step + ": " + String(e));
   }
   report("pos-done", "");
+  await bridge.postMessage({ cmd: "exit_app", json: "{}" });
+})();
+)JS";
+
+// The start page's side of the invoice print, before it opens the
+// dashboard: French as the station's language (the dashboard follows the
+// language that another page stores).
+constexpr std::string_view kFrenchStationScript = R"JS(
+localStorage.setItem("tolvane-language", "fr");
+)JS";
+
+// The dashboard's side of the invoice print, after kStepByStep. The
+// operator logs in through the
+// login dialog (the built-in PIN, then the forced change); the page stores
+// the shop profile with a PNG logo drawn on a canvas and an invoice of three
+// lines, opens the invoices section ("Factures"), and once the invoice's row
+// stands still writes "PRINT invoice-button <x> <y>" with the centre of the
+// row's print button ("Imprimer"), for a real click by the test. It tells
+// whether printDocumentHtml got a window ("PRINT invoice-road window|frame"),
+// what the printed page holds ("PRINT invoice-page <json>"), then
+// "PRINT invoice-printed" once the print has returned, and sends `exit_app`.
+constexpr std::string_view kInvoiceDashboardScript = R"JS(
+  const call = async (cmd, args) => {
+    const reply = await post({ cmd, json: JSON.stringify(args) });
+    if (!reply.ok) throw new Error(cmd + ": " + (reply.error || JSON.stringify(reply)));
+    return reply.value;
+  };
+  const report = (name, detail) => console.log("PRINT invoice-" + name + " " + detail);
+  const setValue = (field, value) => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, value);
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+  };
+  const centre = (element) => {
+    const r = element.getBoundingClientRect();
+    return Math.round(r.left + r.width / 2) + " " + Math.round(r.top + r.height / 2);
+  };
+  // The element once the page has stopped moving (no running animation, and
+  // where it was at the last look).
+  const steady = (find) => {
+    let last = "";
+    return () => {
+      const element = find();
+      if (!element || document.getAnimations().some((a) => a.playState !== "finished")) return null;
+      const at = centre(element);
+      const ready = at === last;
+      last = at;
+      return ready ? element : null;
+    };
+  };
+  const passwords = () => [...document.querySelectorAll('.account-login-card input[type="password"]')];
+  const submit = () => document.querySelector('.account-login-card button[type="submit"]').click();
+
+  // What printDocumentHtml does with window.open, as the page's own call sees it.
+  // A window's print() is marked once it has returned.
+  const opened = [];
+  let windowPrinted = false;
+  const realOpen = window.open;
+  window.open = function () {
+    const result = realOpen.apply(this, arguments);
+    opened.push(result);
+    if (result !== null) {
+      const print = result.print;
+      result.print = function () {
+        try {
+          return print.apply(this, arguments);
+        } finally {
+          windowPrinted = true;
+        }
+      };
+    }
+    return result;
+  };
+  try {
+    await waitFor("the French dashboard", () => document.documentElement.lang === "fr");
+    const pin = await waitFor("the login dialog", () => {
+      const picker = document.querySelector("select.account-login-select");
+      return picker && picker.value !== "" ? passwords()[0] : null;
+    });
+    setValue(pin, "0000");
+    await waitFor("the typed PIN", () => pin.value === "0000");
+    submit();
+    await waitFor("the PIN change", () => document.getElementById("account-pin-change-title") && passwords().length === 2);
+    for (const field of passwords()) setValue(field, "4821");
+    await waitFor("the typed new PIN", () => passwords().every((field) => field.value === "4821"));
+    submit();
+    await waitFor("the closed login dialog", () => !document.querySelector(".account-login-overlay"));
+    report("operator", "logged in");
+
+    // A 64 x 64 logo: a blue square with a white bar, as PNG.
+    const canvas = document.createElement("canvas");
+    canvas.width = 64;
+    canvas.height = 64;
+    const paint = canvas.getContext("2d");
+    paint.fillStyle = "#1f6fd1";
+    paint.fillRect(0, 0, 64, 64);
+    paint.fillStyle = "#ffffff";
+    paint.fillRect(12, 26, 40, 12);
+    const logo = canvas.toDataURL("image/png");
+    const shop = "Atelier Réparation Bab Ezzouar";
+    const profile = await call("store_profile_save", { profile: { storeName: shop, nif: "000216001234567",
+      rc: "16/00-1234567B21", ai: "", nis: "", address: "12 rue des Frères Bouadou, Alger",
+      phone: "0550 12 34 56", fax: "", email: "atelier@example.dz", logoDataUrl: logo } });
+    report("profile", JSON.stringify({ storeName: profile.storeName,
+      logo: String(profile.logoDataUrl).startsWith("data:image/png;base64,") }));
+
+    // Three lines; the total is that of the lines with the default options:
+    // 12000 + 2 x 3500 + 1500 = 20500 HT, 19 % VAT 3895, 24395 TTC.
+    const lines = [
+      { description: "Écran iPhone 12 (OLED)", quantity: 1, unitPrice: 12000 },
+      { description: "Batterie Galaxy S21", quantity: 2, unitPrice: 3500 },
+      { description: "Main d'œuvre <atelier>", quantity: 1, unitPrice: 1500 },
+    ];
+    const client = "Sarah Benali";
+    const stored = await call("facture_upsert", { facture: { id: 0, numero: "FAC-2026-001", client,
+      clientType: "particulier", phone: "0661 22 33 44", address: "Cité 5 Juillet, Alger", nif: "",
+      rc: "", ai: "", nis: "", date: "2026-12-14", total: 24395, status: "en_attente",
+      itemsJson: JSON.stringify(lines), notes: "", paymentMode: "especes", includeStamp: true,
+      includeDiscount: true, includeOtherTax: true, discountPercent: 0, tvaPercent: 19,
+      footerText: "", otherTaxName: "", otherTaxPercent: 0, timbreAmount: 0, rowVersion: 0 } });
+    report("stored", JSON.stringify({ numero: stored.numero, total: stored.total }));
+
+    const section = await waitFor("the invoices section", () => [...document.querySelectorAll(".dash-nav-item")]
+      .find((item) => item.textContent.trim() === "Factures"));
+    section.click();
+    const row = () => [...document.querySelectorAll(".documents-screen tbody tr")]
+      .find((tr) => tr.textContent.includes(stored.numero) && tr.textContent.includes(client));
+    const button = await waitFor("the invoice's row", steady(() => {
+      const r = row();
+      return r ? r.querySelector('button[aria-label="Imprimer"]') : null;
+    }));
+    report("row", JSON.stringify(row().querySelector("td:nth-child(5)").textContent));
+    const frames = () => [...document.querySelectorAll("iframe")];
+    const before = new Set(frames());
+    const clicked = new Promise((resolve) => button.addEventListener("click",
+      (event) => resolve(event.isTrusted), { once: true }));
+    report("button", centre(button));
+
+    step = "the test's click on the print button";
+    const trusted = await Promise.race([clicked, until(() => false, 60000)]);
+    report("click", JSON.stringify({ trusted }));
+    const road = await waitFor("the print window or frame", () => {
+      if (opened.some((w) => w !== null)) return "window";
+      const frame = frames().find((f) => !before.has(f));
+      return frame ? "frame" : null;
+    });
+    report("road", road + " " + JSON.stringify({ open: opened.map((w) => w === null ? null : typeof w) }));
+    const frame = frames().find((f) => !before.has(f));
+    const doc = road === "window" ? opened.find((w) => w !== null).document : frame.contentDocument;
+    await waitFor("the printed page", () => doc.querySelector("main.page table.items"));
+    const image = doc.querySelector(".brand-logo-slot img.brand-logo");
+    const printedLines = [...doc.querySelectorAll("table.items tbody tr")]
+      .map((tr) => tr.children[1] ? tr.children[1].textContent : "").filter((text) => text !== "");
+    report("page", JSON.stringify({
+      title: doc.title,
+      shop: (doc.querySelector(".brand-title") || { textContent: null }).textContent,
+      logo: image ? image.getAttribute("src").slice(0, 22) : null,
+      logoLoaded: image ? image.complete && image.naturalWidth === 64 : false,
+      lines: printedLines,
+      ttc: (doc.querySelector(".tot-sum-ttc .amount") || { textContent: "" }).textContent.replace(/\D/g, ""),
+    }));
+    if (road === "frame") {
+      await waitFor("the printed frame's removal", () => !frame.isConnected);
+      report("printed", "frame removed");
+    } else {
+      await waitFor("the window's print", () => windowPrinted);
+      report("printed", "window printed");
+    }
+  } catch (e) {
+    report("error", step + ": " + String(e));
+  }
+  report("done", "");
   await bridge.postMessage({ cmd: "exit_app", json: "{}" });
 })();
 )JS";
@@ -683,7 +882,13 @@ int main(int argc, char** argv) {
     } else if (scenario == "pos-print") {
         builder.set_test_script_after_load("main", std::string(kOpenDashboardScript));
         builder.set_test_script_after_load("dashboard", std::string(kPosDashboardScript));
-        builder.set_test_script_after_load("sales-pos-window", std::string(kPosSaleScript));
+        builder.set_test_script_after_load("sales-pos-window",
+                                           std::string(kStepByStep) + std::string(kPosSaleScript));
+    } else if (scenario == "invoice-print") {
+        builder.set_test_script_after_load(
+            "main", std::string(kFrenchStationScript) + std::string(kOpenDashboardScript));
+        builder.set_test_script_after_load(
+            "dashboard", std::string(kStepByStep) + std::string(kInvoiceDashboardScript));
     } else if (scenario == "download") {
         builder.set_test_script_after_load("main", std::string(kDownloadScript));
     } else if (scenario == "typing") {
@@ -703,7 +908,8 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: tolvane-desktop-driver "
-            "[exit|probe|open-dashboard|print|print-dialog|pos-print|download|first-start|typing]\n");
+            "[exit|probe|open-dashboard|print|print-dialog|pos-print|invoice-print|download|"
+            "first-start|typing]\n");
         return 2;
     }
     return tolvane::app::app_run(builder);

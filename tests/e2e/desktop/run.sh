@@ -9,7 +9,8 @@
 #   TOLVANE_PAINT_PROBE      default: <build>/tests/e2e/desktop/tolvane-paint-probe
 #   TOLVANE_STATION_SETUP    default: <build>/tests/e2e/desktop/tolvane-station-setup
 #   TOLVANE_E2E_OUT          a folder that receives the screenshots ("main",
-#                            the dashboard, the printed receipt)
+#                            the dashboard, the printed receipt, the invoices
+#                            list) and the printed invoice (invoice.pdf)
 #   TOLVANE_E2E_KEEP=1       keep the temporary folder (logs) even when all passed
 #
 # The download run lets the page hand generated files to the web view as
@@ -630,6 +631,104 @@ if [ -x "$driver" ]; then
     fi
     check "the sale's receipt prints on one page" [ "$(pdf_pages "$pos_receipt")" = 1 ]
     check "the sale prints that one receipt and nothing else" [ "$(ls "$prints" | wc -l)" = 1 ]
+
+    # An invoice printed from the invoices list of the dashboard: the page
+    # logs the operator in, stores the shop profile with its logo and an
+    # invoice of three lines, and shows the invoices section; the test shoots
+    # the list and clicks the row's print button, as the operator would (a
+    # click of the operator's own may open windows that a script may not).
+    # The invoice's A4 page goes through printDocumentHtml onto the test
+    # folder.
+    root=$(new_env invoice-print)
+    prints=$root/prints
+    mkdir -p "$prints"
+    start_in "$root" "$work/invoice.out" "$work/invoice.err" env TOLVANE_WEBVIEW_CONSOLE=1 \
+        TOLVANE_LOG=info TOLVANE_PRINT_TO_DIR="$prints" timeout 120 "$driver" invoice-print
+    invoice_pid=$started_pid
+    invoice_line() { grep -o "PRINT invoice-$1 .*" "$work/invoice.err" | head -n 1; }
+    button_or_end() { [ -n "$(invoice_line button)$(invoice_line error)" ] || ! kill -0 "$invoice_pid" 2>/dev/null; }
+    wait_for 900 button_or_end
+    # "PRINT invoice-button <x> <y>": the page's own coordinates, the
+    # dashboard's content being its page (no system frame).
+    read -r _ _ bx by <<<"$(invoice_line button)"
+    dashboard_id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F '"Tolvane - Dashboard": (' |
+        awk '{print $1}' | head -n 1)
+    geometry=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F "${dashboard_id:-none} " |
+        grep -oE '[0-9]+x[0-9]+\+[0-9]+\+[0-9]+' | head -n 1)
+    if [ -n "$by" ] && [ -n "$geometry" ] && command -v xdotool >/dev/null; then
+        wx=$(echo "$geometry" | cut -d+ -f2)
+        wy=$(echo "$geometry" | cut -d+ -f3)
+        deviation=0
+        if DISPLAY=$display import -window root "$work/invoices-full.png" 2>/dev/null &&
+            convert "$work/invoices-full.png" -crop "$geometry" +repage "$work/invoices.png" 2>/dev/null; then
+            deviation=$(convert "$work/invoices.png" -format '%[fx:standard_deviation]' info: 2>/dev/null)
+        fi
+        if awk -v d="$deviation" 'BEGIN { exit !(d > 0.02) }'; then
+            pass "the invoices list shows in the dashboard (standard deviation $deviation)"
+        else
+            fail "the invoices list shows in the dashboard" "standard deviation $deviation"
+        fi
+        if [ -n "${TOLVANE_E2E_OUT:-}" ] && [ -f "$work/invoices.png" ]; then
+            mkdir -p "$TOLVANE_E2E_OUT" && cp "$work/invoices.png" "$TOLVANE_E2E_OUT/invoices.png" &&
+                echo "screenshot: $TOLVANE_E2E_OUT/invoices.png"
+        fi
+        DISPLAY=$display xdotool mousemove --sync $((wx + bx)) $((wy + by)) click 1
+    else
+        fail "the invoice's print button shows in the dashboard" \
+            "$(grep -E 'PRINT invoice|rror' "$work/invoice.err" | head -n 8 | tr '\n' '|')"
+    fi
+    if wait_exit "$invoice_pid" 120; then
+        check "the invoice printing run ends with code 0" [ "$waited_rc" -eq 0 ]
+    else
+        kill -KILL "$invoice_pid" 2>/dev/null
+        fail "the invoice printing run ends with code 0" "still running after 120 s"
+    fi
+    if [ -n "$(invoice_line error)" ]; then
+        fail "the invoice is stored, listed and printed without a hitch" "$(invoice_line error)"
+    fi
+    check "the operator logs in through the login dialog" \
+        [ "$(invoice_line operator)" = 'PRINT invoice-operator logged in' ]
+    check "store_profile_save keeps the shop's name and its PNG logo" \
+        [ "$(invoice_line profile)" = 'PRINT invoice-profile {"storeName":"Atelier Réparation Bab Ezzouar","logo":true}' ]
+    check "facture_upsert takes the invoice of three lines at its total of 24 395 DZD" \
+        [ "$(invoice_line stored)" = 'PRINT invoice-stored {"numero":"FAC-2026-001","total":24395}' ]
+    check "the click on the row's print button is the test's own (trusted)" \
+        [ "$(invoice_line click)" = 'PRINT invoice-click {"trusted":true}' ]
+    road=$(invoice_line road | cut -d' ' -f3-)
+    case $road in
+    "window "* | "frame "*) pass "printDocumentHtml prints in a ${road%% *} (window.open gave ${road#* })" ;;
+    *) fail "printDocumentHtml prints in a window or a frame" "${road:-no print started}" ;;
+    esac
+    case $(invoice_line printed) in
+    "PRINT invoice-printed frame removed" | "PRINT invoice-printed window printed")
+        pass "the page's print returns ($(invoice_line printed | cut -d' ' -f3-))" ;;
+    *) fail "the page's print returns" "$(invoice_line printed)" ;;
+    esac
+    page=$(invoice_line page | cut -d' ' -f3-)
+    check "the printed page is the invoice FAC-2026-001 with the shop's name: $page" \
+        grep -qF '"title":"Facture FAC-2026-001","shop":"Atelier Réparation Bab Ezzouar"' <<<"$page"
+    check "the printed page carries the shop's logo as a loaded data:image/png image" \
+        grep -qF '"logo":"data:image/png;base64,","logoLoaded":true' <<<"$page"
+    check "the printed page lists the three lines, escaped text kept, and their total" \
+        grep -qF "\"lines\":[\"Écran iPhone 12 (OLED)\",\"Batterie Galaxy S21\",\"Main d'œuvre <atelier>\"],\"ttc\":\"24395\"" <<<"$page"
+    invoice_pdf=$prints/print-1.pdf
+    check "the invoice prints that one PDF and nothing else" [ "$(ls "$prints" | tr '\n' ' ')" = "print-1.pdf " ]
+    if is_pdf "$invoice_pdf" && pdf_size_is "$invoice_pdf" 595.28 841.89; then
+        pass "the invoice prints on A4 portrait paper ($(pdf_page_size "$invoice_pdf") pt)"
+    else
+        fail "the invoice prints on A4 portrait paper" "$(pdf_page_size "$invoice_pdf")"
+    fi
+    check "the invoice prints on one page" [ "$(pdf_pages "$invoice_pdf")" = 1 ]
+    # The document printed is the invoice's page, not the dashboard behind
+    # its frame: its title, and the logo's 64 x 64 image.
+    check "the PDF is the invoice's document (its title \"Facture FAC-2026-001\")" \
+        grep -aqF '/Title (Facture FAC-2026-001)' "$invoice_pdf"
+    check "the PDF holds the 64 x 64 logo image" \
+        bash -c "tr '\n\r' '  ' <'$invoice_pdf' | grep -aqE '/Subtype */Image */Width 64 */Height 64'"
+    if [ -n "${TOLVANE_E2E_OUT:-}" ] && [ -f "$invoice_pdf" ]; then
+        mkdir -p "$TOLVANE_E2E_OUT" && cp "$invoice_pdf" "$TOLVANE_E2E_OUT/invoice.pdf" &&
+            echo "printed: $TOLVANE_E2E_OUT/invoice.pdf"
+    fi
 else
     fail "the desktop driver exists (printing)" "$driver"
 fi
