@@ -46,8 +46,7 @@ describe('the invoice and proforma lists on a generated shop', () => {
           scrolls: wrap.scrollWidth > wrap.clientWidth,
         };
       });
-      // At 800 px the table may scroll inside its card; at 1366 px it fits.
-      if (width === 1366) expect({ overflow, scrolls }).toEqual({ overflow: 0, scrolls: false });
+      expect({ overflow, scrolls }).toEqual({ overflow: 0, scrolls: false });
     }
     expect(errors).toEqual([]);
     await page.close();
