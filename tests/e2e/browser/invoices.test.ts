@@ -6,7 +6,7 @@
 // back end's own text; and the shop profile saved in the settings (a name, a NIF and a logo)
 // carried by the point-of-sale receipt and the invoice's A4 page.
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { DEFAULT_SHOP_NAME, documentTotals } from '../../../frontend/src/output/document';
@@ -65,6 +65,13 @@ describe.each(languages)('invoices and proformas in %s', (language) => {
     await session?.close();
   });
 
+  // Each case starts from the loaded dashboard: a dialog left open by a failed case does not
+  // hold the next one's clicks (the shop's data carries over, as the cases build on it).
+  beforeEach(async () => {
+    await page.goto(new URL('/dashboard.html', session.host.origin).href);
+    await page.locator('.dash-sidebar').waitFor();
+  });
+
   const invoices = () => documentsScreen(page, language, 'invoices');
 
   /** Is the cash-in of the invoice of `who` for `amount` in the cashbook? */
@@ -83,7 +90,8 @@ describe.each(languages)('invoices and proformas in %s', (language) => {
     const row = screenOf.row(invoiceNumber);
     await row.waitFor();
     const cells = await row.locator('td').allInnerTexts();
-    expect(cells.slice(1, 6)).toEqual([invoiceNumber, client, expect.any(String), formatDzd(expectedTotal), s.invoicesStWait]);
+    // Dated today by default (the Swedish locale writes the date year first).
+    expect(cells.slice(1, 6)).toEqual([invoiceNumber, client, new Date().toLocaleDateString('sv-SE'), formatDzd(expectedTotal), s.invoicesStWait]);
     // The stored lines: the picked one keeps its link to the good.
     const listed = (await stored(page, 'factures_list_page', { filters: { search: client, status: 'all' }, page: 1, pageSize: 5 })) as {
       items: { itemsJson: string; total: number }[];
