@@ -1,14 +1,15 @@
 // Writes the generated shop into the program's data folder (XDG_DATA_HOME),
 // so that the loopback test host can serve the repairs screen over it:
 //
-//   tolvane-shop-fill <repairs> [<debts>]
+//   tolvane-shop-fill <repairs> [<debts> [<invoices> <proformas>]]
 //
 // The other kinds keep the sizes of a shop of some years' stock (goods,
 // parts, employees); only the number of repairs varies. With a number of
 // debts, the shop also has the small ledger shop's customer register and
 // sales lines, and that many manual debts with their payments (for the
-// debts screen). The workspace must hold no business rows yet: a new data
-// folder.
+// debts screen). With numbers of invoices and proformas, the shop has that
+// many of each in place of the small shop's few (for the document screens).
+// The workspace must hold no business rows yet: a new data folder.
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -28,7 +29,9 @@ int fail(std::string_view what) {
 
 int main(int argc, char** argv) {
     using namespace tolvane;
-    if (argc != 2 && argc != 3) return fail("usage: tolvane-shop-fill <repairs> [<debts>]");
+    if (argc != 2 && argc != 3 && argc != 5) {
+        return fail("usage: tolvane-shop-fill <repairs> [<debts> [<invoices> <proformas>]]");
+    }
     const auto count = [](std::string_view text, int& out) {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
         return error == std::errc{} && end == text.data() + text.size() && out >= 0;
@@ -36,8 +39,13 @@ int main(int argc, char** argv) {
     int repairs = 0;
     if (!count(argv[1], repairs)) return fail("the number of repairs must be a whole number, 0 or more");
     int debts = 0;
-    if (argc == 3 && !count(argv[2], debts)) {
+    if (argc >= 3 && !count(argv[2], debts)) {
         return fail("the number of debts must be a whole number, 0 or more");
+    }
+    int invoices = 0;
+    int proformas = 0;
+    if (argc == 5 && (!count(argv[3], invoices) || !count(argv[4], proformas))) {
+        return fail("the numbers of invoices and proformas must be whole numbers, 0 or more");
     }
     if (auto ensured = db::ensure_workspace_database(); !ensured) return fail(ensured.error().message);
     auto connection = db::open_workspace_connection();
@@ -47,10 +55,14 @@ int main(int argc, char** argv) {
     size.goods = 2000;
     size.employees = 12;
     size.repairs = repairs;
-    if (argc == 3) {
+    if (argc >= 3) {
         size.customers = shop::kSmallLedgerShop.customers;
         size.sales = shop::kSmallLedgerShop.sales;
         size.debts = debts;
+    }
+    if (argc == 5) {
+        size.invoices = invoices;
+        size.proformas = proformas;
     }
     if (auto filled = shop::fill_shop(*connection, {.seed = 0, .size = size}); !filled) {
         return fail(filled.error().message);

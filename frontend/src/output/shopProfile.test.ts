@@ -5,7 +5,7 @@ const bridge = await vi.hoisted(async () => (await import('../commands/testing')
 vi.mock('../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
 const { fakeBackend } = await import('../commands/testing');
-const { holdShopProfile, printBrandBlock, printContactBlock, printShopName, STORE_PROFILE_STORAGE_KEY } = await import(
+const { holdShopProfile, loadShopProfileNow, printBrandBlock, printContactBlock, printShopName, STORE_PROFILE_STORAGE_KEY } = await import(
   './shopProfile'
 );
 
@@ -82,5 +82,15 @@ describe('printContactBlock', () => {
     holdShopProfile(held);
     backEndAnswers(loaded);
     await expect(printContactBlock(escape)).resolves.toBe(expected);
+  });
+});
+
+describe('loadShopProfileNow outside the desktop shell', () => {
+  it('gives every text of the stored profile, the fiscal identifiers, e-mail and fax included', async () => {
+    delete window.webkit;
+    const stored = { storeName: ' Atelier ', nif: '0012', rc: '16/00-1', ai: '160', nis: '0099', address: 'Alger', phone: '0550', fax: '021', email: 'a@b.dz', logoDataUrl: 'data:image/png;base64,A' };
+    window.localStorage.setItem(STORE_PROFILE_STORAGE_KEY, JSON.stringify({ ...stored, logo_data_url: 'old' }));
+    await expect(loadShopProfileNow()).resolves.toEqual({ ...stored, storeName: 'Atelier' });
+    expect(bridge.invoke).not.toHaveBeenCalled();
   });
 });

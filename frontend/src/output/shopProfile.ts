@@ -7,8 +7,10 @@ import { inDesktopShell } from './shell';
 
 export const STORE_PROFILE_STORAGE_KEY = 'qx_rep_log.store_profile.v1';
 
-/** What the print header reads of a profile. */
-export type PrintProfile = Partial<Pick<StoreProfileDto, 'storeName' | 'address' | 'phone' | 'logoDataUrl'>>;
+/** What the prints read of a profile: the receipts its name, address, phone and logo, the A4 pages every text. */
+export type PrintProfile = Partial<Omit<StoreProfileDto, 'logoRemoved'>>;
+
+const profileTexts = ['storeName', 'nif', 'rc', 'ai', 'nis', 'address', 'phone', 'fax', 'email', 'logoDataUrl'] as const;
 
 let held: PrintProfile | null = null;
 
@@ -33,12 +35,8 @@ export function storedShopProfile(): PrintProfile | null {
     const parsed: unknown = JSON.parse(raw);
     if (parsed === null || typeof parsed !== 'object') return null;
     const record = parsed as Record<string, unknown>;
-    return {
-      storeName: text(record.storeName),
-      address: text(record.address),
-      phone: text(record.phone),
-      logoDataUrl: text(record.logoDataUrl),
-    };
+    // Every text: the A4 pages print the fiscal identifiers, the e-mail and the fax as well.
+    return Object.fromEntries(profileTexts.map((key) => [key, text(record[key])]));
   } catch {
     return null;
   }

@@ -9,17 +9,25 @@ import { repoRoot } from './testHost';
 
 const fillBinary = process.env.TOLVANE_SHOP_FILL ?? join(repoRoot, 'build/default/bench/tolvane-shop-fill');
 
+/** How many invoices and proformas the shop holds in place of the small shop's few. */
+export interface GeneratedDocuments {
+  invoices: number;
+  proformas: number;
+}
+
 /**
  * The host's start option that fills its new data folder with a shop of `repairs` repairs,
- * and, when asked, `debts` manual debts with their payments beside a few customers and sales.
+ * and, when asked, `debts` manual debts with their payments beside a few customers and sales,
+ * and `documents` invoices and proformas in place of the small shop's few.
  */
-export function generatedShop(repairs: number, debts?: number): Pick<StartOptions, 'prepare'> {
+export function generatedShop(repairs: number, debts?: number, documents?: GeneratedDocuments): Pick<StartOptions, 'prepare'> {
   return {
     prepare: async (folders) => {
       if (!existsSync(fillBinary)) {
         throw new Error(`No shop filler at ${fillBinary}: build it (cmake --build --preset default) or set TOLVANE_SHOP_FILL`);
       }
       const counts = debts === undefined ? [repairs] : [repairs, debts];
+      if (documents !== undefined) counts.push(...(debts === undefined ? [0] : []), documents.invoices, documents.proformas);
       await promisify(execFile)(fillBinary, counts.map(String), { env: { ...process.env, ...folders } });
     },
   };
