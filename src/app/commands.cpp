@@ -11,6 +11,7 @@
 #include "app/shutdown.h"
 #include "lan/network_commands.h"
 #include "workspace/accounts/accounts_commands.h"
+#include "workspace/attendance/attendance_commands.h"
 #include "workspace/audit/audit_commands.h"
 #include "workspace/cash/cash_commands.h"
 #include "workspace/customers/customers_commands.h"
@@ -52,6 +53,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::invoices_commands(),
             workspace::ui_suggestions_commands(),
             workspace::shop_commands(),
+            workspace::attendance_commands(),
             lan::network_commands(),
             pdf_export_commands()};
 }
