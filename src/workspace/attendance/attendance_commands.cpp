@@ -19,8 +19,8 @@ std::span<const app::CommandRow> attendance_commands() {
                                                app::kForwardedRead,
                                                app::view_right(Section::employees)),
         // Opens the workspace once the month has been checked.
-        app::command<&employee_attendance_month>("employee_attendance_month",
-                                                 "db employeeId month", app::kForwardedRead,
+        app::command<&employee_attendance_month>("employee_attendance_month", "db employeeId month",
+                                                 app::kForwardedRead,
                                                  app::view_right(Section::employees)),
         app::command<&employee_attendance_delete>("employee_attendance_delete", "db id",
                                                   app::kForwardedDeleteRefused,

@@ -1,7 +1,9 @@
 #pragma once
 
 // The replies of the attendance commands, each with its wire description
-// (`decode::Record`, which also writes it), and the session rows they read.
+// (`decode::Record`, which also writes it), and the rows the commands read
+// from `employee_attendance` and `employees`, each with its row
+// description (`db::Row`, in the order of the statement's SELECT list).
 
 #include <cstdint>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "common/decode.h"
 #include "common/json.h"
+#include "db/rows.h"
 
 namespace tolvane::workspace {
 
@@ -25,7 +28,7 @@ struct AttendanceScanResult {
     std::int64_t employee_id = 0;
     std::string employee_name;
     std::string badge_code;
-    std::string action;  // one of the kScan* words
+    std::string action;   // one of the kScan* words
     std::string at_time;  // "HH:MM"
     std::string work_date;
     std::int64_t day_minutes = 0;
@@ -73,6 +76,44 @@ struct AttendanceMonthReport {
     std::int64_t total_minutes = 0;
     std::vector<AttendanceMonthDay> days;
     std::vector<AttendanceSession> sessions;
+};
+
+// The live open session of an employee (`attendance_open_session`).
+struct OpenAttendanceSession {
+    std::int64_t id = 0;
+    std::string work_date;
+    std::string check_in_at;
+};
+
+// The employee a badge code names.
+struct AttendanceBadgeHolder {
+    std::int64_t id = 0;
+    std::string name;
+    std::string badge_code;
+};
+
+// The two times of a closed session.
+struct AttendanceTimes {
+    std::string check_in_at;
+    std::string check_out_at;
+};
+
+// A session of the day report with its employee.
+struct AttendanceDaySessionRow {
+    std::int64_t employee_id = 0;
+    std::string name;
+    std::string badge_code;
+    std::string check_in_at;
+    std::string check_out_at;
+};
+
+// A session of the month report.
+struct AttendanceMonthSessionRow {
+    std::int64_t id = 0;
+    std::string work_date;
+    std::string check_in_at;
+    std::string check_out_at;
+    std::int64_t auto_closed = 0;
 };
 
 }  // namespace tolvane::workspace
@@ -132,3 +173,47 @@ struct Record<workspace::AttendanceMonthReport> {
 };
 
 }  // namespace tolvane::decode
+
+namespace tolvane::db {
+
+template <>
+struct Row<workspace::OpenAttendanceSession> {
+    using R = workspace::OpenAttendanceSession;
+    static constexpr auto columns =
+        std::make_tuple(column("id", &R::id), column("work_date", &R::work_date),
+                        column("check_in_at", &R::check_in_at));
+};
+
+template <>
+struct Row<workspace::AttendanceBadgeHolder> {
+    using R = workspace::AttendanceBadgeHolder;
+    static constexpr auto columns = std::make_tuple(column("id", &R::id), column("name", &R::name),
+                                                    column("badge_code", &R::badge_code));
+};
+
+template <>
+struct Row<workspace::AttendanceTimes> {
+    using R = workspace::AttendanceTimes;
+    static constexpr auto columns = std::make_tuple(column("check_in_at", &R::check_in_at),
+                                                    column("check_out_at", &R::check_out_at));
+};
+
+template <>
+struct Row<workspace::AttendanceDaySessionRow> {
+    using R = workspace::AttendanceDaySessionRow;
+    static constexpr auto columns = std::make_tuple(
+        column("employee_id", &R::employee_id), column("name", &R::name),
+        column("badge_code", &R::badge_code), column("check_in_at", &R::check_in_at),
+        column("check_out_at", &R::check_out_at));
+};
+
+template <>
+struct Row<workspace::AttendanceMonthSessionRow> {
+    using R = workspace::AttendanceMonthSessionRow;
+    static constexpr auto columns = std::make_tuple(
+        column("id", &R::id), column("work_date", &R::work_date),
+        column("check_in_at", &R::check_in_at), column("check_out_at", &R::check_out_at),
+        column("auto_closed", &R::auto_closed));
+};
+
+}  // namespace tolvane::db

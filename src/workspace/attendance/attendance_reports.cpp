@@ -23,32 +23,16 @@ using db::SqlValue;
 constexpr std::string_view kDaySessionsSql =
     "SELECT e.id, e.name, COALESCE(e.badge_code, ''), a.check_in_at, COALESCE(a.check_out_at, '') "
     "FROM employee_attendance a JOIN employees e ON e.id = a.employee_id "
-    "WHERE a.work_date = ?1 AND " TV_LIVE_ROW_OF(a) " AND " TV_LIVE_ROW_OF(e)
-    " ORDER BY a.check_in_at ASC, a.id ASC";
+    "WHERE a.work_date = ?1 AND " TV_LIVE_ROW_OF(a) " AND " TV_LIVE_ROW_OF(
+        e) " ORDER BY a.check_in_at ASC, a.id ASC";
 
 constexpr std::string_view kMonthSessionsSql =
     "SELECT id, work_date, check_in_at, COALESCE(check_out_at, ''), COALESCE(auto_closed, 0) "
-    "FROM employee_attendance WHERE employee_id = ?1 AND substr(work_date, 1, 7) = ?2 AND "
-    TV_LIVE_ROW " ORDER BY work_date DESC, check_in_at DESC, id DESC";
+    "FROM employee_attendance WHERE employee_id = ?1 AND substr(work_date, 1, 7) = ?2 "
+    "AND " TV_LIVE_ROW " ORDER BY work_date DESC, check_in_at DESC, id DESC";
 
 constexpr std::string_view kDeleteSql =
     "UPDATE employee_attendance SET deleted_at = ?1 WHERE id = ?2 AND " TV_LIVE_ROW;
-
-struct DaySessionRow {
-    std::int64_t employee_id = 0;
-    std::string name;
-    std::string badge_code;
-    std::string check_in;
-    std::string check_out;
-};
-
-struct MonthSessionRow {
-    std::int64_t id = 0;
-    std::string work_date;
-    std::string check_in;
-    std::string check_out;
-    std::int64_t auto_closed = 0;
-};
 
 bool is_open(std::string_view check_out) { return trim_white_space(check_out).empty(); }
 
@@ -65,36 +49,27 @@ Result<std::vector<AttendanceDayRow>, CommandError> employee_attendance_day(
     }
     if (day.empty()) day = now_local("%Y-%m-%d");
 
-    TV_TRY(stmt, lift(connection.prepare(kDaySessionsSql)));
     const SqlValue params[] = {day};
-    TV_TRY(rows, lift(db::query_collect<DaySessionRow>(
-                     stmt, params, [](const db::Statement& row) -> db::DbResult<DaySessionRow> {
-                         TV_TRY(id, row.column_int64(0));
-                         TV_TRY(name, row.column_text(1));
-                         TV_TRY(badge, row.column_text(2));
-                         TV_TRY(in, row.column_text(3));
-                         TV_TRY(out, row.column_text(4));
-                         return DaySessionRow{id, std::move(name), std::move(badge), std::move(in),
-                                              std::move(out)};
-                     })));
+    TV_TRY(rows, lift(db::query_all<AttendanceDaySessionRow>(connection, kDaySessionsSql, params)));
 
     std::vector<AttendanceDayRow> entries;
     std::map<std::int64_t, std::size_t> by_employee;
-    for (const DaySessionRow& row : rows) {
-        const bool open = is_open(row.check_out);
-        const std::int64_t minutes = open ? 0 : attendance_minutes_between(row.check_in, row.check_out);
+    for (const AttendanceDaySessionRow& row : rows) {
+        const bool open = is_open(row.check_out_at);
+        const std::int64_t minutes =
+            open ? 0 : attendance_minutes_between(row.check_in_at, row.check_out_at);
         const auto found = by_employee.find(row.employee_id);
         if (found == by_employee.end()) {
             by_employee.emplace(row.employee_id, entries.size());
             entries.push_back(AttendanceDayRow{
-                row.employee_id, row.name, row.badge_code, attendance_clock_text(row.check_in),
-                open ? std::string() : attendance_clock_text(row.check_out), minutes, open});
+                row.employee_id, row.name, row.badge_code, attendance_clock_text(row.check_in_at),
+                open ? std::string() : attendance_clock_text(row.check_out_at), minutes, open});
             continue;
         }
         AttendanceDayRow& entry = entries[found->second];
         entry.minutes = saturating_add(entry.minutes, minutes);
         entry.present = open;
-        if (!open) entry.last_out = attendance_clock_text(row.check_out);
+        if (!open) entry.last_out = attendance_clock_text(row.check_out_at);
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const AttendanceDayRow& a, const AttendanceDayRow& b) {
@@ -120,35 +95,26 @@ Result<AttendanceMonthReport, CommandError> employee_attendance_month(
 
     TV_TRY(opened, lift(workspace.open()));
     Connection& connection = *opened;
-    TV_TRY(stmt, lift(connection.prepare(kMonthSessionsSql)));
     const SqlValue params[] = {employee_id, chosen};
-    TV_TRY(rows, lift(db::query_collect<MonthSessionRow>(
-                     stmt, params, [](const db::Statement& row) -> db::DbResult<MonthSessionRow> {
-                         TV_TRY(id, row.column_int64(0));
-                         TV_TRY(work_date, row.column_text(1));
-                         TV_TRY(in, row.column_text(2));
-                         TV_TRY(out, row.column_text(3));
-                         TV_TRY(auto_closed, row.column_int64(4));
-                         return MonthSessionRow{id, std::move(work_date), std::move(in),
-                                                std::move(out), auto_closed};
-                     })));
+    TV_TRY(rows,
+           lift(db::query_all<AttendanceMonthSessionRow>(connection, kMonthSessionsSql, params)));
 
     AttendanceMonthReport report;
     report.employee_id = employee_id;
     report.month = chosen;
     std::map<std::string, std::size_t> by_date;
-    for (const MonthSessionRow& row : rows) {
+    for (const AttendanceMonthSessionRow& row : rows) {
         AttendanceSession session;
         session.id = row.id;
         session.work_date = row.work_date;
-        session.open = is_open(row.check_out);
+        session.open = is_open(row.check_out_at);
         session.auto_closed = row.auto_closed != 0;
-        session.check_in = attendance_clock_text(row.check_in);
+        session.check_in = attendance_clock_text(row.check_in_at);
         if (!session.open && !session.auto_closed) {
-            session.check_out = attendance_clock_text(row.check_out);
+            session.check_out = attendance_clock_text(row.check_out_at);
         }
         session.minutes =
-            session.open ? 0 : attendance_minutes_between(row.check_in, row.check_out);
+            session.open ? 0 : attendance_minutes_between(row.check_in_at, row.check_out_at);
 
         const auto found = by_date.find(session.work_date);
         if (found == by_date.end()) {

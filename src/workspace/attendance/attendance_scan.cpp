@@ -38,8 +38,8 @@ constexpr std::string_view kCheckOutSql =
     "UPDATE employee_attendance SET check_out_at = ?2 WHERE id = ?1 AND " TV_LIVE_ROW;
 
 constexpr std::string_view kDaySessionCountSql =
-    "SELECT COUNT(*) FROM employee_attendance WHERE employee_id = ?1 AND work_date = ?2 AND "
-    TV_LIVE_ROW;
+    "SELECT COUNT(*) FROM employee_attendance WHERE employee_id = ?1 AND work_date = ?2 "
+    "AND " TV_LIVE_ROW;
 
 constexpr std::string_view kCheckInSql =
     "INSERT INTO employee_attendance (employee_id, work_date, check_in_at) VALUES (?1, ?2, ?3)";
@@ -48,71 +48,30 @@ constexpr std::string_view kDayClosedSessionsSql =
     "SELECT check_in_at, check_out_at FROM employee_attendance "
     "WHERE employee_id = ?1 AND work_date = ?2 AND trim(check_out_at) <> '' AND " TV_LIVE_ROW;
 
-struct BadgeHolder {
-    std::int64_t id = 0;
-    std::string name;
-    std::string badge_code;
-};
-
-struct TimePair {
-    std::string check_in;
-    std::string check_out;
-};
-
-db::DbResult<std::optional<BadgeHolder>> badge_holder(Connection& connection, std::string_view code) {
-    auto stmt = connection.prepare_cached(kEmployeeByBadgeSql);
-    if (!stmt) return std::move(stmt).error();
-    const SqlValue by_code[] = {code};
-    return db::query_optional<BadgeHolder>(*stmt, by_code,
-                                           [](const db::Statement& row) -> db::DbResult<BadgeHolder> {
-                                               BadgeHolder holder;
-                                               TV_TRY(id, row.column_int64(0));
-                                               TV_TRY(name, row.column_text(1));
-                                               TV_TRY(badge, row.column_text(2));
-                                               holder.id = id;
-                                               holder.name = std::move(name);
-                                               holder.badge_code = std::move(badge);
-                                               return holder;
-                                           });
-}
-
 db::DbResult<std::int64_t> day_minutes(Connection& connection, std::int64_t employee_id,
-                                   std::string_view work_date) {
-    auto stmt = connection.prepare_cached(kDayClosedSessionsSql);
-    if (!stmt) return std::move(stmt).error();
+                                       std::string_view work_date) {
     const SqlValue params[] = {employee_id, work_date};
-    auto rows = db::query_collect<TimePair>(*stmt, params,
-                                            [](const db::Statement& row) -> db::DbResult<TimePair> {
-                                                TV_TRY(in, row.column_text(0));
-                                                TV_TRY(out, row.column_text(1));
-                                                return TimePair{std::move(in), std::move(out)};
-                                            });
+    auto rows = db::query_all<AttendanceTimes>(connection, kDayClosedSessionsSql, params);
     if (!rows) return std::move(rows).error();
     std::int64_t total = 0;
-    for (const TimePair& pair : *rows) {
-        total = saturating_add(total, attendance_minutes_between(pair.check_in, pair.check_out));
+    for (const AttendanceTimes& times : *rows) {
+        total = saturating_add(total,
+                               attendance_minutes_between(times.check_in_at, times.check_out_at));
     }
     return total;
 }
 
 }  // namespace
 
-db::DbResult<std::optional<OpenAttendanceSession>> attendance_open_session(Connection& connection,
-                                                                       std::int64_t employee_id) {
-    auto stmt = connection.prepare_cached(kOpenSessionSql);
-    if (!stmt) return std::move(stmt).error();
+db::DbResult<std::optional<OpenAttendanceSession>> attendance_open_session(
+    Connection& connection, std::int64_t employee_id) {
     const SqlValue params[] = {employee_id};
-    return db::query_optional<OpenAttendanceSession>(
-        *stmt, params, [](const db::Statement& row) -> db::DbResult<OpenAttendanceSession> {
-            TV_TRY(id, row.column_int64(0));
-            TV_TRY(work_date, row.column_text(1));
-            TV_TRY(check_in, row.column_text(2));
-            return OpenAttendanceSession{id, std::move(work_date), std::move(check_in)};
-        });
+    return db::query_one<OpenAttendanceSession>(connection, kOpenSessionSql, params);
 }
 
 db::DbResult<bool> attendance_recent_checkout(Connection& connection, std::int64_t employee_id,
-                                          std::string_view work_date, std::string_view now_text) {
+                                              std::string_view work_date,
+                                              std::string_view now_text) {
     auto stmt = connection.prepare_cached(kRecentCheckoutSql);
     if (!stmt) return std::move(stmt).error();
     const SqlValue params[] = {employee_id, work_date};
@@ -123,8 +82,8 @@ db::DbResult<bool> attendance_recent_checkout(Connection& connection, std::int64
     return attendance_seconds_between(***latest, now_text) < kDoubleScanSeconds;
 }
 
-Result<AttendanceScanResult, CommandError> employee_attendance_scan(db::WorkspaceConnection workspace,
-                                                                    const std::string& code) {
+Result<AttendanceScanResult, CommandError> employee_attendance_scan(
+    db::WorkspaceConnection workspace, const std::string& code) {
     const std::string folded = unicode_lower(trim_white_space(code));
     if (folded.empty()) return refusal(kBadgeUnknown);
 
@@ -135,7 +94,9 @@ Result<AttendanceScanResult, CommandError> employee_attendance_scan(db::Workspac
 
     return db::in_write_transaction(
         connection, [&]() -> Result<AttendanceScanResult, CommandError> {
-            TV_TRY(holder, lift(badge_holder(connection, folded)));
+            const SqlValue by_code[] = {folded};
+            TV_TRY(holder, lift(db::query_one<AttendanceBadgeHolder>(
+                               connection, kEmployeeByBadgeSql, by_code)));
             if (!holder) return refusal(kBadgeUnknown);
             const std::int64_t employee_id = holder->id;
 

@@ -28,23 +28,17 @@ inline constexpr std::int64_t kDoubleScanSeconds = 60;
 // Sessions a day allows per employee.
 inline constexpr std::int64_t kSessionsPerDay = 2;
 
-// The live open session of an employee with the latest check-in.
-struct OpenAttendanceSession {
-    std::int64_t id = 0;
-    std::string work_date;
-    std::string check_in_at;
-};
-
 // The employee's live open session with the latest check-in, whatever its
 // date; on the caller's connection and transaction.
-db::DbResult<std::optional<OpenAttendanceSession>> attendance_open_session(db::Connection& connection,
-                                                                       std::int64_t employee_id);
+db::DbResult<std::optional<OpenAttendanceSession>> attendance_open_session(
+    db::Connection& connection, std::int64_t employee_id);
 
 // Whether the latest check-out of the employee's live closed sessions of
 // `work_date` lies less than 60 seconds before `now_text`; false when there
 // is none or it does not read.
 db::DbResult<bool> attendance_recent_checkout(db::Connection& connection, std::int64_t employee_id,
-                                          std::string_view work_date, std::string_view now_text);
+                                              std::string_view work_date,
+                                              std::string_view now_text);
 
 // Command `employee_attendance_scan` {code}: the employee whose badge code,
 // trimmed and in lower case, is the code trimmed and in lower case, checked
@@ -52,7 +46,7 @@ db::DbResult<bool> attendance_recent_checkout(db::Connection& connection, std::i
 // after the day's two sessions), with the day's minutes after the action.
 // A blank code is refused before the workspace is opened; every statement
 // runs in one write transaction, so a failure leaves the table as it was.
-Result<AttendanceScanResult, CommandError> employee_attendance_scan(db::WorkspaceConnection workspace,
-                                                                    const std::string& code);
+Result<AttendanceScanResult, CommandError> employee_attendance_scan(
+    db::WorkspaceConnection workspace, const std::string& code);
 
 }  // namespace tolvane::workspace

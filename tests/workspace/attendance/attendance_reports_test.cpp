@@ -59,8 +59,9 @@ TEST_F(AttendanceReportsTest, aDayFoldsAnEmployeesSessionsIntoOneRow) {
     EXPECT_EQ(rows[0].minutes, 240);
     EXPECT_TRUE(rows[0].present);
 
-    workspace_.exec("UPDATE employee_attendance SET check_out_at = '2025-03-14 17:30:00' WHERE id = " +
-                    std::to_string(afternoon));
+    workspace_.exec(
+        "UPDATE employee_attendance SET check_out_at = '2025-03-14 17:30:00' WHERE id = " +
+        std::to_string(afternoon));
     rows = day();
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(rows[0].last_out, "17:30");
@@ -97,12 +98,8 @@ TEST_F(AttendanceReportsTest, theDayAskedForIsTenBytesOrToday) {
         std::size_t rows;
         std::int64_t minutes;
     } cases[] = {
-        {std::nullopt, 1, 0},
-        {"", 1, 0},
-        {"  2025-03-10 ", 1, 60},
-        {"2025-3-10", 1, 0},
-        {"2025-03-1X", 0, 0},
-        {"2025-03-11", 0, 0},
+        {std::nullopt, 1, 0}, {"", 1, 0},           {"  2025-03-10 ", 1, 60},
+        {"2025-3-10", 1, 0},  {"2025-03-1X", 0, 0}, {"2025-03-11", 0, 0},
     };
     for (const auto& c : cases) {
         const std::vector<AttendanceDayRow> rows = day(c.date);
@@ -169,11 +166,8 @@ TEST_F(AttendanceReportsTest, theMonthAskedForIsSevenBytesOrTheCurrentOne) {
         std::string chosen;
         std::int64_t minutes;
     } cases[] = {
-        {std::nullopt, "2025-03", 60},
-        {"", "2025-03", 60},
-        {"   ", "2025-03", 60},
-        {" 2025-02 ", "2025-02", 30},
-        {"2025-01", "2025-01", 0},
+        {std::nullopt, "2025-03", 60}, {"", "2025-03", 60},       {"   ", "2025-03", 60},
+        {" 2025-02 ", "2025-02", 30},  {"2025-01", "2025-01", 0},
     };
     for (const auto& c : cases) {
         const AttendanceMonthReport report = month_ok(7, c.month);
@@ -198,8 +192,10 @@ TEST_F(AttendanceReportsTest, aDeletedSessionLeavesTheReportsWithOneAuditEntry) 
     EXPECT_EQ(workspace_.query_text("SELECT deleted_at FROM employee_attendance WHERE id = " +
                                     std::to_string(id)),
               "2025-03-14T10:15:00+00:00");
-    EXPECT_EQ(workspace_.row_count("audit_log", "action = 'delete' AND entity = 'attendance' AND "
-                                                "entity_id = " + std::to_string(id)),
+    EXPECT_EQ(workspace_.row_count("audit_log",
+                                   "action = 'delete' AND entity = 'attendance' AND "
+                                   "entity_id = " +
+                                       std::to_string(id)),
               1);
     EXPECT_TRUE(day().empty());
     EXPECT_EQ(month_ok(7, "2025-03").worked_days, 0);

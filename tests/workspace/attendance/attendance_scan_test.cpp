@@ -42,8 +42,8 @@ class AttendanceScanTest : public testing::AttendanceTest {
         for (const Step& step : steps) {
             clock_.set(at(kFriday, step.hh, step.mm, step.ss));
             const AttendanceScanResult out = scan_ok();
-            const std::string when = std::to_string(step.hh) + ":" + std::to_string(step.mm) +
-                                     ":" + std::to_string(step.ss);
+            const std::string when = std::to_string(step.hh) + ":" + std::to_string(step.mm) + ":" +
+                                     std::to_string(step.ss);
             EXPECT_EQ(out.action, step.action) << when;
             EXPECT_EQ(out.day_minutes, step.day_minutes) << when;
             EXPECT_EQ(out.present, step.present) << when;
@@ -158,7 +158,8 @@ TEST_F(AttendanceScanTest, aFailingWriteUndoesTheAutomaticClosing) {
     EXPECT_NE(out.error().message.find("no more sessions"), std::string::npos)
         << out.error().message;
     EXPECT_EQ(sessions(), 1);
-    EXPECT_EQ(sessions("id = " + std::to_string(yesterday) + " AND check_out_at = '' AND "
+    EXPECT_EQ(sessions("id = " + std::to_string(yesterday) +
+                       " AND check_out_at = '' AND "
                        "auto_closed = 0"),
               1);
 }

@@ -30,10 +30,10 @@ class AttendanceTest : public tolvane::testing::WorkspaceTest {
 
     // A live (or deleted) employee with the badge code the employees area gives.
     void add_employee(std::int64_t id, const std::string& name, bool deleted = false) {
-        workspace_.exec("INSERT INTO employees (id, name, pay_type, badge_code, deleted_at) VALUES (" +
-                        std::to_string(id) + ", '" + name + "', 'daily', 'EMP-' || substr('0000' || " +
-                        std::to_string(id) + ", -4), '" +
-                        (deleted ? "2025-03-01T10:00:00+00:00" : "") + "')");
+        workspace_.exec(
+            "INSERT INTO employees (id, name, pay_type, badge_code, deleted_at) VALUES (" +
+            std::to_string(id) + ", '" + name + "', 'daily', 'EMP-' || substr('0000' || " +
+            std::to_string(id) + ", -4), '" + (deleted ? "2025-03-01T10:00:00+00:00" : "") + "')");
     }
 
     // A session as a scan (or a damaged file) left it; its id.
