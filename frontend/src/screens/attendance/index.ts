@@ -1,0 +1,17 @@
+// The attendance side of the staff area: badge scans anywhere in the page, and its notice.
+//
+//   attendanceStrings.ts      the texts in the four languages, minutes as hours and minutes,
+//                             the code printed on a badge
+//   scanFeedback.ts           one scan's call and the words and tone that tell its result
+//   useGlobalBadgeScan.ts     the page-wide badge listener
+//   AttendanceToast.tsx       its notice, and the listener and notice as the frame mounts them
+export {
+  attendanceStrings,
+  type AttendanceStrings,
+  badgeDisplayCode,
+  dateLocale,
+  formatAttendanceMinutes,
+} from './attendanceStrings';
+export { createBadgeScanHandler, scanFailureOutcome, scanReplyOutcome, type ScanFeedback, type ScanOutcome } from './scanFeedback';
+export { useGlobalBadgeScan } from './useGlobalBadgeScan';
+export { AttendanceToast, GlobalBadgeListener } from './AttendanceToast';
