@@ -1,10 +1,12 @@
-// The attendance side of the staff area: badge scans anywhere in the page, and its notice.
+// The attendance side of the staff area: badge scans anywhere in the page, and the printed badge.
 //
 //   attendanceStrings.ts      the texts in the four languages, minutes as hours and minutes,
 //                             the code printed on a badge
 //   scanFeedback.ts           one scan's call and the words and tone that tell its result
 //   useGlobalBadgeScan.ts     the page-wide badge listener
 //   AttendanceToast.tsx       its notice, and the listener and notice as the frame mounts them
+//   badgePage.ts              the printed badge page
+//   printEmployeeBadge.ts     its barcode and its printing
 export {
   attendanceStrings,
   type AttendanceStrings,
@@ -15,3 +17,4 @@ export {
 export { createBadgeScanHandler, scanFailureOutcome, scanReplyOutcome, type ScanFeedback, type ScanOutcome } from './scanFeedback';
 export { useGlobalBadgeScan } from './useGlobalBadgeScan';
 export { AttendanceToast, GlobalBadgeListener } from './AttendanceToast';
+export { printEmployeeBadge, type EmployeeBadgeInput } from './printEmployeeBadge';
