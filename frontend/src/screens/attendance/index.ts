@@ -1,4 +1,5 @@
-// The attendance side of the staff area: badge scans anywhere in the page, and the printed badge.
+// The attendance side of the staff area: badge scans anywhere in the page, the printed badge
+// and the month panel of the employee profile page.
 //
 //   attendanceStrings.ts      the texts in the four languages, minutes as hours and minutes,
 //                             the code printed on a badge
@@ -7,6 +8,7 @@
 //   AttendanceToast.tsx       its notice, and the listener and notice as the frame mounts them
 //   badgePage.ts              the printed badge page
 //   printEmployeeBadge.ts     its barcode and its printing
+//   EmployeeAttendancePanel.tsx  the month panel (the profile page loads its report)
 export {
   attendanceStrings,
   type AttendanceStrings,
@@ -18,3 +20,8 @@ export { createBadgeScanHandler, scanFailureOutcome, scanReplyOutcome, type Scan
 export { useGlobalBadgeScan } from './useGlobalBadgeScan';
 export { AttendanceToast, GlobalBadgeListener } from './AttendanceToast';
 export { printEmployeeBadge, type EmployeeBadgeInput } from './printEmployeeBadge';
+export {
+  EmployeeAttendancePanel,
+  type EmployeeAttendancePanelProps,
+  loadEmployeeAttendanceMonth,
+} from './EmployeeAttendancePanel';
