@@ -2,6 +2,7 @@
 // the days and hours worked, and a row per day with its sessions. An operator with edit
 // rights may withdraw a single session.
 import { CalendarDays, Clock, Printer, Trash2 } from 'lucide-react';
+import type { ReactNode } from 'react';
 import {
   type AttendanceMonthDay,
   type AttendanceMonthReport,
@@ -75,6 +76,29 @@ function dayOut(day: AttendanceMonthDay): OutCell {
   return { kind: 'time', text: day.lastOut };
 }
 
+interface AttendanceKpiProps {
+  readonly kind: 'days' | 'hours';
+  readonly icon: ReactNode;
+  readonly label: string;
+  readonly value: string;
+  readonly foot: string;
+}
+
+function AttendanceKpi({ kind, icon, label, value, foot }: AttendanceKpiProps) {
+  return (
+    <div className={`employee-attendance-kpi employee-attendance-kpi--${kind}`}>
+      <span className="employee-attendance-kpi-icon">{icon}</span>
+      <span>
+        <div className="employee-attendance-kpi-label">{label}</div>
+        <div className="employee-attendance-kpi-value" data-figure={kind}>
+          {value}
+        </div>
+        <div className="employee-attendance-kpi-foot">{foot}</div>
+      </span>
+    </div>
+  );
+}
+
 export function EmployeeAttendancePanel({
   employeeId,
   report,
@@ -137,30 +161,20 @@ export function EmployeeAttendancePanel({
         </div>
       </div>
       <div className="employee-attendance-kpis">
-        <div className="employee-attendance-kpi employee-attendance-kpi--days">
-          <span className="employee-attendance-kpi-icon">
-            <CalendarDays size={20} aria-hidden />
-          </span>
-          <span>
-            <div className="employee-attendance-kpi-label">{t.kpiDays}</div>
-            <div className="employee-attendance-kpi-value" data-figure="days">
-              {report?.workedDays ?? 0}
-            </div>
-            <div className="employee-attendance-kpi-foot">{t.kpiDaysFoot}</div>
-          </span>
-        </div>
-        <div className="employee-attendance-kpi employee-attendance-kpi--hours">
-          <span className="employee-attendance-kpi-icon">
-            <Clock size={20} aria-hidden />
-          </span>
-          <span>
-            <div className="employee-attendance-kpi-label">{t.kpiHours}</div>
-            <div className="employee-attendance-kpi-value" data-figure="hours">
-              {formatAttendanceMinutes(uiLanguage, report?.totalMinutes ?? 0)}
-            </div>
-            <div className="employee-attendance-kpi-foot">{t.kpiHoursFoot}</div>
-          </span>
-        </div>
+        <AttendanceKpi
+          kind="days"
+          icon={<CalendarDays size={20} aria-hidden />}
+          label={t.kpiDays}
+          value={String(report?.workedDays ?? 0)}
+          foot={t.kpiDaysFoot}
+        />
+        <AttendanceKpi
+          kind="hours"
+          icon={<Clock size={20} aria-hidden />}
+          label={t.kpiHours}
+          value={formatAttendanceMinutes(uiLanguage, report?.totalMinutes ?? 0)}
+          foot={t.kpiHoursFoot}
+        />
       </div>
       <div className="employee-attendance-scroll">
         <table className="employee-attendance-table">

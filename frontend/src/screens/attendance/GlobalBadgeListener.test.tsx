@@ -1,25 +1,16 @@
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { AttendanceScanResult } from '../../commands';
 import { setAttendanceDialogOpen } from '../../components/useBarcodeScanner';
+import type { AttendanceScanResult } from '../../commands';
 import { GlobalBadgeListener } from './AttendanceToast';
+import { scanReply } from './attendanceTesting';
 
 const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
 vi.mock('../../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
 
 const { argsOf, fakeBackend } = await import('../../commands/testing');
 
-const reply = (fields: Partial<AttendanceScanResult> = {}): AttendanceScanResult => ({
-  employeeId: 7,
-  employeeName: 'Samir',
-  badgeCode: 'EMP-0007',
-  action: 'in',
-  atTime: '08:05',
-  workDate: '2026-12-17',
-  dayMinutes: 0,
-  present: true,
-  ...fields,
-});
+const reply = scanReply;
 
 let field: HTMLInputElement;
 let pin: HTMLInputElement;

@@ -1,20 +1,10 @@
 import { describe, expect, it, vi } from 'vitest';
-import type { AttendanceScanResult } from '../../commands';
 import { uiLanguages } from '../../i18n';
 import { attendanceStrings, badgeDisplayCode, formatAttendanceMinutes } from './attendanceStrings';
+import { scanReply } from './attendanceTesting';
 import { createBadgeScanHandler, scanFailureOutcome, scanReplyOutcome } from './scanFeedback';
 
-const reply = (fields: Partial<AttendanceScanResult>): AttendanceScanResult => ({
-  employeeId: 7,
-  employeeName: 'Samir',
-  badgeCode: 'EMP-0007',
-  action: 'in',
-  atTime: '08:05',
-  workDate: '2026-12-17',
-  dayMinutes: 0,
-  present: true,
-  ...fields,
-});
+const reply = scanReply;
 
 describe('attendance texts', () => {
   it('every language has the same keys, none of them blank', () => {
