@@ -151,7 +151,7 @@ const fr: AttendanceStrings = {
   badgeHolder: 'Titulaire',
   badgeMatricule: 'Matricule',
   badgePhone: 'Telephone',
-  badgePayType: 'Remuneration',
+  badgePayType: 'Salaire',
   badgeIssuedAt: 'Emis le',
   badgeCareNote: 'Ne pas plier ni rayer la zone du code-barres',
   badgeFooter: 'Carte personnelle - a conserver',

@@ -35,7 +35,7 @@ describe('the badge page', () => {
       ['Titulaire', '<img src=x onerror=alert(1)>'],
       ['Matricule', 'EMP-0042'],
       ['Telephone', '"055"&'],
-      ['Remuneration', "l'heure"],
+      ['Salaire', "l'heure"],
     ]);
   });
 

@@ -34,9 +34,9 @@ body { margin: 0; background: #fff; color: #111; }
 .divider { border: 0; border-top: 2px solid #111; margin: 2mm 0; }
 .meta { text-align: center; font-size: 10pt; }
 .rule { border: 0; border-top: 1px dashed #888; margin: 3mm 0; }
-.row { display: flex; gap: 2mm; align-items: baseline; margin: 1mm 0; }
-.label { flex: 0 0 42%; color: #333; }
-.value { flex: 0 0 58%; font-weight: 700; overflow-wrap: anywhere; }
+.row { display: flex; align-items: baseline; margin: 1mm 0; }
+.label { flex: 0 0 42%; min-width: 0; color: #333; overflow-wrap: break-word; }
+.value { flex: 0 0 58%; min-width: 0; padding-inline-start: 2mm; font-weight: 700; overflow-wrap: anywhere; }
 .value.name { font-size: 14pt; }
 .latin { direction: ltr; unicode-bidi: isolate; }
 .sheet--rtl .value.latin { text-align: right; }
