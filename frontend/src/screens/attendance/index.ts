@@ -10,6 +10,7 @@
 //   badgePage.ts              the printed badge page
 //   printEmployeeBadge.ts     its barcode and its printing
 //   EmployeeAttendancePanel.tsx  the month panel (the profile page loads its report)
+//   attendanceExport.ts       the month's rows for the profile page's spreadsheet
 export {
   attendanceStrings,
   type AttendanceStrings,
@@ -19,6 +20,7 @@ export {
 } from './attendanceStrings';
 export { createBadgeScanHandler, scanFailureOutcome, scanReplyOutcome, type ScanFeedback, type ScanOutcome } from './scanFeedback';
 export { AttendanceScanDialog, type AttendanceScanDialogProps } from './AttendanceScanDialog';
+export { attendanceExport, type AttendanceExport } from './attendanceExport';
 export { useGlobalBadgeScan } from './useGlobalBadgeScan';
 export { AttendanceToast, GlobalBadgeListener } from './AttendanceToast';
 export { printEmployeeBadge, type EmployeeBadgeInput } from './printEmployeeBadge';
