@@ -3,6 +3,7 @@ import { ActionTooltip, FrameConfirmModal, InfoModal, useFrameConfirm } from '..
 import { FrameDialogOpenContext } from '../components/useBarcodeScanner';
 import { getDashboardStrings, textDirection, UiLanguageContext, useStationUiLanguage } from '../i18n';
 import { canEditSection, canViewSection, type DashboardSession, OperatorLoginDialog, useDashboardSession } from '../session';
+import { GlobalBadgeListener } from '../screens/attendance';
 import { loadStoreProfile } from '../screens/storeProfile';
 import { EXPORT_SUCCESS_EVENT } from '../shared/pageEvents';
 import { useNightMode } from '../theme/nightMode';
@@ -267,6 +268,8 @@ export function AppShell() {
             </main>
           </div>
         )}
+        {/* Once per window, dashboard and point of sale alike: a badge is taken on any screen. */}
+        <GlobalBadgeListener uiLanguage={language} />
         {!pointOfSale && <ActionTooltip />}
         {!pointOfSale && (
           <>

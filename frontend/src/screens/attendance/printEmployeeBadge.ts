@@ -1,0 +1,69 @@
+// Prints an employee's badge: the code drawn as a CODE128 barcode (as text when it cannot be
+// drawn), the shop's logo or name, and the page of badgePage.ts.
+import type { UiLanguage } from '../../i18n';
+import { escapeHtml, loadJsBarcode, openPrintWindow, printBrandBlock } from '../../output';
+import { badgeDisplayCode, dateLocale } from './attendanceStrings';
+import { badgePageHtml } from './badgePage';
+
+export interface EmployeeBadgeInput {
+  readonly employeeId: number;
+  readonly name: string;
+  readonly phone: string;
+  readonly payTypeLabel: string;
+  readonly badgeCode: string;
+  readonly uiLanguage: UiLanguage;
+}
+
+/** The code as an SVG barcode whose bars the page's stylesheet may stretch; null when it cannot be drawn. */
+export async function badgeBarcodeSvg(code: string): Promise<string | null> {
+  try {
+    const draw = await loadJsBarcode();
+    const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
+    draw(svg, code, {
+      format: 'CODE128',
+      width: 2,
+      height: 70,
+      margin: 26,
+      displayValue: false,
+      background: '#ffffff',
+      lineColor: '#000000',
+    });
+    if (!svg.hasAttribute('viewBox')) {
+      const width = svg.getAttribute('width');
+      const height = svg.getAttribute('height');
+      if (width !== null && height !== null) svg.setAttribute('viewBox', `0 0 ${parseFloat(width)} ${parseFloat(height)}`);
+    }
+    svg.setAttribute('preserveAspectRatio', 'none');
+    return svg.outerHTML;
+  } catch {
+    return null;
+  }
+}
+
+/** The issue date ("-" shown as "/") and the two-digit hour and minute, in the language's locale. */
+export function badgeIssueStamp(language: UiLanguage, now: Date): { date: string; time: string } {
+  const locale = dateLocale(language);
+  return {
+    date: now.toLocaleDateString(locale).replaceAll('-', '/'),
+    time: now.toLocaleTimeString(locale, { hour: '2-digit', minute: '2-digit' }),
+  };
+}
+
+export async function printEmployeeBadge(input: EmployeeBadgeInput): Promise<void> {
+  const code = badgeDisplayCode(input.badgeCode, input.employeeId);
+  const stamp = badgeIssueStamp(input.uiLanguage, new Date());
+  const [barcodeSvg, brandBlock] = await Promise.all([badgeBarcodeSvg(code), printBrandBlock(escapeHtml)]);
+  openPrintWindow(
+    badgePageHtml({
+      language: input.uiLanguage,
+      code,
+      name: input.name,
+      phone: input.phone,
+      payTypeLabel: input.payTypeLabel,
+      issuedDate: stamp.date,
+      issuedTime: stamp.time,
+      brandBlock,
+      barcodeSvg,
+    }),
+  );
+}
