@@ -1,5 +1,6 @@
 // What the page hands to the user: spreadsheets, printed tickets, PDF files, chat and
 // e-mail links.
+export { type BarcodeLook, code128Svg } from './barcode';
 export { getGmailTexts, gmailTexts, type GmailTexts } from './gmailTexts';
 export { escapeHtml } from './escapeHtml';
 export { exportHtmlToPdf, pdfDownloadName, renderPdfInPage } from './pdf';

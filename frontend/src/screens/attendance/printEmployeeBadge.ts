@@ -1,7 +1,7 @@
 // Prints an employee's badge: the code drawn as a CODE128 barcode (as text when it cannot be
 // drawn), the shop's logo or name, and the page of badgePage.ts.
 import type { UiLanguage } from '../../i18n';
-import { escapeHtml, loadJsBarcode, openPrintWindow, printBrandBlock } from '../../output';
+import { code128Svg, escapeHtml, openPrintWindow, printBrandBlock } from '../../output';
 import { badgeDisplayCode, dateLocale } from './attendanceStrings';
 import { badgePageHtml } from './badgePage';
 
@@ -15,29 +15,8 @@ export interface EmployeeBadgeInput {
 }
 
 /** The code as an SVG barcode whose bars the page's stylesheet may stretch; null when it cannot be drawn. */
-export async function badgeBarcodeSvg(code: string): Promise<string | null> {
-  try {
-    const draw = await loadJsBarcode();
-    const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
-    draw(svg, code, {
-      format: 'CODE128',
-      width: 2,
-      height: 70,
-      margin: 26,
-      displayValue: false,
-      background: '#ffffff',
-      lineColor: '#000000',
-    });
-    if (!svg.hasAttribute('viewBox')) {
-      const width = svg.getAttribute('width');
-      const height = svg.getAttribute('height');
-      if (width !== null && height !== null) svg.setAttribute('viewBox', `0 0 ${parseFloat(width)} ${parseFloat(height)}`);
-    }
-    svg.setAttribute('preserveAspectRatio', 'none');
-    return svg.outerHTML;
-  } catch {
-    return null;
-  }
+export function badgeBarcodeSvg(code: string): Promise<string | null> {
+  return code128Svg(code, { barWidth: 2, height: 70, margin: 26, stretch: true });
 }
 
 /** The issue date ("-" shown as "/") and the two-digit hour and minute, in the language's locale. */
