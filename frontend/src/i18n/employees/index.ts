@@ -6,6 +6,7 @@ import { es } from './es';
 import { fr } from './fr';
 
 export type { EmployeesStrings } from './ar';
+export { type EmployeeProfileStrings, employeeProfileStrings } from './profile';
 
 export const employeesStrings: Readonly<Record<UiLanguage, EmployeesStrings>> = { ar, fr, en, es };
 
