@@ -62,6 +62,7 @@ function backEnd(replies: Replies = {}) {
         monthRow(99, { dueThisMonth: 1000 }),
       ],
       repair_list_page: { items: [], totalCount: 0 },
+      employee_salary_payment_add: ({ payload }) => ({ id: 40, employeeId: payload.employeeId, amount: payload.amount, paidAt: payload.paidAt, note: '', periodMonth: '' }),
       ...replies,
     },
     refuseUnknown: true,
@@ -240,5 +241,52 @@ describe('EmployeesScreen form', () => {
     const view = await mount({ readOnly: true });
     await view.rerender({ readOnly: true, addTriggerToken: 1 });
     expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});
+
+describe('EmployeesScreen payment dialog', () => {
+  const onWorkspaceRefresh = vi.fn(async () => {});
+  const payField = (label: string) => within(screen.getByRole('dialog')).getByLabelText(label, { exact: false }) as HTMLInputElement;
+
+  beforeEach(() => {
+    onWorkspaceRefresh.mockClear();
+    localStorage.clear();
+  });
+
+  it.each([
+    ['Karim', 3000, '3000'],
+    ['Nadia', -0.4, ''],
+  ])('opens for %s with the balance %d prefilled as %j', async (name, _owed, amount) => {
+    await mount({ onWorkspaceRefresh });
+    await press(fr.ariaPay, within(rowOf(name)));
+    expect(screen.getByRole('dialog', { name: `Paiement — ${name}` })).toBeTruthy();
+    expect(payField(fr.payModalAmount).value).toBe(amount);
+    expect(payField(fr.payModalPeriod).value).toBe('2026-03');
+    expect(screen.queryByRole('button', { name: fr.payModalFillBalance }) !== null).toBe(amount !== '');
+  });
+
+  it('records the payment for the list month, closes and refreshes', async () => {
+    await mount({ onWorkspaceRefresh });
+    fireEvent.change(document.getElementById('employee-payroll-month')!, { target: { value: '2026-02' } });
+    await settle();
+    await press(fr.ariaPay, within(rowOf('Karim')));
+    type(payField(fr.payModalAmount), '1200');
+    type(payField(fr.payModalNote), ' avance ');
+    await press(fr.payModalSubmit, within(screen.getByRole('dialog')));
+    await vi.waitFor(() => expect(onWorkspaceRefresh).toHaveBeenCalledTimes(1));
+    expect(argsOf(bridge.invoke, 'employee_salary_payment_add')).toEqual([
+      { payload: { employeeId: 4, amount: 1200, paidAt: '2026-03-04', note: 'avance', periodMonth: '2026-02', paymentMethod: 'Espèces', paymentAccount: '' } },
+    ]);
+    await vi.waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+  });
+
+  it('keeps the dialog and its input when the payment is refused', async () => {
+    backEnd({ employee_salary_payment_add: { reject: 'Employee not found' } });
+    await mount({ onWorkspaceRefresh });
+    await press(fr.ariaPay, within(rowOf('Karim')));
+    await press(fr.payModalSubmit, within(screen.getByRole('dialog')));
+    await vi.waitFor(() => expect(within(screen.getByRole('alertdialog')).getByText('Employee not found')).toBeTruthy());
+    expect(payField(fr.payModalAmount).value).toBe('3000');
+    expect(onWorkspaceRefresh).not.toHaveBeenCalled();
   });
 });

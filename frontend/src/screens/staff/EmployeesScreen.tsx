@@ -4,6 +4,7 @@ import type { EmployeeDto } from '../../commands/records';
 import { InfoModal } from '../../components';
 import type { ScreenProps } from '../../frame/screenProps';
 import { EmployeeFormDialog } from './EmployeeFormDialog';
+import { EmployeePayModal } from './EmployeePayModal';
 import { EmployeeRepairsDialog } from './EmployeeRepairsDialog';
 import { EmployeesView } from './EmployeesView';
 import { type EmployeesScreenServices, useEmployeesScreen } from './useEmployeesScreen';
@@ -47,6 +48,7 @@ export function EmployeesScreen(props: EmployeesScreenProps) {
         totalCount={screen.list.totalCount}
         onPage={screen.list.setPage}
         onDetail={openDetail === undefined ? undefined : (employee) => openDetail(employee.id)}
+        onPay={screen.openPay}
         onRepairs={(employee) => screen.openRepairs(employee.name)}
         onPrintBadge={props.onPrintBadge}
         onEdit={screen.openEdit}
@@ -61,6 +63,20 @@ export function EmployeesScreen(props: EmployeesScreenProps) {
           onChange={screen.setForm}
           onCancel={screen.closeForm}
           onSave={screen.save}
+        />
+      ) : null}
+      {screen.payTarget !== null && screen.payForm !== null && !readOnly ? (
+        <EmployeePayModal
+          strings={strings}
+          language={language}
+          dir={dir}
+          formatDzd={formatDzd}
+          target={screen.payTarget}
+          form={screen.payForm}
+          saving={screen.paySubmitting}
+          onChange={screen.setPayForm}
+          onCancel={screen.closePay}
+          onSubmit={screen.submitPay}
         />
       ) : null}
       {screen.repairs !== null ? (

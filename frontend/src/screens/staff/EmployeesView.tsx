@@ -1,7 +1,7 @@
 // The employees list: the four figure cards, the filter bar (search, pay type, payroll month),
 // the table of one page with each employee's month figures, and the page navigator. Props
 // in, markup out, no calls.
-import { Banknote, CalendarDays, Eye, IdCard, ListChecks, Pencil, Trash2, Users, Wallet } from 'lucide-react';
+import { Banknote, CalendarDays, Eye, HandCoins, IdCard, ListChecks, Pencil, Trash2, Users, Wallet } from 'lucide-react';
 import type { EmployeeDto } from '../../commands/records';
 import { ListFigures, ListPager, ListSearchFilter, ListTable } from '../../components/listScreen';
 import { type DashboardStrings, fillTemplate, type TextDirection, type UiLanguage } from '../../i18n';
@@ -34,6 +34,7 @@ export interface EmployeesViewProps {
   totalCount: number;
   onPage: (page: number) => void;
   onDetail?: ((employee: EmployeeDto) => void) | undefined;
+  onPay: (row: EmployeeRow) => void;
   onRepairs: (employee: EmployeeDto) => void;
   onPrintBadge?: ((employee: EmployeeDto) => void) | undefined;
   onEdit: (employee: EmployeeDto) => void;
@@ -166,6 +167,11 @@ export function EmployeesView(props: EmployeesViewProps) {
                   </td>
                   <td className="table-actions">
                     <div className="list-row-actions">
+                      {readOnly ? null : (
+                        <button type="button" className="table-action-btn payment" aria-label={strings.ariaPay} onClick={() => props.onPay(row)}>
+                          <HandCoins size={15} aria-hidden="true" />
+                        </button>
+                      )}
                       {props.onDetail !== undefined ? (
                         <button type="button" className="table-action-btn view" aria-label={strings.ariaDetail} onClick={() => props.onDetail?.(employee)}>
                           <Eye size={15} aria-hidden="true" />

@@ -3,15 +3,18 @@
 // month already left is dropped), the form with its save through the frame, the delete
 // through the frame's guard, and the dialog of one employee's repairs.
 import { useState } from 'react';
-import { employeesListPage, employeesPayrollMonthRows, repairListPage } from '../../commands';
+import { employeeSalaryPaymentAdd, employeesListPage, employeesPayrollMonthRows, repairListPage } from '../../commands';
 import type { EmployeeDto, EmployeePayrollMonthRow, RepairDto } from '../../commands/records';
-import { useRequiredFieldsAlert, useSubmitGuard } from '../../components';
+import { paymentAccountKind, rememberPaymentAccount, rememberPaymentMethod, useRequiredFieldsAlert, useSubmitGuard } from '../../components';
+import { todayText } from '../../format/numberFormat';
 import { useCommandQuery, useListPage, useTokenRequests } from '../../components/listScreen';
 import type { ScreenProps } from '../../frame/screenProps';
 import { employeesStrings } from '../../i18n/employees';
 import { failureText } from '../../shared/failureText';
 import { type EmployeeForm, editEmployeeForm, employeeMissingFields, employeePayload, newEmployeeForm } from './employeeForm';
-import { currentMonth, employeeRows, monthPayrollTotal } from './employeeRows';
+import type { PayTarget } from './EmployeePayModal';
+import { currentMonth, type EmployeeRow, employeeRows, monthPayrollTotal } from './employeeRows';
+import { newPaymentForm, type PaymentForm, paymentMethodOf, paymentMissingFields, paymentPayload, wholeDinars } from './payroll';
 
 export const EMPLOYEES_PAGE_SIZE = 25;
 
@@ -49,6 +52,9 @@ export function useEmployeesScreen(props: ScreenProps, services: EmployeesScreen
   const [repairs, setRepairs] = useState<RepairsDialogState | null>(null);
   const alert = useRequiredFieldsAlert();
   const { submitting, runSubmit } = useSubmitGuard();
+  const [payTarget, setPayTarget] = useState<PayTarget | null>(null);
+  const [payForm, setPayForm] = useState<PaymentForm | null>(null);
+  const payGuard = useSubmitGuard();
 
   useCommandQuery({
     enabled: pageActive,
@@ -103,6 +109,41 @@ export function useEmployeesScreen(props: ScreenProps, services: EmployeesScreen
     );
   };
 
+  const openPay = (row: EmployeeRow) => {
+    if (readOnly) return;
+    const owed = Math.max(0, row.owedThisMonth);
+    setPayTarget({ employeeId: row.employee.id, name: row.employee.name, owed });
+    const form = newPaymentForm(todayText(services.now()), props.language, month);
+    setPayForm({ ...form, amount: owed > 0.5 ? String(wholeDinars(owed)) : '' });
+  };
+
+  const closePay = () => {
+    setPayTarget(null);
+    setPayForm(null);
+  };
+
+  const submitPay = () => {
+    const target = payTarget;
+    const draft = payForm;
+    if (target === null || draft === null || readOnly) return;
+    if (alert.showMissingFields(paymentMissingFields(draft, props.language, strings.payModalAmount))) return;
+    void payGuard.runSubmit(async () => {
+      const method = paymentMethodOf(draft, props.language);
+      rememberPaymentMethod(method, [], props.language);
+      const kind = paymentAccountKind(method);
+      if (kind !== 'none' && draft.account.trim() !== '') rememberPaymentAccount(draft.account.trim(), [], kind, props.language);
+      try {
+        // The list's month, always: the dialog shows it and does not let it change.
+        await employeeSalaryPaymentAdd({ ...paymentPayload(target.employeeId, draft, props.language), periodMonth: month });
+      } catch (failure) {
+        alert.showSaveError(failureText(failure, strings.saveFailed));
+        return;
+      }
+      closePay();
+      void props.onWorkspaceRefresh();
+    });
+  };
+
   const rollups = props.workspace.rollups;
   return {
     strings,
@@ -131,6 +172,13 @@ export function useEmployeesScreen(props: ScreenProps, services: EmployeesScreen
     openRepairs,
     closeRepairs: () => setRepairs(null),
     alert,
+    payTarget,
+    payForm,
+    setPayForm,
+    paySubmitting: payGuard.submitting,
+    openPay,
+    closePay,
+    submitPay,
   };
 }
 
