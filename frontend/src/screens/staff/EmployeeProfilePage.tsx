@@ -110,7 +110,7 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
               <div className="employee-kpi is-deducted" data-kpi="deducted">
                 <span>{strings.kpiDeducted}</span>
                 <strong>
-                  <bdi>−{formatDzd(detail.deductedThisMonth)}</bdi>
+                  <bdi dir="ltr">−{formatDzd(detail.deductedThisMonth)}</bdi>
                 </strong>
                 <small>{strings.kpiFootDeducted}</small>
               </div>
@@ -265,7 +265,7 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
                             {d.reason.trim() === '' ? '—' : d.reason}
                           </td>
                           <td>
-                            <bdi>−{formatDzd(d.amount)}</bdi>
+                            <bdi dir="ltr">−{formatDzd(d.amount)}</bdi>
                           </td>
                           <td>
                             <button
