@@ -64,6 +64,37 @@ beforeEach(() => {
 });
 afterEach(cleanup);
 
+const written: { fileName: string; sheets: readonly unknown[] }[] = [];
+const writeSheets = async (fileName: string, sheets: readonly unknown[]) => {
+  written.push({ fileName, sheets });
+};
+
+function page(readOnly: boolean, exportTriggerToken: number) {
+  return (
+    <UiLanguageContext value="fr">
+      <EmployeeProfilePage
+        employeeId={4}
+        workspaceVersion={1}
+        formatDzd={formatDzd}
+        language="fr"
+        dir="ltr"
+        readOnly={readOnly}
+        onBack={() => {}}
+        onWorkspaceRefresh={onWorkspaceRefresh}
+        now={now}
+        exportTriggerToken={exportTriggerToken}
+        writeSheets={writeSheets}
+      />
+    </UiLanguageContext>
+  );
+}
+
+async function mountAt(exportTriggerToken: number) {
+  const view = render(page(false, exportTriggerToken));
+  await settle();
+  return { rerender: async (token: number) => { view.rerender(page(false, token)); await settle(); } };
+}
+
 async function mount(readOnly = false) {
   render(
     <UiLanguageContext value="fr">
@@ -195,5 +226,36 @@ describe('EmployeeProfilePage writes', () => {
     fireEvent.click(within(screen.getByRole('dialog')).getByRole('button', { name: fr.confirm }));
     await vi.waitFor(() => expect(onWorkspaceRefresh).toHaveBeenCalledTimes(1));
     expect(argsOf(bridge.invoke, command)).toEqual([{ id }]);
+  });
+});
+
+describe('EmployeeProfilePage export', () => {
+  beforeEach(() => {
+    written.length = 0;
+  });
+
+  it('writes the file only for a rise after the page opened, with the summary and the payments', async () => {
+    const view = await mountAt(3);
+    expect(written).toEqual([]);
+    await view.rerender(4);
+    await vi.waitFor(() => expect(written).toHaveLength(1));
+    const [file] = written;
+    expect(file!.fileName).toBe('tolvane-employee-4-2026-03-04');
+    const [summary, history] = file!.sheets as { name: string; rows: Record<string, unknown>[] }[];
+    expect(summary!.name).toBe('Summary');
+    expect(summary!.rows.slice(0, 8)).toEqual([
+      { Field: 'Name', Value: 'Karim' },
+      { Field: 'Phone', Value: '0661' },
+      { Field: 'Pay type', Value: 'Journalier' },
+      { Field: fr.monthLabel, Value: '2026-03' },
+      { Field: fr.kpiDue, Value: 5600 },
+      { Field: fr.kpiDeducted, Value: 1000 },
+      { Field: fr.kpiPaid, Value: 3365.5 },
+      { Field: fr.kpiOwed, Value: 1234.5 },
+    ]);
+    expect(history).toEqual({
+      name: fr.sectionHistory,
+      rows: [{ ID: 31, [fr.thPaidAt]: '2026-03-02', [fr.thAmount]: 3365.5, [fr.thPeriod]: '2026-03', [fr.thNote]: '' }],
+    });
   });
 });

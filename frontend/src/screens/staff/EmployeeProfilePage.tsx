@@ -8,6 +8,9 @@ import { NumberField } from '../../format/NumberField';
 import type { TextDirection, UiLanguage } from '../../i18n';
 import { payTypeText } from '../../i18n/employees';
 import { deductionInMonth, formulaLine, isOwed, owedState } from './payroll';
+import { useTokenRequests } from '../../components/listScreen';
+import { exportFileName, exportSheetsToXlsx, type SheetRequest } from '../../output';
+import { profileSheets } from './profileExport';
 import { useEmployeeProfile } from './useEmployeeProfile';
 
 export interface EmployeeProfilePageProps {
@@ -24,6 +27,9 @@ export interface EmployeeProfilePageProps {
   /** The month attendance panel of the attendance screens, given the employee and month. */
   attendancePanel?: ((employeeId: number, month: string) => ReactNode) | undefined;
   now?: () => Date;
+  /** Each rise while the page is open writes the employee's file (none before a detail is loaded). */
+  exportTriggerToken?: number;
+  writeSheets?: (fileName: string, sheets: readonly SheetRequest[]) => Promise<void>;
 }
 
 const ownedCaption: Record<ReturnType<typeof owedState>, 'kpiFootOwed' | 'kpiFootCredit' | 'kpiFootClear'> = {
@@ -43,6 +49,15 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
     ...(props.now === undefined ? {} : { now: props.now }),
   });
   const { strings, detail } = page;
+  useTokenRequests(props.exportTriggerToken ?? 0, () => {
+    if (detail === null) return;
+    const at = props.now?.() ?? new Date();
+    const write = props.writeSheets ?? exportSheetsToXlsx;
+    // A failed export is dropped: no file and no message.
+    write(exportFileName(`employee-${employeeId}`, at), profileSheets(detail, page.month, strings, language)).catch((failure: unknown) =>
+      console.warn('employee export failed', failure),
+    );
+  });
   const BackIcon = dir === 'rtl' ? ArrowRight : ArrowLeft;
   const employee = detail?.employee;
   const state = detail === null ? 'is-clear' : owedState(detail.owedThisMonth);

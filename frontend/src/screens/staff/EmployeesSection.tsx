@@ -28,7 +28,7 @@ export function EmployeesSection(props: EmployeesSectionProps) {
   }, [intent]);
 
   useEffect(() => {
-    onScreenActions({ creationOffered: selected === null, ownExport: false });
+    onScreenActions({ creationOffered: selected === null, ownExport: selected !== null });
   }, [selected, onScreenActions]);
 
   if (selected !== null) {
@@ -43,6 +43,8 @@ export function EmployeesSection(props: EmployeesSectionProps) {
         onBack={() => setSelected(null)}
         onWorkspaceRefresh={props.onWorkspaceRefresh}
         attendancePanel={props.attendancePanel}
+        exportTriggerToken={props.exportTriggerToken}
+        {...(props.services?.writeSheets === undefined ? {} : { writeSheets: props.services.writeSheets })}
         {...(props.services === undefined ? {} : { now: props.services.now })}
       />
     );

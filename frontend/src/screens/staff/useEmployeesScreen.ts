@@ -9,6 +9,7 @@ import { paymentAccountKind, rememberPaymentAccount, rememberPaymentMethod, useR
 import { todayText } from '../../format/numberFormat';
 import { useCommandQuery, useListPage, useTokenRequests } from '../../components/listScreen';
 import type { ScreenProps } from '../../frame/screenProps';
+import type { SheetRequest } from '../../output';
 import { employeesStrings } from '../../i18n/employees';
 import { failureText } from '../../shared/failureText';
 import { type EmployeeForm, editEmployeeForm, employeeMissingFields, employeePayload, newEmployeeForm } from './employeeForm';
@@ -31,6 +32,8 @@ const loadEmployees = (filters: EmployeeFilters, page: number, pageSize: number)
 
 export interface EmployeesScreenServices {
   now: () => Date;
+  /** Writes the profile page's spreadsheet; the page's own writer when absent. */
+  writeSheets?: (fileName: string, sheets: readonly SheetRequest[]) => Promise<void>;
 }
 
 const pageClock: EmployeesScreenServices = { now: () => new Date() };
