@@ -6,7 +6,7 @@ import { es } from './es';
 import { fr } from './fr';
 
 export type { EmployeesStrings } from './ar';
-export { type EmployeeProfileStrings, employeeProfileStrings } from './profile';
+export { type EmployeeProfileStrings, employeeProfileStrings, type PayrollMonthPickerStrings, payrollMonthPickerStrings } from './profile';
 
 export const employeesStrings: Readonly<Record<UiLanguage, EmployeesStrings>> = { ar, fr, en, es };
 

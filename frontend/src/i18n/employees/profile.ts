@@ -290,3 +290,20 @@ const es: EmployeeProfileStrings = {
 };
 
 export const employeeProfileStrings: Readonly<Record<UiLanguage, EmployeeProfileStrings>> = { ar, fr, en, es };
+
+export interface PayrollMonthPickerStrings {
+  title: string;
+  apply: string;
+  cancel: string;
+  closeAria: string;
+  openAria: string;
+  prevYearAria: string;
+  nextYearAria: string;
+}
+
+export const payrollMonthPickerStrings: Readonly<Record<UiLanguage, PayrollMonthPickerStrings>> = {
+  ar: { title: 'اختر شهر المحاسبة', apply: 'تطبيق', cancel: 'إلغاء', closeAria: 'إغلاق', openAria: 'فتح اختيار الشهر', prevYearAria: 'السنة السابقة', nextYearAria: 'السنة التالية' },
+  fr: { title: 'Choisir le mois', apply: 'Appliquer', cancel: 'Annuler', closeAria: 'Fermer', openAria: 'Ouvrir le choix du mois', prevYearAria: 'Annee precedente', nextYearAria: 'Annee suivante' },
+  en: { title: 'Choose payroll month', apply: 'Apply', cancel: 'Cancel', closeAria: 'Close', openAria: 'Open month picker', prevYearAria: 'Previous year', nextYearAria: 'Next year' },
+  es: { title: 'Elegir mes', apply: 'Aplicar', cancel: 'Cancelar', closeAria: 'Cerrar', openAria: 'Abrir selector de mes', prevYearAria: 'Ano anterior', nextYearAria: 'Ano siguiente' },
+};

@@ -6,7 +6,8 @@ import type { ReactNode } from 'react';
 import { BusyButton, ConfirmModal, Field, InfoModal, PaymentMethodPicker } from '../../components';
 import { NumberField } from '../../format/NumberField';
 import type { TextDirection, UiLanguage } from '../../i18n';
-import { payTypeText } from '../../i18n/employees';
+import { payrollMonthPickerStrings, payTypeText } from '../../i18n/employees';
+import { PayrollMonthPicker } from './PayrollMonthPicker';
 import { deductionInMonth, formulaLine, isOwed, owedState } from './payroll';
 import { useTokenRequests } from '../../components/listScreen';
 import { exportFileName, exportSheetsToXlsx, type SheetRequest } from '../../output';
@@ -86,18 +87,16 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
           ) : null}
         </div>
         <div className="employee-detail-month">
-          <label>
-            <span>{strings.monthLabel}</span>
-            <input
-              id="emp-payroll-month"
-              type="month"
-              value={page.month}
-              disabled={page.loading}
-              onChange={(e) => {
-                if (e.target.value !== '') page.setMonth(e.target.value);
-              }}
-            />
-          </label>
+          <label htmlFor="emp-payroll-month">{strings.monthLabel}</label>
+          <PayrollMonthPicker
+            id="emp-payroll-month"
+            value={page.month}
+            onChange={page.setMonth}
+            dir={dir}
+            language={language}
+            picker={payrollMonthPickerStrings[language]}
+            disabled={page.loading}
+          />
           <button type="button" className="secondary-btn" aria-label={strings.reload} title={strings.reload} disabled={page.loading} onClick={page.reload}>
             <RefreshCw size={16} aria-hidden="true" />
           </button>

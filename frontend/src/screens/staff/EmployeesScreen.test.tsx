@@ -94,6 +94,17 @@ function mount(change: Partial<ScreenProps> = {}) {
 const { bodyRows } = listTable(fr.tableAria);
 const rowOf = (name: string) => bodyRows().find((row) => row.textContent?.includes(name))!;
 const figureValue = (key: string) => document.querySelector(`[data-figure="${key}"] .list-figure-value`)?.textContent;
+/** Picks a month in the list's month field. */
+async function pickMonth(year: number, month: number) {
+  fireEvent.click(document.getElementById('employee-payroll-month')!);
+  const picker = within(screen.getByRole('dialog', { name: 'Choisir le mois' }));
+  const shown = () => Number(picker.getByText(/^\d{4}$/).textContent);
+  while (shown() > year) fireEvent.click(picker.getByRole('button', { name: 'Annee precedente' }));
+  while (shown() < year) fireEvent.click(picker.getByRole('button', { name: 'Annee suivante' }));
+  fireEvent.click(picker.getAllByRole('button', { pressed: false }).concat(picker.getAllByRole('button', { pressed: true })).find((b) => b.textContent === new Intl.DateTimeFormat('fr', { month: 'short' }).format(new Date(2000, month - 1, 1)))!);
+  fireEvent.click(picker.getByRole('button', { name: 'Appliquer' }));
+  await settle();
+}
 const dzd = (n: number) => screenTestProps('employees', 'fr').formatDzd(n);
 
 describe('EmployeesScreen list', () => {
@@ -135,8 +146,7 @@ describe('EmployeesScreen list', () => {
     await mount();
     fireEvent.change(document.getElementById('employee-pay-type')!, { target: { value: 'daily' } });
     await settle();
-    fireEvent.change(document.getElementById('employee-payroll-month')!, { target: { value: '2025-11' } });
-    await settle();
+    await pickMonth(2025, 11);
     expect(argsOf(bridge.invoke, 'employees_list_page').at(-1)).toEqual({ filters: { search: '', payType: 'daily' }, page: 1, pageSize: 25 });
     expect(argsOf(bridge.invoke, 'employees_payroll_month_rows').at(-1)).toEqual({ month: '2025-11' });
     backEnd({ employees_list_page: { items: [], totalCount: 0 } });
@@ -267,8 +277,7 @@ describe('EmployeesScreen payment dialog', () => {
 
   it('records the payment for the list month, closes and refreshes', async () => {
     await mount({ onWorkspaceRefresh });
-    fireEvent.change(document.getElementById('employee-payroll-month')!, { target: { value: '2026-02' } });
-    await settle();
+    await pickMonth(2026, 2);
     await press(fr.ariaPay, within(rowOf('Karim')));
     type(payField(fr.payModalAmount), '1200');
     type(payField(fr.payModalNote), ' avance ');

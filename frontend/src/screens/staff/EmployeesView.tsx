@@ -5,7 +5,8 @@ import { Banknote, CalendarDays, Eye, HandCoins, IdCard, ListChecks, Pencil, Tra
 import type { EmployeeDto } from '../../commands/records';
 import { ListFigures, ListPager, ListSearchFilter, ListTable } from '../../components/listScreen';
 import { type DashboardStrings, fillTemplate, type TextDirection, type UiLanguage } from '../../i18n';
-import { type EmployeesStrings, payTypeText } from '../../i18n/employees';
+import { type EmployeesStrings, payrollMonthPickerStrings, payTypeText } from '../../i18n/employees';
+import { PayrollMonthPicker } from './PayrollMonthPicker';
 import { compensationOf, type EmployeeRow, pageRange } from './employeeRows';
 import type { EmployeeFilters } from './useEmployeesScreen';
 
@@ -89,17 +90,19 @@ export function EmployeesView(props: EmployeesViewProps) {
               <option value="monthly">{strings.payMonthly}</option>
             </select>
           </label>
-          <label className="list-filter">
-            <span className="list-filter-label">{strings.payrollMonth}</span>
-            <input
+          <div className="list-filter">
+            <label className="list-filter-label" htmlFor="employee-payroll-month">
+              {strings.payrollMonth}
+            </label>
+            <PayrollMonthPicker
               id="employee-payroll-month"
-              type="month"
               value={props.month}
-              onChange={(e) => {
-                if (e.target.value !== '') props.onMonth(e.target.value);
-              }}
+              onChange={props.onMonth}
+              dir={dir}
+              language={language}
+              picker={payrollMonthPickerStrings[language]}
             />
-          </label>
+          </div>
         </div>
 
         <ListTable
