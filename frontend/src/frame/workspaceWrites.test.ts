@@ -105,3 +105,42 @@ describe('workspace writes', () => {
     expect(order).toEqual([]);
   });
 });
+
+describe('employee writes', () => {
+  it.each([
+    ['a technician of that trimmed name with repairs', [{ name: ' Nadia ', count: 2, totalRepairPrice: 900 }], false],
+    ['a technician of that name with no repair left', [{ name: 'Nadia', count: 0, totalRepairPrice: 0 }], true],
+    ['another letter case (names match exactly)', [{ name: 'nadia', count: 5, totalRepairPrice: 100 }], true],
+    ['no roll-up entry at all', [], true],
+  ])('deleting with %s', async (_case, rollups, deletes) => {
+    fakeBackend(bridge.invoke, { replies: { employee_delete: null } });
+    const { writes, order } = setup(rollups);
+    await writes.deleteEmployeeRequest({ id: 3, name: 'Nadia  ' });
+    expect(sentCalls(bridge.invoke)).toEqual(deletes ? [['employee_delete', { id: 3 }]] : []);
+    expect(order).toEqual(deletes ? ['refresh'] : ['refused']);
+  });
+
+  it('deletes while no roll-ups are loaded', async () => {
+    fakeBackend(bridge.invoke, { replies: { employee_delete: null } });
+    const { deps, order } = setup();
+    const writes = createWorkspaceWrites({ ...deps, rollups: () => null });
+    await writes.deleteEmployeeRequest({ id: 8, name: 'Karim' });
+    expect(sentCalls(bridge.invoke)).toEqual([['employee_delete', { id: 8 }]]);
+    expect(order).toEqual(['refresh']);
+  });
+
+  it('saves an employee and then refreshes; a refused save throws and refreshes nothing', async () => {
+    const employee = { id: 0, name: 'Nadia', phone: '', payType: 'daily', baseSalary: 1500, bonusPerRepair: 0, commissionPercent: 10, rowVersion: 0 };
+    fakeBackend(bridge.invoke, { replies: { employee_upsert: { ...employee, id: 5, badgeCode: 'EMP-0005' } } });
+    const saved = setup();
+    await saved.writes.persistEmployee(employee);
+    expect(sentCalls(bridge.invoke)).toEqual([['employee_upsert', { employee }]]);
+    expect(saved.order).toEqual(['refresh']);
+
+    bridge.invoke.mockReset();
+    fakeBackend(bridge.invoke, { replies: { employee_upsert: { reject: 'conflict: changed elsewhere' } } });
+    const refused = setup();
+    await expect(refused.writes.persistEmployee(employee)).rejects.toMatch(/conflict/);
+    expect(refused.order).toEqual([]);
+  });
+});
