@@ -152,6 +152,16 @@ TEST_F(SalaryTest, aDeletedPaymentWithdrawsItsMovementWithOneMomentAndIsAudited)
     EXPECT_EQ(workspace_.row_count("audit_log", "entity = 'salary_payment'"), 2);
 }
 
+TEST_F(SalaryTest, aFailingProbeIsNeverTakenForAMissingPayment) {
+    const EmployeeSalaryPaymentRow row = pay(payment(700, "2025-03-02"));
+    exec("ALTER TABLE employee_salary_payments RENAME TO salary_payments_elsewhere");
+    auto deleted = employee_salary_payment_delete(workspace_.db(), row.id);
+    ASSERT_FALSE(deleted.ok());
+    EXPECT_NE(deleted.error().message, kSalaryPaymentNotFound);
+    EXPECT_NE(deleted.error().message.find("no such table"), std::string::npos)
+        << deleted.error().message;
+}
+
 TEST_F(SalaryTest, aDeductionIsRepliedFromWhatWasInsertedAndDeletedOnce) {
     EmployeeSalaryDeductionInsert d{.employee_id = yacine_.id,
                                     .amount = 5000,
