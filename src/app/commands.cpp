@@ -22,6 +22,7 @@
 #include "workspace/repairs/repair_commands.h"
 #include "workspace/sales/sales_commands.h"
 #include "workspace/shop/shop_commands.h"
+#include "workspace/staff/staff_commands.h"
 #include "workspace/suppliers/suppliers_commands.h"
 #include "workspace/ui_suggestions/ui_suggestions_commands.h"
 
@@ -49,6 +50,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::debts_commands(),
             workspace::sales_commands(),
             workspace::repairs_commands(),
+            workspace::staff_commands(),
             workspace::customers_commands(),
             workspace::invoices_commands(),
             workspace::ui_suggestions_commands(),

@@ -225,6 +225,42 @@ const debtRecord = {
   rowVersion: I,
 } as const satisfies KeyTable<Element<CommandResult<'debt_upsert'>>>;
 
+// The employee is the same record both ways: replied to a save and sent to be saved, where the
+// badge may be left out (the back end gives it).
+const employeeRecord = {
+  id: I,
+  name: T,
+  phone: T,
+  payType: T,
+  baseSalary: N,
+  bonusPerRepair: N,
+  commissionPercent: N,
+  badgeCode: T,
+  rowVersion: I,
+} as const satisfies KeyTable<Element<CommandResult<'employee_upsert'>>>;
+
+const employeeSave = { ...employeeRecord, badgeCode: 'text?' } as const satisfies KeyTable<
+  Element<CommandArgs<'employee_upsert'>['employee']>
+>;
+
+const salaryPaymentRow = {
+  id: I,
+  employeeId: I,
+  amount: N,
+  paidAt: T,
+  note: T,
+  periodMonth: T,
+} as const satisfies KeyTable<Element<CommandResult<'employee_salary_payment_add'>>>;
+
+const salaryDeductionRow = {
+  id: I,
+  employeeId: I,
+  amount: N,
+  reason: T,
+  appliedAt: T,
+  periodMonth: T,
+} as const satisfies KeyTable<Element<CommandResult<'employee_salary_deduction_add'>>>;
+
 // The shop profile is the same record both ways: replied by the read and sent to be saved.
 const storeProfileRecord = {
   storeName: T,
@@ -446,6 +482,35 @@ const received: Table[] = [
     sparklineHasRealData: B,
   }),
   reply('debt_upsert', debtRecord),
+  reply('employee_upsert', employeeRecord),
+  reply('employees_list_page', { items: 'list<record<EmployeeDto>>', totalCount: I }),
+  reply('employee_salary_payment_add', salaryPaymentRow),
+  reply('employee_salary_deduction_add', salaryDeductionRow),
+  reply('employees_payroll_month_rows', {
+    employeeId: I,
+    dueThisMonth: N,
+    deductedThisMonth: N,
+    paidThisMonth: N,
+    owedThisMonth: N,
+    repairsCountMonth: I,
+    repairsValueMonth: I,
+  }),
+  reply('employee_payroll_detail', {
+    employee: 'record<EmployeeDto>',
+    month: T,
+    repairsCountMonth: I,
+    distinctWorkDaysMonth: I,
+    repairsValueMonth: I,
+    repairsCountAllTime: I,
+    repairsValueAllTime: I,
+    dueThisMonth: N,
+    deductedThisMonth: N,
+    paidThisMonth: N,
+    owedThisMonth: N,
+    totalPaidAllTime: N,
+    payments: 'list<record<EmployeeSalaryPaymentRow>>',
+    deductions: 'list<record<EmployeeSalaryDeductionRow>>',
+  }),
   reply('facture_upsert', factureRecord),
   reply('factures_list_page', { items: 'list<record<FactureRowDto>>', totalCount: I }),
   reply('proforma_upsert', proformaRecord),
@@ -610,6 +675,24 @@ const sent: Table[] = [
     paymentAccount: 'text?',
   }),
   argument('debt_upsert', 'debt', debtRecord),
+  argument('employee_upsert', 'employee', employeeSave),
+  argument('employees_list_page', 'filters', { search: 'text?', payType: 'text?' }),
+  argument('employee_salary_payment_add', 'payload', {
+    employeeId: I,
+    amount: N,
+    paidAt: T,
+    note: 'text?',
+    periodMonth: 'optional<text>?',
+    paymentMethod: 'text?',
+    paymentAccount: 'text?',
+  }),
+  argument('employee_salary_deduction_add', 'payload', {
+    employeeId: I,
+    amount: N,
+    reason: 'text?',
+    appliedAt: T,
+    periodMonth: 'optional<text>?',
+  }),
   argument('store_profile_save', 'profile', storeProfileRecord),
   argument('facture_upsert', 'facture', factureRecord),
   argument('factures_list_page', 'filters', documentFilters),

@@ -540,12 +540,88 @@ std::string employee_name(int e, std::uint32_t seed) {
 
 Status<> fill_employees(db::Connection& db, const ShopPlan& plan) {
     const std::uint32_t seed = plan.seed;
-    return insert_rows<2>(db, "employees", "INSERT INTO employees (name, pay_type) VALUES (?1, ?2)",
-                          plan.size.employees, [seed](int i, Row<2>& row) {
-                              row.texts[0] = employee_name(i, seed);
-                              row.values[0] = std::string_view(row.texts[0]);
-                              row.values[1] = std::string_view(i % 5 >= 3 ? "monthly" : "daily");
-                          });
+    auto filled = insert_rows<6>(
+        db, "employees",
+        "INSERT INTO employees (name, phone, pay_type, base_salary, bonus_per_repair, "
+        "commission_percent) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+        plan.size.employees, [seed](int i, Row<6>& row) {
+            const bool monthly = i % 5 >= 3;
+            char phone[24];
+            std::snprintf(phone, sizeof phone, "0550 40 00 %02d", i % 100);
+            row.texts[0] = employee_name(i, seed);
+            row.texts[1] = phone;
+            row.values[0] = std::string_view(row.texts[0]);
+            row.values[1] = std::string_view(row.texts[1]);
+            row.values[2] = std::string_view(monthly ? "monthly" : "daily");
+            row.values[3] = monthly ? 30000.0 + 1000.0 * (i % 3) : 1500.0 + 100.0 * (i % 4);
+            row.values[4] = 100.0 * (i % 3);
+            row.values[5] = 2.5 * (i % 4);
+        });
+    if (!filled) return filled;
+    return exec(db, "employee badges",
+                "UPDATE employees SET badge_code = 'EMP-' || substr('0000' || id, -4) "
+                "WHERE trim(badge_code) = ''");
+}
+
+std::string salary_day(int j) {
+    char text[16];
+    std::snprintf(text, sizeof text, "2024-%02d-28", 1 + j % 12);
+    return text;
+}
+
+// The payments and their movements, after every other movement, then the
+// deductions.
+Status<> fill_salaries(db::Connection& db, const ShopPlan& plan) {
+    const int staff = plan.size.employees;
+    if (staff <= 0) return ok_status();
+    auto cash = db.prepare(
+        "INSERT INTO manual_cash (entry_type, label, amount, date, payment_method, note, "
+        "recorded_at, category, payment_account, deleted_at) VALUES ('خروج', ?1, ?2, ?3, "
+        "'رواتب', ?4, ?3 || 'T18:00:00+01:00', 'رواتب', '', ?5)");
+    if (!cash) return failed("salary movements", std::move(cash).error());
+    auto payment = db.prepare(
+        "INSERT INTO employee_salary_payments (employee_id, amount, paid_at, note, period_month, "
+        "deleted_at, manual_cash_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (!payment) return failed("salary payments", std::move(payment).error());
+    for (int j = 0; j < plan.size.salary_payments; ++j) {
+        const int e = j % staff;
+        const double amount = 5000.0 + 500.0 * (j % 4);
+        const std::string day = salary_day(j);
+        const std::string month = day.substr(0, 7);
+        const std::string label = "راتب — " + employee_name(e, plan.seed) + " — " + month;
+        const std::string_view note = j % 4 == 1 ? "avance" : "";
+        const std::string withdrawn = j % 10 == 9 ? day + "T19:00:00+01:00" : "";
+        const db::SqlValue movement[] = {std::string_view(label), amount, std::string_view(day),
+                                         note, std::string_view(withdrawn)};
+        if (auto bound = cash->bind_all(movement); !bound)
+            return failed("salary movements", std::move(bound).error());
+        if (auto done = cash->execute(); !done)
+            return failed("salary movements", std::move(done).error());
+        const db::SqlValue row[] = {static_cast<std::int64_t>(e + 1),
+                                    amount,
+                                    std::string_view(day),
+                                    note,
+                                    j % 3 == 0 ? std::string_view() : std::string_view(month),
+                                    std::string_view(withdrawn),
+                                    db.last_insert_rowid()};
+        if (auto bound = payment->bind_all(row); !bound)
+            return failed("salary payments", std::move(bound).error());
+        if (auto done = payment->execute(); !done)
+            return failed("salary payments", std::move(done).error());
+    }
+    return insert_rows<5>(
+        db, "salary deductions",
+        "INSERT INTO employee_salary_deductions (employee_id, amount, reason, applied_at, "
+        "deleted_at) VALUES (?1, ?2, ?3, ?4, ?5)",
+        plan.size.salary_deductions, [staff](int j, Row<5>& row) {
+            row.texts[0] = salary_day(j + 5);
+            row.texts[1] = j % 8 == 7 ? row.texts[0] + "T12:00:00+01:00" : "";
+            row.values[0] = static_cast<std::int64_t>((j + 1) % staff + 1);
+            row.values[1] = 1000.0 + 250.0 * (j % 3);
+            row.values[2] = kDeductionReasons[j % 3];
+            row.values[3] = std::string_view(row.texts[0]);
+            row.values[4] = std::string_view(row.texts[1]);
+        });
 }
 
 // The texts of one repair row, which its values point into.
@@ -1116,7 +1192,7 @@ Status<> fill_shop(db::Connection& connection, const ShopPlan& plan) {
          {+[](db::Connection&db, const ShopPlan&) { return fill_suppliers(db); }, &fill_goods,
           &fill_parts, &fill_accounts, &fill_invoices, &fill_employees, &fill_repairs,
           &fill_repair_payments, &fill_customers, &fill_sales, &fill_debts, &fill_counter_payments,
-          &fill_manual_cash, &fill_proformas, &fill_invoice_payments}) {
+          &fill_manual_cash, &fill_proformas, &fill_invoice_payments, &fill_salaries}) {
         if (auto done = step(connection, plan); !done) return done;
     }
     if (auto committed = tx->commit(); !committed) {

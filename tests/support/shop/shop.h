@@ -74,9 +74,26 @@ struct ShopSize {
     // Proforma i: the invoice's rules with the series PRO (c = 9 * i + ...),
     // status proforma_status_word(i), every 30th id deleted, no movement.
     int proformas = 0;
-    // Employee i: kEmployeeNames[(i + seed) % 5] and its number, pay type
-    // monthly when i % 5 >= 3, else daily.
+    // Employee i (id i + 1): kEmployeeNames[(i + seed) % 5] and its number,
+    // phone "0550 40 00 <i % 100, two digits>", pay type monthly when
+    // i % 5 >= 3 (base 30000 + 1000 * (i % 3)), else daily (base
+    // 1500 + 100 * (i % 4)); bonus per repair 100 * (i % 3); commission
+    // 2.5 * (i % 4) percent; badge "EMP-" and the last four digits of the id.
     int employees = 0;
+    // Salary payment j (needs employees): employee j % employees, amount
+    // 5000 + 500 * (j % 4), paid on salary_day(j), period month empty when
+    // j % 3 == 0 (the month of its date) else the date's month; note
+    // "avance" when j % 4 == 1; its outgoing movement follows every other
+    // movement in manual_cash ("خروج", "راتب — <name> — <month>", the
+    // amount, the day, method and category "رواتب"), linked by
+    // manual_cash_id; every 10th payment (j % 10 == 9) withdrawn with its
+    // movement.
+    int salary_payments = 0;
+    // Salary deduction j (needs employees): employee (j + 1) % employees,
+    // amount 1000 + 250 * (j % 3), reason kDeductionReasons[j % 3], applied
+    // on salary_day(j + 5), no period month; every 8th (j % 8 == 7)
+    // withdrawn.
+    int salary_deductions = 0;
     // Repair row i (id i + 1), with k = i + seed: the customer c =
     // repair_customer(i, seed) (name repair_client_name(c), phone
     // repair_client_phone(c)); device, brand and IMEI kind kRepairDevices
@@ -287,7 +304,10 @@ inline constexpr std::string_view kInvoiceClients[] = {"SARL Nour Télécom", "�
 // The payment modes the documents take, in the order of their rule.
 inline constexpr std::string_view kDocumentPaymentModes[] = {"especes",   "cheque",  "virement",
                                                              "versement", "a_terme", "especes"};
-inline constexpr std::string_view kEmployeeNames[] = {"Samir", "Yasmine", "Omar", "Lina", "Rachid"};
+inline constexpr std::string_view kEmployeeNames[] = {"Samir", "ياسمينة", "Omar", "Léa Martin",
+                                                     "رشيد"};
+// The reasons of the generated salary deductions.
+inline constexpr std::string_view kDeductionReasons[] = {"غياب", "Avance sur salaire", "كسر شاشة"};
 
 // The PIN of every generated account.
 inline constexpr std::string_view kShopPin = "2580";
@@ -387,6 +407,8 @@ std::string_view repair_status_word(int i);
 // 2023-01-01 plus i / 90 days: 100 000 repairs cover a little over three
 // years.
 std::string repair_date(int i);
+// The day of salary row j: the 28th of month 1 + j % 12 of 2024.
+std::string salary_day(int j);
 // 1500 + 500 * ((7 * i + seed) % 20) dinars, written with a blank before
 // the hundreds ("4 500") when i % 9 == 4, else in plain digits.
 std::int64_t repair_price_dzd(int i, std::uint32_t seed);

@@ -353,7 +353,7 @@ TEST(Shop, repairRowsFollowTheirIndex) {
                 "|Redmi Note 9|Xiaomi|Problème audio|8500|Vitre caméra iPhone 12 x1#11 | Colle "
                 "B-7000 x1|Omar 3|تم التسليم|2023-01-01|0"},
         {4, repair_client_name(28) + "|" + repair_client_phone(28) +
-                "|Oppo A15|Oppo|شاشة مكسورة|5 500|Connecteur de charge Type-C x1#21|Rachid 5|"
+                "|Oppo A15|Oppo|شاشة مكسورة|5 500|Connecteur de charge Type-C x1#21|رشيد 5|"
                 "تم التسليم|"
                 "2023-01-01|1000"},
     };
@@ -598,4 +598,46 @@ TEST(Shop, counterPaymentsAndManualMovementsFollowTheirIndex) {
 }
 
 }  // namespace
+// The staff: badges by the badge rule, and the salary rows only when asked
+// for, each payment with its movement after the shop's other movements.
+TEST(Shop, employeesCarryBadgesAndSalaryRowsFollowTheirIndex) {
+    ShopSize size = kSmallShop;
+    size.manual_cash = 10;
+    size.invoices = 0;
+    size.salary_payments = 20;
+    size.salary_deductions = 16;
+    ShopWorkspace ws(ShopPlan{.size = size});
+    EXPECT_EQ(ShopWorkspace().row_count("employee_salary_payments"), 0);
+    struct Case {
+        const char* table;
+        const char* where;
+        std::int64_t rows;
+    };
+    const Case cases[] = {
+        {"employees", "badge_code = 'EMP-' || substr('0000' || id, -4)", 5},
+        {"employees", "name LIKE 'ياسمينة %' OR name LIKE 'Léa Martin %'", 2},
+        {"employee_salary_payments", "", 20},
+        {"employee_salary_payments", "deleted_at <> ''", 2},  // j = 9 and 19
+        {"employee_salary_payments", "period_month = ''", 7},  // j % 3 == 0
+        {"manual_cash", "", 30},
+        {"manual_cash", "id > 10 AND category = 'رواتب' AND entry_type = 'خروج'", 20},
+        {"employee_salary_deductions", "", 16},
+        {"employee_salary_deductions", "deleted_at <> ''", 2},  // j = 7 and 15
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ws.row_count(c.table, c.where), c.rows) << c.table << " " << c.where;
+    }
+    // Every payment points at its own movement, withdrawn with it.
+    EXPECT_EQ(ws.query_int("SELECT COUNT(*) FROM employee_salary_payments p JOIN manual_cash m "
+                           "ON m.id = p.manual_cash_id AND m.amount = p.amount AND "
+                           "m.deleted_at = p.deleted_at AND m.date = p.paid_at"),
+              20);
+    // Payment 1: employee 2, 5500 DZD on 2024-02-28, for February, "avance".
+    EXPECT_EQ(ws.query_text("SELECT p.employee_id || ' ' || p.amount || ' ' || p.paid_at || ' ' "
+                            "|| p.period_month || ' ' || p.note || ' ' || m.label FROM "
+                            "employee_salary_payments p JOIN manual_cash m ON m.id = "
+                            "p.manual_cash_id WHERE p.id = 2"),
+              "2 5500.0 2024-02-28 2024-02 avance راتب — ياسمينة 2 — 2024-02");
+}
+
 }  // namespace tolvane::shop
