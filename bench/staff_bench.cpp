@@ -2,8 +2,8 @@
 // employees and 100 000 repairs: `employees_payroll_month_rows` called as
 // the command calls its body (its own workspace connection), set against
 // bare statements (sqlite3 prepare, bind, step, on a handle of its own with
-// the workspace settings) that read the same month's repairs of each
-// employee and the same two salary sums, and must find the same repair
+// the workspace settings) that read the same month's repairs once with the
+// employee each names, and the same two salary sums, and must find the same repair
 // counts. The ratio of the two medians is what our path costs over the
 // queries themselves. The month is the busiest one of the shop; 20 turns
 // of both paths.
@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -91,14 +92,18 @@ std::vector<std::int64_t> bare_counts() {
     const std::string& month = shop_data().month();
     const bench::BareRows employees = bench::run_bare(
         db, "SELECT id, name FROM employees WHERE COALESCE(deleted_at, '') = '' ORDER BY id DESC");
+    // The month's repairs read once, each with the employee it names.
+    const bench::BareRows named = bench::run_bare(
+        db,
+        "SELECT e.id, substr(trim(r.date),1,10), r.price FROM repairs r CROSS JOIN employees e "
+        "ON trim(e.name) = trim(r.employee) AND COALESCE(e.deleted_at, '') = '' WHERE "
+        "r.employee IS NOT NULL AND substr(trim(r.date),1,7) = ?1 AND "
+        "COALESCE(r.deleted_at, '') = '' AND trim(r.status) != 'تم الإلغاء'",
+        {month});
+    std::map<std::int64_t, std::int64_t> counts;
+    for (double id : named.first) counts[static_cast<std::int64_t>(id)] += 1;
     std::vector<std::int64_t> out;
     for (double id : employees.first) {
-        const bench::BareRows repairs = bench::run_bare(
-            db,
-            "SELECT substr(trim(date),1,10), price FROM repairs WHERE trim(employee) = (SELECT "
-            "trim(name) FROM employees WHERE id = ?2) AND substr(trim(date),1,7) = ?1 AND "
-            "COALESCE(deleted_at, '') = '' AND trim(status) != 'تم الإلغاء'",
-            {month}, {static_cast<std::int64_t>(id)});
         bench::run_bare(db,
                         "SELECT COALESCE(SUM(amount), 0) FROM employee_salary_deductions WHERE "
                         "employee_id = ?2 AND COALESCE(deleted_at, '') = '' AND " +
@@ -109,7 +114,7 @@ std::vector<std::int64_t> bare_counts() {
                         "employee_id = ?2 AND COALESCE(deleted_at, '') = '' AND " +
                             in_month("paid_at"),
                         {month}, {static_cast<std::int64_t>(id)});
-        out.push_back(static_cast<std::int64_t>(repairs.first.size()));
+        out.push_back(counts[static_cast<std::int64_t>(id)]);
     }
     return out;
 }

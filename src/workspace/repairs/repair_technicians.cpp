@@ -14,6 +14,15 @@ struct tolvane::db::Row<tolvane::workspace::TechnicianRepair> {
                         column("price", &R::price, &text_or_empty));
 };
 
+template <>
+struct tolvane::db::Row<tolvane::workspace::NamedTechnicianRepair> {
+    using R = tolvane::workspace::NamedTechnicianRepair;
+    static constexpr auto columns =
+        std::make_tuple(column("technician", &R::technician).read_as("trim(employee)"),
+                        column("day", &R::day).read_as("substr(trim(date),1,10)"),
+                        column("price", &R::price, &text_or_empty));
+};
+
 namespace tolvane::workspace {
 
 namespace {
@@ -31,6 +40,10 @@ const std::string kOfMonthSql =
 const std::string kAllTimeSql = "SELECT " + db::select_list<TechnicianRepair>() +
                                 " FROM repairs WHERE trim(employee) = ?1 AND " TV_LIVE_ROW
                                 " AND " TV_NOT_CANCELLED;
+const std::string kMonthByTechnicianSql =
+    "SELECT " + db::select_list<NamedTechnicianRepair>() +
+    " FROM repairs WHERE employee IS NOT NULL AND substr(trim(date),1,7) = ?1 AND " TV_LIVE_ROW
+    " AND " TV_NOT_CANCELLED;
 
 #undef TV_NOT_CANCELLED
 
@@ -52,6 +65,12 @@ Result<std::vector<TechnicianRepair>, CommandError> repairs_of_technician(
     }
     const db::SqlValue values[] = {name};
     return lift(db::query_all<TechnicianRepair>(connection, kAllTimeSql, values));
+}
+
+Result<std::vector<NamedTechnicianRepair>, CommandError> repairs_of_month_by_technician(
+    db::Connection& connection, std::string_view month) {
+    const db::SqlValue values[] = {month};
+    return lift(db::query_all<NamedTechnicianRepair>(connection, kMonthByTechnicianSql, values));
 }
 
 }  // namespace tolvane::workspace

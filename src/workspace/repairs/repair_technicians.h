@@ -31,10 +31,23 @@ struct TechnicianRepair {
     std::string price;
 };
 
+// A counted repair of the month with the trimmed technician text it names.
+struct NamedTechnicianRepair {
+    std::string technician;
+    std::string day;
+    std::string price;
+};
+
 // The live, not cancelled repairs whose trimmed technician text is `name`,
 // of the month `month` ("YYYY-MM", the first seven characters of the
 // trimmed date) when one is given, else of every month.
 Result<std::vector<TechnicianRepair>, CommandError> repairs_of_technician(
     db::Connection& connection, std::string_view name, std::optional<std::string_view> month);
+
+// The live, not cancelled repairs of the month `month` that name a
+// technician, each with that trimmed text: the whole month in one reading,
+// for the figures of every employee at once.
+Result<std::vector<NamedTechnicianRepair>, CommandError> repairs_of_month_by_technician(
+    db::Connection& connection, std::string_view month);
 
 }  // namespace tolvane::workspace

@@ -1,6 +1,7 @@
 #include "workspace/staff/payroll.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "common/arithmetic.h"
@@ -41,17 +42,25 @@ Result<std::string, CommandError> payroll_month_arg(const std::optional<std::str
     return refusal(kPayrollMonthInvalid);
 }
 
+namespace {
+
+// Adds one repair to a month's figures; `days` holds the days already seen.
+void count_repair(EmployeeMonthRepairStats& stats, std::set<std::string>& days,
+                  const std::string& day, const std::string& price) {
+    stats.count += 1;
+    stats.value = saturating_add(stats.value, db::parse_amount_dzd(price));
+    days.insert(day);
+    stats.distinct_days = static_cast<std::int64_t>(days.size());
+}
+
+}  // namespace
+
 Result<EmployeeMonthRepairStats, CommandError> employee_month_repair_stats(
     Connection& connection, std::string_view name, std::string_view month) {
     TV_TRY(repairs, repairs_of_technician(connection, name, month));
     EmployeeMonthRepairStats stats;
     std::set<std::string> days;
-    for (const TechnicianRepair& repair : repairs) {
-        stats.count += 1;
-        stats.value = saturating_add(stats.value, db::parse_amount_dzd(repair.price));
-        days.insert(repair.day);
-    }
-    stats.distinct_days = static_cast<std::int64_t>(days.size());
+    for (const TechnicianRepair& repair : repairs) count_repair(stats, days, repair.day, repair.price);
     return stats;
 }
 
@@ -102,10 +111,24 @@ Result<std::vector<EmployeePayrollMonthRow>, CommandError> employees_payroll_mon
     Connection& connection = *opened;
     TV_TRY(resolved, payroll_month_arg(month));
     TV_TRY(employees, employees_list_all(connection));
+    // The month's repairs are read once and filed by technician, rather than
+    // once per employee.
+    TV_TRY(repairs, repairs_of_month_by_technician(connection, resolved));
+    struct MonthFigures {
+        EmployeeMonthRepairStats stats;
+        std::set<std::string> days;
+    };
+    std::map<std::string, MonthFigures, std::less<>> by_technician;
+    for (const NamedTechnicianRepair& repair : repairs) {
+        MonthFigures& figures = by_technician[repair.technician];
+        count_repair(figures.stats, figures.days, repair.day, repair.price);
+    }
     std::vector<EmployeePayrollMonthRow> rows;
     rows.reserve(employees.size());
     for (const EmployeeDto& employee : employees) {
-        TV_TRY(stats, employee_month_repair_stats(connection, staff_trimmed(employee.name), resolved));
+        const auto found = by_technician.find(staff_trimmed(employee.name));
+        const EmployeeMonthRepairStats stats =
+            found == by_technician.end() ? EmployeeMonthRepairStats{} : found->second.stats;
         TV_TRY(deducted, salary_deducted_in_month(connection, employee.id, resolved));
         TV_TRY(paid, salary_paid_in_month(connection, employee.id, resolved));
         const double due = employee_due(employee, stats);

@@ -3,6 +3,7 @@
 // formula for each pay type, owed = due - deducted - paid, and the rows of
 // every employee.
 
+#include <algorithm>
 #include "workspace/staff/payroll.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,34 @@ TEST_F(PayrollTest, owedIsDueLessDeductedLessPaidOfTheMonth) {
 
     pay(e.id, 25000, "2025-03-20");
     EXPECT_DOUBLE_EQ(detail(e.id).owed_this_month, 30000 - 1500 - 35000);
+}
+
+TEST_F(PayrollTest, theMonthRowsGiveEachEmployeeTheFiguresOfTheirOwnDetail) {
+    const EmployeeDto a = save(employee("A", "daily", 10));
+    const EmployeeDto b = save(employee("B", "daily", 10));
+    add_repair("B", "50", "2025-03-02");
+    add_repair("  B ", "30", "2025-03-05");
+    add_repair("b", "40", "2025-03-05");
+    add_repair("A", "20", "2025-03-05");
+    add_repair("Z", "99", "2025-03-02");
+    add_repair("B", "70", "2025-02-10");
+    auto rows = employees_payroll_month_rows({}, std::string("2025-03"));
+    ASSERT_TRUE(rows.ok()) << rows.error().message;
+    ASSERT_EQ(rows->size(), 2u);
+    for (const auto& row : *rows) {
+        const auto one = employee_payroll_detail({}, row.employee_id, std::string("2025-03"));
+        ASSERT_TRUE(one.ok()) << one.error().message;
+        EXPECT_EQ(row.repairs_count_month, one->repairs_count_month) << row.employee_id;
+        EXPECT_EQ(row.repairs_value_month, one->repairs_value_month) << row.employee_id;
+        EXPECT_DOUBLE_EQ(row.due_this_month, one->due_this_month) << row.employee_id;
+    }
+    const auto of = [&](std::int64_t id) {
+        return *std::find_if(rows->begin(), rows->end(), [&](const auto& r) { return r.employee_id == id; });
+    };
+    EXPECT_EQ(of(b.id).repairs_count_month, 2);
+    EXPECT_EQ(of(b.id).repairs_value_month, 80);
+    EXPECT_DOUBLE_EQ(of(b.id).due_this_month, 20);
+    EXPECT_EQ(of(a.id).repairs_value_month, 20);
 }
 
 TEST_F(PayrollTest, theMonthRowsCoverEveryLiveEmployeeNewestFirst) {
