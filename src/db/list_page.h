@@ -120,12 +120,6 @@ struct SearchStatusFilters {
     std::string status;
 };
 
-template <class Tag>
-struct SearchPayTypeFilters {
-    std::string search;
-    std::string pay_type;  // "payType"
-};
-
 // The named records of the lists whose areas are still to come; each moves
 // to its area's records header with the area, as the suppliers' record
 // (suppliers_records.h), the repairs' (repair_filters.h) and the invoices'
@@ -143,16 +137,12 @@ struct PurchaseOrders {
 struct InventoryReceipts {
     static constexpr std::string_view name = "InventoryReceiptsListFiltersDto";
 };
-struct Employees {
-    static constexpr std::string_view name = "EmployeesListFiltersDto";
-};
 }  // namespace filter_names
 
 using CustomersSimpleListFiltersDto = SearchFilters<filter_names::CustomersSimple>;
 using DeliveryNotesListFiltersDto = SearchStatusFilters<filter_names::DeliveryNotes>;
 using PurchaseOrdersListFiltersDto = SearchStatusFilters<filter_names::PurchaseOrders>;
 using InventoryReceiptsListFiltersDto = SearchStatusFilters<filter_names::InventoryReceipts>;
-using EmployeesListFiltersDto = SearchPayTypeFilters<filter_names::Employees>;
 
 // The decoders by their shape, for the glue and the LAN dispatcher alike:
 // an object (known keys set their field, others ignored, a known key must
@@ -162,8 +152,6 @@ template <class Tag>
 decode::Decoded<SearchFilters<Tag>> list_filters_search(const json::Value& value);
 template <class Tag>
 decode::Decoded<SearchStatusFilters<Tag>> list_filters_search_status(const json::Value& value);
-template <class Tag>
-decode::Decoded<SearchPayTypeFilters<Tag>> list_filters_search_pay_type(const json::Value& value);
 
 // ---------------------------------------------------------------------------
 // Building the conditions of a list query.
@@ -348,14 +336,6 @@ struct Record<db::SearchStatusFilters<Tag>> {
                         field("status", &db::SearchStatusFilters<Tag>::status, Default{}));
 };
 
-template <class Tag>
-struct Record<db::SearchPayTypeFilters<Tag>> {
-    static constexpr std::string_view name = Tag::name;
-    static constexpr auto fields =
-        std::make_tuple(field("search", &db::SearchPayTypeFilters<Tag>::search, Default{}),
-                        field("payType", &db::SearchPayTypeFilters<Tag>::pay_type, Default{}));
-};
-
 }  // namespace tolvane::decode
 
 namespace tolvane::db {
@@ -368,11 +348,6 @@ decode::Decoded<SearchFilters<Tag>> list_filters_search(const json::Value& value
 template <class Tag>
 decode::Decoded<SearchStatusFilters<Tag>> list_filters_search_status(const json::Value& value) {
     return decode::read_record<SearchStatusFilters<Tag>>(value);
-}
-
-template <class Tag>
-decode::Decoded<SearchPayTypeFilters<Tag>> list_filters_search_pay_type(const json::Value& value) {
-    return decode::read_record<SearchPayTypeFilters<Tag>>(value);
 }
 
 namespace list_detail {

@@ -168,18 +168,13 @@ TEST(ListFilters, eachListNamesItsOwnRecord) {
          "invalid type: integer `1`, expected struct PurchaseOrdersListFiltersDto"},
         {message(list_filters_search_status<filter_names::InventoryReceipts>(number)),
          "invalid type: integer `1`, expected struct InventoryReceiptsListFiltersDto"},
-        {message(list_filters_search_pay_type<filter_names::Employees>(number)),
-         "invalid type: integer `1`, expected struct EmployeesListFiltersDto"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }
 
-TEST(ListFilters, searchAndPayTypeShapesDecode) {
+TEST(ListFilters, searchShapeDecodes) {
     const auto search = [](const CustomersSimpleListFiltersDto& f) {
         return std::vector<std::string>{f.search};
-    };
-    const auto pay = [](const EmployeesListFiltersDto& f) {
-        return std::vector<std::string>{f.search, f.pay_type};
     };
     struct Case {
         std::vector<std::string> got;
@@ -192,11 +187,6 @@ TEST(ListFilters, searchAndPayTypeShapesDecode) {
         {decoded<CustomersSimpleListFiltersDto>(R"(["a"])", search), {"a"}},
         {decoded<CustomersSimpleListFiltersDto>(R"(["a","b"])", search),
          {"error: invalid length 2, expected fewer elements in array"}},
-        {decoded<EmployeesListFiltersDto>(R"({"payType":"daily"})", pay), {"", "daily"}},
-        {decoded<EmployeesListFiltersDto>(R"({"pay_type":"daily"})", pay), {"", ""}},
-        {decoded<EmployeesListFiltersDto>(R"(["a","monthly"])", pay), {"a", "monthly"}},
-        {decoded<EmployeesListFiltersDto>(R"({"payType":false})", pay),
-         {"error: invalid type: boolean `false`, expected a string"}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
 }

@@ -29,6 +29,26 @@ std::string read_outcome(const std::string& text) {
            std::to_string(e.row_version);
 }
 
+TEST(EmployeeFilters, readTheSearchAndPayTypeByKeyOrPosition) {
+    struct Case {
+        const char* json;
+        const char* expected;  // "search|payType", or the error
+    };
+    const Case cases[] = {
+        {R"({"payType":"daily"})", "|daily"},
+        {R"({"pay_type":"daily"})", "|"},
+        {R"(["a","monthly"])", "a|monthly"},
+        {R"({"payType":false})", "error: invalid type: boolean `false`, expected a string"},
+        {"1", "error: invalid type: integer `1`, expected struct EmployeesListFiltersDto"},
+    };
+    for (const Case& c : cases) {
+        auto read = decode::read_record_text<EmployeesListFiltersDto>(c.json);
+        const std::string got =
+            read ? read->search + "|" + read->pay_type : "error: " + read.error().message;
+        EXPECT_EQ(got, c.expected) << c.json;
+    }
+}
+
 TEST(EmployeeReader, readsObjectsAndArraysAndRefusesBadShapes) {
     struct Case {
         const char* json;
