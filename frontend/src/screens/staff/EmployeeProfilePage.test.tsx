@@ -192,6 +192,20 @@ describe('EmployeeProfilePage writes', () => {
   });
 
   it.each([
+    ['a month without its leading zero', '2026-3'],
+    ['a month past December', '2026-13'],
+    ['a month name', 'mars 2026'],
+  ])('refuses a covered month typed as %s and names the field', async (_case, period) => {
+    await mount();
+    type(payForm().getByLabelText(fr.payAmount, { exact: false }), '500');
+    type(payForm().getByLabelText(fr.payPeriod, { exact: false }), period);
+    fireEvent.click(payForm().getByRole('button', { name: fr.paySubmit }));
+    await settle();
+    expect(within(screen.getByRole('alertdialog')).getByText(/Complétez/).textContent).toContain(fr.payPeriod);
+    expect(calledNames(bridge.invoke)).not.toContain('employee_salary_payment_add');
+  });
+
+  it.each([
     ['no amount', ''],
     ['a zero amount', '0'],
     ['a text', 'abc'],

@@ -114,7 +114,7 @@ export function useEmployeeProfile({ employeeId, language, workspaceVersion, rea
 
   const submitPayment = async () => {
     if (readOnly || paying) return;
-    if (alert.showMissingFields(paymentMissingFields(payment, language, strings.payAmount))) return;
+    if (alert.showMissingFields(paymentMissingFields(payment, language, strings.payAmount, strings.payPeriod))) return;
     setPaying(true);
     setActionError('');
     const method = paymentMethodOf(payment, language);
