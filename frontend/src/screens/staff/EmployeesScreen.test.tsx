@@ -151,7 +151,8 @@ describe('EmployeesScreen list', () => {
     expect(argsOf(bridge.invoke, 'employees_payroll_month_rows').at(-1)).toEqual({ month: '2025-11' });
     backEnd({ employees_list_page: { items: [], totalCount: 0 } });
     fireEvent.keyDown(screen.getByPlaceholderText(fr.searchPh), { key: 'Enter' });
-    type(screen.getByPlaceholderText(fr.searchPh), '  Zed ');
+    // The field by its fixed id, as the browser tests find it.
+    type(document.getElementById('employee-search')!, '  Zed ');
     fireEvent.keyDown(screen.getByPlaceholderText(fr.searchPh), { key: 'Enter' });
     await settle();
     expect(argsOf(bridge.invoke, 'employees_list_page').at(-1)).toEqual({ filters: { search: 'Zed', payType: 'daily' }, page: 1, pageSize: 25 });

@@ -89,6 +89,7 @@ export function EmployeesView(props: EmployeesViewProps) {
 
         <div className="list-filters filters-panel">
           <ListSearchFilter
+            id="employee-search"
             label={strings.search}
             placeholder={strings.searchPh}
             value={filters.search}
