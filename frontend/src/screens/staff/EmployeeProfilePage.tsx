@@ -296,7 +296,7 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
                           <td>
                             <bdi>{d.appliedAt}</bdi>
                           </td>
-                          <td title={d.reason} dir="auto">
+                          <td className="employee-cell-text" title={d.reason} dir="auto">
                             {d.reason.trim() === '' ? '—' : d.reason}
                           </td>
                           <td>
@@ -352,7 +352,9 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
                         <bdi>{formatDzd(p.amount)}</bdi>
                       </td>
                       <td>{p.periodMonth.trim() === '' ? '—' : p.periodMonth}</td>
-                      <td dir="auto">{p.note.trim() === '' ? '—' : p.note}</td>
+                      <td className="employee-cell-text" dir="auto">
+                        {p.note.trim() === '' ? '—' : p.note}
+                      </td>
                       {readOnly ? null : (
                         <td>
                           <button
