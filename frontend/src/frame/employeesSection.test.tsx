@@ -186,6 +186,22 @@ describe('the employees section with the attendance screens', () => {
     });
   });
 
+  it('reloads the payroll and the month after a session is withdrawn from the panel', async () => {
+    fakeBackend(bridge.invoke, {
+      replies: { employee_payroll_detail: detail, employee_attendance_month: report, employee_attendance_delete: null },
+      refuseUnknown: true,
+    });
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
+    await mount({ intent: { target: 'employees', kind: 'showEmployee', employeeId: 4 } });
+    // The newest day first: its one session, still open.
+    fireEvent.click(screen.getAllByRole('button', { name: `${at.deleteRow} 08:00` })[0]!);
+    await waitFor(() => expect(argsOf(bridge.invoke, 'employee_attendance_month')).toHaveLength(2));
+    expect(confirm).toHaveBeenCalledWith(at.confirmDelete);
+    expect(argsOf(bridge.invoke, 'employee_attendance_delete')).toEqual([{ id: 8 }]);
+    expect(argsOf(bridge.invoke, 'employee_payroll_detail')).toHaveLength(2);
+    confirm.mockRestore();
+  });
+
   it('shows an empty month when the attendance cannot be loaded, the payroll still shown', async () => {
     fakeBackend(bridge.invoke, {
       replies: { employees_list_page: { items: [karim], totalCount: 1 }, employees_payroll_month_rows: [], employee_payroll_detail: detail, employee_attendance_month: { reject: 'database is locked' } },
