@@ -272,7 +272,8 @@ describe('EmployeesScreen payment dialog', () => {
     await press(fr.ariaPay, within(rowOf(name)));
     expect(screen.getByRole('dialog', { name: `Paiement — ${name}` })).toBeTruthy();
     expect(payField(fr.payModalAmount).value).toBe(amount);
-    expect(payField(fr.payModalPeriod).value).toBe('2026-03');
+    // The list's month as sent, never a month name of the browser.
+    expect([payField(fr.payModalPeriod).type, payField(fr.payModalPeriod).value, payField(fr.payModalPeriod).readOnly]).toEqual(['text', '2026-03', true]);
     expect(screen.queryByRole('button', { name: fr.payModalFillBalance }) !== null).toBe(amount !== '');
   });
 
