@@ -11,8 +11,7 @@ import {
   badgeDisplayCode,
   printEmployeeBadge,
 } from '../screens/attendance';
-import { EmployeesSection } from '../screens/staff';
-import type { StaffAttendance } from '../screens/staff/staffAttendance';
+import { EmployeesSection, type StaffAttendance } from '../screens/staff';
 import type { ScreenProps } from './screenProps';
 
 /** The badge print input of an employee record, as the list's badge action and the panel send it. */
