@@ -1,6 +1,7 @@
 #include "workspace/dashboard/day_money.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "common/text.h"
