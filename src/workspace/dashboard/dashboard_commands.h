@@ -1,0 +1,14 @@
+#pragma once
+
+// The dashboard area's slice of the command table.
+
+#include <span>
+
+#include "app/glue.h"
+
+namespace tolvane::workspace {
+
+// strategy_report_snapshot {lang}.
+std::span<const app::CommandRow> dashboard_commands();
+
+}  // namespace tolvane::workspace
