@@ -8,7 +8,8 @@
 
 namespace tolvane::workspace {
 
-// strategy_report_snapshot {lang}.
+// home_period_cash_stats_load {dateFrom, dateTo}, strategy_report_snapshot
+// {lang}.
 std::span<const app::CommandRow> dashboard_commands();
 
 }  // namespace tolvane::workspace

@@ -1,6 +1,7 @@
-// The dashboard's slice of the command table: the row's keys, LAN class and
-// right, and the report called through the glue: the whole reply with its
-// keys in order, and the argument refused before the body runs.
+// The dashboard slice of the command table: its rows' keys, LAN class and
+// right, and calls through the glue with their replies (the strategy report
+// whole, its keys in order) and the argument failures reported before the
+// body runs.
 
 #include "workspace/dashboard/dashboard_commands.h"
 
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "common/clock.h"
+#include "dashboard_test_support.h"
 #include "support/scoped_time_zone.h"
 #include "support/slice_rows.h"
 #include "support/workspace_fixture.h"
@@ -18,20 +20,51 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call_json(std::string_view name, std::string_view args) {
-    return testing::call_slice_row(dashboard_commands(), name, args);
+std::string call_json(std::string_view args) {
+    return tolvane::testing::call_slice_row(dashboard_commands(), "home_period_cash_stats_load",
+                                            args);
 }
 
 TEST(DashboardCommands, sliceNamesEachCommandWithItsKeysClassAndRight) {
-    const testing::ExpectedRow expected[] = {
+    const tolvane::testing::ExpectedRow expected[] = {
+        {"home_period_cash_stats_load", "db dateFrom dateTo", app::kForwardedRead, "home:view"},
         {"strategy_report_snapshot", "db lang", app::kForwardedRead, "home:view"},
     };
-    testing::expect_slice_rows(dashboard_commands(), expected);
+    tolvane::testing::expect_slice_rows(dashboard_commands(), expected);
+}
+
+using DashboardCommandsTest = testing::DayMoneyTest;
+
+TEST_F(DashboardCommandsTest, callsReadTheirArgumentsAndReply) {
+    struct Case {
+        std::string_view args;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {R"({"dateFrom":"2025-03-14","dateTo":" 2025-03-13 "})",
+         R"(ok {"dateFrom":"2025-03-13","dateTo":"2025-03-14","incomeDzd":43700.0,)"
+         R"("expensesDzd":37700.0,"netDzd":6000.0,"priorIncomeDzd":0.0,"priorExpensesDzd":0.0,)"
+         R"("priorNetDzd":0.0,"dailyPoints":[{"ymd":"2025-03-13","incomeDzd":400.0,)"
+         R"("expensesDzd":1600.0,"netDzd":-1200.0,"payrollDzd":1000.0,"cogsDzd":600.0,)"
+         R"("otherDzd":0.0},{"ymd":"2025-03-14","incomeDzd":43300.0,"expensesDzd":36100.0,)"
+         R"("netDzd":7200.0,"payrollDzd":5200.0,"cogsDzd":26400.0,"otherDzd":4500.0}]})"},
+        {R"({"dateFrom":"2025-02-30","dateTo":"2025-03-01"})", "err Date invalide"},
+        {R"({"dateFrom":" ","dateTo":"2025-03-01"})", "err Dates requises"},
+        {R"({"dateFrom":"2025-03-01"})",
+         "err invalid args `dateTo` for command `home_period_cash_stats_load`: command "
+         "home_period_cash_stats_load missing required key dateTo"},
+        {R"({"dateFrom":"2025-03-01","dateTo":20250302})",
+         "err invalid args `dateTo` for command `home_period_cash_stats_load`: invalid type: "
+         "integer `20250302`, expected a string"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(call_json(c.args), c.reply) << c.args;
+    }
 }
 
 TEST(DashboardCommands, strategyReportRepliesWithEveryKeyInOrderOrRefusesItsArgument) {
-    testing::Workspace workspace;
-    testing::ScopedTimeZone utc("UTC0");
+    tolvane::testing::Workspace workspace;
+    tolvane::testing::ScopedTimeZone utc("UTC0");
     clock::ScopedClock pinned(std::chrono::system_clock::from_time_t(1741944413));
     workspace.exec(
         "INSERT INTO repairs (id, client, phone, device, issue, price, status, date, "
@@ -70,7 +103,10 @@ TEST(DashboardCommands, strategyReportRepliesWithEveryKeyInOrderOrRefusesItsArgu
          "`5`, expected a string"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(call_json("strategy_report_snapshot", c.args), c.reply) << c.args;
+        EXPECT_EQ(tolvane::testing::call_slice_row(dashboard_commands(), "strategy_report_snapshot",
+                                                   c.args),
+                  c.reply)
+            << c.args;
     }
 }
 
