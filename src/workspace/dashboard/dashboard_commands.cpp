@@ -3,6 +3,7 @@
 #include <array>
 
 #include "workspace/dashboard/period_cash_stats.h"
+#include "workspace/dashboard/strategy_report.h"
 
 namespace tolvane::workspace {
 
@@ -11,6 +12,10 @@ std::span<const app::CommandRow> dashboard_commands() {
     static constexpr std::array rows{
         app::command<&home_period_cash_stats_load>("home_period_cash_stats_load",
                                                    "db dateFrom dateTo", app::kForwardedRead, view),
+        // The frame loads the report beside the workspace at every reload;
+        // the home section's strategy page shows it.
+        app::command<&strategy_report_snapshot>("strategy_report_snapshot", "db lang",
+                                                app::kForwardedRead, view),
     };
     return rows;
 }
