@@ -42,10 +42,6 @@ std::int64_t whole_dinars(double value) {
     return static_cast<std::int64_t>(rounded);
 }
 
-std::string workload_name(const std::string& key) {
-    return key == kUnassignedWorkloadKey ? std::string() : key;
-}
-
 }  // namespace
 
 RollupDays rollup_days_for(std::int64_t today) {
@@ -140,8 +136,10 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
         }
 
         if (!cancelled) {
-            std::string key = employee.empty() ? std::string(kUnassignedWorkloadKey)
-                                               : std::string(trim_white_space(employee));
+            // The text is trimmed of every white space, not only of the
+            // spaces SQL trimmed: a technician of tabs alone is no
+            // technician, counted with the repairs that have none.
+            std::string key(trim_white_space(employee));
             std::int64_t& count = totals.workload_counts[key];
             count = saturating_add(count, 1);
             std::int64_t& prices = totals.workload_prices[std::move(key)];
@@ -159,7 +157,10 @@ StaffRollupFigures staff_rollup_figures(
     for (const EmployeeDto& employee : employees) {
         if (employee.pay_type == kPayTypeDaily) ++figures.employees_daily;
         if (employee.pay_type == kPayTypeMonthly) ++figures.employees_monthly;
-        const auto repairs = workload_counts.find(std::string(trim_white_space(employee.name)));
+        // The repairs without technician belong to no employee, whatever
+        // the employee's name.
+        const std::string name(trim_white_space(employee.name));
+        const auto repairs = name.empty() ? workload_counts.end() : workload_counts.find(name);
         const double count =
             repairs == workload_counts.end() ? 0.0 : static_cast<double>(repairs->second);
         figures.employees_payroll_estimate +=
@@ -182,8 +183,7 @@ std::vector<EmployeeRepairRollupDto> employee_repair_rollups_build(
     rollups.reserve(workload_counts.size());
     for (const auto& [key, count] : workload_counts) {
         const auto price = workload_prices.find(key);
-        rollups.push_back(
-            {workload_name(key), count, price == workload_prices.end() ? 0 : price->second});
+        rollups.push_back({key, count, price == workload_prices.end() ? 0 : price->second});
     }
     return rollups;
 }
@@ -192,7 +192,7 @@ std::vector<WorkloadItemDto> workload_top_list(
     const std::unordered_map<std::string, std::int64_t>& workload_counts) {
     std::vector<WorkloadItemDto> items;
     items.reserve(workload_counts.size());
-    for (const auto& [key, count] : workload_counts) items.push_back({workload_name(key), count});
+    for (const auto& [key, count] : workload_counts) items.push_back({key, count});
     return items;
 }
 
