@@ -3,6 +3,7 @@
 #include <array>
 
 #include "workspace/dashboard/period_cash_stats.h"
+#include "workspace/dashboard/rollups.h"
 #include "workspace/dashboard/strategy_report.h"
 
 namespace tolvane::workspace {
@@ -16,6 +17,10 @@ std::span<const app::CommandRow> dashboard_commands() {
         // the home section's strategy page shows it.
         app::command<&strategy_report_snapshot>("strategy_report_snapshot", "db lang",
                                                 app::kForwardedRead, view),
+        // The frame refreshes the home figures on every change of section;
+        // the home screen shows them.
+        app::command<&dashboard_rollups_load>("dashboard_rollups_load", "db", app::kForwardedRead,
+                                              view),
     };
     return rows;
 }

@@ -29,6 +29,7 @@ TEST(DashboardCommands, sliceNamesEachCommandWithItsKeysClassAndRight) {
     const tolvane::testing::ExpectedRow expected[] = {
         {"home_period_cash_stats_load", "db dateFrom dateTo", app::kForwardedRead, "home:view"},
         {"strategy_report_snapshot", "db lang", app::kForwardedRead, "home:view"},
+        {"dashboard_rollups_load", "db", app::kForwardedRead, "home:view"},
     };
     tolvane::testing::expect_slice_rows(dashboard_commands(), expected);
 }
