@@ -189,7 +189,7 @@ describe('the look of the home overview', () => {
       expect.soft(oldest).toBe(
         new Intl.DateTimeFormat(language === 'ar' ? 'ar' : 'fr-FR', { day: '2-digit', month: '2-digit' }).format(
           new Date(new Date().getFullYear(), new Date().getMonth(), new Date().getDate() - 13),
-        ),
+        ).replace(/[\u061c\u200e\u200f]/g, ''),
       );
       expect.soft(await page.locator('.home-kpi-label').first().innerText()).toBe(strings.homeStatNetLabelPeriod);
       await page.screenshot({ path: await screenshotPath(`look-home-${tag}-period-1366`), fullPage: true });

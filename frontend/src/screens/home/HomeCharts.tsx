@@ -131,10 +131,11 @@ function chartFrame({ rtl, yWidth }: Axes, formatDzd: (amount: number) => string
 }
 
 /** The chart's drawing area: always laid out left to right, the axes mirror for Arabic. */
-function Canvas({ height, children }: { height: number; children: ReactElement }) {
+function Canvas({ height, grow = false, children }: { height: number; grow?: boolean; children: ReactElement }) {
+  // A growing canvas fills the rest of its panel (the wide panel beside the side column).
   return (
-    <div className="home-chart-canvas" dir="ltr" style={{ minHeight: height }}>
-      <ResponsiveContainer width="100%" height={height} initialDimension={{ width: 480, height }}>
+    <div className={`home-chart-canvas${grow ? ' home-chart-canvas--grow' : ''}`} dir="ltr" style={{ minHeight: height }}>
+      <ResponsiveContainer width="100%" height={grow ? '100%' : height} minHeight={height} initialDimension={{ width: 480, height }}>
         {children}
       </ResponsiveContainer>
     </div>
@@ -145,7 +146,7 @@ function NetAreaChart(props: HomeChartsProps & { points: LabelledPoint[]; animat
   const id = useGradientIds();
   const { strings } = props;
   return (
-    <Canvas height={176}>
+    <Canvas height={176} grow>
       <AreaChart data={props.points} margin={{ top: 8, right: 8, bottom: 0, left: 8 }}>
         <defs>
           <linearGradient id={id('net')} x1="0" y1="0" x2="0" y2="1">
@@ -176,7 +177,7 @@ function CashFlowChart(props: HomeChartsProps & { points: LabelledPoint[]; anima
     <Canvas height={152}>
       <BarChart data={props.points} margin={{ top: 8, right: 4, bottom: 0, left: 4 }} barGap={2}>
         {chartFrame({ rtl: props.dir === 'rtl', yWidth: 42 }, props.formatDzd)}
-        <Legend verticalAlign="bottom" iconType="circle" iconSize={8} wrapperStyle={{ fontSize: 12, color: token('chart-axis') }} />
+        <Legend verticalAlign="bottom" itemSorter={null} iconType="circle" iconSize={8} wrapperStyle={{ fontSize: 12, color: token('chart-axis') }} />
         <Bar
           dataKey="income"
           name={strings.homeLegendIncome}
@@ -229,7 +230,8 @@ function ExpenseBreakdown(props: HomeChartsProps) {
             <span className="home-breakdown-amount" dir="ltr" translate="no">
               {formatDzd(slice.value)}
             </span>
-            <span className="home-breakdown-name">{slice.name}</span>
+            {/* A long name may wrap after a slash ("Cout pieces/marchandises"), not inside a word. */}
+            <span className="home-breakdown-name">{slice.name.replaceAll('/', '/\u200b')}</span>
             <span className="home-breakdown-share" dir="ltr" translate="no">
               {percentText(percent)}
             </span>
@@ -261,7 +263,7 @@ function ExpenseMixChart(props: HomeChartsProps & { points: LabelledMixPoint[]; 
           ))}
         </defs>
         {chartFrame({ rtl: props.dir === 'rtl', yWidth: 44 }, props.formatDzd)}
-        <Legend verticalAlign="bottom" iconType="circle" iconSize={8} wrapperStyle={{ fontSize: 12, color: token('chart-axis') }} />
+        <Legend verticalAlign="bottom" itemSorter={null} iconType="circle" iconSize={8} wrapperStyle={{ fontSize: 12, color: token('chart-axis') }} />
         {mixLayers.map(([key, name, legend]) => (
           <Bar
             key={key}

@@ -58,6 +58,9 @@ const busyWeek = {
   weekDailyOtherOutDzd: week([0, 0, 100, 0, 0, 0, 50]),
 };
 
+/** What a reader sees of an element: its text without the invisible break opportunities. */
+const seen = (element: Element) => (element.textContent ?? '').replaceAll('\u200b', '');
+
 const panelOf = (title: string, nth = 0) => screen.getAllByText(title, { selector: '.home-chart-title' })[nth]!.closest('section')!;
 
 describe('the home overview', () => {
@@ -104,7 +107,7 @@ describe('the home overview', () => {
     const breakdown = panelOf(strings.homeExpensesBreakdownTitle);
     expect(breakdown.querySelector('.home-breakdown-total')?.textContent).toBe('DZD 1\u202f900');
     const sliceCards = within(breakdown).getAllByRole('listitem');
-    expect(sliceCards.map((card) => card.textContent)).toEqual([
+    expect(sliceCards.map(seen)).toEqual([
       `DZD 1\u202f150${strings.homeLegendCogs}61%`,
       `DZD 600${strings.homeLegendPayroll}32%`,
       `DZD 150${strings.homeLegendOtherExpenses}8%`,
@@ -121,7 +124,7 @@ describe('the home overview', () => {
     expect(document.querySelectorAll('.recharts-wrapper, .home-chart-canvas')).toHaveLength(0);
     const breakdown = panelOf(fr.homeExpensesBreakdownTitle);
     expect(breakdown.querySelector('.home-breakdown-bar')).toBeNull();
-    expect(within(breakdown).getAllByRole('listitem').map((card) => card.textContent)).toEqual([
+    expect(within(breakdown).getAllByRole('listitem').map(seen)).toEqual([
       `DZD 0${fr.homeLegendCogs}0%`,
       `DZD 0${fr.homeLegendPayroll}0%`,
       `DZD 0${fr.homeLegendOtherExpenses}0%`,

@@ -40,6 +40,10 @@ describe('the axes of the home charts', () => {
     expect(dayLabel('2024-03-04', lang, byDate)).toBe(label);
   });
 
+  it('writes the Arabic day and month without the direction marks that would move the slash', () => {
+    expect(dayLabel('2024-03-04', 'ar', true)).toMatch(/^(04|٠٤)\/(03|٠٣)$/);
+  });
+
   it('names the Arabic days in Arabic, and shows a text that is no date as it is', () => {
     expect(dayLabel('2024-03-04', 'ar', false)).toBe(new Intl.DateTimeFormat('ar', { weekday: 'short' }).format(new Date(2024, 2, 4)));
     expect(dayLabel('2024-03-04', 'ar', false)).toMatch(/[\u0600-\u06ff]/);

@@ -28,13 +28,22 @@ export function dayLabel(ymd: string, lang: UiLanguage, byDate: boolean): string
   const date = localDay(ymd);
   if (date === null) return ymd;
   const locale = chartLocale(lang);
-  if (!byDate) return new Intl.DateTimeFormat(locale, { weekday: 'short' }).format(date);
+  if (!byDate) return withoutBidiMarks(new Intl.DateTimeFormat(locale, { weekday: 'short' }).format(date));
   // Some locales drop the leading zero even when asked for two digits ("4/3" in Spanish).
   const zero = new Intl.NumberFormat(locale, { useGrouping: false }).format(0);
-  return new Intl.DateTimeFormat(locale, { day: '2-digit', month: '2-digit' })
+  const text = new Intl.DateTimeFormat(locale, { day: '2-digit', month: '2-digit' })
     .formatToParts(date)
     .map((part) => ((part.type === 'day' || part.type === 'month') && part.value.length === 1 ? zero + part.value : part.value))
     .join('');
+  return withoutBidiMarks(text);
+}
+
+/**
+ * The Arabic formats put direction marks around their separators ("04\u200f/12"); the chart
+ * draws its labels left to right, where those marks would move the slash to the end ("0412/").
+ */
+function withoutBidiMarks(text: string): string {
+  return text.replace(/[\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g, '');
 }
 
 /** Whether the x axis names dates rather than weekdays. */
