@@ -172,6 +172,13 @@ describe('the look of the home overview', () => {
       const today = new Intl.DateTimeFormat(language === 'ar' ? 'ar' : 'fr-FR', { weekday: 'short' }).format(new Date());
       expect.soft(ticks[language === 'ar' ? 0 : 6]?.text).toBe(today);
 
+      // A bar's tooltip tells its amount in dinars.
+      const bars = page.locator('.home-charts-bottom .home-chart-panel').nth(1).locator('.recharts-bar-rectangle');
+      await bars.nth(2).hover();
+      const tooltip = page.locator('.home-charts-bottom .recharts-tooltip-wrapper').last();
+      await expect.poll(() => tooltip.innerText(), { message: 'the net bar tooltip' }).toContain('DZD ');
+      await page.mouse.move(0, 0);
+
       const tag = `${language}-${night ? 'night' : 'day'}`;
       await page.screenshot({ path: await screenshotPath(`look-home-${tag}-1366`), fullPage: true });
       await page.setViewportSize({ width: 800, height: 900 });

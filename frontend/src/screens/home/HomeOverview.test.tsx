@@ -155,7 +155,7 @@ describe('the home overview', () => {
 
 describe('the home date filter', () => {
   it.each([
-    ['ar', 'rtl', 'من', 'إلى', '←'],
+    ['ar', 'rtl', 'من تاريخ', 'إلى تاريخ', '←'],
     ['fr', 'ltr', 'Du', 'Au', '→'],
     ['en', 'ltr', 'From', 'To', '→'],
     ['es', 'ltr', 'Desde', 'Hasta', '→'],
