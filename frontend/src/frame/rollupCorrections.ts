@@ -12,6 +12,9 @@ type NumberField = {
 /** The changes of one correction, by roll-up field. */
 export type RollupsDelta = Partial<Record<NumberField, number>>;
 
+/** A correction: its changes, worked out from the roll-ups held when it is made. */
+export type RollupsCorrection = (rollups: DashboardRollupsDto) => RollupsDelta;
+
 const WAITING = 'قيد الانتظار';
 const REPAIRED = 'تم الإصلاح';
 const CANCELLED = 'تم الإلغاء';

@@ -20,7 +20,7 @@ import type {
   WorkspaceSnapshot,
 } from '../commands/records';
 import type { UiLanguage } from '../i18n';
-import { applyRollupsDelta, inverseDelta, type RollupsDelta } from './rollupCorrections';
+import { applyRollupsDelta, inverseDelta, type RollupsCorrection } from './rollupCorrections';
 import { singleFlight } from './singleFlight';
 
 export interface HeldEmployee {
@@ -145,7 +145,7 @@ export interface WorkspaceStore {
    * returns what undoes exactly that correction when the action fails. Nothing is held: nothing
    * to correct.
    */
-  correctRollups(correction: (rollups: DashboardRollupsDto) => RollupsDelta): () => void;
+  correctRollups(correction: RollupsCorrection): () => void;
   subscribe(listener: () => void): () => void;
 }
 
