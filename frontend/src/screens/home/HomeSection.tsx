@@ -64,7 +64,7 @@ export function HomeSection(props: HomeSectionProps) {
   const series = useMemo(() => weeklySeries(rollups, period, stats, lists), [rollups, period, stats, lists]);
   const mix = useMemo(() => weeklyExpenseMix(rollups, period, stats, lists), [rollups, period, stats, lists]);
 
-  // The header's other view of home, the strategy report, is not drawn here.
+  // The header's other view of home, the strategy report page, goes in this place.
   if (!figuresShown) return null;
   const titles = chartTitles(strings, period === null ? null : periodKind(period));
   return (
