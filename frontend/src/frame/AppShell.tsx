@@ -178,6 +178,7 @@ export function AppShell() {
     workspace: workspace.data,
     workspaceVersion,
     onWorkspaceRefresh: refreshWorkspace,
+    onRollupsCorrection: workspace.correctRollups,
     writes,
     onRequest: (intent) => dispatch({ type: 'request', intent }),
     handover,

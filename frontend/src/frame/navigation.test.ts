@@ -87,6 +87,7 @@ const frame: FrameContext = {
   workspace: emptyWorkspace(),
   workspaceVersion: 3,
   onWorkspaceRefresh: async () => {},
+  onRollupsCorrection: () => () => {},
   writes: idleWrites,
   onRequest: () => {},
   handover: noHandover,

@@ -6,6 +6,7 @@ import type { DashboardSession } from '../session';
 import type { DocumentHandover, HandoverAction } from './documentHandover';
 import type { NavigationIntent } from './intents';
 import type { SectionId } from './sectionIds';
+import type { RollupsCorrection } from './rollupCorrections';
 import type { WorkspaceData } from './workspace';
 import type { WorkspaceWrites } from './workspaceWrites';
 
@@ -42,6 +43,11 @@ export interface FrameContext {
   /** Raised at each reload of the workspace and each change of section. */
   workspaceVersion: number;
   onWorkspaceRefresh: () => Promise<void>;
+  /**
+   * Corrects the held roll-ups at once for an action whose answer is still to come (a payment
+   * of today, a repair added or removed, a status change); returns what undoes it on failure.
+   */
+  onRollupsCorrection: (correction: RollupsCorrection) => () => void;
   /** The writes the frame carries out for its screens, each followed by a reload of the workspace. */
   writes: WorkspaceWrites;
   /** Asks another screen for something: the frame opens its section and hands it the intent. */

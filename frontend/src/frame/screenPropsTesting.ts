@@ -29,6 +29,7 @@ export function screenTestProps(section: SectionId, language: UiLanguage, change
     workspace: emptyWorkspace(),
     workspaceVersion: 1,
     onWorkspaceRefresh: async () => {},
+    onRollupsCorrection: () => () => {},
     writes: idleWrites,
     onRequest: () => {},
     handover: noHandover,

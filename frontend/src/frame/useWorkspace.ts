@@ -28,6 +28,7 @@ export interface Workspace {
   registerRefreshToken: number;
   refreshWorkspace: () => Promise<void>;
   reloadRollups: () => Promise<void>;
+  correctRollups: WorkspaceStore['correctRollups'];
   dropReport: () => void;
   notifySalesChanged: () => Promise<void>;
 }
@@ -107,6 +108,7 @@ export function useWorkspace(language: UiLanguage, pointOfSale: boolean): Worksp
     registerRefreshToken,
     refreshWorkspace: store.refreshWorkspace,
     reloadRollups: store.reloadRollups,
+    correctRollups: store.correctRollups,
     dropReport: store.dropReport,
     notifySalesChanged,
   };

@@ -146,3 +146,27 @@ describe('returns to the window', () => {
     ]);
   });
 });
+
+describe('corrections of the held roll-ups', () => {
+  it('corrects at once, undoes exactly that, and leaves newer roll-ups as they came', async () => {
+    const { store } = await freshStore();
+    const rollupsReply = malformed('dashboard_rollups_load', { todayIncomeDzd: 1000, todayNetDzd: 400, receivablesDzd: 42 });
+    fakeBackend(bridge.invoke, { replies: { dashboard_rollups_load: rollupsReply } });
+
+    // Nothing held: nothing to correct or to undo.
+    store.correctRollups(() => ({ todayIncomeDzd: 500 }))();
+    expect(store.current().rollups).toBeNull();
+
+    await store.reloadRollups();
+    const undo = store.correctRollups((held) => ({ todayIncomeDzd: 500, receivablesDzd: -(held.receivablesDzd + 10) }));
+    expect([store.current().rollups?.todayIncomeDzd, store.current().rollups?.receivablesDzd]).toEqual([1500, 0]);
+    undo();
+    undo();
+    expect(store.current().rollups).toEqual(rollupsReply);
+
+    const late = store.correctRollups(() => ({ todayIncomeDzd: 500 }));
+    await store.reloadRollups();
+    late();
+    expect(store.current().rollups?.todayIncomeDzd).toBe(1000);
+  });
+});

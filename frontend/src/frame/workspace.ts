@@ -20,6 +20,7 @@ import type {
   WorkspaceSnapshot,
 } from '../commands/records';
 import type { UiLanguage } from '../i18n';
+import { applyRollupsDelta, inverseDelta, type RollupsCorrection } from './rollupCorrections';
 import { singleFlight } from './singleFlight';
 
 export interface HeldEmployee {
@@ -139,6 +140,12 @@ export interface WorkspaceStore {
   reloadRollups(): Promise<void>;
   /** Drops the held strategy report (the notification bell's navigation). */
   dropReport(): void;
+  /**
+   * Corrects the held roll-ups at once (rollupCorrections.ts), before the back end answers;
+   * returns what undoes exactly that correction when the action fails. Nothing is held: nothing
+   * to correct.
+   */
+  correctRollups(correction: RollupsCorrection): () => void;
   subscribe(listener: () => void): () => void;
 }
 
@@ -151,6 +158,8 @@ export function createWorkspaceStore(
   log: WorkspaceLog = { warn: (message, failure) => console.warn(message, failure) },
 ): WorkspaceStore {
   let data = emptyWorkspace();
+  // Raised by each set of roll-ups loaded from the back end.
+  let rollupsLoads = 0;
   const listeners = new Set<() => void>();
   const update = (change: Partial<WorkspaceData>) => {
     data = { ...data, ...change };
@@ -172,6 +181,7 @@ export function createWorkspaceStore(
         reportLoad,
       ]);
       const payments = list(snapshot.paymentRecords).map(heldPayment);
+      rollupsLoads += 1;
       update({
         report: report ?? data.report,
         rollups: snapshot.dashboardRollups ?? null,
@@ -200,7 +210,9 @@ export function createWorkspaceStore(
 
   const rollups = async () => {
     try {
-      update({ rollups: await dashboardRollupsLoad() });
+      const loaded = await dashboardRollupsLoad();
+      rollupsLoads += 1;
+      update({ rollups: loaded });
     } catch {
       // The held roll-ups stay.
     }
@@ -211,6 +223,19 @@ export function createWorkspaceStore(
     refreshWorkspace: singleFlight(refresh),
     reloadRollups: singleFlight(rollups),
     dropReport: () => update({ report: null }),
+    correctRollups(correction) {
+      if (data.rollups === null) return () => undefined;
+      const { rollups: corrected, applied } = applyRollupsDelta(data.rollups, correction(data.rollups));
+      update({ rollups: corrected });
+      const loadedWith = rollupsLoads;
+      let undone = false;
+      return () => {
+        // Roll-ups loaded since then know nothing of the correction: they stay as they came.
+        if (undone || data.rollups === null || rollupsLoads !== loadedWith) return;
+        undone = true;
+        update({ rollups: applyRollupsDelta(data.rollups, inverseDelta(applied)).rollups });
+      };
+    },
     subscribe(listener) {
       listeners.add(listener);
       return () => listeners.delete(listener);

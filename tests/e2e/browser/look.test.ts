@@ -1,10 +1,13 @@
 // The look of the dashboard frame in real Chromium: the sidebar's widths and the one-column
 // layout of narrow windows, the logo box, the night header, the home figure tiles read in
 // both themes, their labels beside their icons, the date filter's labels and arrow, and a
-// back-end message in Latin letters kept in its own order inside an Arabic page. Each case
-// also leaves a screenshot of the frame for a person to look at.
+// back-end message in Latin letters kept in its own order inside an Arabic page, and the home
+// overview's charts drawn from figures handed to the page. Each case also leaves a screenshot
+// of the frame for a person to look at.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { DashboardRollupsDto, HomePeriodCashStatsDto } from '../../../frontend/src/commands/records';
+import { todayText } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { openDashboard as openDashboardIn, screenshotPath, type Session, startSession } from './harness';
 
@@ -29,7 +32,7 @@ function openDashboard(language: Language, night: boolean, width: number, admin 
 async function openHomeFigures(page: Page, language: Language) {
   await page.getByRole('button', { name: dashboardStrings[language].frameSidebar.home, exact: true }).click();
   await page.locator('.header-btn-strategy').click();
-  await page.locator('.home-kpi').nth(4).waitFor();
+  await page.locator('.home-kpi-card').nth(4).waitFor();
 }
 
 const box = async (page: Page, selector: string) => {
@@ -75,6 +78,133 @@ function textContrasts(page: Page, selector: string): Promise<{ text: string; ra
 const frameCases = (['ar', 'fr'] as const).flatMap((language) =>
   ([false, true] as const).flatMap((night) => ([1366, 800] as const).map((width) => [language, night, width] as const)),
 );
+
+/** The local date `back` days before today, as the page writes it. */
+const daysAgo = (back: number) => {
+  const now = new Date();
+  return todayText(new Date(now.getFullYear(), now.getMonth(), now.getDate() - back));
+};
+
+// A busy week of a shop: uneven days, one of them at a loss, all three kinds of expenses.
+const weekIncome = [18_500, 0, 42_000, 9_800, 27_300, 61_200, 12_400];
+const weekPayroll = [0, 0, 0, 0, 25_000, 0, 0];
+const weekCogs = [6_200, 0, 14_500, 3_100, 8_800, 19_400, 4_300];
+const weekOther = [1_500, 800, 0, 2_400, 0, 3_600, 900];
+const weekExpenses = weekIncome.map((_, i) => weekPayroll[i]! + weekCogs[i]! + weekOther[i]!);
+const homeRollups: Partial<DashboardRollupsDto> = {
+  todayIncomeDzd: 12_400,
+  yesterdayIncomeDzd: 61_200,
+  todayExpensesDzd: weekExpenses[6],
+  yesterdayExpensesDzd: weekExpenses[5],
+  todayNetDzd: 12_400 - weekExpenses[6]!,
+  yesterdayNetDzd: 61_200 - weekExpenses[5]!,
+  totalReceivablesDzd: 184_500,
+  receivablesDzd: 96_000,
+  receivablesMarginDzd: 58_750,
+  weekDailyIncomeDzd: weekIncome,
+  weekDailyExpensesDzd: weekExpenses,
+  weekDailyNetDzd: weekIncome.map((income, i) => income - weekExpenses[i]!),
+  weekDailyPayrollOutDzd: weekPayroll,
+  weekDailyCogsDzd: weekCogs,
+  weekDailyOtherOutDzd: weekOther,
+};
+
+/** The period figures of a range: 14 days of a regular trade. */
+function periodStats(dateFrom: string, dateTo: string): HomePeriodCashStatsDto {
+  const dailyPoints = Array.from({ length: 14 }, (_, i) => {
+    const income = 8_000 + ((i * 7_919) % 30_000);
+    const cogs = Math.round(income * 0.35);
+    const other = (i % 3) * 1_200;
+    const payroll = i === 9 ? 30_000 : 0;
+    const expenses = cogs + other + payroll;
+    return { ymd: daysAgo(13 - i), incomeDzd: income, expensesDzd: expenses, netDzd: income - expenses, payrollDzd: payroll, cogsDzd: cogs, otherDzd: other };
+  });
+  const sum = (pick: (p: (typeof dailyPoints)[number]) => number) => dailyPoints.reduce((total, p) => total + pick(p), 0);
+  return {
+    dateFrom,
+    dateTo,
+    incomeDzd: sum((p) => p.incomeDzd),
+    expensesDzd: sum((p) => p.expensesDzd),
+    netDzd: sum((p) => p.netDzd),
+    priorIncomeDzd: 250_000,
+    priorExpensesDzd: 140_000,
+    priorNetDzd: 110_000,
+    dailyPoints,
+  };
+}
+
+/** The page's two home commands answer with the figures above (the test host has neither). */
+async function answerHomeFigures(page: Page) {
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.route('**/ipc/dashboard_rollups_load', (route) => route.fulfill({ json: homeRollups }));
+  await page.route('**/ipc/home_period_cash_stats_load', (route) => {
+    const { dateFrom, dateTo } = route.request().postDataJSON() as { dateFrom: string; dateTo: string };
+    return route.fulfill({ json: periodStats(dateFrom, dateTo) });
+  });
+}
+
+/** The x-axis labels of the net bars chart with their places, left to right as drawn. */
+function netBarTicks(page: Page) {
+  return page.locator('.home-charts-bottom .home-chart-panel').nth(1).locator('.recharts-xAxis-tick-labels .recharts-cartesian-axis-tick-value').evaluateAll((ticks) =>
+    ticks.map((tick) => ({ text: tick.textContent ?? '', x: tick.getBoundingClientRect().x })).sort((a, b) => a.x - b.x),
+  );
+}
+
+describe('the look of the home overview', () => {
+  it.each((['ar', 'fr'] as const).flatMap((language) => ([false, true] as const).map((night) => [language, night] as const)))(
+    'in %s, night %s: five charts with their colours, the week mirrored in Arabic, a period by dates',
+    async (language, night) => {
+      const strings = dashboardStrings[language];
+      const { page, errors } = await openDashboardIn(session, { language, night, admin: true, width: 1366, height: 900, prepare: answerHomeFigures });
+      await openHomeFigures(page, language);
+      const overview = page.locator('.home-overview');
+      await expect.poll(() => overview.locator('.home-chart-canvas .recharts-wrapper').count(), { message: 'the four drawn charts' }).toBe(4);
+      expect.soft(await overview.locator('.home-chart-empty').count()).toBe(0);
+      expect.soft(await overview.locator('.home-breakdown-segment').count()).toBe(3);
+
+      // The bars take the overview's day or night colour.
+      const incomeFill = await overview.locator('.recharts-bar-rectangle path').first().evaluate((bar) => getComputedStyle(bar).fill);
+      expect.soft(incomeFill).toBe(night ? 'rgb(34, 197, 94)' : 'rgb(21, 128, 61)');
+
+      // Seven weekdays, oldest at the start of the line: on the right in Arabic.
+      const ticks = await netBarTicks(page);
+      expect.soft(ticks).toHaveLength(7);
+      const today = new Intl.DateTimeFormat(language === 'ar' ? 'ar' : 'fr-FR', { weekday: 'short' }).format(new Date());
+      expect.soft(ticks[language === 'ar' ? 0 : 6]?.text).toBe(today);
+
+      // A bar's tooltip tells its amount in dinars.
+      const bars = page.locator('.home-charts-bottom .home-chart-panel').nth(1).locator('.recharts-bar-rectangle');
+      await bars.nth(2).hover();
+      const tooltip = page.locator('.home-charts-bottom .recharts-tooltip-wrapper').last();
+      await expect.poll(() => tooltip.innerText(), { message: 'the net bar tooltip' }).toContain('DZD ');
+      await page.mouse.move(0, 0);
+
+      const tag = `${language}-${night ? 'night' : 'day'}`;
+      await page.screenshot({ path: await screenshotPath(`look-home-${tag}-1366`), fullPage: true });
+      await page.setViewportSize({ width: 800, height: 900 });
+      await page.screenshot({ path: await screenshotPath(`look-home-${tag}-800`), fullPage: true });
+
+      // A fortnight: the figures of the period, its axis by day and month.
+      await page.setViewportSize({ width: 1366, height: 900 });
+      const shown = page.locator('.dash-section-panel:not([hidden])');
+      await shown.getByLabel(strings.homeDateFromLabel, { exact: true }).fill(daysAgo(13));
+      await shown.getByLabel(strings.homeDateToLabel, { exact: true }).fill(daysAgo(0));
+      const netBars = page.locator('.home-charts-bottom .home-chart-panel').nth(1).locator('.recharts-bar-rectangle');
+      await expect.poll(() => netBars.count(), { message: 'the period is drawn day by day' }).toBe(14);
+      // The oldest day, named by day and month, at the start of the line.
+      const oldest = (await netBarTicks(page)).at(language === 'ar' ? -1 : 0)?.text;
+      expect.soft(oldest).toBe(
+        new Intl.DateTimeFormat(language === 'ar' ? 'ar' : 'fr-FR', { day: '2-digit', month: '2-digit' }).format(
+          new Date(new Date().getFullYear(), new Date().getMonth(), new Date().getDate() - 13),
+        ).replace(/[\u061c\u200e\u200f]/g, ''),
+      );
+      expect.soft(await page.locator('.home-kpi-label').first().innerText()).toBe(strings.homeStatNetLabelPeriod);
+      await page.screenshot({ path: await screenshotPath(`look-home-${tag}-period-1366`), fullPage: true });
+      expect(errors).toEqual([]);
+      await page.close();
+    },
+  );
+});
 
 describe('the look of the frame', () => {
   it.each(frameCases)('in %s, night %s, %i px wide: sizes, logo, header, readable tiles', async (language, night, width) => {
@@ -122,7 +252,7 @@ describe('the look of the frame', () => {
     }
 
     // Each tile's label stays beside its icon, never under it.
-    const overlaps = await page.locator('.home-kpi').evaluateAll((articles) =>
+    const overlaps = await page.locator('.home-kpi-card').evaluateAll((articles) =>
       articles.map((article) => {
         const label = article.querySelector('.home-kpi-label')!.getBoundingClientRect();
         const icon = article.querySelector('.home-kpi-icon')!.getBoundingClientRect();
@@ -143,7 +273,7 @@ describe('the look of the frame', () => {
     if ((await from.count()) === 1 && (await to.count()) === 1) {
       expect.soft([await from.getAttribute('type'), await to.getAttribute('type')]).toEqual(['date', 'date']);
       const [fromBox, toBox] = [await from.boundingBox(), await to.boundingBox()];
-      const arrow = await page.locator('.home-date-filter [aria-hidden="true"]').innerText();
+      const arrow = await page.locator('.home-date-arrow').innerText();
       expect.soft(arrow === '→' ? 1 : arrow === '←' ? -1 : 0, `the arrow ${arrow}`).toBe(Math.sign(toBox!.x - fromBox!.x));
     }
 

@@ -1,16 +1,31 @@
 import { useEffect, useMemo, useState } from 'react';
 import { homePeriodCashStatsLoad } from '../../commands';
 import type { DashboardRollupsDto, HomePeriodCashStatsDto } from '../../commands/records';
-import type { DashboardStrings, TextDirection } from '../../i18n';
-import { HomeFiguresView } from './HomeFiguresView';
-import { homePeriod, kpiTiles } from './homeFigures';
+import type { DashboardStrings, TextDirection, UiLanguage } from '../../i18n';
+import { HomeOverview } from './HomeOverview';
+import {
+  chartTitles,
+  expenseBreakdownSlices,
+  type FallbackLists,
+  type HomePeriod,
+  homePeriod,
+  kpiTiles,
+  periodKind,
+  weeklyExpenseMix,
+  weeklySeries,
+} from './homeFigures';
 
 export interface HomeSectionProps {
   dir: TextDirection;
+  lang: UiLanguage;
+  night: boolean;
   strings: DashboardStrings;
-  /** True while the home figures view is the one shown (and the section is active). */
+  formatDzd: (amount: number) => string;
+  /** True while the home overview is the one shown (and the section is active). */
   figuresShown: boolean;
   rollups: DashboardRollupsDto | null;
+  /** The held lists the seven-day figures fall back on where the roll-ups lack a series. */
+  lists: FallbackLists;
   workspaceVersion: number;
   dateFrom: string;
   dateTo: string;
@@ -19,33 +34,53 @@ export interface HomeSectionProps {
 }
 
 /**
- * The home section's data container: loads the period statistics while the figures view is
+ * The home section's data container: loads the period statistics while the overview is
  * shown and a period is set, dropping answers that come after their inputs changed.
  */
 export function HomeSection(props: HomeSectionProps) {
   const { figuresShown, workspaceVersion, dateFrom, dateTo } = props;
   const period = useMemo(() => homePeriod(dateFrom, dateTo), [dateFrom, dateTo]);
-  const [stats, setStats] = useState<HomePeriodCashStatsDto | null>(null);
+  // The statistics held with the period they answer: a reload for a new workspace keeps them
+  // on screen until its answer comes, a new period never shows the last one's figures.
+  const [held, setHeld] = useState<{ period: HomePeriod; stats: HomePeriodCashStatsDto } | null>(null);
+  const stats = held !== null && period !== null && held.period === period ? held.stats : null;
 
   useEffect(() => {
-    setStats(null);
-    if (!figuresShown || period === null) return undefined;
+    if (!figuresShown || period === null) {
+      setHeld(null);
+      return undefined;
+    }
     let current = true;
     homePeriodCashStatsLoad(period.from, period.to).then(
-      (result) => current && setStats(result),
-      () => current && setStats(null),
+      (result) => current && setHeld({ period, stats: result }),
+      () => current && setHeld(null),
     );
     return () => {
       current = false;
     };
   }, [figuresShown, period, workspaceVersion]);
 
+  const { strings, rollups, lists } = props;
+  const series = useMemo(() => weeklySeries(rollups, period, stats, lists), [rollups, period, stats, lists]);
+  const mix = useMemo(() => weeklyExpenseMix(rollups, period, stats, lists), [rollups, period, stats, lists]);
+
+  // The header's other view of home, the strategy report page, goes in this place.
   if (!figuresShown) return null;
+  const titles = chartTitles(strings, period === null ? null : periodKind(period));
   return (
-    <HomeFiguresView
+    <HomeOverview
       dir={props.dir}
-      strings={props.strings}
-      kpiTiles={kpiTiles(props.strings, props.rollups, period, stats)}
+      lang={props.lang}
+      night={props.night}
+      strings={strings}
+      formatDzd={props.formatDzd}
+      kpiTiles={kpiTiles(strings, rollups, period, stats)}
+      weeklySeries={series}
+      weeklyExpenseMix={mix}
+      expenseBreakdownSlices={expenseBreakdownSlices(strings, rollups, period, stats, series)}
+      chartNetTitle={titles.net}
+      chartExpenseBreakdownTitle={titles.expenseBreakdown}
+      chartExpenseMixTitle={titles.expenseMix}
       dateFrom={dateFrom}
       dateTo={dateTo}
       onDateFromChange={props.onDateFromChange}

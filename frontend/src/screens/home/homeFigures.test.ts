@@ -10,6 +10,7 @@ import {
   lastSevenDays,
   periodKind,
   repairStatCards,
+  weeklyExpenseMix,
   weeklySeries,
 } from './homeFigures';
 
@@ -153,6 +154,76 @@ describe('seven-day series', () => {
       ['Paie employes', 0],
       ['Autres depenses', 300],
     ]);
+  });
+});
+
+describe('series of the charts', () => {
+  const now = new Date(2024, 2, 10, 15, 0);
+  const week = (first: number) => Array.from({ length: 7 }, (_, i) => first + i);
+
+  it('lays the roll-ups\' seven days out oldest first, today last', () => {
+    const held = rollups({
+      weekDailyIncomeDzd: week(100),
+      weekDailyExpensesDzd: week(10),
+      weekDailyNetDzd: week(90),
+      weekDailyPayrollOutDzd: week(1),
+      weekDailyCogsDzd: week(2),
+      weekDailyOtherOutDzd: week(3),
+    });
+    const series = weeklySeries(held, null, null, noLists, now);
+    expect(series[0]).toEqual({ ymd: '2024-03-04', income: 100, expenses: 10, net: 90 });
+    expect(series[6]).toEqual({ ymd: '2024-03-10', income: 106, expenses: 16, net: 96 });
+    const mix = weeklyExpenseMix(held, null, null, noLists, now);
+    expect([mix[0], mix[6]]).toEqual([
+      { ymd: '2024-03-04', payroll: 1, cogs: 2, other: 3 },
+      { ymd: '2024-03-10', payroll: 7, cogs: 8, other: 9 },
+    ]);
+  });
+
+  it('puts the day expenses into "other" when the roll-ups lack one of the three mix series', () => {
+    const held = rollups({ weekDailyExpensesDzd: week(10), weekDailyPayrollOutDzd: week(1), weekDailyCogsDzd: [1, 2] });
+    const mix = weeklyExpenseMix(held, null, null, noLists, now);
+    expect(mix[6]).toEqual({ ymd: '2024-03-10', payroll: 0, cogs: 0, other: 16 });
+  });
+
+  const stats: Partial<HomePeriodCashStatsDto> = {
+    dailyPoints: [
+      { ymd: '2024-02-27', incomeDzd: 500, expensesDzd: 300, netDzd: 200, payrollDzd: 100, cogsDzd: 150, otherDzd: 50 },
+      { ymd: '2024-02-28', incomeDzd: 0, expensesDzd: 40, netDzd: -40, payrollDzd: 0, cogsDzd: 0, otherDzd: 40 },
+      { ymd: '2024-02-29', incomeDzd: 900, expensesDzd: 0, netDzd: 900, payrollDzd: 0, cogsDzd: 0, otherDzd: 0 },
+    ],
+  };
+  const period = homePeriod('2024-02-29', '2024-02-27');
+  const withWeek = rollups({ weekDailyIncomeDzd: week(100), weekDailyExpensesDzd: week(10), weekDailyCogsDzd: week(5) });
+
+  it('takes a period\'s figures day by day in the order of its points', () => {
+    expect(weeklySeries(withWeek, period, stats, noLists, now)).toEqual([
+      { ymd: '2024-02-27', income: 500, expenses: 300, net: 200 },
+      { ymd: '2024-02-28', income: 0, expenses: 40, net: -40 },
+      { ymd: '2024-02-29', income: 900, expenses: 0, net: 900 },
+    ]);
+    expect(weeklyExpenseMix(withWeek, period, stats, noLists, now).map((p) => [p.ymd, p.payroll, p.cogs, p.other])).toEqual([
+      ['2024-02-27', 100, 150, 50],
+      ['2024-02-28', 0, 0, 40],
+      ['2024-02-29', 0, 0, 0],
+    ]);
+    const series = weeklySeries(withWeek, period, stats, noLists, now);
+    expect(expenseBreakdownSlices(fr, withWeek, period, stats, series).map((s) => s.value)).toEqual([150, 100, 90]);
+  });
+
+  it.each([
+    ['statistics not loaded', null],
+    ['a reply without days', { ...stats, dailyPoints: [] }],
+    ['a reply whose days are missing', { incomeDzd: 5 }],
+  ])('falls back on the seven days with %s', (_, held) => {
+    const series = weeklySeries(withWeek, period, held, noLists, now);
+    expect(series.map((p) => p.ymd)).toEqual(lastSevenDays(now));
+    expect(series[6]?.income).toBe(106);
+    expect(expenseBreakdownSlices(fr, withWeek, period, held, series).map((s) => s.value)).toEqual([56, 0, 0]);
+  });
+
+  it('ignores the statistics while no period is set', () => {
+    expect(weeklySeries(withWeek, null, stats, noLists, now)).toHaveLength(7);
   });
 });
 

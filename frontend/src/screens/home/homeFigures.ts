@@ -317,10 +317,11 @@ export function expenseBreakdownSlices(
     payroll = sum(seven(rollups.weekDailyPayrollOutDzd) ?? []);
     other = sum(seven(rollups.weekDailyOtherOutDzd) ?? []);
   }
+  // The fills are the overview's tokens (sky, violet and red in both themes).
   return [
-    { name: strings.homeLegendCogs, value: cogs, fill: '#0ea5e9' },
-    { name: strings.homeLegendPayroll, value: payroll, fill: '#8b5cf6' },
-    { name: strings.homeLegendOtherExpenses, value: other, fill: '#ef4444' },
+    { name: strings.homeLegendCogs, value: cogs, fill: 'var(--home-slice-cogs)' },
+    { name: strings.homeLegendPayroll, value: payroll, fill: 'var(--home-slice-payroll)' },
+    { name: strings.homeLegendOtherExpenses, value: other, fill: 'var(--home-slice-other)' },
   ];
 }
 

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { RepairDto, RepairPaymentRecord, RepairStats } from '../../commands/records';
+import type { DashboardRollupsDto, RepairDto, RepairPaymentRecord, RepairStats } from '../../commands/records';
+import { applyRollupsDelta, inverseDelta, type RollupsCorrection } from '../../frame/rollupCorrections';
 import type { ScreenProps } from '../../frame/screenProps';
 import { emptyWorkspace, heldEmployee } from '../../frame/workspace';
 import { dashboardStrings, UiLanguageContext } from '../../i18n';
@@ -599,6 +600,100 @@ describe('payments', () => {
     expect(question.querySelector('.rm-confirm-message')?.textContent).toBe(
       'Supprimer le versement de DZD 700 du \u20662026-03-02\u2069 ? La dette et la tresorerie seront mises a jour automatiquement.',
     );
+  });
+});
+
+describe('the frame\'s roll-ups while an action is on its way', () => {
+  const start = {
+    repairStatTotal: 12,
+    repairStatWeek: 4,
+    repairProcessing: 3,
+    repairReadyTotal: 1,
+    repairReadyToday: 0,
+    todayIncomeDzd: 2000,
+    todayExpensesDzd: 500,
+    todayNetDzd: 1500,
+    receivablesDzd: 9000,
+    receivablesMarginDzd: 6000,
+    repairDebtsReceivableDzd: 9000,
+    totalReceivablesDzd: 15000,
+  } as DashboardRollupsDto;
+
+  /** The frame's held roll-ups as the corrections leave them, each state kept in turn. */
+  function heldRollups() {
+    let held = start;
+    const states: DashboardRollupsDto[] = [];
+    const onRollupsCorrection = (correction: RollupsCorrection) => {
+      const { rollups, applied } = applyRollupsDelta(held, correction(held));
+      held = rollups;
+      states.push(held);
+      return () => {
+        held = applyRollupsDelta(held, inverseDelta(applied)).rollups;
+        states.push(held);
+      };
+    };
+    return { onRollupsCorrection, states, current: () => held };
+  }
+
+  it('takes a cancelled repair\'s balance out of the receivables, and puts it back when the change is refused', async () => {
+    backEnd({ repair_status_update: { reject: 'Base verrouillée' } });
+    const held = heldRollups();
+    await mount({ onRollupsCorrection: held.onRollupsCorrection });
+    type(within(rowOf('Amine Khelifi')).getByLabelText(fr.repairsColStatus), 'تم الإلغاء');
+    await settle();
+    await press(dialogNamed(fr.repairsCancelTitle), fr.repairsCancelConfirm);
+    await settle();
+    // 5 000 less the 1 000 paid, while the change was on its way; then the figures as before.
+    expect(held.states.map((r) => [r.repairProcessing, r.receivablesDzd, r.totalReceivablesDzd])).toEqual([
+      [2, 5000, 11000],
+      [3, 9000, 15000],
+    ]);
+    expect(held.current()).toEqual(start);
+  });
+
+  it('counts a payment of today at once and keeps it when stored', async () => {
+    const held = heldRollups();
+    await mount({ onRollupsCorrection: held.onRollupsCorrection });
+    await press(within(rowOf('Amine Khelifi')), fr.repairsPaymentsAria);
+    const window = dialogNamed(fr.repairsPaymentsDialogAria);
+    type(window.getByLabelText(fr.repairsPaymentsAmount, { exact: false }), '1500');
+    await press(window, fr.repairsPaymentsConfirm);
+    await settle();
+    expect([held.current().todayIncomeDzd, held.current().todayNetDzd]).toEqual([3500, 3000]);
+    expect(held.states).toHaveLength(1);
+  });
+
+  it('takes a removed repair out of the counts and back when the delete is refused', async () => {
+    const held = heldRollups();
+    await mount({ onRollupsCorrection: held.onRollupsCorrection });
+    await press(within(rowOf('Amine Khelifi')), fr.frameDeleteAria);
+    await press(dialogNamed(fr.repairsDeleteTitle), fr.repairsDeleteConfirm);
+    await settle();
+    // Dated 2026-03-01, within the week of 2026-03-04, and waiting.
+    expect(held.states.map((r) => [r.repairStatTotal, r.repairStatWeek, r.repairProcessing])).toEqual([
+      [11, 3, 2],
+      [12, 4, 3],
+    ]);
+  });
+
+  it('counts a new ticket when its save starts and its deposit once it is stored', async () => {
+    const held = heldRollups();
+    const { rerender } = await mount({ onRollupsCorrection: held.onRollupsCorrection });
+    await rerender({ addTriggerToken: 1 });
+    const form = dialogNamed(fr.repairsFormAddAria);
+    type(form.getByLabelText(fr.repairsFieldClientName, { exact: false }), 'Yacine');
+    type(form.getByLabelText(fr.repairsFieldPhone, { exact: false }), '0661 00 11 22');
+    pick(form.getByLabelText(fr.repairsFieldBrand, { exact: false }), 'Condor');
+    type(form.getByLabelText(fr.repairsFieldModel, { exact: false }), 'Redmi 12');
+    pick(form.getByLabelText(fr.repairsFieldFault, { exact: false }), 'Ne charge pas');
+    type(form.getByLabelText(fr.repairsFieldDeposit), '1000');
+    await settle();
+    await press(form, fr.repairsFormSaveNew);
+    await settle();
+    expect(held.states.map((r) => [r.repairStatTotal, r.repairStatWeek, r.repairProcessing, r.todayIncomeDzd])).toEqual([
+      [13, 5, 4, 2000],
+      [13, 5, 4, 3000],
+    ]);
   });
 });
 

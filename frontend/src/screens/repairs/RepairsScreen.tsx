@@ -43,6 +43,7 @@ function RepairPayments({
     failedText: strings.repairsPaymentFailed,
     now: services.now,
     onChanged,
+    correctRollups: props.onRollupsCorrection,
   });
   return <PaymentsDialog strings={strings} language={language} dir={dir} repair={repair} state={state} formatDzd={props.formatDzd} onClose={onClose} />;
 }

@@ -6,6 +6,7 @@ import { useState } from 'react';
 import { customerEnsure, repairUpsert, toRepairRecord } from '../../commands';
 import type { CustomerRecord, RepairDto } from '../../commands/records';
 import type { FrameConfirm } from '../../components/FrameConfirm';
+import type { RollupsCorrection } from '../../frame/rollupCorrections';
 import { stripRequiredMark, type RequiredFieldsAlert } from '../../components/requiredFields';
 import { useSubmitGuard } from '../../components/submitGuard';
 import { todayText } from '../../format/numberFormat';
@@ -21,6 +22,7 @@ import {
   storedRepairDraft,
 } from './repairForm';
 import { rememberSavedRepair, type RepairMemoryValues } from './repairFormMemory';
+import { repairSaveCorrections } from './repairRollups';
 
 export interface RepairFormState {
   mode: RepairFormMode;
@@ -41,6 +43,10 @@ export interface RepairFormOptions {
   requiredAlert: RequiredFieldsAlert;
   /** Called after a save went through. */
   onSaved: () => void;
+  /** Corrects the frame's roll-ups at once; returns what undoes it. */
+  correctRollups: (correction: RollupsCorrection) => () => void;
+  /** What was paid so far on a stored repair. */
+  paidOf: (repairId: number) => number;
 }
 
 export function useRepairForm(options: RepairFormOptions) {
@@ -63,11 +69,25 @@ export function useRepairForm(options: RepairFormOptions) {
 
   const knownPhone = (phone: string) => options.customers.some((customer) => customer.phone.trim() === phone.trim());
 
-  const saveNow = (draft: RepairDraft) =>
+  const saveNow = (draft: RepairDraft, isNew: boolean) =>
     runSubmit(async () => {
       setFormError('');
+      const corrections = repairSaveCorrections(
+        draft,
+        isNew,
+        isNew ? 0 : options.paidOf(draft.record.id),
+        todayText(options.now()),
+      );
+      const undo = options.correctRollups(corrections.atStart);
       try {
-        const saved = await repairUpsert(repairSavePayload(draft, language, strings.repairsDepositLabel));
+        let saved: Awaited<ReturnType<typeof repairUpsert>>;
+        try {
+          saved = await repairUpsert(repairSavePayload(draft, language, strings.repairsDepositLabel));
+        } catch (failure) {
+          undo();
+          throw failure;
+        }
+        if (corrections.afterSave !== null) options.correctRollups(corrections.afterSave);
         const { record } = draft;
         rememberSavedRepair({ brand: record.brand, color: record.color, issue: record.issue }, options.listed, language);
         setForm(null);
@@ -105,12 +125,12 @@ export function useRepairForm(options: RepairFormOptions) {
         confirmLabel: strings.repairsCancelConfirm,
         cancelLabel: strings.repairsCancelKeep,
         action: async () => {
-          await saveNow(draft);
+          await saveNow(draft, form.mode === 'add');
         },
       });
       return;
     }
-    void saveNow(draft);
+    void saveNow(draft, form.mode === 'add');
   };
 
   return {

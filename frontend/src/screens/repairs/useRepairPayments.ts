@@ -17,6 +17,7 @@ import {
   useSubmitGuard,
 } from '../../components';
 import { dayText } from '../../format/dateText';
+import { paymentDelta, type RollupsCorrection } from '../../frame/rollupCorrections';
 import { todayText } from '../../format/numberFormat';
 import type { DashboardStrings, UiLanguage } from '../../i18n';
 import { failureText } from '../../shared/failureText';
@@ -42,6 +43,8 @@ export interface RepairPaymentsSetup {
   now: () => Date;
   /** After every stored change: the list, the statistics and the frame reload. */
   onChanged: () => void;
+  /** Corrects the frame's roll-ups at once; returns what undoes it. */
+  correctRollups: (correction: RollupsCorrection) => () => void;
 }
 
 const newestFirst = (a: RepairPaymentRecord, b: RepairPaymentRecord) => b.id - a.id;
@@ -89,7 +92,15 @@ export function useRepairPayments(setup: RepairPaymentsSetup) {
       try {
         let change: number;
         if (draft.editingId === null) {
-          const added = await repairPaymentAdd({ repairId: repair.id, ...fields });
+          // A payment of today counts in the day's figures at once.
+          const undo = setup.correctRollups((held) => paymentDelta(held, amount, fields.date, todayText(setup.now())));
+          let added: Awaited<ReturnType<typeof repairPaymentAdd>>;
+          try {
+            added = await repairPaymentAdd({ repairId: repair.id, ...fields });
+          } catch (failure) {
+            undo();
+            throw failure;
+          }
           setRecords((held) => [added, ...held].sort(newestFirst));
           change = added.amount;
         } else {

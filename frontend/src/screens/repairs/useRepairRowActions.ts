@@ -5,9 +5,10 @@ import { useRef, useState } from 'react';
 import { repairDelete, type RepairRecord, repairStatusUpdate } from '../../commands';
 import type { RepairDto } from '../../commands/records';
 import type { FrameConfirm } from '../../components/FrameConfirm';
+import { repairCountDelta, type RollupsCorrection, statusChangeDelta } from '../../frame/rollupCorrections';
 import type { DashboardStrings } from '../../i18n';
 import { failureText } from '../../shared/failureText';
-import { isCancelled } from './repairForm';
+import { isCancelled, remainingDzd } from './repairForm';
 
 export interface RepairRowActionsOptions {
   strings: DashboardStrings;
@@ -18,6 +19,11 @@ export interface RepairRowActionsOptions {
   showNotice: (title: string, message: string) => void;
   /** Called after a status change or a delete went through. */
   onWritten: () => void;
+  /** Corrects the frame's roll-ups at once; returns what undoes it. */
+  correctRollups: (correction: RollupsCorrection) => () => void;
+  /** What was paid so far on a repair. */
+  paidOf: (repairId: number) => number;
+  today: () => string;
 }
 
 export function useRepairRowActions(options: RepairRowActionsOptions) {
@@ -26,14 +32,18 @@ export function useRepairRowActions(options: RepairRowActionsOptions) {
   const [busyStatus, setBusyStatus] = useState<number | null>(null);
 
   /** Gives a repair a new status; entering the cancelled one asks first. */
-  const changeStatus = (repair: Pick<RepairRecord, 'id' | 'status'>, status: string) => {
+  const changeStatus = (repair: Pick<RepairRecord, 'id' | 'status' | 'price'>, status: string) => {
     if (readOnly || status === repair.status) return;
     const run = async () => {
       setBusyStatus(repair.id);
+      const undo = options.correctRollups((held) =>
+        statusChangeDelta(held, repair.status, status, remainingDzd(repair.price, options.paidOf(repair.id))),
+      );
       try {
         await repairStatusUpdate(repair.id, status);
         options.onWritten();
       } catch (failure) {
+        undo();
         options.showNotice(strings.frameInfoModalTitle, failureText(failure, strings.repairsStatusFailed));
       } finally {
         setBusyStatus(null);
@@ -59,10 +69,12 @@ export function useRepairRowActions(options: RepairRowActionsOptions) {
       message: strings.repairsDeleteMessage,
       confirmLabel: strings.repairsDeleteConfirm,
       action: async () => {
+        const undo = options.correctRollups(() => repairCountDelta(repair.status, repair.date, options.today(), -1));
         try {
           await repairDelete(repair.id);
           options.onWritten();
         } catch (failure) {
+          undo();
           // The refusal (payments still on the repair, say) is shown as the back end wrote it.
           options.showNotice(strings.frameInfoModalTitle, failureText(failure, strings.repairsDeleteFailed));
         }

@@ -8,6 +8,7 @@ import { useFrameConfirm } from '../../components/FrameConfirm';
 import { type Notice, useTokenRequests } from '../../components/listScreen';
 import { useRequiredFieldsAlert } from '../../components/requiredFields';
 import { useBarcodeScanner } from '../../components/useBarcodeScanner';
+import { todayText } from '../../format/numberFormat';
 import type { ScreenProps } from '../../frame/screenProps';
 import { allChoiceWord } from '../../i18n';
 import { openWhatsAppChat, printShopName, type SheetRequest } from '../../output';
@@ -40,6 +41,8 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
   const confirm = useFrameConfirm();
   const requiredAlert = useRequiredFieldsAlert();
 
+  const paidOf = (repairId: number) => repairs.paidTotals.get(repairId) ?? 0;
+
   const afterWrite = () => {
     repairs.reload();
     // The frame's figures, debts and held payments come from the workspace.
@@ -57,6 +60,8 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
     confirm,
     requiredAlert,
     onSaved: afterWrite,
+    correctRollups: props.onRollupsCorrection,
+    paidOf,
   });
   const rows = useRepairRowActions({
     strings,
@@ -66,6 +71,9 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
     confirm,
     showNotice: (title, message) => setNotice({ title, message }),
     onWritten: afterWrite,
+    correctRollups: props.onRollupsCorrection,
+    paidOf,
+    today: () => todayText(services.now()),
   });
 
   // A scanned code becomes the search over every status, from page 1.
