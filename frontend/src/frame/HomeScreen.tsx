@@ -1,12 +1,33 @@
 // The home section as a screen: it keeps its own period filter and shows the workshop
-// figures while the header is on that view.
+// figures or, while the header is on that view and a report is held, the strategy report.
 import { useState } from 'react';
+import type { DashboardRollupsDto } from '../commands/records';
 import { HomeSection } from '../screens/home/HomeSection';
+import type { StrategyReportViewProps } from '../screens/home/strategy/StrategyReportView';
 import type { ScreenProps } from './screenProps';
+
+/** What the total-debts card shows: the roll-ups' total receivables, none before they are loaded. */
+function totalReceivables(rollups: DashboardRollupsDto | null): number | undefined {
+  if (rollups === null) return undefined;
+  return rollups.totalReceivablesDzd ?? rollups.receivablesDzd ?? 0;
+}
 
 export function HomeScreen(props: ScreenProps) {
   const [dateFrom, setDateFrom] = useState('');
   const [dateTo, setDateTo] = useState('');
+  const report = props.workspace.report;
+  const receivables = totalReceivables(props.workspace.rollups);
+  const strategy: StrategyReportViewProps | null =
+    props.headerView !== 'strategy' || report === null
+      ? null
+      : {
+          snapshot: report,
+          lang: props.language,
+          dir: props.dir,
+          night: props.display.night,
+          formatDzd: props.formatDzd,
+          ...(receivables === undefined ? {} : { totalReceivables: receivables }),
+        };
   return (
     <HomeSection
       dir={props.dir}
@@ -18,6 +39,7 @@ export function HomeScreen(props: ScreenProps) {
       dateTo={dateTo}
       onDateFromChange={setDateFrom}
       onDateToChange={setDateTo}
+      strategy={strategy}
     />
   );
 }

@@ -3,6 +3,7 @@ import { homePeriodCashStatsLoad } from '../../commands';
 import type { DashboardRollupsDto, HomePeriodCashStatsDto } from '../../commands/records';
 import type { DashboardStrings, TextDirection } from '../../i18n';
 import { HomeFiguresView } from './HomeFiguresView';
+import { StrategyReportView, type StrategyReportViewProps } from './strategy/StrategyReportView';
 import { homePeriod, kpiTiles } from './homeFigures';
 
 export interface HomeSectionProps {
@@ -16,6 +17,8 @@ export interface HomeSectionProps {
   dateTo: string;
   onDateFromChange: (text: string) => void;
   onDateToChange: (text: string) => void;
+  /** The strategy report page while the header is on that view and a report is held, else null. */
+  strategy: StrategyReportViewProps | null;
 }
 
 /**
@@ -40,7 +43,7 @@ export function HomeSection(props: HomeSectionProps) {
     };
   }, [figuresShown, period, workspaceVersion]);
 
-  if (!figuresShown) return null;
+  if (!figuresShown) return props.strategy === null ? null : <StrategyReportView {...props.strategy} />;
   return (
     <HomeFiguresView
       dir={props.dir}

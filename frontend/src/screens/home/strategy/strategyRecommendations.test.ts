@@ -104,7 +104,7 @@ describe('buildStrategyRecommendations', () => {
   });
 
   const nnbsp = '\u202f';
-  it.each([
+  it.each<[string, Partial<StrategyReportDto>, number, string]>([
     ['fr', { receivablesOutstandingDzd: 46000 }, 0,
       `Le reste à encaisser est très élevé : 46${nnbsp}000 DZD, soit 46 % des encaissements (100${nnbsp}000 DZD). Cela comprime la trésorerie. Demain matin, appelez 3 à 5 clients avec les plus gros soldes et exigez un acompte sur chaque nouvelle réparation avant de commencer.`],
     ['fr', { receivablesOutstandingDzd: 30000, totalCollectedRepairPaymentsDzd: 0, salesTotalRevenueDzd: 0, totalQuotedPriceDzd: 0 }, 0,
@@ -131,7 +131,7 @@ describe('buildStrategyRecommendations', () => {
       'يُستحسن فتح هذا الملخص كل يوم لمدة خمس دقائق. لديكم اليوم إصلاحان مسجّلان و7 زبوناً. قارنوا الأرقام مع أمس: أي تغيّر في الانتظار، المحصّل، أو المبيعات يستدعي قراراً فورياً قبل أن يتراكم.'],
     ['de', {}, 0,
       'Consultez ce bilan chaque jour, cinq minutes suffisent. Vous avez 10 réparations et 7 clients enregistrés. Comparez avec hier : tout mouvement sur l’attente, les encaissements ou les ventes mérite une décision immédiate avant que la situation ne s’alourdisse.'],
-  ] as const)('writes the figures into the %s card %#', (language, change, index, expected) => {
+  ])('writes the figures into the %s card %#', (language, change, index, expected) => {
     expect(buildStrategyRecommendations(quietReport(change), language)[index]?.text).toBe(expected);
   });
 
