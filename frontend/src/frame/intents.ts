@@ -15,7 +15,11 @@ export type NavigationIntent =
   /** Show one supplier's detail. */
   | { target: 'suppliers'; kind: 'showSupplier'; supplierId: number }
   /** Show one employee's detail. */
-  | { target: 'employees'; kind: 'showEmployee'; employeeId: number };
+  | { target: 'employees'; kind: 'showEmployee'; employeeId: number }
+  /** Show the repairs list on one status word (late or waiting), from its first page. */
+  | { target: 'repairs'; kind: 'statusFilter'; status: string }
+  /** Show the general tab of the settings. */
+  | { target: 'settings'; kind: 'generalTab' };
 
 export type IntentTarget = NavigationIntent['target'];
 

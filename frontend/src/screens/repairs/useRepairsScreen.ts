@@ -3,7 +3,7 @@
 // what they share: the confirmation box, the notices, the required-field alert, the scanner
 // that fills the search while no dialog is open, and the header's add and export requests.
 // These hooks are the only callers of the command layer for this screen.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useFrameConfirm } from '../../components/FrameConfirm';
 import { type Notice, useTokenRequests } from '../../components/listScreen';
 import { useRequiredFieldsAlert } from '../../components/requiredFields';
@@ -39,6 +39,15 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
   const [notice, setNotice] = useState<Notice | null>(null);
   const confirm = useFrameConfirm();
   const requiredAlert = useRequiredFieldsAlert();
+
+  // Another screen (the notification bell) asks for the list on one status, from page 1.
+  const { intent, onIntentTaken } = props;
+  useEffect(() => {
+    if (intent === null || intent.target !== 'repairs' || intent.kind !== 'statusFilter') return;
+    onIntentTaken(intent);
+    repairs.setFilters((held) => ({ ...held, status: intent.status }));
+    // The intent is taken once; the callbacks of the frame and the list are stable.
+  }, [intent]);
 
   const afterWrite = () => {
     repairs.reload();
