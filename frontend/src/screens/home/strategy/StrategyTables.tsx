@@ -54,7 +54,7 @@ export function MetricTable({ rows, head }: { rows: readonly MetricRow[]; head?:
         {rows.map((row) => (
           <tr key={row.label}>
             <th scope="row">{row.label}</th>
-            <td>{row.positive === true ? <span className="strategy-num strategy-num--pos">{row.value}</span> : row.value}</td>
+            <td>{row.positive === true ? <span className="strategy-num strategy-num--pos">{row.value}</span> : <bdi>{row.value}</bdi>}</td>
           </tr>
         ))}
       </tbody>
@@ -79,12 +79,14 @@ export function StrategyRepairTable(props: {
     [strings.price, formatDzd(repair.priceDzd)],
   ];
   return (
-    <table className="strategy-table strategy-table--metric">
+    <table className="strategy-table strategy-table--repair">
       <tbody>
         {rows.map(([label, value]) => (
           <tr key={label}>
             <th scope="row">{label}</th>
-            <td>{value}</td>
+            <td>
+              <bdi>{value}</bdi>
+            </td>
           </tr>
         ))}
       </tbody>
@@ -122,7 +124,8 @@ export function RankedTable(props: {
                 <span className={badgeClass}>#{index + 1}</span>
               </td>
               {cells.map((cell, column) => (
-                <td key={column}>{cell}</td>
+                // A shop's own text (a fault, a part, an item) keeps its own direction.
+                <td key={column}>{typeof cell === 'string' ? <bdi>{cell}</bdi> : cell}</td>
               ))}
             </tr>
           ))
