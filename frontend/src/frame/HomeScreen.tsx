@@ -1,22 +1,18 @@
 // The home section as a screen: it keeps its own period filter and shows the workshop
 // figures or, while the header is on that view and a report is held, the strategy report.
 import { useState } from 'react';
-import type { DashboardRollupsDto } from '../commands/records';
 import { HomeSection } from '../screens/home/HomeSection';
+import { totalReceivables } from '../screens/home/homeFigures';
 import type { StrategyReportViewProps } from '../screens/home/strategy/StrategyReportView';
 import type { ScreenProps } from './screenProps';
-
-/** What the total-debts card shows: the roll-ups' total receivables, none before they are loaded. */
-function totalReceivables(rollups: DashboardRollupsDto | null): number | undefined {
-  if (rollups === null) return undefined;
-  return rollups.totalReceivablesDzd ?? rollups.receivablesDzd ?? 0;
-}
 
 export function HomeScreen(props: ScreenProps) {
   const [dateFrom, setDateFrom] = useState('');
   const [dateTo, setDateTo] = useState('');
   const report = props.workspace.report;
-  const receivables = totalReceivables(props.workspace.rollups);
+  // The total-debts card shows the roll-ups' total receivables once they are loaded.
+  const rollups = props.workspace.rollups;
+  const receivables = rollups === null ? undefined : totalReceivables(rollups);
   const strategy: StrategyReportViewProps | null =
     props.headerView !== 'strategy' || report === null
       ? null
