@@ -1,13 +1,21 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { ActionTooltip, FrameConfirmModal, InfoModal, useFrameConfirm } from '../components';
 import { FrameDialogOpenContext } from '../components/useBarcodeScanner';
-import { getDashboardStrings, textDirection, UiLanguageContext, useStationUiLanguage } from '../i18n';
+import {
+  getDashboardStrings,
+  lateRepairWord,
+  type repairStatusWords,
+  textDirection,
+  UiLanguageContext,
+  useStationUiLanguage,
+} from '../i18n';
 import { canEditSection, canViewSection, type DashboardSession, OperatorLoginDialog, useDashboardSession } from '../session';
 import { GlobalBadgeListener } from '../screens/attendance';
 import { loadStoreProfile } from '../screens/storeProfile';
 import { EXPORT_SUCCESS_EVENT } from '../shared/pageEvents';
 import { useNightMode } from '../theme/nightMode';
 import { Header } from './Header';
+import { NotificationBell } from './NotificationBell';
 import { useOpenAtTop } from './openAtTop';
 import type { NavigationIntent } from './intents';
 import {
@@ -27,6 +35,7 @@ import { EmptySection, SectionPanel } from './SectionPanel';
 import { type HandoverAction, handoverReducer, noHandover } from './documentHandover';
 import { exportActiveSection } from './sectionExport';
 import { hasScreen, isAddCounterSection, type SectionId, sectionEntry, sectionIds } from './sectionRegistry';
+import { isSectionId } from './sectionIds';
 import { Sidebar } from './Sidebar';
 import { useWorkspace } from './useWorkspace';
 import { createWorkspaceWrites } from './workspaceWrites';
@@ -44,6 +53,9 @@ function sectionAccess(session: DashboardSession | null): SectionAccess | null {
     canEdit: (id) => canEditSection(session.permissions, id),
   };
 }
+
+/** The waiting status, which the bell's waiting alert filters the repairs on. */
+const waitingRepairWord: (typeof repairStatusWords)[number] = 'قيد الانتظار';
 
 interface InfoDialog {
   title: string;
@@ -125,6 +137,24 @@ export function AppShell() {
   }, []);
   const mainRef = useRef<HTMLElement>(null);
   useOpenAtTop(mainRef, shown, openings);
+  // An alert of the bell: its section, with the list filter or the tab its target names. The
+  // home section goes back to the report, which is dropped until the next reload.
+  const { dropReport } = workspace;
+  const onNotificationNavigate = useCallback(
+    (section: string, target?: string) => {
+      if (!isSectionId(section)) return;
+      dispatch({ type: 'homeView', view: 'strategy' });
+      dropReport();
+      if (section === 'repairs' && (target === 'repairs_late' || target === 'repairs_pending')) {
+        const status = target === 'repairs_late' ? lateRepairWord : waitingRepairWord;
+        dispatch({ type: 'request', intent: { target: 'repairs', kind: 'statusFilter', status } });
+      } else if (section === 'settings' && target === 'app_update') {
+        dispatch({ type: 'request', intent: { target: 'settings', kind: 'generalTab' } });
+      }
+      openSection(section);
+    },
+    [dropReport, openSection],
+  );
   const onHomeView = useCallback(
     (view: 'strategy' | 'figures') => {
       dispatch({ type: 'homeView', view });
@@ -253,6 +283,16 @@ export function AppShell() {
                 onHomeView={onHomeView}
                 onExport={onExport}
                 onCreate={onCreate}
+                bell={
+                  session === null ? undefined : (
+                    <NotificationBell
+                      session={session}
+                      uiLanguage={language}
+                      workspaceVersion={workspaceVersion}
+                      onNavigate={onNotificationNavigate}
+                    />
+                  )
+                }
               />
               {sectionIds.map((id) => {
                 const Screen = sectionEntry(id).screen;

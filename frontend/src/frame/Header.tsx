@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import type { DashboardStrings } from '../i18n';
 import type { HomeView } from './screenProps';
 import { hasExportButton, type SectionId, sectionEntry } from './sectionRegistry';
@@ -12,9 +13,11 @@ export interface HeaderProps {
   onHomeView: (view: HomeView) => void;
   onExport: () => void;
   onCreate: () => void;
+  /** The notification bell, first of the actions (while an operator is logged in). */
+  bell?: ReactNode;
 }
 
-export function Header({ strings, section, homeView, canCreate, onHomeView, onExport, onCreate }: HeaderProps) {
+export function Header({ strings, section, homeView, canCreate, onHomeView, onExport, onCreate, bell }: HeaderProps) {
   const titleKey = section === null ? null : section === 'home' && homeView === 'strategy' ? 'strategy' : section;
   const createLabel = section === null ? undefined : sectionEntry(section).create?.label;
   return (
@@ -24,6 +27,7 @@ export function Header({ strings, section, homeView, canCreate, onHomeView, onEx
         <p>{titleKey === null ? '' : strings.frameSectionSubtitle[titleKey]}</p>
       </div>
       <div className="header-actions">
+        {bell}
         {section === 'home' &&
           (homeView === 'strategy' ? (
             <button type="button" className="btn btn-secondary header-btn-strategy" onClick={() => onHomeView('figures')}>

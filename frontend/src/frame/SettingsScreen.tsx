@@ -9,11 +9,17 @@ import type { ScreenProps } from './screenProps';
 import { SettingsFrame, type SettingsTab } from './SettingsFrame';
 
 export function SettingsScreen(props: ScreenProps) {
-  const { session, pageActive } = props;
+  const { session, pageActive, intent, onIntentTaken } = props;
   const [tab, setTab] = useState<SettingsTab>('general');
   useEffect(() => {
     if (!pageActive) setTab('general');
   }, [pageActive]);
+  useEffect(() => {
+    if (intent === null || intent.target !== 'settings' || intent.kind !== 'generalTab') return;
+    onIntentTaken(intent);
+    setTab('general');
+    // The intent is taken once; the callbacks of the frame are stable.
+  }, [intent]);
   return (
     <SettingsFrame
       strings={props.strings}

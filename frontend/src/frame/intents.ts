@@ -17,7 +17,11 @@ export type NavigationIntent =
   /** Show one employee's detail. */
   | { target: 'employees'; kind: 'showEmployee'; employeeId: number }
   /** Show the repairs list as it stands (its filters kept). */
-  | { target: 'repairs'; kind: 'open' };
+  | { target: 'repairs'; kind: 'open' }
+  /** Show the repairs list on one status word (late or waiting), from its first page. */
+  | { target: 'repairs'; kind: 'statusFilter'; status: string }
+  /** Show the general tab of the settings. */
+  | { target: 'settings'; kind: 'generalTab' };
 
 export type IntentTarget = NavigationIntent['target'];
 

@@ -28,6 +28,7 @@ function props(overrides: Partial<HomeSectionProps> = {}): HomeSectionProps {
     dateTo: '',
     onDateFromChange: vi.fn(),
     onDateToChange: vi.fn(),
+    strategy: null,
     ...overrides,
   };
 }

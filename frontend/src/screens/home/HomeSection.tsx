@@ -14,6 +14,7 @@ import {
   weeklyExpenseMix,
   weeklySeries,
 } from './homeFigures';
+import { StrategyReportView, type StrategyReportViewProps } from './strategy/StrategyReportView';
 
 export interface HomeSectionProps {
   dir: TextDirection;
@@ -31,6 +32,8 @@ export interface HomeSectionProps {
   dateTo: string;
   onDateFromChange: (text: string) => void;
   onDateToChange: (text: string) => void;
+  /** The strategy report page while the header is on that view and a report is held, else null. */
+  strategy: StrategyReportViewProps | null;
 }
 
 /**
@@ -64,8 +67,7 @@ export function HomeSection(props: HomeSectionProps) {
   const series = useMemo(() => weeklySeries(rollups, period, stats, lists), [rollups, period, stats, lists]);
   const mix = useMemo(() => weeklyExpenseMix(rollups, period, stats, lists), [rollups, period, stats, lists]);
 
-  // The header's other view of home, the strategy report page, goes in this place.
-  if (!figuresShown) return null;
+  if (!figuresShown) return props.strategy === null ? null : <StrategyReportView {...props.strategy} />;
   const titles = chartTitles(strings, period === null ? null : periodKind(period));
   return (
     <HomeOverview

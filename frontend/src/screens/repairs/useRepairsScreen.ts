@@ -89,12 +89,14 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
     onScan: (code) => repairs.setFilters((held) => ({ ...held, search: code, status: allChoiceWord })),
   });
 
-  // Another screen's request to show the repairs: the frame has opened the section, the list
-  // stays as the operator left it.
+  // Another screen's request to show the repairs: the frame has opened the section. A plain
+  // request leaves the list as the operator left it; the notification bell asks for one
+  // status, from page 1.
   useEffect(() => {
-    if (intent === null || intent.target !== 'repairs' || intent.kind !== 'open') return;
+    if (intent === null || intent.target !== 'repairs') return;
     onIntentTaken(intent);
-    // The intent is taken once; the callbacks of the frame are stable.
+    if (intent.kind === 'statusFilter') repairs.setFilters((held) => ({ ...held, status: intent.status }));
+    // The intent is taken once; the callbacks of the frame and the list are stable.
   }, [intent]);
 
   useTokenRequests(props.addTriggerToken, form.openNew);
