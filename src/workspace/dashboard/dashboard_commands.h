@@ -8,8 +8,8 @@
 
 namespace tolvane::workspace {
 
-// home_period_cash_stats_load {dateFrom, dateTo}, strategy_report_snapshot
-// {lang}.
+// dashboard_rollups_load {}, home_period_cash_stats_load {dateFrom,
+// dateTo}, strategy_report_snapshot {lang}.
 std::span<const app::CommandRow> dashboard_commands();
 
 }  // namespace tolvane::workspace
