@@ -152,15 +152,8 @@ std::int64_t notifications_total_count(const std::vector<NotificationItemDto>& i
     return total;
 }
 
-Result<NotificationFigures, CommandError> notification_figures(db::Connection& connection) {
-    NotificationFigures figures;
-    TV_TRY(rollups, compute_dashboard_rollups(connection));
-    TV_TRY(late, lift(repairs_late_count(connection)));
-    figures.late_repairs = late;
-    figures.waiting_repairs = rollups.repair_processing;
-    figures.receivables_dzd = rollups.receivables_dzd;
-    figures.goods_low_or_out = rollups.goods_low_or_out;
-
+Status<CommandError> notification_table_counts(db::Connection& connection,
+                                               NotificationFigures& figures) {
     TV_TRY(parts, lift(notification_count(connection, kPartsOutOfStockSql)));
     TV_TRY(factures, lift(notification_count(connection, kFacturesUnpaidSql)));
     TV_TRY(proformas, lift(notification_count(connection, kProformasPendingSql)));
@@ -171,6 +164,19 @@ Result<NotificationFigures, CommandError> notification_figures(db::Connection& c
     figures.proformas_pending = proformas;
     figures.delivery_notes_in_preparation = delivery_notes;
     figures.purchase_orders_pending = purchase_orders;
+    return Unit{};
+}
+
+Result<NotificationFigures, CommandError> notification_figures(db::Connection& connection) {
+    NotificationFigures figures;
+    TV_TRY(rollups, compute_dashboard_rollups(connection));
+    TV_TRY(late, lift(repairs_late_count(connection)));
+    figures.late_repairs = late;
+    figures.waiting_repairs = rollups.repair_processing;
+    figures.receivables_dzd = rollups.receivables_dzd;
+    figures.goods_low_or_out = rollups.goods_low_or_out;
+
+    TV_CHECK(notification_table_counts(connection, figures));
 
     TV_TRY(debts, debts_aggregate(connection, DebtsListFiltersDto{}));
     figures.debts_overdue = debts.overdue_count;

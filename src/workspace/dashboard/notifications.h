@@ -128,6 +128,13 @@ std::vector<NotificationItemDto> notification_items(const NotificationFigures& f
 // The total of the items by the rule above.
 std::int64_t notifications_total_count(const std::vector<NotificationItemDto>& items);
 
+// The five single-table counts of the parts out of stock, the unpaid
+// invoices, the pending proformas, the deliveries in preparation and the
+// pending purchase orders into `figures`, in that order, through the
+// connection's statement cache; the first failure is the database's text.
+Status<CommandError> notification_table_counts(db::Connection& connection,
+                                               NotificationFigures& figures);
+
 // Gathers the figures on `connection`, then asks the update cache, the
 // recorded backup failure and, without one, the newest backup's age.
 Result<NotificationFigures, CommandError> notification_figures(db::Connection& connection);

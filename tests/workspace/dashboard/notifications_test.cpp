@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@
 #include "updater/update_cache.h"
 
 namespace tolvane::workspace {
+
+// Failures print the alerts as the bell would read them.
+void PrintTo(const NotificationItemDto& item, std::ostream* out) {
+    *out << item.id << "/" << item.section << "/" << item.severity << " count " << item.count;
+    if (item.amount_dzd) *out << " amount " << *item.amount_dzd;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -298,6 +306,28 @@ TEST_F(NotificationsTest, aFailingReadOfTheWorkspaceIsTheCommandsFailureWithItsT
         ASSERT_FALSE(reply) << table;
         EXPECT_EQ(reply.error().message, "no such table: " + std::string(table));
     }
+}
+
+TEST_F(NotificationsTest, aFailingCountIsTheDatabasesTextNeverZero) {
+    for (std::string_view table :
+         {"parts", "factures", "proformas", "delivery_notes", "purchase_orders"}) {
+        Workspace workspace;
+        workspace.exec("DROP TABLE " + std::string(table));
+        db::Connection connection = workspace.open();
+        NotificationFigures figures;
+        auto counted = notification_table_counts(connection, figures);
+        ASSERT_FALSE(counted) << table;
+        EXPECT_EQ(counted.error().message, "no such table: " + std::string(table));
+    }
+    Workspace workspace;
+    workspace.exec(part(0) + ";" + part(-2) + ";" + document("purchase_orders", "envoye"));
+    db::Connection connection = workspace.open();
+    NotificationFigures figures;
+    ASSERT_TRUE(notification_table_counts(connection, figures));
+    EXPECT_EQ(figures.parts_out_of_stock, 2);
+    EXPECT_EQ(figures.purchase_orders_pending, 1);
+    EXPECT_EQ(figures.factures_unpaid, 0);
+    EXPECT_EQ(connection.cached_statement_count(), 5u) << "the counts go through the cache";
 }
 
 TEST(NotificationItems, theAmountAlertNeedsMoreThanHalfADinar) {
