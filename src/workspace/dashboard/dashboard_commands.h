@@ -8,8 +8,8 @@
 
 namespace tolvane::workspace {
 
-// dashboard_rollups_load {}, home_period_cash_stats_load {dateFrom,
-// dateTo}, strategy_report_snapshot {lang}, notifications_snapshot {}.
+// home_period_cash_stats_load {dateFrom, dateTo}, dashboard_rollups_load {},
+// strategy_report_snapshot {lang}, notifications_snapshot {}.
 std::span<const app::CommandRow> dashboard_commands();
 
 }  // namespace tolvane::workspace

@@ -1,20 +1,17 @@
 #include "workspace/dashboard/rollups_repairs.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <utility>
 
 #include "common/arithmetic.h"
 #include "common/calendar_day.h"
-#include "common/clock.h"
-#include "common/local_time.h"
 #include "common/text.h"
 #include "common/try.h"
 #include "db/amounts.h"
 #include "db/live_row.h"
+#include "workspace/repairs/repair_filters.h"
 
 namespace tolvane::workspace {
 
@@ -56,13 +53,7 @@ RollupDays rollup_days_for(std::int64_t today) {
     return days;
 }
 
-RollupDays rollup_days_now() {
-    const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(clock::now()));
-    const std::chrono::year_month_day ymd{std::chrono::year{tm.tm_year + 1900},
-                                          std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)},
-                                          std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
-    return rollup_days_for(std::chrono::sys_days(ymd).time_since_epoch().count());
-}
+RollupDays rollup_days_now() { return rollup_days_for(repair_local_today()); }
 
 Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& connection,
                                                             const RollupDays& days,

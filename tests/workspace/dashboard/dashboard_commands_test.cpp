@@ -28,8 +28,8 @@ std::string call_json(std::string_view args) {
 
 TEST(DashboardCommands, sliceNamesEachCommandWithItsKeysClassAndRight) {
     const tolvane::testing::ExpectedRow expected[] = {
-        {"dashboard_rollups_load", "db", app::kForwardedRead, "home:view"},
         {"home_period_cash_stats_load", "db dateFrom dateTo", app::kForwardedRead, "home:view"},
+        {"dashboard_rollups_load", "db", app::kForwardedRead, "home:view"},
         {"strategy_report_snapshot", "db lang", app::kForwardedRead, "home:view"},
         {"notifications_snapshot", "db", app::kForwardedRead, "none"},
     };

@@ -128,6 +128,7 @@ TEST_F(PeriodCashStatsTest, blankUnreadableOrTooLongPeriodsAreRefused) {
         {"2025-03-01", "2025/03/02", kPeriodDateInvalid},
         {"2025-03-01", "2025-03-02T00:00", kPeriodDateInvalid},
         {"2025-03-01", "x2025-03-02", kPeriodDateInvalid},
+        {"2025-03-01", "10000-01-01", kPeriodDateInvalid},
         {"2025-01-01", "2026-01-03", kPeriodTooLong},
         {"2026-01-03", "2025-01-01", kPeriodTooLong},
     };
@@ -143,6 +144,28 @@ TEST_F(PeriodCashStatsTest, aSpanOf366DaysGives367Points) {
     EXPECT_EQ(got.daily_points.back().ymd, "2026-01-02");
     EXPECT_EQ(got.daily_points[72], kBusyPoint);
     EXPECT_DOUBLE_EQ(got.income_dzd, 43700);
+}
+
+TEST_F(PeriodCashStatsTest, theEndsOfTheCalendarAreReadAndTheirPriorPeriodsRun) {
+    struct Case {
+        const char* from;
+        const char* to;
+        std::size_t points;
+    };
+    // The prior period of the earliest days runs before year 0: its days
+    // match no stored row.
+    const Case cases[] = {
+        {"0000-01-01", "0000-01-01", 1},
+        {"0-1-1", "0000-12-31", 366},
+        {"9999-12-31", "9999-12-31", 1},
+        {"9999-01-01", "9999-12-31", 365},
+    };
+    for (const Case& c : cases) {
+        const HomePeriodCashStatsDto got = stats(c.from, c.to);
+        EXPECT_EQ(got.daily_points.size(), c.points) << c.from;
+        EXPECT_EQ(got.date_to, c.to) << c.from;
+        EXPECT_DOUBLE_EQ(got.prior_income_dzd, 0) << c.from;
+    }
 }
 
 TEST_F(PeriodCashStatsTest, theRangeRefusesALongSpanBeforeAnyQuery) {

@@ -1,6 +1,7 @@
-// The roll-ups row of the dashboard slice: the record written through the
-// glue with every key in its order, and a failure passed on unchanged (the
-// slice's rows are checked in dashboard_commands_test.cpp).
+// The roll-ups row of the dashboard slice (its keys, class and right are
+// held with the slice's other rows in dashboard_commands_test.cpp): the
+// record written through the glue with every key in its order, and a
+// failure of the computation as the reply.
 
 #include "workspace/dashboard/dashboard_commands.h"
 

@@ -130,6 +130,14 @@ TEST_F(RollupsShopTest, everyFigureIsTheHandCountedOne) {
     expect_same_record(*got, hand_counted_shop());
 }
 
+TEST_F(RollupsShopTest, twoCallsOnAnUnchangedShopGiveTheSameRecord) {
+    auto first = compute_dashboard_rollups(workspace_.db());
+    auto second = compute_dashboard_rollups(workspace_.db());
+    ASSERT_TRUE(first.ok()) << first.error().message;
+    ASSERT_TRUE(second.ok()) << second.error().message;
+    expect_same_record(*second, *first);
+}
+
 TEST_F(RollupsClockTest, anEmptyShopCountsZeroEverywhereAndListsTheSevenModules) {
     auto got = compute_dashboard_rollups(workspace_.db());
     ASSERT_TRUE(got.ok()) << got.error().message;
