@@ -90,7 +90,8 @@ std::vector<WrittenRecord> written_records() {
             using workspace::notification_item;
             return std::vector<json::Value>{
                 encode::to_value(notification_item(NotificationAlert::repairs_late, 3)),
-                encode::to_value(notification_item(NotificationAlert::repairs_receivables, 0, 1.0))};
+                encode::to_value(
+                    notification_item(NotificationAlert::repairs_receivables, 0, 1.0))};
         }});
     return out;
 }

@@ -27,7 +27,8 @@ struct BackupEntry {
 bool is_valid_utf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const utf8::Decoded decoded = utf8::decode(text, i);
-        if (decoded.scalar == utf8::kReplacement && text.substr(i, decoded.length) != "\xEF\xBF\xBD")
+        if (decoded.scalar == utf8::kReplacement &&
+            text.substr(i, decoded.length) != "\xEF\xBF\xBD")
             return false;
         i += decoded.length;
     }
@@ -57,12 +58,14 @@ std::optional<std::int64_t> backup_folder_newest_age(const fs::path& folder) {
         if (!is_workspace_backup_file(it->path())) continue;
         std::error_code time_ec;
         fs::file_time_type modified = it->last_write_time(time_ec);
-        if (time_ec) modified = fs::file_time_type::clock::from_sys(std::chrono::system_clock::time_point{});
+        if (time_ec)
+            modified = fs::file_time_type::clock::from_sys(std::chrono::system_clock::time_point{});
         backups.push_back(BackupEntry{it->path(), modified});
     }
     if (ec || backups.empty()) return std::nullopt;
-    std::stable_sort(backups.begin(), backups.end(),
-                     [](const BackupEntry& a, const BackupEntry& b) { return a.modified < b.modified; });
+    std::stable_sort(
+        backups.begin(), backups.end(),
+        [](const BackupEntry& a, const BackupEntry& b) { return a.modified < b.modified; });
 
     std::error_code time_ec;
     const fs::file_time_type modified = fs::last_write_time(backups.back().path, time_ec);

@@ -71,8 +71,7 @@ constexpr std::string_view kFacturesUnpaidSql =
 constexpr std::string_view kProformasPendingSql =
     "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW " AND trim(status) = 'en_attente'";
 constexpr std::string_view kDeliveryPreparationSql =
-    "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW
-    " AND trim(status) = 'en_preparation'";
+    "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW " AND trim(status) = 'en_preparation'";
 constexpr std::string_view kPurchaseOrdersPendingSql =
     "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW
     " AND trim(status) IN ('brouillon', 'envoye')";
@@ -187,7 +186,8 @@ Result<NotificationFigures, CommandError> notification_figures(db::Connection& c
 
     figures.update_available = updater::update_available_cached();
     figures.backup_failure_recorded = safety::last_backup_error_get().has_value();
-    if (!figures.backup_failure_recorded) figures.newest_backup_age_seconds = safety::newest_backup_age();
+    if (!figures.backup_failure_recorded)
+        figures.newest_backup_age_seconds = safety::newest_backup_age();
     return figures;
 }
 

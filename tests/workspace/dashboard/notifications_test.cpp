@@ -72,12 +72,12 @@ void make_quiet(Workspace& workspace) {
     write_backup(workspace, "workspace-auto-20250314-110000.tvb", 3600s);
 }
 
-std::string repair(std::string_view status, std::string_view date, int days,
-                   std::string_view price, std::string_view deleted_at = "''") {
+std::string repair(std::string_view status, std::string_view date, int days, std::string_view price,
+                   std::string_view deleted_at = "''") {
     return "INSERT INTO repairs (client, phone, device, issue, price, status, date, "
            "estimated_duration_days, deleted_at) VALUES ('c', '0', 'd', 'i', '" +
-           std::string(price) + "', '" + std::string(status) + "', '" + std::string(date) +
-           "', " + std::to_string(days) + ", " + std::string(deleted_at) + ")";
+           std::string(price) + "', '" + std::string(status) + "', '" + std::string(date) + "', " +
+           std::to_string(days) + ", " + std::string(deleted_at) + ")";
 }
 
 std::string good(std::string_view status, std::string_view deleted_at = "''") {
@@ -97,8 +97,8 @@ std::string document(std::string_view table, std::string_view status,
     const std::string party = table == "purchase_orders" ? "supplier" : "client";
     return "INSERT INTO " + std::string(table) + " (numero, " + party +
            ", date, total, status, deleted_at) VALUES ('N" + std::to_string(++number) +
-           "', 'c', '2025-03-14', 100, '" +
-           std::string(status) + "', " + std::string(deleted_at) + ")";
+           "', 'c', '2025-03-14', 100, '" + std::string(status) + "', " + std::string(deleted_at) +
+           ")";
 }
 
 std::string debt(std::string_view status, std::string_view due_date) {
@@ -137,36 +137,44 @@ TEST_F(NotificationsTest, eachAlertOfTheWorkspaceIsListedOnlyWhileItsConditionHo
         std::vector<std::string> setup;
         std::vector<NotificationItemDto> expected;
     } cases[] = {
-        {"late repair", {repair("x", "2025-03-11", 2, "0")},
+        {"late repair",
+         {repair("x", "2025-03-11", 2, "0")},
          {item("repairs_late", "repairs", "high", 1)}},
         {"due today is not late", {repair("x", "2025-03-12", 2, "0")}, {}},
         {"a late repair repaired is not late", {repair("تم الإصلاح", "2025-03-01", 2, "0")}, {}},
-        {"waiting repair", {repair(" قيد الانتظار ", "2025-03-14", 0, "0")},
+        {"waiting repair",
+         {repair(" قيد الانتظار ", "2025-03-14", 0, "0")},
          {item("repairs_pending", "repairs", "medium", 1)}},
         {"deleted waiting repair", {repair("قيد الانتظار", "2025-03-14", 0, "0", kDeleted)}, {}},
-        {"one dinar owed", {repair("x", "2025-03-14", 0, "1")},
+        {"one dinar owed",
+         {repair("x", "2025-03-14", 0, "1")},
          {item("repairs_receivables", "repairs", "medium", 0, 1.0)}},
         {"paid repair",
          {repair("x", "2025-03-14", 0, "1"),
           "INSERT INTO repair_payments (repair_id, amount, date) VALUES (1, 1, '2025-03-14')"},
          {}},
         {"cancelled repair owes nothing", {repair("تم الإلغاء", "2025-03-14", 0, "500")}, {}},
-        {"goods sold out and low", {good("نفد"), good("كمية منخفضة"), good("نفد", kDeleted)},
+        {"goods sold out and low",
+         {good("نفد"), good("كمية منخفضة"), good("نفد", kDeleted)},
          {item("goods_stock", "orders", "high", 2)}},
         {"goods available", {good(" متوفر ")}, {}},
-        {"parts out of stock", {part(0), part(-1)},
+        {"parts out of stock",
+         {part(0), part(-1)},
          {item("parts_out_of_stock", "parts", "medium", 2)}},
         {"parts in stock or deleted", {part(1), part(0, kDeleted)}, {}},
-        {"unpaid invoice", {document("factures", "en_attente")},
+        {"unpaid invoice",
+         {document("factures", "en_attente")},
          {item("factures_unpaid", "sales", "medium", 1)}},
         {"settled invoices",
          {document("factures", "payee"), document("factures", "annulee"),
           document("factures", "en_attente", kDeleted)},
          {}},
-        {"pending proforma", {document("proformas", "en_attente")},
+        {"pending proforma",
+         {document("proformas", "en_attente")},
          {item("proforma_pending", "proforma", "low", 1)}},
         {"settled proforma", {document("proformas", "payee")}, {}},
-        {"delivery in preparation", {document("delivery_notes", "en_preparation")},
+        {"delivery in preparation",
+         {document("delivery_notes", "en_preparation")},
          {item("delivery_preparation", "deliveryNotes", "medium", 1)}},
         {"delivered", {document("delivery_notes", "livre")}, {}},
         {"draft and sent orders",
@@ -175,13 +183,16 @@ TEST_F(NotificationsTest, eachAlertOfTheWorkspaceIsListedOnlyWhileItsConditionHo
         {"received and cancelled orders",
          {document("purchase_orders", "recu"), document("purchase_orders", "annulee")},
          {}},
-        {"overdue debt", {debt("مفتوح", "2025-03-13")},
+        {"overdue debt",
+         {debt("مفتوح", "2025-03-13")},
          {item("debts_overdue", "debts", "high", 1)}},
         {"paid debt past its day", {debt("مسدد", "2025-03-13")}, {}},
-        {"debts due this week", {debt("مفتوح", "2025-03-14"), debt("مسدد جزئيا", "2025-03-21")},
+        {"debts due this week",
+         {debt("مفتوح", "2025-03-14"), debt("مسدد جزئيا", "2025-03-21")},
          {item("debts_due_soon", "debts", "low", 2)}},
         {"debt due in eight days", {debt("مفتوح", "2025-03-22")}, {}},
-        {"closed drawer", {"UPDATE cash_register_settings SET is_session_open = 0"},
+        {"closed drawer",
+         {"UPDATE cash_register_settings SET is_session_open = 0"},
          {item("cash_session_closed", "cash", "medium", 1)}},
     };
     for (const Case& c : cases) {
@@ -254,11 +265,16 @@ TEST_F(NotificationsTest, anUpdateIsListedWhileTheCachedCheckOffersOne) {
 TEST_F(NotificationsTest, everyAlertAtOnceComesInItsOrderAndTheTotalAddsTheirCounts) {
     Workspace workspace;
     for (const std::string& sql : {
-             repair("x", "2025-03-01", 1, "0"), repair("x", "2025-03-02", 1, "0"),
-             repair("قيد الانتظار", "2025-03-14", 0, "2500"), good("نفد"), part(0),
-             document("factures", "en_attente"), document("proformas", "en_attente"),
+             repair("x", "2025-03-01", 1, "0"),
+             repair("x", "2025-03-02", 1, "0"),
+             repair("قيد الانتظار", "2025-03-14", 0, "2500"),
+             good("نفد"),
+             part(0),
+             document("factures", "en_attente"),
+             document("proformas", "en_attente"),
              document("delivery_notes", "en_preparation"),
-             document("purchase_orders", "brouillon"), debt("مفتوح", "2025-03-01"),
+             document("purchase_orders", "brouillon"),
+             debt("مفتوح", "2025-03-01"),
              debt("مفتوح", "2025-03-15"),
          }) {
         workspace.exec(sql);
@@ -269,13 +285,13 @@ TEST_F(NotificationsTest, everyAlertAtOnceComesInItsOrderAndTheTotalAddsTheirCou
     updater::update_check_cache_store(offered);
 
     const NotificationsSnapshotDto reply = snapshot(workspace);
-    EXPECT_EQ(ids_of(reply.items),
-              (std::vector<std::string>{
-                  "repairs_late", "repairs_pending", "repairs_receivables", "goods_stock",
-                  "parts_out_of_stock", "factures_unpaid", "proforma_pending",
-                  "delivery_preparation", "purchase_orders_pending", "debts_overdue",
-                  "debts_due_soon", "cash_session_closed", "app_update_available",
-                  "backup_stale"}));
+    EXPECT_EQ(
+        ids_of(reply.items),
+        (std::vector<std::string>{"repairs_late", "repairs_pending", "repairs_receivables",
+                                  "goods_stock", "parts_out_of_stock", "factures_unpaid",
+                                  "proforma_pending", "delivery_preparation",
+                                  "purchase_orders_pending", "debts_overdue", "debts_due_soon",
+                                  "cash_session_closed", "app_update_available", "backup_stale"}));
     ASSERT_EQ(reply.items.size(), 14u);
     EXPECT_EQ(reply.items[0].count, 2);
     EXPECT_EQ(reply.items[2], item("repairs_receivables", "repairs", "medium", 0, 2500.0));
@@ -334,8 +350,8 @@ TEST(NotificationItems, theAmountAlertNeedsMoreThanHalfADinar) {
     const struct {
         double receivables;
         bool listed;
-    } cases[] = {{0.0, false}, {0.5, false}, {0.51, true}, {1.0, true}, {-3.0, false},
-                 {std::nan(""), false}};
+    } cases[] = {{0.0, false}, {0.5, false},  {0.51, true},
+                 {1.0, true},  {-3.0, false}, {std::nan(""), false}};
     for (const auto& c : cases) {
         NotificationFigures figures;
         figures.cash_session_open = true;
@@ -362,7 +378,8 @@ TEST(NotificationItems, theTotalCountsEachItemsCountOrOnceForAnAmount) {
         {"half a dinar", {item("a", "s", "high", 0, 0.5)}, 0},
         {"nothing counted", {item("a", "s", "high", 0), item("b", "s", "high", -4)}, 0},
         {"a count wins over its amount", {item("a", "s", "high", 2, 900.0)}, 2},
-        {"held at the end of the range", {item("a", "s", "high", kMax), item("b", "s", "high", 5)},
+        {"held at the end of the range",
+         {item("a", "s", "high", kMax), item("b", "s", "high", 5)},
          kMax},
     };
     for (const auto& c : cases) EXPECT_EQ(notifications_total_count(c.items), c.total) << c.label;
