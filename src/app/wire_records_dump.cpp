@@ -12,6 +12,7 @@
 #include "common/json.h"
 #include "lan/network_settings.h"
 #include "workspace/accounts/accounts_records.h"
+#include "workspace/dashboard/notifications.h"
 #include "workspace/repairs/repair_stats.h"
 #include "workspace/ui_suggestions/ui_suggestions_records.h"
 
@@ -42,6 +43,8 @@ std::vector<WrittenRecord> written_records() {
     using workspace::AccountLoginResult;
     using workspace::AccountLoginSuccess;
     using workspace::LoginCode;
+    using workspace::NotificationAlert;
+    using workspace::NotificationItemDto;
     using workspace::RepairStats;
     using workspace::UiSuggestionsDto;
     std::vector<WrittenRecord> out;
@@ -77,6 +80,18 @@ std::vector<WrittenRecord> written_records() {
                                         AccountLoginSuccess{3, "Nadia", false, "{}", true, "ab12"}};
             return std::vector<json::Value>{encode::to_value(refused), encode::to_value(locked),
                                             encode::to_value(admitted)};
+        }});
+    out.push_back(WrittenRecord{
+        typeid(NotificationItemDto),
+        "NotificationItemDto",
+        {always("id", "text"), always("section", "text"), always("severity", "text"),
+         always("count", "integer"), sometimes("amountDzd", "number")},
+        [] {
+            using workspace::notification_item;
+            return std::vector<json::Value>{
+                encode::to_value(notification_item(NotificationAlert::repairs_late, 3)),
+                encode::to_value(
+                    notification_item(NotificationAlert::repairs_receivables, 0, 1.0))};
         }});
     return out;
 }

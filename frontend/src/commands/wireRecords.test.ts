@@ -709,6 +709,14 @@ const received: Table[] = [
   replyIn('strategy_report_snapshot', 'topParts', { name: T, quantity: I }),
   replyIn('strategy_report_snapshot', 'topProducts', { item: T, totalQuantity: I, revenueDzd: N }),
   replyIn('strategy_report_snapshot', 'topEmployee', { name: T, repairsCount: I, paidTotalDzd: N }),
+  reply('notifications_snapshot', { items: 'list<record<NotificationItemDto>>', totalCount: I }),
+  replyIn('notifications_snapshot', 'items', {
+    id: T,
+    section: T,
+    severity: T,
+    count: I,
+    amountDzd: 'number?',
+  }),
   reply('network_settings_get', {
     mode: T,
     serverHost: T,

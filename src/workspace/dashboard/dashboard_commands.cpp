@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "workspace/dashboard/notifications.h"
 #include "workspace/dashboard/period_cash_stats.h"
 #include "workspace/dashboard/rollups.h"
 #include "workspace/dashboard/strategy_report.h"
@@ -21,6 +22,11 @@ std::span<const app::CommandRow> dashboard_commands() {
         // the home screen shows them.
         app::command<&dashboard_rollups_load>("dashboard_rollups_load", "db", app::kForwardedRead,
                                               view),
+        // The bell of the frame's header asks for it every minute, whatever
+        // the operator may see; the bell itself keeps the alerts of the
+        // sections the operator may view.
+        app::command<&notifications_snapshot>("notifications_snapshot", "db", app::kForwardedRead,
+                                              app::kAnyPage),
     };
     return rows;
 }

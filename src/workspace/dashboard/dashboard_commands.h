@@ -9,7 +9,7 @@
 namespace tolvane::workspace {
 
 // home_period_cash_stats_load {dateFrom, dateTo}, dashboard_rollups_load {},
-// strategy_report_snapshot {lang}.
+// strategy_report_snapshot {lang}, notifications_snapshot {}.
 std::span<const app::CommandRow> dashboard_commands();
 
 }  // namespace tolvane::workspace

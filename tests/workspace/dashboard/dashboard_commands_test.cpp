@@ -16,6 +16,7 @@
 #include "support/scoped_time_zone.h"
 #include "support/slice_rows.h"
 #include "support/workspace_fixture.h"
+#include "updater/update_cache.h"
 
 namespace tolvane::workspace {
 namespace {
@@ -30,6 +31,7 @@ TEST(DashboardCommands, sliceNamesEachCommandWithItsKeysClassAndRight) {
         {"home_period_cash_stats_load", "db dateFrom dateTo", app::kForwardedRead, "home:view"},
         {"strategy_report_snapshot", "db lang", app::kForwardedRead, "home:view"},
         {"dashboard_rollups_load", "db", app::kForwardedRead, "home:view"},
+        {"notifications_snapshot", "db", app::kForwardedRead, "none"},
     };
     tolvane::testing::expect_slice_rows(dashboard_commands(), expected);
 }
@@ -109,6 +111,23 @@ TEST(DashboardCommands, strategyReportRepliesWithEveryKeyInOrderOrRefusesItsArgu
                   c.reply)
             << c.args;
     }
+}
+
+TEST(DashboardCommands, notificationsWriteTheAmountOnlyOnTheReceivablesAlert) {
+    tolvane::testing::Workspace workspace;
+    tolvane::testing::ScopedTimeZone utc("UTC0");
+    clock::ScopedClock pinned(std::chrono::system_clock::from_time_t(1741944413));
+    updater::update_check_cache_slot().clear();
+    workspace.exec(
+        "INSERT INTO repairs (client, phone, device, issue, price, status, date) VALUES "
+        "('c', '0', 'd', 'i', '1', 'قيد الانتظار', '2025-03-14')");
+    EXPECT_EQ(
+        tolvane::testing::call_slice_row(dashboard_commands(), "notifications_snapshot", "{}"),
+        R"(ok {"items":[{"id":"repairs_pending","section":"repairs","severity":"medium",)"
+        R"("count":1},{"id":"repairs_receivables","section":"repairs","severity":"medium",)"
+        R"("count":0,"amountDzd":1.0},{"id":"cash_session_closed","section":"cash",)"
+        R"("severity":"medium","count":1},{"id":"backup_missing","section":"settings",)"
+        R"("severity":"high","count":1}],"totalCount":4})");
 }
 
 }  // namespace
