@@ -38,8 +38,14 @@ struct RepairDebtColumns {
 const std::string kDebtSourceSql = "SELECT " + db::select_list<RepairDto, RepairDebtColumns>() +
                                    " FROM repairs WHERE id = ?1 AND " TV_LIVE_ROW;
 
-constexpr std::string_view kLiveRepairIdsSql =
-    "SELECT id FROM repairs WHERE " TV_LIVE_ROW " ORDER BY id ASC";
+// Every live repair as its debt needs it, lowest id first, with its id and
+// the sum of its live payments after the debt's columns.
+const std::string kDebtSourcesSql =
+    "SELECT " + db::select_list<RepairDto, RepairDebtColumns>() +
+    ", r.id, COALESCE(p.paid, 0) FROM repairs r LEFT JOIN (SELECT repair_id, SUM(amount) AS paid "
+    "FROM repair_payments WHERE " TV_LIVE_ROW
+    " GROUP BY repair_id) p ON p.repair_id = r.id "
+    "WHERE " TV_LIVE_ROW_OF(r) " ORDER BY r.id ASC";
 
 // The live repair that is not cancelled, as its debt needs it, or nothing.
 Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& connection,
@@ -59,6 +65,25 @@ Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& co
                          std::move(repair.date), repair.estimated_duration_days, paid});
 }
 
+// One row of kDebtSourcesSql as the mirror's request: no repair handed
+// over for a cancelled one.
+db::DbResult<RepairDebtMirrorRequest> read_debt_source(const db::Statement& row) {
+    auto repair = db::read_row<RepairDto, RepairDebtColumns>(row);
+    if (!repair) return std::move(repair).error();
+    auto id = row.column_int64(8);
+    if (!id) return std::move(id).error();
+    auto paid = row.column_double(9);
+    if (!paid) return std::move(paid).error();
+    RepairDebtMirrorRequest request{*id, std::nullopt};
+    if (repair_status_of(repair->status) != RepairStatus::Cancelled) {
+        request.repair = RepairDebtSource{std::move(repair->client),       std::move(repair->phone),
+                                          std::move(repair->device),       std::move(repair->issue),
+                                          std::move(repair->price),        std::move(repair->date),
+                                          repair->estimated_duration_days, *paid};
+    }
+    return request;
+}
+
 }  // namespace
 
 Status<CommandError> repair_debt_sync(Connection& connection, std::int64_t repair_id) {
@@ -67,17 +92,31 @@ Status<CommandError> repair_debt_sync(Connection& connection, std::int64_t repai
 }
 
 Status<CommandError> repair_debts_resync_all(Connection& connection) {
-    // Every id first, so that no statement stays open while debts are
-    // written.
-    std::vector<std::int64_t> ids;
+    // Every repair first, in one statement, so that none stays open while
+    // debts are written. A row that cannot be read ends the pass after the
+    // repairs before it were brought in line, as one repair at a time did.
+    std::vector<RepairDebtMirrorRequest> requests;
+    std::optional<CommandError> unread;
     {
-        TV_TRY(ids_stmt, lift(connection.prepare(kLiveRepairIdsSql)));
-        TV_TRY(read,
-               lift(db::query_collect<std::int64_t>(
-                   ids_stmt, {}, [](const db::Statement& row) { return row.column_int64(0); })));
-        ids = std::move(read);
+        TV_TRY(stmt, lift(connection.prepare(kDebtSourcesSql)));
+        while (true) {
+            auto more = stmt.step();
+            if (!more) {
+                unread = to_command_error(std::move(more).error());
+                break;
+            }
+            if (!*more) break;
+            auto request = read_debt_source(stmt);
+            if (!request) {
+                unread = to_command_error(std::move(request).error());
+                break;
+            }
+            requests.push_back(std::move(*request));
+        }
+        stmt.reset();
     }
-    for (const std::int64_t id : ids) TV_CHECK(repair_debt_sync(connection, id));
+    TV_CHECK(repair_debts_mirror_all(connection, requests));
+    if (unread) return std::move(*unread);
     return Unit{};
 }
 

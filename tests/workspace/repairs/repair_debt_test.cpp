@@ -260,6 +260,78 @@ TEST_F(RepairDebtSyncTest, resyncRunsEveryLiveRepairAndStopsAtTheFirstFailure) {
     EXPECT_EQ(live_debts(deleted), 0);
 }
 
+// Rows changed by this connection so far, and whether another connection
+// sees a commit since its last look (data_version changes then).
+std::int64_t total_changes(testing::Workspace& workspace) {
+    return workspace.query_int("SELECT total_changes()");
+}
+
+TEST_F(RepairDebtSyncTest, aResyncOverDebtsInLineWritesNothing) {
+    const std::int64_t open = repair("1000");
+    const std::int64_t partly = repair("2500", "2024-03-05", 9);
+    pay(partly, 700);
+    const std::int64_t settled = repair("300");
+    pay(settled, 300);
+    repair("800", "2024-03-05", 0, "تم الإلغاء");
+    repair("0");
+    ASSERT_TRUE(repair_debts_resync_all(workspace_.db()).ok());
+    ASSERT_EQ(live_debts(open) + live_debts(partly) + live_debts(settled), 2);
+
+    db::Connection watcher = workspace_.open();
+    const std::int64_t version = testing::query_int(watcher, "PRAGMA data_version");
+    const std::int64_t changes = total_changes(workspace_);
+    ASSERT_TRUE(repair_debts_resync_all(workspace_.db()).ok());
+    ASSERT_TRUE(repair_debt_sync(workspace_.db(), open).ok());
+    EXPECT_EQ(total_changes(workspace_), changes);
+    EXPECT_EQ(testing::query_int(watcher, "PRAGMA data_version"), version);
+}
+
+TEST_F(RepairDebtSyncTest, aResyncRewritesOnlyTheDebtsThatDrifted) {
+    struct Case {
+        std::string_view what;
+        std::string_view drift;
+    };
+    const Case cases[] = {
+        {"amount", "UPDATE debts SET amount = 999 WHERE source_repair_id = ?"},
+        {"phone untrimmed", "UPDATE debts SET phone = ' 0550 11' WHERE source_repair_id = ?"},
+        {"name", "UPDATE debts SET name = 'Ali' WHERE source_repair_id = ?"},
+        {"status", "UPDATE debts SET status = 'مسدد' WHERE source_repair_id = ?"},
+        {"due date", "UPDATE debts SET due_date = '2024-01-01' WHERE source_repair_id = ?"},
+        {"description", "UPDATE debts SET description = '' WHERE source_repair_id = ?"},
+        {"type", "UPDATE debts SET debt_type = 'client' WHERE source_repair_id = ?"},
+        {"price", "UPDATE repairs SET price = '1200' WHERE id = ?"},
+        {"cancelled", "UPDATE repairs SET status = 'تم الإلغاء' WHERE id = ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        workspace_.exec("DELETE FROM debts; DELETE FROM repairs");
+        const std::int64_t untouched = repair("500");
+        const std::int64_t drifted = repair("1000");
+        ASSERT_TRUE(repair_debts_resync_all(workspace_.db()).ok());
+        const std::int64_t first_debt = workspace_.query_int(
+            "SELECT id FROM debts WHERE source_repair_id = " + std::to_string(drifted));
+        std::string sql(c.drift);
+        sql.replace(sql.find('?'), 1, std::to_string(drifted));
+        workspace_.exec(sql);
+
+        const std::int64_t changes = total_changes(workspace_);
+        ASSERT_TRUE(repair_debts_resync_all(workspace_.db()).ok());
+        EXPECT_EQ(total_changes(workspace_), changes + 1);
+        EXPECT_EQ(live_debts(untouched), 1);
+        if (c.what == "cancelled") {
+            EXPECT_EQ(live_debts(drifted), 0);
+            continue;
+        }
+        EXPECT_EQ(workspace_.query_int(
+                      "SELECT id FROM debts WHERE deleted_at = '' AND source_repair_id = " +
+                      std::to_string(drifted)),
+                  first_debt);
+        EXPECT_EQ(debt_text(drifted, "phone || '/' || name || '/' || debt_type || '/' || status"),
+                  "0550 11/Ali Ben/زبون/" + std::string(kOpen));
+        EXPECT_DOUBLE_EQ(debt_amount(drifted), c.what == "price" ? 1200.0 : 1000.0);
+    }
+}
+
 TEST_F(RepairDebtSyncTest, backfillRunsOnceOnTheExactPendingMarker) {
     struct Case {
         std::optional<std::string_view> marker;
