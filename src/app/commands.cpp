@@ -15,6 +15,7 @@
 #include "workspace/audit/audit_commands.h"
 #include "workspace/cash/cash_commands.h"
 #include "workspace/customers/customers_commands.h"
+#include "workspace/dashboard/dashboard_commands.h"
 #include "workspace/debts/debt_commands.h"
 #include "workspace/goods/goods_commands.h"
 #include "workspace/invoices/invoices_commands.h"
@@ -56,6 +57,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::ui_suggestions_commands(),
             workspace::shop_commands(),
             workspace::attendance_commands(),
+            workspace::dashboard_commands(),
             lan::network_commands(),
             pdf_export_commands()};
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+// The home roll-ups: `DashboardRollupsDto` (rollups_records.h) built from
+// the tables of every area each time it is asked for, never stored or
+// cached, on the connection of the command that asks. The repair pass and
+// the staff figures are rollups_repairs.h, the module activity, balances
+// and stock totals rollups_activity.h, the per-day money day_money.h.
+//
+// Money of today and of yesterday, for day D:
+//   income   = repair payments + cash sales + manual cash in
+//   cogs     = parts cost of the repairs dated D + sales cost of goods
+//   expenses = cogs + max(0, manual cash out - supplier out)
+//   net      = income - expenses
+// Money of week slot i, for its day D:
+//   cogs     = parts cost of the slot's repairs + sales cost of goods
+//   other    = max(0, manual cash out - payroll - supplier out)
+//   expenses = cogs + payroll + other
+// Salary payments are part of the manual cash out, so they sit in the
+// expenses; supplier payments are in no expense figure. Only the other cash
+// out is held at 0: a net may be negative.
+//
+// The computation only reads, opens no transaction and locks nothing; each
+// query sees the file at its own moment. Its steps run in a fixed order and
+// the first failure ends it with that failure's text, unchanged: no partial
+// record, no figure replaced by 0.
+
+#include "common/result.h"
+#include "db/connection.h"
+#include "db/sqlite.h"
+#include "workspace/dashboard/rollups_records.h"
+
+namespace tolvane::workspace {
+
+// The record on the caller's connection, with the reference days read from
+// the clock once, at its start.
+Result<DashboardRollupsDto, CommandError> compute_dashboard_rollups(db::Connection& connection);
+
+// Command `dashboard_rollups_load` (no arguments): the record on the
+// command's own connection.
+Result<DashboardRollupsDto, CommandError> dashboard_rollups_load(db::Connection& connection);
+
+}  // namespace tolvane::workspace

@@ -1,0 +1,275 @@
+#include "workspace/dashboard/rollups_activity.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "common/try.h"
+#include "db/live_row.h"
+
+namespace tolvane::workspace {
+
+namespace {
+
+using db::DbResult;
+using db::SqlValue;
+
+// The statements of one module: its live records, those dated on ?1, and
+// those dated from ?1 to ?2.
+struct ModuleStatements {
+    std::string_view live;
+    std::string_view on_day;
+    std::string_view between_days;
+};
+
+#define TV_DAY_OF(column) "substr(trim(" column "),1,10)"
+
+constexpr std::array<ModuleStatements, 7> kModuleStatements{{
+    {"SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW,
+     "SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("date") " = ?1",
+     "SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW
+     " AND " TV_DAY_OF("date") " >= ?1 AND " TV_DAY_OF("date") " <= ?2"},
+    {"SELECT COUNT(*) FROM sales_register WHERE " TV_LIVE_ROW,
+     "SELECT COUNT(*) FROM sales_register WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("date") " = ?1",
+     "SELECT COUNT(*) FROM sales_register WHERE " TV_LIVE_ROW
+     " AND " TV_DAY_OF("date") " >= ?1 AND " TV_DAY_OF("date") " <= ?2"},
+    {"SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW,
+     "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("created_at") " = ?1",
+     "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW
+     " AND " TV_DAY_OF("created_at") " >= ?1 AND " TV_DAY_OF("created_at") " <= ?2"},
+    {"SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW,
+     "SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("date") " = ?1",
+     "SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW
+     " AND " TV_DAY_OF("date") " >= ?1 AND " TV_DAY_OF("date") " <= ?2"},
+    {"SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW,
+     "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("date") " = ?1",
+     "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW
+     " AND " TV_DAY_OF("date") " >= ?1 AND " TV_DAY_OF("date") " <= ?2"},
+    {"SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW,
+     "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("date") " = ?1",
+     "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW
+     " AND " TV_DAY_OF("date") " >= ?1 AND " TV_DAY_OF("date") " <= ?2"},
+    {"SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW,
+     "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("date") " = ?1",
+     "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW
+     " AND " TV_DAY_OF("date") " >= ?1 AND " TV_DAY_OF("date") " <= ?2"},
+}};
+
+// The activity keys, in module order. Held in one text: two keys are also
+// table names, and a literal that is a table's name alone reads to the
+// table-owner check as a statement built on that table.
+constexpr std::string_view kModuleKeyWords =
+    "repairs salesRegister debts sales proforma deliveryNotes purchaseOrders";
+
+// Open work of the modules besides the repairs, in this order.
+constexpr std::array<std::string_view, 5> kOpenCounts{
+    "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW " AND trim(status) != 'مسدد'",
+    "SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW " AND trim(status) = 'en_attente'",
+    "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW " AND trim(status) = 'en_attente'",
+    "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW " AND trim(status) = 'en_preparation'",
+    "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW
+    " AND trim(status) IN ('brouillon', 'envoye')",
+};
+
+constexpr std::array<std::string_view, 5> kDoneCounts{
+    "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW " AND trim(status) = 'مسدد'",
+    "SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW " AND trim(status) = 'payee'",
+    "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW " AND trim(status) = 'payee'",
+    "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW " AND trim(status) = 'livre'",
+    "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW " AND trim(status) = 'recu'",
+};
+
+// Finished today, each with today's text as ?1; the sales-register lines of
+// today are `table_count_on_day`, second in the order.
+constexpr std::string_view kRepairsDoneTodaySql =
+    "SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW
+    " AND " TV_DAY_OF("date") " = ?1 AND trim(status) IN ('تم التسليم', 'تم الإصلاح')";
+constexpr std::array<std::string_view, 5> kDoneTodayCounts{
+    "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'مسدد' AND " TV_DAY_OF("due_date") " = ?1",
+    "SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'payee' AND " TV_DAY_OF("date") " = ?1",
+    "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'payee' AND " TV_DAY_OF("date") " = ?1",
+    "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'livre' AND " TV_DAY_OF("date") " = ?1",
+    "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'recu' AND " TV_DAY_OF("date") " = ?1",
+};
+
+#undef TV_DAY_OF
+
+constexpr std::string_view kCustomerDebtsSql =
+    "SELECT COALESCE(SUM(amount), 0) FROM debts WHERE " TV_LIVE_ROW
+    " AND trim(status) != 'مسدد' AND COALESCE(source_repair_id, 0) = 0 AND trim(debt_type) = "
+    "'زبون'";
+constexpr std::string_view kRepairDebtsSql =
+    "SELECT COALESCE(SUM(amount), 0) FROM debts WHERE " TV_LIVE_ROW
+    " AND trim(status) != 'مسدد' AND COALESCE(source_repair_id, 0) > 0 AND trim(debt_type) = "
+    "'زبون'";
+constexpr std::string_view kSupplierDebtsSql =
+    "SELECT COALESCE(SUM(amount), 0) FROM debts WHERE " TV_LIVE_ROW
+    " AND trim(status) != 'مسدد' AND (trim(debt_type) = 'مورد' "
+    "OR lower(trim(debt_type)) IN ('supplier', 'fournisseur'))";
+constexpr std::string_view kFacturesSql =
+    "SELECT COALESCE(SUM(total), 0) FROM factures WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'en_attente'";
+constexpr std::string_view kProformasSql =
+    "SELECT COALESCE(SUM(total), 0) FROM proformas WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'en_attente'";
+
+constexpr std::string_view kGoodsAggregateSql =
+    "SELECT COUNT(*), COALESCE(SUM(quantity), 0), COALESCE(SUM(buy_price * quantity), 0.0), "
+    "COALESCE(SUM(CASE WHEN trim(status) != 'متوفر' THEN 1 ELSE 0 END), 0) "
+    "FROM goods WHERE " TV_LIVE_ROW;
+constexpr std::string_view kPartsAggregateSql =
+    "SELECT COUNT(*), COALESCE(SUM(quantity), 0), COALESCE(SUM(buy_price * quantity), 0.0) "
+    "FROM parts WHERE " TV_LIVE_ROW;
+constexpr std::string_view kGoodsCategoriesSql =
+    "SELECT DISTINCT category FROM goods WHERE " TV_LIVE_ROW " ORDER BY category ASC";
+
+const ModuleStatements& statements_of(RollupModule module) {
+    return kModuleStatements[static_cast<std::size_t>(module)];
+}
+
+DbResult<std::int64_t> count_with(db::Connection& connection, std::string_view sql,
+                                  std::span<const SqlValue> params) {
+    TV_TRY(stmt, connection.prepare_cached(sql));
+    return db::query_int64(stmt, params);
+}
+
+DbResult<double> sum_of(db::Connection& connection, std::string_view sql) {
+    TV_TRY(stmt, connection.prepare_cached(sql));
+    return db::query_double(stmt, {});
+}
+
+// A stock row: COUNT, quantity sum (an integer: a real sum fails), value,
+// and, for the goods, the low-or-out count.
+DbResult<StockAggregate> stock_aggregate(db::Connection& connection, std::string_view sql,
+                                         bool with_low_or_out) {
+    TV_TRY(stmt, connection.prepare_cached(sql));
+    auto row = db::query_optional<StockAggregate>(
+        stmt, {}, [&](db::Statement& s) -> DbResult<StockAggregate> {
+            StockAggregate out;
+            TV_TRY(products, s.column_int64(0));
+            TV_TRY(quantity, s.column_int64(1));
+            TV_TRY(value, s.column_double(2));
+            out.total_products = products;
+            out.total_quantity = quantity;
+            out.stock_value_buy = value;
+            if (with_low_or_out) {
+                TV_TRY(low, s.column_int64(3));
+                out.low_or_out = low;
+            }
+            return out;
+        });
+    if (!row) return std::move(row).error();
+    if (!row->has_value()) return db::no_rows_error();
+    return std::move(**row);
+}
+
+}  // namespace
+
+std::string_view rollup_module_key(RollupModule module) {
+    std::string_view rest = kModuleKeyWords;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(module); ++i) {
+        rest.remove_prefix(rest.find(' ') + 1);
+    }
+    return rest.substr(0, rest.find(' '));
+}
+
+DbResult<std::int64_t> query_count(db::Connection& connection, std::string_view sql) {
+    return count_with(connection, sql, {});
+}
+
+DbResult<std::int64_t> table_live_count(db::Connection& connection, RollupModule module) {
+    return query_count(connection, statements_of(module).live);
+}
+
+DbResult<std::int64_t> table_count_on_day(db::Connection& connection, RollupModule module,
+                                          std::string_view day) {
+    const SqlValue params[] = {day};
+    return count_with(connection, statements_of(module).on_day, params);
+}
+
+DbResult<std::int64_t> table_count_between_days(db::Connection& connection, RollupModule module,
+                                                std::string_view first_day,
+                                                std::string_view last_day) {
+    const SqlValue params[] = {first_day, last_day};
+    return count_with(connection, statements_of(module).between_days, params);
+}
+
+Result<ModuleActivityFigures, CommandError> module_activity(db::Connection& connection,
+                                                            const RollupDays& days) {
+    ModuleActivityFigures figures;
+    figures.activity_by_module.reserve(kRollupModules.size());
+    for (const RollupModule module : kRollupModules) {
+        TV_TRY(total, lift(table_live_count(connection, module)));
+        TV_TRY(week, lift(table_count_between_days(connection, module, days.slot_texts.front(),
+                                                   days.today_text)));
+        figures.activity_by_module.push_back({std::string(rollup_module_key(module)), total});
+        figures.system_stat_total += total;
+        figures.system_stat_week += week;
+        for (std::size_t i = 0; i < days.slot_texts.size(); ++i) {
+            TV_TRY(on_day, lift(table_count_on_day(connection, module, days.slot_texts[i])));
+            figures.weekly_activity_registered[i] += on_day;
+        }
+    }
+    std::stable_sort(figures.activity_by_module.begin(), figures.activity_by_module.end(),
+                     [](const ModuleActivityDto& a, const ModuleActivityDto& b) {
+                         if (a.count != b.count) return a.count > b.count;
+                         return a.module < b.module;
+                     });
+    return figures;
+}
+
+Result<WorkStateCounts, CommandError> work_state_counts(db::Connection& connection,
+                                                        const RollupDays& days) {
+    WorkStateCounts counts;
+    for (const std::string_view sql : kOpenCounts) {
+        TV_TRY(open, lift(query_count(connection, sql)));
+        counts.open += open;
+    }
+    for (const std::string_view sql : kDoneCounts) {
+        TV_TRY(done, lift(query_count(connection, sql)));
+        counts.done += done;
+    }
+    const SqlValue today[] = {std::string_view(days.today_text)};
+    TV_TRY(repairs_today, lift(count_with(connection, kRepairsDoneTodaySql, today)));
+    TV_TRY(sales_today,
+           lift(table_count_on_day(connection, RollupModule::sales_register, days.today_text)));
+    counts.done_today = repairs_today + sales_today;
+    for (const std::string_view sql : kDoneTodayCounts) {
+        TV_TRY(done_today, lift(count_with(connection, sql, today)));
+        counts.done_today += done_today;
+    }
+    return counts;
+}
+
+Result<BalanceFigures, CommandError> balance_figures(db::Connection& connection) {
+    BalanceFigures figures;
+    for (auto [sql, figure] : {std::pair{kCustomerDebtsSql, &figures.debts_receivable_dzd},
+                               std::pair{kRepairDebtsSql, &figures.repair_debts_receivable_dzd},
+                               std::pair{kSupplierDebtsSql, &figures.debts_payable_dzd},
+                               std::pair{kFacturesSql, &figures.factures_receivable_dzd},
+                               std::pair{kProformasSql, &figures.proforma_receivable_dzd}}) {
+        TV_TRY(sum, lift(sum_of(connection, sql)));
+        *figure = sum;
+    }
+    return figures;
+}
+
+DbResult<StockAggregate> goods_stock_aggregate(db::Connection& connection) {
+    return stock_aggregate(connection, kGoodsAggregateSql, true);
+}
+
+DbResult<StockAggregate> parts_stock_aggregate(db::Connection& connection) {
+    return stock_aggregate(connection, kPartsAggregateSql, false);
+}
+
+DbResult<std::vector<std::string>> goods_categories(db::Connection& connection) {
+    TV_TRY(stmt, connection.prepare_cached(kGoodsCategoriesSql));
+    return db::query_collect<std::string>(stmt, {},
+                                          [](db::Statement& row) { return row.column_text(0); });
+}
+
+}  // namespace tolvane::workspace

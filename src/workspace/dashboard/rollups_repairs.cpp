@@ -1,0 +1,210 @@
+#include "workspace/dashboard/rollups_repairs.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <utility>
+
+#include "common/arithmetic.h"
+#include "common/calendar_day.h"
+#include "common/clock.h"
+#include "common/local_time.h"
+#include "common/text.h"
+#include "common/try.h"
+#include "db/amounts.h"
+#include "db/live_row.h"
+
+namespace tolvane::workspace {
+
+namespace {
+
+constexpr std::string_view kPassSql =
+    "SELECT id, status, substr(trim(date),1,10), trim(employee), price, "
+    "COALESCE(parts_used, '-'), "
+    "COALESCE(substr(trim(status_changed_at),1,10), '') AS status_changed_ymd, "
+    "COALESCE(parts_cost_dzd, -1) AS parts_cost_snapshot "
+    "FROM repairs WHERE " TV_LIVE_ROW;
+
+constexpr std::string_view kDistinctStatusesSql =
+    "SELECT DISTINCT status FROM repairs WHERE " TV_LIVE_ROW " ORDER BY status ASC";
+
+constexpr std::size_t kWorkloadKept = 12;
+
+// A double of dinars rounded half away from zero, held inside the 64-bit
+// range (a value beyond it, or not a number, never wraps).
+std::int64_t whole_dinars(double value) {
+    if (std::isnan(value)) return 0;
+    const double rounded = std::round(value);
+    if (rounded >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+    if (rounded <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(rounded);
+}
+
+std::string workload_name(const std::string& key) {
+    return key == kUnassignedWorkloadKey ? std::string() : key;
+}
+
+}  // namespace
+
+RollupDays rollup_days_for(std::int64_t today) {
+    RollupDays days;
+    days.today = today;
+    days.week_start = today - 6;
+    days.today_text = format_calendar_day(today);
+    days.yesterday_text = format_calendar_day(today - 1);
+    for (std::size_t i = 0; i < days.slot_texts.size(); ++i) {
+        days.slot_texts[i] = format_calendar_day(days.week_start + static_cast<std::int64_t>(i));
+    }
+    return days;
+}
+
+RollupDays rollup_days_now() {
+    const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(clock::now()));
+    const std::chrono::year_month_day ymd{std::chrono::year{tm.tm_year + 1900},
+                                          std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)},
+                                          std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
+    return rollup_days_for(std::chrono::sys_days(ymd).time_since_epoch().count());
+}
+
+Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& connection,
+                                                            const RollupDays& days,
+                                                            const RepairPaidTotals& paid,
+                                                            const PartsBuyPrices& buy_prices) {
+    RepairRollupTotals totals;
+    TV_TRY(pass, lift(connection.prepare(kPassSql)));
+    {
+        TV_TRY(statuses_stmt, lift(connection.prepare(kDistinctStatusesSql)));
+        TV_TRY(statuses,
+               lift(db::query_collect<std::string>(
+                   statuses_stmt, {}, [](db::Statement& row) { return row.column_text(0); })));
+        totals.distinct_statuses = std::move(statuses);
+    }
+    for (;;) {
+        TV_TRY(more, lift(pass.step()));
+        if (!more) break;
+        TV_TRY(id, lift(pass.column_int64(0)));
+        TV_TRY(status_text, lift(pass.column_text(1)));
+        TV_TRY(day_text, lift(pass.column_text(2)));
+        TV_TRY(employee, lift(pass.column_text(3)));
+        TV_TRY(price_text, lift(pass.column_text(4)));
+        TV_TRY(parts_used, lift(pass.column_text(5)));
+        TV_TRY(status_day, lift(pass.column_text(6)));
+        TV_TRY(stored_parts_cost, lift(pass.column_double(7)));
+
+        const std::optional<RepairStatus> status = repair_status_of(status_text);
+        const bool cancelled = status == RepairStatus::Cancelled;
+        const bool done = status == RepairStatus::Delivered || status == RepairStatus::Repaired;
+
+        const std::int64_t price = db::parse_amount_dzd(price_text);
+        const auto paid_entry = paid.find(id);
+        const double paid_sum = paid_entry == paid.end() ? 0.0 : paid_entry->second;
+        const double parts_cost =
+            cancelled ? 0.0
+                      : repair_parts_cost_or_estimate(stored_parts_cost, parts_used, buy_prices);
+
+        totals.repair_stat_total = saturating_add(totals.repair_stat_total, 1);
+        if (const auto day = parse_calendar_day(day_text)) {
+            if (*day >= days.week_start && *day <= days.today) ++totals.repair_stat_week;
+            const std::int64_t slot = *day - days.week_start;
+            if (slot >= 0 && slot <= 6) {
+                ++totals.weekly_repairs_registered[static_cast<std::size_t>(slot)];
+                totals.week_parts_cost[static_cast<std::size_t>(slot)] += parts_cost;
+            }
+        }
+
+        if (done) {
+            ++totals.pie_done;
+            if (status == RepairStatus::Repaired) {
+                ++totals.repair_ready_total;
+                const std::string& ready_day = status_day.empty() ? day_text : status_day;
+                if (ready_day == days.today_text) ++totals.repair_ready_today;
+            }
+        } else if (!cancelled) {
+            ++totals.pie_open;
+        }
+        if (status == RepairStatus::Waiting) ++totals.repair_processing;
+
+        const double price_value = static_cast<double>(price);
+        if (!cancelled) {
+            totals.receivables_dzd = saturating_add(
+                totals.receivables_dzd, whole_dinars(std::max(0.0, price_value - paid_sum)));
+            totals.receivables_margin_dzd += std::max(0.0, price_value - parts_cost - paid_sum);
+        }
+
+        if (day_text == days.today_text) {
+            totals.today_parts_cost += parts_cost;
+        } else if (day_text == days.yesterday_text) {
+            totals.yesterday_parts_cost += parts_cost;
+        }
+
+        if (!cancelled) {
+            std::string key = employee.empty() ? std::string(kUnassignedWorkloadKey)
+                                               : std::string(trim_white_space(employee));
+            std::int64_t& count = totals.workload_counts[key];
+            count = saturating_add(count, 1);
+            std::int64_t& prices = totals.workload_prices[std::move(key)];
+            prices = saturating_add(prices, price);
+        }
+    }
+    return totals;
+}
+
+StaffRollupFigures staff_rollup_figures(
+    const std::vector<EmployeeDto>& employees,
+    const std::unordered_map<std::string, std::int64_t>& workload_counts) {
+    StaffRollupFigures figures;
+    figures.employees_total = static_cast<std::int64_t>(employees.size());
+    for (const EmployeeDto& employee : employees) {
+        if (employee.pay_type == kPayTypeDaily) ++figures.employees_daily;
+        if (employee.pay_type == kPayTypeMonthly) ++figures.employees_monthly;
+        const auto repairs = workload_counts.find(std::string(trim_white_space(employee.name)));
+        const double count =
+            repairs == workload_counts.end() ? 0.0 : static_cast<double>(repairs->second);
+        figures.employees_payroll_estimate +=
+            employee.base_salary + employee.bonus_per_repair * count;
+    }
+    return figures;
+}
+
+Result<StaffRollupFigures, CommandError> load_staff_rollup_figures(
+    db::Connection& connection,
+    const std::unordered_map<std::string, std::int64_t>& workload_counts) {
+    TV_TRY(employees, employees_list_all(connection));
+    return staff_rollup_figures(employees, workload_counts);
+}
+
+std::vector<EmployeeRepairRollupDto> employee_repair_rollups_build(
+    const std::unordered_map<std::string, std::int64_t>& workload_counts,
+    const std::unordered_map<std::string, std::int64_t>& workload_prices) {
+    std::vector<EmployeeRepairRollupDto> rollups;
+    rollups.reserve(workload_counts.size());
+    for (const auto& [key, count] : workload_counts) {
+        const auto price = workload_prices.find(key);
+        rollups.push_back(
+            {workload_name(key), count, price == workload_prices.end() ? 0 : price->second});
+    }
+    return rollups;
+}
+
+std::vector<WorkloadItemDto> workload_top_list(
+    const std::unordered_map<std::string, std::int64_t>& workload_counts) {
+    std::vector<WorkloadItemDto> items;
+    items.reserve(workload_counts.size());
+    for (const auto& [key, count] : workload_counts) items.push_back({workload_name(key), count});
+    return items;
+}
+
+std::vector<WorkloadItemDto> workload_ranked(std::vector<WorkloadItemDto> items) {
+    // std::string compares bytes as unsigned chars, a prefix first.
+    std::stable_sort(items.begin(), items.end(),
+                     [](const WorkloadItemDto& a, const WorkloadItemDto& b) {
+                         if (a.count != b.count) return a.count > b.count;
+                         return a.name < b.name;
+                     });
+    if (items.size() > kWorkloadKept) items.resize(kWorkloadKept);
+    return items;
+}
+
+}  // namespace tolvane::workspace

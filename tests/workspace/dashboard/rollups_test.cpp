@@ -1,0 +1,244 @@
+// The home roll-ups on the hand-counted shop of rollups_test_support.h:
+// every figure of the record, the ranking of the workload and of the
+// modules, the staff figures, and a failing query or unreadable value
+// ending the computation with its text.
+
+#include "workspace/dashboard/rollups.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/encode.h"
+#include "common/json.h"
+#include "rollups_test_support.h"
+#include "workspace/dashboard/rollups_activity.h"
+#include "workspace/dashboard/rollups_repairs.h"
+
+namespace tolvane::workspace {
+namespace {
+
+using testing::RollupsClockTest;
+using testing::RollupsShopTest;
+
+// Each key of the record compared on its own, named by its wire key; the
+// technicians' roll-ups, which have no defined order, are sorted first.
+void expect_same_record(DashboardRollupsDto got, DashboardRollupsDto expected) {
+    const auto by_name = [](const EmployeeRepairRollupDto& a, const EmployeeRepairRollupDto& b) {
+        return a.name < b.name;
+    };
+    std::sort(got.employee_repair_rollups.begin(), got.employee_repair_rollups.end(), by_name);
+    std::sort(expected.employee_repair_rollups.begin(), expected.employee_repair_rollups.end(),
+              by_name);
+    std::apply(
+        [&](const auto&... field) {
+            const auto check = [&](const auto& f) {
+                EXPECT_TRUE(got.*f.member == expected.*f.member)
+                    << f.key << ": got " << json::write(encode::to_value(got.*f.member))
+                    << ", expected " << json::write(encode::to_value(expected.*f.member));
+            };
+            (check(field), ...);
+        },
+        decode::Record<DashboardRollupsDto>::fields);
+}
+
+DashboardRollupsDto hand_counted_shop() {
+    DashboardRollupsDto r;
+    r.repair_distinct_statuses = {" تم الإصلاح ", "Autre",      "تم الإصلاح",
+                                  "تم الإلغاء",   "تم التسليم", "قيد الانتظار"};
+    r.repair_stat_total = 8;
+    r.repair_stat_week = 5;
+    r.repair_processing = 2;
+    r.repair_ready_total = 3;
+    r.repair_ready_today = 2;
+    r.pie_open = 3;
+    r.pie_done = 4;
+    r.receivables_dzd = 6702;
+    r.today_income_dzd = 6500;
+    r.yesterday_income_dzd = 2000;
+    r.today_expenses_dzd = 11300;
+    r.yesterday_expenses_dzd = 2000;
+    r.today_cogs_dzd = 8800;
+    r.yesterday_cogs_dzd = 2000;
+    r.today_net_dzd = -4800;
+    r.yesterday_net_dzd = 0;
+    // Slots 03-08 .. 03-14.
+    r.week_daily_income_dzd = {0, 0, 1500, 0, 0, 2000, 6500};
+    r.week_daily_expenses_dzd = {0, 0, 0, 0, 0, 2000, 11300};
+    r.week_daily_cogs_dzd = {0, 0, 0, 0, 0, 2000, 8800};
+    r.week_daily_net_dzd = {0, 0, 1500, 0, 0, 0, -4800};
+    r.week_daily_payroll_out_dzd = {0, 0, 0, 0, 0, 0, 1000};
+    r.week_daily_supplier_out_dzd = {0, 0, 0, 0, 0, 5000, 500};
+    r.week_daily_other_out_dzd = {0, 0, 0, 0, 0, 0, 1500};
+    r.week_daily_repair_payments_dzd = {0, 0, 1500, 0, 0, 0, 500};
+    r.week_daily_sales_dzd = {0, 0, 0, 0, 0, 2000, 5000};
+    r.week_daily_manual_in_dzd = {0, 0, 0, 0, 0, 0, 1000};
+    r.weekly_repairs_registered = {0, 0, 1, 0, 0, 1, 3};
+    r.workload = {{"Amine", 4}, {"Karim", 2}, {"", 1}};
+    r.employee_repair_rollups = {{"Amine", 4, 7500}, {"Karim", 2, 2201}, {"", 1, 1000}};
+    r.employees_total = 2;
+    r.employees_daily = 1;
+    r.employees_monthly = 1;
+    r.employees_payroll_estimate = 30000 + 200 * 4 + 1500;
+    r.goods_total_products = 3;
+    r.goods_total_quantity = 3;
+    r.goods_stock_value_buy = 25000;
+    r.goods_low_or_out = 1;
+    r.goods_categories = {" هاتف", "Acc", "هاتف"};
+    r.parts_total_products = 2;
+    r.parts_total_quantity = 13;
+    r.parts_stock_value_buy = 7400;
+    r.system_stat_total = 8 + 3 + 5 + 3 + 1 + 2 + 3;
+    r.system_stat_week = 5 + 3 + 3 + 3 + 0 + 2 + 2;
+    // Repairs 3, debts 4, invoices 1, proformas 1, delivery notes 1, orders 2.
+    r.system_stat_open = 12;
+    // Repairs 4, debts 1, invoices 1, delivery notes 1, orders 1.
+    r.system_stat_done = 8;
+    // Repair 5, two sales lines, the paid debt due today, invoice, note, order.
+    r.system_stat_done_today = 7;
+    r.system_pie_open = 12;
+    r.system_pie_done = 8;
+    r.total_receivables_dzd = 1000 + 6702 + 10000;
+    r.receivables_margin_dzd = 4001;
+    r.debts_receivable_dzd = 1000;
+    r.repair_debts_receivable_dzd = 2500;
+    r.debts_payable_dzd = 4000;
+    r.factures_receivable_dzd = 10000;
+    r.proforma_receivable_dzd = 2000;
+    r.weekly_activity_registered = {0, 1, 1, 1, 1, 3, 11};
+    r.activity_by_module = {{"repairs", 8}, {"debts", 5},         {"purchaseOrders", 3},
+                            {"sales", 3},   {"salesRegister", 3}, {"deliveryNotes", 2},
+                            {"proforma", 1}};
+    return r;
+}
+
+TEST_F(RollupsShopTest, everyFigureIsTheHandCountedOne) {
+    auto got = compute_dashboard_rollups(workspace_.db());
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    expect_same_record(*got, hand_counted_shop());
+}
+
+TEST_F(RollupsClockTest, anEmptyShopCountsZeroEverywhereAndListsTheSevenModules) {
+    auto got = compute_dashboard_rollups(workspace_.db());
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    DashboardRollupsDto expected;
+    expected.activity_by_module = {{"debts", 0},          {"deliveryNotes", 0}, {"proforma", 0},
+                                   {"purchaseOrders", 0}, {"repairs", 0},       {"sales", 0},
+                                   {"salesRegister", 0}};
+    expect_same_record(*got, expected);
+}
+
+TEST_F(RollupsShopTest, theWeekFollowsTheClockAndKeepsSevenSlotsTodayLast) {
+    // Two days on, the shop's busy Friday is slot 4 and today is empty.
+    clock::ScopedClock later{std::chrono::sys_days{std::chrono::year{2025} / 3 / 16} +
+                             std::chrono::hours{11}};
+    auto got = compute_dashboard_rollups(workspace_.db());
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    EXPECT_EQ(got->weekly_repairs_registered, (std::vector<std::int64_t>{1, 0, 0, 1, 3, 0, 0}));
+    EXPECT_EQ(got->week_daily_net_dzd, (std::vector<double>{1500, 0, 0, 0, -4800, 0, 0}));
+    EXPECT_EQ(got->weekly_activity_registered, (std::vector<std::int64_t>{1, 1, 1, 3, 11, 0, 0}));
+    EXPECT_EQ(got->today_income_dzd, 0);
+    EXPECT_EQ(got->yesterday_income_dzd, 0);
+    // Repair 2 changed its status on the 14th: no longer today.
+    EXPECT_EQ(got->repair_ready_today, 0);
+    // 03-10 .. 03-16 still holds repairs 1 to 5; repair 7 is still ahead.
+    EXPECT_EQ(got->repair_stat_week, 5);
+}
+
+TEST(RollupsWorkload, ranksByCountThenNameInByteOrderAndKeepsTwelve) {
+    struct Case {
+        const char* what;
+        std::vector<WorkloadItemDto> items;
+        std::vector<std::string> names;
+    };
+    std::vector<WorkloadItemDto> thirteen;
+    for (char c = 'm'; c >= 'a'; --c) thirteen.push_back({std::string(1, c), 1});
+    const Case cases[] = {
+        {"equal counts by name, the unassigned last by count",
+         {{"Karim", 5}, {"", 2}, {"Amine", 5}},
+         {"Amine", "Karim", ""}},
+        {"the empty name first among equal counts",
+         {{"Karim", 5}, {"Amine", 5}, {"", 5}},
+         {"", "Amine", "Karim"}},
+        {"a name before the longer names it starts",
+         {{"Amine B", 1}, {"Amine", 1}, {"amine", 1}},
+         {"Amine", "Amine B", "amine"}},
+        {"thirteen technicians with one repair each",
+         thirteen,
+         {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        for (const WorkloadItemDto& item : workload_ranked(c.items)) names.push_back(item.name);
+        EXPECT_EQ(names, c.names) << c.what;
+    }
+}
+
+TEST(RollupsWorkload, theUnassignedKeyIsTheEmptyNameInBothLists) {
+    const std::unordered_map<std::string, std::int64_t> counts{{"__unassigned__", 2}, {"Amine", 1}};
+    const std::unordered_map<std::string, std::int64_t> prices{{"__unassigned__", 900}};
+    auto rollups = employee_repair_rollups_build(counts, prices);
+    std::sort(rollups.begin(), rollups.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    EXPECT_EQ(rollups, (std::vector<EmployeeRepairRollupDto>{{"", 2, 900}, {"Amine", 1, 0}}));
+    auto items = workload_ranked(workload_top_list(counts));
+    EXPECT_EQ(items, (std::vector<WorkloadItemDto>{{"", 2}, {"Amine", 1}}));
+}
+
+TEST(RollupsStaff, payTypesCountAsStoredAndEachEmployeeAddsBasePlusBonusPerRepair) {
+    const auto employee = [](const char* name, const char* pay_type, double base, double bonus,
+                             double commission) {
+        EmployeeDto e;
+        e.name = name;
+        e.pay_type = pay_type;
+        e.base_salary = base;
+        e.bonus_per_repair = bonus;
+        e.commission_percent = commission;
+        return e;
+    };
+    const std::vector<EmployeeDto> employees{
+        employee(" Amine ", "monthly", 30000, 200, 50),
+        employee("Sara", "daily", 1500, 100, 0),
+        employee("amine", "Monthly", 10, 0, 0),
+    };
+    const std::unordered_map<std::string, std::int64_t> counts{{"Amine", 5}, {"Karim", 3}};
+    const StaffRollupFigures got = staff_rollup_figures(employees, counts);
+    EXPECT_EQ(got.employees_total, 3);
+    EXPECT_EQ(got.employees_daily, 1);
+    EXPECT_EQ(got.employees_monthly, 1);
+    // Amine 31000 (the commission does not enter), Sara her base, "amine" no
+    // repairs of its exact name.
+    EXPECT_DOUBLE_EQ(got.employees_payroll_estimate, 31000 + 1500 + 10);
+}
+
+TEST_F(RollupsShopTest, theFirstFailureEndsTheComputationWithItsText) {
+    struct Case {
+        const char* what;
+        const char* sql;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a text where the stored parts cost is read",
+         "UPDATE repairs SET parts_cost_dzd = 'abc' WHERE id = 1",
+         "Invalid column type Text at index: 7, name: parts_cost_snapshot"},
+        {"a real sum where the goods quantity is read",
+         "UPDATE goods SET quantity = 1.5 WHERE product_name = 'P1'",
+         "Invalid column type Real at index: 1, name: COALESCE(SUM(quantity), 0)"},
+        {"a module's table missing", "DROP TABLE purchase_orders",
+         "no such table: purchase_orders"},
+    };
+    for (const Case& c : cases) {
+        tolvane::testing::Workspace workspace;
+        testing::fill_rollups_shop(workspace);
+        workspace.exec(c.sql);
+        auto got = compute_dashboard_rollups(workspace.db());
+        ASSERT_FALSE(got.ok()) << c.what;
+        EXPECT_EQ(got.error().message, c.message) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tolvane::workspace
