@@ -15,6 +15,7 @@
 #include "common/decode.h"
 #include "workspace/cash/cash_records.h"
 #include "workspace/customers/customer_records.h"
+#include "workspace/dashboard/rollups_records.h"
 #include "workspace/debts/debt_records.h"
 #include "workspace/goods/goods_records.h"
 #include "workspace/invoices/invoice_records.h"
@@ -38,6 +39,8 @@ struct WorkspaceSnapshot {
     std::vector<PartItemDto> parts;
     std::vector<DebtRowDto> debts;
     std::vector<FactureRowDto> factures;
+    // The home figures computed during this load.
+    DashboardRollupsDto dashboard_rollups;
     // Every row of the customers table (it has no soft delete); the other
     // counts are of live rows.
     std::int64_t customers_total_count = 0;
@@ -66,6 +69,7 @@ struct Record<workspace::WorkspaceSnapshot> {
         field("customers", &R::customers), field("employees", &R::employees),
         field("sales", &R::sales), field("manualCash", &R::manual_cash), field("goods", &R::goods),
         field("parts", &R::parts), field("debts", &R::debts), field("factures", &R::factures),
+        field("dashboardRollups", &R::dashboard_rollups),
         field("customersTotalCount", &R::customers_total_count),
         field("goodsTotalCount", &R::goods_total_count),
         field("partsTotalCount", &R::parts_total_count),

@@ -8,6 +8,7 @@
 #include "db/list_page.h"
 #include "workspace/cash/manual_cash.h"
 #include "workspace/customers/customer_register.h"
+#include "workspace/dashboard/rollups.h"
 #include "workspace/debts/supplier_payables.h"
 #include "workspace/goods/goods_lists.h"
 #include "workspace/invoices/invoice_lists.h"
@@ -46,6 +47,8 @@ Result<WorkspaceSnapshot, CommandError> db_workspace_load(Connection& connection
     TV_CHECK(supplier_debts_link(connection));
 
     WorkspaceSnapshot snapshot;
+    TV_TRY(rollups, compute_dashboard_rollups(connection));
+    snapshot.dashboard_rollups = std::move(rollups);
     TV_CHECK(load_list(connection, &customers_count, &customers_recent, &customers_all,
                        snapshot.customers, snapshot.customers_total_count));
     TV_CHECK(load_list(connection, &goods_count, &goods_recent, &goods_all, snapshot.goods,

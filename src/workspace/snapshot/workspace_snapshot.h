@@ -10,7 +10,8 @@
 //      which writes only the debts that differ from their repair;
 //   3. the supplier debts without a supplier linked to one
 //      (`supplier_debts_link`);
-//   4. for customers, goods, parts, sales, manual cash, debts, invoices,
+//   4. the dashboard roll-ups (`compute_dashboard_rollups`);
+//   5. for customers, goods, parts, sales, manual cash, debts, invoices,
 //      employees and repair payments: the owner's count, then every row
 //      while the count is 4000 or less (`db::kSnapshotAllUpTo`), else the
 //      600 newest (`db::kSnapshotRecent`); newest first by id.

@@ -9,15 +9,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/encode.h"
 #include "common/json.h"
 #include "support/workspace_fixture.h"
+#include "workspace/dashboard/rollups.h"
 
 namespace tolvane::workspace {
 namespace {
@@ -73,15 +76,16 @@ const std::vector<ListCase>& list_cases() {
 
 class WorkspaceSnapshotTest : public testing::WorkspaceTest {
   protected:
-    WorkspaceSnapshotTest() {
-        // The repair the payments belong to; free, so it carries no debt.
-        workspace_.exec(
-            "INSERT INTO repairs (id, client, phone, device, issue, price, status, date) "
-            "VALUES (1, 'r', '', 'd', 'i', '0', 'قيد الانتظار', '2024-06-01')");
-    }
+    WorkspaceSnapshotTest() : pinned_(std::chrono::system_clock::from_time_t(1718445600)) {}
 
     // Rows `from`..`to` of the case's table, in one statement.
     void insert(const ListCase& c, std::int64_t from, std::int64_t to) {
+        if (c.table == "repair_payments") {
+            // The repair the payments belong to; free, so it carries no debt.
+            workspace_.exec(
+                "INSERT OR IGNORE INTO repairs (id, client, phone, device, issue, price, status, "
+                "date) VALUES (1, 'r', '', 'd', 'i', '0', 'قيد الانتظار', '2024-06-01')");
+        }
         workspace_.exec("WITH RECURSIVE n(i) AS (SELECT " + std::to_string(from) +
                         " UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(to) +
                         ") INSERT INTO " + std::string(c.table) + " (" + std::string(c.columns) +
@@ -93,6 +97,9 @@ class WorkspaceSnapshotTest : public testing::WorkspaceTest {
         if (!loaded) throw std::runtime_error(loaded.error().message);
         return std::move(loaded).value();
     }
+
+  private:
+    clock::ScopedClock pinned_;
 };
 
 TEST_F(WorkspaceSnapshotTest, anEmptyShopGivesEmptyListsAndTheCap) {
@@ -104,6 +111,24 @@ TEST_F(WorkspaceSnapshotTest, anEmptyShopGivesEmptyListsAndTheCap) {
     }
     EXPECT_TRUE(snapshot.repairs.empty());
     EXPECT_EQ(snapshot.workspace_list_bootstrap_max, 600);
+    EXPECT_EQ(snapshot.dashboard_rollups.repair_stat_total, 0);
+    EXPECT_EQ(snapshot.dashboard_rollups.employees_total, 0);
+}
+
+TEST_F(WorkspaceSnapshotTest, theRollUpsAreThoseOfTheShopAfterItsDebtsWereBroughtInLine) {
+    workspace_.exec(
+        "INSERT INTO repairs (client, phone, device, issue, price, status, date) VALUES "
+        "('Ali', '0550', 'iPhone', 'Écran', '1000', 'قيد الانتظار', '2024-06-14'), "
+        "('Sara', '0660', 'Galaxy', 'Batterie', '2500', 'تم الإصلاح', '2024-06-15')");
+    workspace_.exec(
+        "INSERT INTO employees (name, pay_type, badge_code) VALUES ('Karim', 'daily', 'B-1')");
+    const WorkspaceSnapshot snapshot = load();
+    auto afterwards = compute_dashboard_rollups(workspace_.db());
+    ASSERT_TRUE(afterwards.ok()) << afterwards.error().message;
+    EXPECT_EQ(json::write(encode::to_value(snapshot.dashboard_rollups)),
+              json::write(encode::to_value(*afterwards)));
+    EXPECT_EQ(snapshot.dashboard_rollups.repair_stat_total, 2);
+    EXPECT_EQ(snapshot.dashboard_rollups.employees_total, 1);
 }
 
 TEST_F(WorkspaceSnapshotTest, listsHoldTheLiveRowsNewestFirstAndTheCustomersTableWhole) {
@@ -161,6 +186,7 @@ TEST_F(WorkspaceSnapshotTest, keysComeInTheirOrderAndSortedForAnotherStation) {
                                          "parts",
                                          "debts",
                                          "factures",
+                                         "dashboardRollups",
                                          "customersTotalCount",
                                          "goodsTotalCount",
                                          "partsTotalCount",
@@ -193,10 +219,10 @@ TEST_F(WorkspaceSnapshotTest, aSecondLoadWritesNothing) {
         "('Sara', '0660', 'Galaxy', 'Batterie', '2500', 'تم الإصلاح', '2024-06-02'), "
         "('Omar', '0770', 'Nokia', 'Clavier', '800', 'تم الإلغاء', '2024-06-03')");
     workspace_.exec(
-        "INSERT INTO repair_payments (repair_id, amount, date) VALUES (3, 500, '2024-06-02')");
+        "INSERT INTO repair_payments (repair_id, amount, date) VALUES (2, 500, '2024-06-02')");
     workspace_.exec(
         "INSERT INTO debts (debt_type, name, phone, amount, due_date, status, source_repair_id) "
-        "VALUES ('زبون', 'Omar', '0770', 800, '2024-07-03', 'مفتوح', 4)");
+        "VALUES ('زبون', 'Omar', '0770', 800, '2024-07-03', 'مفتوح', 3)");
     workspace_.exec(
         "INSERT INTO debts (debt_type, name, phone, amount, due_date, status) "
         "VALUES ('مورد', 'Grossiste', '0210', 9000, '2024-07-01', 'مفتوح')");
@@ -275,7 +301,7 @@ TEST_F(WorkspaceSnapshotTest, aFailedLinkKeepsTheBackfillAndTheResyncWritten) {
     EXPECT_EQ(
         workspace_.query_text("SELECT value FROM app_meta WHERE key = 'repair_debt_backfill_v1'"),
         "done");
-    EXPECT_EQ(workspace_.row_count("debts", "deleted_at = '' AND source_repair_id = 2"), 1);
+    EXPECT_EQ(workspace_.row_count("debts", "deleted_at = '' AND source_repair_id = 1"), 1);
 }
 
 }  // namespace
