@@ -7,6 +7,9 @@
 // the resync's two reads, the supplier links' one, then the count and the
 // rows (all, or the 600 newest above 4000) of the nine lists.
 //
+// Beside the medians of the load and of its bare reads, the medians of the
+// resync, the supplier links and the roll-ups run on their own.
+//
 // The generated shop has no repair debts yet: the set-up runs one load in a
 // transaction of its own, so that the debts of the unpaid repairs are
 // written once, as a shop that has loaded its snapshot before has them.
@@ -23,8 +26,12 @@
 #include "bench_bare.h"
 #include "bench_ratio.h"
 #include "bench_shop.h"
+#include "common/try.h"
 #include "db/sqlite.h"
 #include "support/shop/shop.h"
+#include "workspace/dashboard/rollups.h"
+#include "workspace/debts/supplier_payables.h"
+#include "workspace/repairs/repair_debt.h"
 #include "workspace/snapshot/workspace_snapshot.h"
 
 namespace tolvane::workspace {
@@ -156,6 +163,24 @@ void BM_WorkspaceLoad(benchmark::State& state) {
         [&] { benchmark::DoNotOptimize(load(connection).debts.data()); },
         [&] { benchmark::DoNotOptimize(bare_snapshot(shop_data().bare())); });
     if (total_changes(connection) != changes) die("a load over debts in line wrote rows");
+    // Where the time goes: the synchronisation steps and the roll-ups on
+    // their own, the lists being the rest of a load.
+    const auto step_median = [&](auto&& step) {
+        std::vector<bench::RatioClock::duration> samples;
+        for (int turn = 0; turn < 5; ++turn) {
+            const auto t0 = bench::RatioClock::now();
+            if (auto done = step(); !done) die(done.error().message);
+            samples.push_back(bench::RatioClock::now() - t0);
+        }
+        return bench::median_of(std::move(samples), bench::TimeUnit::Milli);
+    };
+    state.counters["resync_ms"] = step_median([&] { return repair_debts_resync_all(connection); });
+    state.counters["link_ms"] = step_median([&] { return supplier_debts_link(connection); });
+    state.counters["rollups_ms"] = step_median([&]() -> Status<CommandError> {
+        TV_TRY(rollups, compute_dashboard_rollups(connection));
+        benchmark::DoNotOptimize(rollups.repair_stat_total);
+        return Unit{};
+    });
     state.counters["rows"] = static_cast<double>(listed(ours));
     state.counters["debts"] = static_cast<double>(ours.debts_total_count);
     state.counters["payments"] = static_cast<double>(ours.payment_records_total_count);
