@@ -1,5 +1,6 @@
 #include "workspace/repairs/repair_debt.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,14 +39,10 @@ struct RepairDebtColumns {
 const std::string kDebtSourceSql = "SELECT " + db::select_list<RepairDto, RepairDebtColumns>() +
                                    " FROM repairs WHERE id = ?1 AND " TV_LIVE_ROW;
 
-// Every live repair as its debt needs it, lowest id first, with its id and
-// the sum of its live payments after the debt's columns.
-const std::string kDebtSourcesSql =
-    "SELECT " + db::select_list<RepairDto, RepairDebtColumns>() +
-    ", r.id, COALESCE(p.paid, 0) FROM repairs r LEFT JOIN (SELECT repair_id, SUM(amount) AS paid "
-    "FROM repair_payments WHERE " TV_LIVE_ROW
-    " GROUP BY repair_id) p ON p.repair_id = r.id "
-    "WHERE " TV_LIVE_ROW_OF(r) " ORDER BY r.id ASC";
+// Every live repair as its debt needs it, lowest id first, the debt's
+// columns at the positions of kDebtSourceSql and the id after them.
+const std::string kDebtSourcesSql = "SELECT " + db::select_list<RepairDto, RepairDebtColumns>() +
+                                    ", id FROM repairs WHERE " TV_LIVE_ROW " ORDER BY id ASC";
 
 // The live repair that is not cancelled, as its debt needs it, or nothing.
 Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& connection,
@@ -65,21 +62,35 @@ Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& co
                          std::move(repair.date), repair.estimated_duration_days, paid});
 }
 
-// One row of kDebtSourcesSql as the mirror's request: no repair handed
-// over for a cancelled one.
-db::DbResult<RepairDebtMirrorRequest> read_debt_source(const db::Statement& row) {
-    auto repair = db::read_row<RepairDto, RepairDebtColumns>(row);
-    if (!repair) return std::move(repair).error();
+constexpr std::string_view kLiveRepairCountSql = "SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW;
+
+// One row of kDebtSourcesSql as the mirror's request, its payments taken
+// from the paid map: no repair handed over for a cancelled one. Read
+// column by column into the request, with the readers of RepairDebtColumns
+// (texts NULL as empty, the duration an integer), so that a pass over
+// every repair builds no whole repair record.
+db::DbResult<RepairDebtMirrorRequest> read_debt_source(const db::Statement& row,
+                                                       const RepairPaidTotals& paid) {
+    RepairDebtSource source;
+    std::string* const texts[] = {&source.client, &source.phone, &source.device,
+                                  &source.issue,  &source.price, &source.date};
+    for (int index = 0; index < 6; ++index) {
+        auto text = db::text_or_empty(row, index);
+        if (!text) return std::move(text).error();
+        *texts[index] = std::move(*text);
+    }
+    auto days = row.column_int64(6);
+    if (!days) return std::move(days).error();
+    source.estimated_days = *days;
+    auto status = db::text_or_empty(row, 7);
+    if (!status) return std::move(status).error();
     auto id = row.column_int64(8);
     if (!id) return std::move(id).error();
-    auto paid = row.column_double(9);
-    if (!paid) return std::move(paid).error();
     RepairDebtMirrorRequest request{*id, std::nullopt};
-    if (repair_status_of(repair->status) != RepairStatus::Cancelled) {
-        request.repair = RepairDebtSource{std::move(repair->client),       std::move(repair->phone),
-                                          std::move(repair->device),       std::move(repair->issue),
-                                          std::move(repair->price),        std::move(repair->date),
-                                          repair->estimated_duration_days, *paid};
+    if (repair_status_of(*status) != RepairStatus::Cancelled) {
+        const auto found = paid.find(*id);
+        source.paid = found == paid.end() ? 0.0 : found->second;
+        request.repair = std::move(source);
     }
     return request;
 }
@@ -92,10 +103,15 @@ Status<CommandError> repair_debt_sync(Connection& connection, std::int64_t repai
 }
 
 Status<CommandError> repair_debts_resync_all(Connection& connection) {
-    // Every repair first, in one statement, so that none stays open while
-    // debts are written. A row that cannot be read ends the pass after the
+    // The paid map and every repair first, each in one statement, so that
+    // none stays open while debts are written. A row that cannot be read ends the pass after the
     // repairs before it were brought in line, as one repair at a time did.
+    TV_TRY(paid, repair_paid_totals(connection));
+    TV_TRY(live, lift(db::query_int64(connection, kLiveRepairCountSql)));
     std::vector<RepairDebtMirrorRequest> requests;
+    // Room for every repair at once: a list of 100 000 that grows by
+    // doubling spends more on its moves than on the debts.
+    requests.reserve(static_cast<std::size_t>(std::max<std::int64_t>(live, 0)));
     std::optional<CommandError> unread;
     {
         TV_TRY(stmt, lift(connection.prepare(kDebtSourcesSql)));
@@ -106,7 +122,7 @@ Status<CommandError> repair_debts_resync_all(Connection& connection) {
                 break;
             }
             if (!*more) break;
-            auto request = read_debt_source(stmt);
+            auto request = read_debt_source(stmt, paid);
             if (!request) {
                 unread = to_command_error(std::move(request).error());
                 break;

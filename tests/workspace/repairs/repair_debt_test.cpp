@@ -286,6 +286,40 @@ TEST_F(RepairDebtSyncTest, aResyncOverDebtsInLineWritesNothing) {
     EXPECT_EQ(testing::query_int(watcher, "PRAGMA data_version"), version);
 }
 
+TEST_F(RepairDebtSyncTest, theResyncGivesTheDebtsOfOneSyncPerRepair) {
+    // Payments live and withdrawn, partly and fully paid, cancelled, free,
+    // undated, a stale debt to rewrite and one of a cancelled repair.
+    const std::int64_t partly = repair("2500", "2024-03-05", 9);
+    pay(partly, 700);
+    pay(partly, 300, /*withdrawn=*/true);
+    const std::int64_t settled = repair("300");
+    pay(settled, 299.6);
+    const std::int64_t cancelled = repair("800", "2024-03-05", 0, " تم الإلغاء ");
+    repair("0");
+    repair("1500", "", 4);
+    const std::int64_t stale = repair("900");
+    for (std::int64_t id : {stale, cancelled}) {
+        workspace_.exec(
+            "INSERT INTO debts (debt_type, name, amount, due_date, status, source_repair_id) "
+            "VALUES ('زبون', 'old', 50, '2024-01-01', 'مفتوح', " +
+            std::to_string(id) + ")");
+    }
+    const std::string columns =
+        "SELECT group_concat(id || '|' || source_repair_id || '|' || debt_type || '|' || name || "
+        "'|' || phone || '|' || amount || '|' || due_date || '|' || status || '|' || description "
+        "|| '|' || created_at || '|' || deleted_at, ';') FROM (SELECT * FROM debts ORDER BY id)";
+
+    workspace_.exec("SAVEPOINT one_by_one");
+    for (std::int64_t id = 1; id <= stale; ++id) sync(id);
+    const std::string one_by_one = workspace_.query_text(columns);
+    workspace_.exec("ROLLBACK TO one_by_one; RELEASE one_by_one");
+
+    ASSERT_TRUE(repair_debts_resync_all(workspace_.db()).ok());
+    EXPECT_EQ(workspace_.query_text(columns), one_by_one);
+    EXPECT_EQ(live_debts(partly) + live_debts(stale) + live_debts(6), 3);
+    EXPECT_EQ(live_debts(settled) + live_debts(cancelled), 0);
+}
+
 TEST_F(RepairDebtSyncTest, aResyncRewritesOnlyTheDebtsThatDrifted) {
     struct Case {
         std::string_view what;
