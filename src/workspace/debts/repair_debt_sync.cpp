@@ -35,17 +35,22 @@ const std::string kInsertSql = db::insert_sql_with<DebtRowDto>({"created_at"});
     "id, COALESCE(source_repair_id, 0), debt_type, name, phone, amount, due_date, status, " \
     "description"
 
+// The live debts of repair ?1 / :repair_id, in the words of the partial index
+// idx_debts_source_repair, so that the planner takes it: without its
+// second half the lookup reads every live debt of the shop.
+#define TV_LIVE_DEBTS_OF(repair) \
+    "source_repair_id = " repair " AND " TV_LIVE_ROW " AND COALESCE(source_repair_id, 0) > 0"
+
 constexpr std::string_view kLiveDebtSql =
-    "SELECT " TV_MIRRORED_COLUMNS " FROM debts WHERE source_repair_id = ?1 AND " TV_LIVE_ROW
-    " LIMIT 1";
+    "SELECT " TV_MIRRORED_COLUMNS
+    " FROM debts WHERE " TV_LIVE_DEBTS_OF("?1") " ORDER BY id ASC LIMIT 1";
 
 constexpr std::string_view kLiveRepairDebtsSql =
     "SELECT " TV_MIRRORED_COLUMNS " FROM debts WHERE " TV_LIVE_ROW
     " AND COALESCE(source_repair_id, 0) > 0 ORDER BY id ASC";
 
 constexpr std::string_view kSoftDeleteSql =
-    "UPDATE debts SET deleted_at = :deleted_at WHERE source_repair_id = :repair_id "
-    "AND " TV_LIVE_ROW;
+    "UPDATE debts SET deleted_at = :deleted_at WHERE " TV_LIVE_DEBTS_OF(":repair_id");
 
 constexpr std::string_view kMarkerSql = "SELECT value FROM app_meta WHERE key = ?1";
 
@@ -167,6 +172,9 @@ Status<CommandError> write_mirror(Connection& connection, std::int64_t repair_id
 }
 
 }  // namespace
+
+std::string_view repair_debt_lookup_sql() { return kLiveDebtSql; }
+std::string_view repair_debts_soft_delete_sql() { return kSoftDeleteSql; }
 
 std::string repair_debt_due_date(std::string_view repair_date, std::int64_t estimated_days,
                                  std::string_view today_text) {

@@ -67,6 +67,12 @@ Status<CommandError> repair_debts_mirror_all(db::Connection& connection,
 // Stamps every live debt of the repair deleted (none is success).
 Status<CommandError> repair_debts_soft_delete(db::Connection& connection, std::int64_t repair_id);
 
+// The statements that find a repair's live debt (the lowest id) and
+// withdraw all of them, as the planner sees them: both are served by the
+// partial index idx_debts_source_repair.
+std::string_view repair_debt_lookup_sql();
+std::string_view repair_debts_soft_delete_sql();
+
 // Whether the backfill marker holds exactly "pending".
 Result<bool, CommandError> repair_debt_backfill_pending(db::Connection& connection);
 
