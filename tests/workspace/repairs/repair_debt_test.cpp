@@ -201,6 +201,14 @@ TEST_F(RepairDebtSyncTest, unknownRepairChangesNothing) {
     EXPECT_EQ(workspace_.row_count("debts"), 1);
 }
 
+TEST_F(RepairDebtSyncTest, aRepairIdOfZeroOrBelowWithdrawsNoManualDebt) {
+    workspace_.exec(
+        "INSERT INTO debts (debt_type, name, amount, due_date, status, source_repair_id) "
+        "VALUES ('زبون', 'Karim', 300, '2024-01-01', 'مفتوح', 0)");
+    for (std::int64_t id : {0, -1}) sync(id);
+    EXPECT_EQ(workspace_.row_count("debts", "deleted_at = ''"), 1);
+}
+
 TEST_F(RepairDebtSyncTest, aSettledDebtIsNeverRevived) {
     const std::int64_t id = repair("1000");
     sync(id);
