@@ -8,7 +8,7 @@
 
 namespace tolvane::workspace {
 
-// dashboard_rollups_load {}.
+// home_period_cash_stats_load {dateFrom, dateTo}, dashboard_rollups_load {}.
 std::span<const app::CommandRow> dashboard_commands();
 
 }  // namespace tolvane::workspace

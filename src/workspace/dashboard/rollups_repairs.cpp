@@ -1,20 +1,17 @@
 #include "workspace/dashboard/rollups_repairs.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
 #include <utility>
 
 #include "common/arithmetic.h"
 #include "common/calendar_day.h"
-#include "common/clock.h"
-#include "common/local_time.h"
 #include "common/text.h"
 #include "common/try.h"
 #include "db/amounts.h"
 #include "db/live_row.h"
+#include "workspace/repairs/repair_filters.h"
 
 namespace tolvane::workspace {
 
@@ -42,10 +39,6 @@ std::int64_t whole_dinars(double value) {
     return static_cast<std::int64_t>(rounded);
 }
 
-std::string workload_name(const std::string& key) {
-    return key == kUnassignedWorkloadKey ? std::string() : key;
-}
-
 }  // namespace
 
 RollupDays rollup_days_for(std::int64_t today) {
@@ -60,13 +53,7 @@ RollupDays rollup_days_for(std::int64_t today) {
     return days;
 }
 
-RollupDays rollup_days_now() {
-    const std::tm tm = local_tm(std::chrono::system_clock::to_time_t(clock::now()));
-    const std::chrono::year_month_day ymd{std::chrono::year{tm.tm_year + 1900},
-                                          std::chrono::month{static_cast<unsigned>(tm.tm_mon + 1)},
-                                          std::chrono::day{static_cast<unsigned>(tm.tm_mday)}};
-    return rollup_days_for(std::chrono::sys_days(ymd).time_since_epoch().count());
-}
+RollupDays rollup_days_now() { return rollup_days_for(repair_local_today()); }
 
 Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& connection,
                                                             const RollupDays& days,
@@ -140,8 +127,10 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
         }
 
         if (!cancelled) {
-            std::string key = employee.empty() ? std::string(kUnassignedWorkloadKey)
-                                               : std::string(trim_white_space(employee));
+            // The text is trimmed of every white space, not only of the
+            // spaces SQL trimmed: a technician of tabs alone is no
+            // technician, counted with the repairs that have none.
+            std::string key(trim_white_space(employee));
             std::int64_t& count = totals.workload_counts[key];
             count = saturating_add(count, 1);
             std::int64_t& prices = totals.workload_prices[std::move(key)];
@@ -159,7 +148,10 @@ StaffRollupFigures staff_rollup_figures(
     for (const EmployeeDto& employee : employees) {
         if (employee.pay_type == kPayTypeDaily) ++figures.employees_daily;
         if (employee.pay_type == kPayTypeMonthly) ++figures.employees_monthly;
-        const auto repairs = workload_counts.find(std::string(trim_white_space(employee.name)));
+        // The repairs without technician belong to no employee, whatever
+        // the employee's name.
+        const std::string name(trim_white_space(employee.name));
+        const auto repairs = name.empty() ? workload_counts.end() : workload_counts.find(name);
         const double count =
             repairs == workload_counts.end() ? 0.0 : static_cast<double>(repairs->second);
         figures.employees_payroll_estimate +=
@@ -182,8 +174,7 @@ std::vector<EmployeeRepairRollupDto> employee_repair_rollups_build(
     rollups.reserve(workload_counts.size());
     for (const auto& [key, count] : workload_counts) {
         const auto price = workload_prices.find(key);
-        rollups.push_back(
-            {workload_name(key), count, price == workload_prices.end() ? 0 : price->second});
+        rollups.push_back({key, count, price == workload_prices.end() ? 0 : price->second});
     }
     return rollups;
 }
@@ -192,7 +183,7 @@ std::vector<WorkloadItemDto> workload_top_list(
     const std::unordered_map<std::string, std::int64_t>& workload_counts) {
     std::vector<WorkloadItemDto> items;
     items.reserve(workload_counts.size());
-    for (const auto& [key, count] : workload_counts) items.push_back({workload_name(key), count});
+    for (const auto& [key, count] : workload_counts) items.push_back({key, count});
     return items;
 }
 

@@ -44,8 +44,12 @@ RollupDays rollup_days_for(std::int64_t today);
 // The days around the local calendar day of `clock::now()`.
 RollupDays rollup_days_now();
 
-// The workload key of the repairs without technician.
-inline constexpr std::string_view kUnassignedWorkloadKey = "__unassigned__";
+// The workload key of a repair is its technician text trimmed of every
+// white space at both ends: the empty key holds the repairs without
+// technician, a text of white space alone included, and is the empty name
+// of the workload and the employee roll-ups; no employee's name reaches it.
+// (A word standing for "no technician" would be a name that a technician
+// could be typed with, and a text of tabs would be a second empty name.)
 
 // The result of the pass; the integers are the record's keys of the same
 // name.
@@ -105,7 +109,7 @@ Result<StaffRollupFigures, CommandError> load_staff_rollup_figures(
     db::Connection& connection,
     const std::unordered_map<std::string, std::int64_t>& workload_counts);
 
-// One entry per workload key, "" for the unassigned key; no defined order.
+// One entry per workload key; no defined order.
 std::vector<EmployeeRepairRollupDto> employee_repair_rollups_build(
     const std::unordered_map<std::string, std::int64_t>& workload_counts,
     const std::unordered_map<std::string, std::int64_t>& workload_prices);

@@ -1,6 +1,7 @@
-// The dashboard slice of the command table: the roll-ups row's keys, LAN
-// class and right, and the record written through the glue with every key
-// in its order.
+// The roll-ups row of the dashboard slice (its keys, class and right are
+// held with the slice's other rows in dashboard_commands_test.cpp): the
+// record written through the glue with every key in its order, and a
+// failure of the computation as the reply.
 
 #include "workspace/dashboard/dashboard_commands.h"
 
@@ -16,13 +17,6 @@ namespace tolvane::workspace {
 namespace {
 
 using testing::RollupsClockTest;
-
-TEST(DashboardCommands, sliceNamesEachCommandWithItsKeysClassAndRight) {
-    const tolvane::testing::ExpectedRow expected[] = {
-        {"dashboard_rollups_load", "db", app::kForwardedRead, "home:view"},
-    };
-    tolvane::testing::expect_slice_rows(dashboard_commands(), expected);
-}
 
 TEST_F(RollupsClockTest, theEmptyShopIsWrittenWithEveryKeyInOrder) {
     const std::string week = "[0.0,0.0,0.0,0.0,0.0,0.0,0.0]";

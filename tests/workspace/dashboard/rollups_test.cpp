@@ -19,6 +19,15 @@
 #include "workspace/dashboard/rollups_repairs.h"
 
 namespace tolvane::workspace {
+
+// The records as their wire JSON in test failures.
+void PrintTo(const WorkloadItemDto& item, std::ostream* out) {
+    *out << json::write(encode::to_value(item));
+}
+void PrintTo(const EmployeeRepairRollupDto& rollup, std::ostream* out) {
+    *out << json::write(encode::to_value(rollup));
+}
+
 namespace {
 
 using testing::RollupsClockTest;
@@ -121,6 +130,14 @@ TEST_F(RollupsShopTest, everyFigureIsTheHandCountedOne) {
     expect_same_record(*got, hand_counted_shop());
 }
 
+TEST_F(RollupsShopTest, twoCallsOnAnUnchangedShopGiveTheSameRecord) {
+    auto first = compute_dashboard_rollups(workspace_.db());
+    auto second = compute_dashboard_rollups(workspace_.db());
+    ASSERT_TRUE(first.ok()) << first.error().message;
+    ASSERT_TRUE(second.ok()) << second.error().message;
+    expect_same_record(*second, *first);
+}
+
 TEST_F(RollupsClockTest, anEmptyShopCountsZeroEverywhereAndListsTheSevenModules) {
     auto got = compute_dashboard_rollups(workspace_.db());
     ASSERT_TRUE(got.ok()) << got.error().message;
@@ -177,15 +194,36 @@ TEST(RollupsWorkload, ranksByCountThenNameInByteOrderAndKeepsTwelve) {
     }
 }
 
-TEST(RollupsWorkload, theUnassignedKeyIsTheEmptyNameInBothLists) {
-    const std::unordered_map<std::string, std::int64_t> counts{{"__unassigned__", 2}, {"Amine", 1}};
-    const std::unordered_map<std::string, std::int64_t> prices{{"__unassigned__", 900}};
+TEST(RollupsWorkload, eachKeyIsOneEntryOfBothListsAndAPriceMayBeAbsent) {
+    const std::unordered_map<std::string, std::int64_t> counts{{"", 2}, {"Amine", 1}};
+    const std::unordered_map<std::string, std::int64_t> prices{{"", 900}};
     auto rollups = employee_repair_rollups_build(counts, prices);
     std::sort(rollups.begin(), rollups.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
     EXPECT_EQ(rollups, (std::vector<EmployeeRepairRollupDto>{{"", 2, 900}, {"Amine", 1, 0}}));
     auto items = workload_ranked(workload_top_list(counts));
     EXPECT_EQ(items, (std::vector<WorkloadItemDto>{{"", 2}, {"Amine", 1}}));
+}
+
+TEST_F(RollupsShopTest, aTechnicianOfWhiteSpaceAloneIsNoTechnicianAndNoNameTakesTheirRepairs) {
+    // A tab survives SQL's trim(); the repair still has no technician. An
+    // employee whose name is the word a naive key would give them counts
+    // only repairs typed with that name.
+    workspace_.exec(
+        "INSERT INTO repairs (client, phone, device, issue, status, date, employee, price) "
+        "VALUES ('c', '0', 'd', 'i', 'قيد الانتظار', '2025-02-01', char(9), '400')");
+    workspace_.exec(
+        "INSERT INTO employees (name, pay_type, base_salary, bonus_per_repair) "
+        "VALUES ('__unassigned__', 'monthly', 0, 1000)");
+    auto got = compute_dashboard_rollups(workspace_.db());
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    EXPECT_EQ(got->workload, (std::vector<WorkloadItemDto>{{"Amine", 4}, {"", 2}, {"Karim", 2}}));
+    auto rollups = got->employee_repair_rollups;
+    std::sort(rollups.begin(), rollups.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    EXPECT_EQ(rollups, (std::vector<EmployeeRepairRollupDto>{
+                           {"", 2, 1400}, {"Amine", 4, 7500}, {"Karim", 2, 2201}}));
+    EXPECT_EQ(got->employees_payroll_estimate, 32300);
 }
 
 TEST(RollupsStaff, payTypesCountAsStoredAndEachEmployeeAddsBasePlusBonusPerRepair) {
