@@ -15,7 +15,9 @@ export type NavigationIntent =
   /** Show one supplier's detail. */
   | { target: 'suppliers'; kind: 'showSupplier'; supplierId: number }
   /** Show one employee's detail. */
-  | { target: 'employees'; kind: 'showEmployee'; employeeId: number };
+  | { target: 'employees'; kind: 'showEmployee'; employeeId: number }
+  /** Show the repairs list as it stands (its filters kept). */
+  | { target: 'repairs'; kind: 'open' };
 
 export type IntentTarget = NavigationIntent['target'];
 

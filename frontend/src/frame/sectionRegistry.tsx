@@ -29,7 +29,7 @@ import { InvoicesScreen, ProformasScreen } from '../screens/invoices';
 import { PartsScreen } from '../screens/parts';
 import { RepairsScreen } from '../screens/repairs';
 import { SalesRegisterScreen } from '../screens/sales';
-import { EmployeesSection } from '../screens/staff';
+import { EmployeesSectionScreen } from './employeesSection';
 import { HomeScreen } from './HomeScreen';
 import type { ScreenProps } from './screenProps';
 import { type SectionId, sectionIds } from './sectionIds';
@@ -100,7 +100,7 @@ export const sectionRegistry = {
     export: 'screen',
   },
   suppliers: { id: 'suppliers', icon: Building2, create: screenCreate('frameBtnAddSupplier'), export: 'screen' },
-  employees: { id: 'employees', icon: Briefcase, screen: EmployeesSection, create: screenCreate('frameBtnNewEmployee'), export: 'frame' },
+  employees: { id: 'employees', icon: Briefcase, screen: EmployeesSectionScreen, create: screenCreate('frameBtnNewEmployee'), export: 'frame' },
   debts: { id: 'debts', icon: BadgeDollarSign, screen: DebtsScreen, create: screenCreate('frameBtnNewDebt'), export: 'screen' },
   settings: { id: 'settings', icon: Settings, screen: SettingsScreen, export: 'none' },
 } as const satisfies Registry;

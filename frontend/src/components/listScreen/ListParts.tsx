@@ -14,7 +14,10 @@ export function ListSearchFilter({
   value,
   onSearch,
   settleMs = 0,
+  id,
 }: {
+  /** The field's id, for the screens whose field has a fixed one. */
+  id?: string;
   label: string;
   placeholder: string;
   value: string;
@@ -58,6 +61,7 @@ export function ListSearchFilter({
       <span className="list-search">
         <Search size={16} aria-hidden="true" />
         <input
+          {...(id === undefined ? {} : { id })}
           type="search"
           value={draft}
           placeholder={placeholder}

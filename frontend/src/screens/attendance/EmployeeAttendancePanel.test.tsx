@@ -1,7 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AttendanceMonthReport, EmployeeDto } from '../../commands';
-import { EmployeeAttendancePanel, type EmployeeAttendancePanelProps, loadEmployeeAttendanceMonth } from './EmployeeAttendancePanel';
+import { EmployeeAttendancePanel, type EmployeeAttendancePanelProps } from './EmployeeAttendancePanel';
 
 const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
 vi.mock('../../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit: bridge.emit }));
@@ -169,14 +169,5 @@ describe('the month attendance panel', () => {
     await act(async () => askConfirm.mock.calls[0]![0].action());
     expect(argsOf(bridge.invoke, 'employee_attendance_delete')).toEqual([{ id: 2 }]);
     expect(onReload).toHaveBeenCalledTimes(1);
-  });
-
-  it.each([
-    ['a reply', { replies: { employee_attendance_month: report } }, report],
-    ['a failure', { replies: { employee_attendance_month: { reject: 'database is locked' } } }, null],
-  ] as const)('loading the month: %s', async (_label, backend, expected) => {
-    fakeBackend(bridge.invoke, backend);
-    expect(await loadEmployeeAttendanceMonth(42, '2026-12')).toEqual(expected);
-    expect(argsOf(bridge.invoke, 'employee_attendance_month')).toEqual([{ employeeId: 42, month: '2026-12' }]);
   });
 });

@@ -1,6 +1,7 @@
 // One employee's attendance of a month on the profile page: the badge with its print button,
 // the days and hours worked, and a row per day with its sessions. An operator with edit
-// rights may withdraw a single session.
+// rights may withdraw a single session. The profile page loads the month's report (after its
+// payroll, at each of its reloads) and hands it here.
 import { CalendarDays, Clock, Printer, Trash2 } from 'lucide-react';
 import type { ReactNode } from 'react';
 import {
@@ -9,7 +10,6 @@ import {
   type AttendanceSession,
   type EmployeeDto,
   employeeAttendanceDelete,
-  employeeAttendanceMonth,
 } from '../../commands';
 import type { FrameConfirmRequest } from '../../components/FrameConfirm';
 import type { UiLanguage } from '../../i18n';
@@ -34,15 +34,6 @@ export interface EmployeeAttendancePanelProps {
   readonly onReload: () => void;
   /** The frame's confirmation box; the browser's own when not given. */
   readonly askConfirm?: (request: FrameConfirmRequest) => void;
-}
-
-/** The month's report for the panel; null when it cannot be loaded. */
-export async function loadEmployeeAttendanceMonth(employeeId: number, month: string | null): Promise<AttendanceMonthReport | null> {
-  try {
-    return await employeeAttendanceMonth(employeeId, month);
-  } catch {
-    return null;
-  }
 }
 
 interface DayLine {

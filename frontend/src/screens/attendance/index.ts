@@ -24,8 +24,4 @@ export { attendanceExport, type AttendanceExport } from './attendanceExport';
 export { useGlobalBadgeScan } from './useGlobalBadgeScan';
 export { AttendanceToast, GlobalBadgeListener } from './AttendanceToast';
 export { printEmployeeBadge, type EmployeeBadgeInput } from './printEmployeeBadge';
-export {
-  EmployeeAttendancePanel,
-  type EmployeeAttendancePanelProps,
-  loadEmployeeAttendanceMonth,
-} from './EmployeeAttendancePanel';
+export { EmployeeAttendancePanel, type EmployeeAttendancePanelProps } from './EmployeeAttendancePanel';

@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { RepairDto, RepairPaymentRecord, RepairStats } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
-import { emptyWorkspace } from '../../frame/workspace';
+import { emptyWorkspace, heldEmployee } from '../../frame/workspace';
 import { dashboardStrings, UiLanguageContext } from '../../i18n';
 import { exportRecorder } from '../../components/listScreen/listScreenTesting';
 import { screenTestProps } from '../../frame/screenPropsTesting';
@@ -634,5 +634,58 @@ describe('the row’s chat link and read-only access', () => {
     await settle();
     expect(written).toHaveLength(1);
     expect(written[0]!.sheets[0]!.rows.map((row) => row[fr.repairsColClient])).toEqual(['Amine Khelifi', 'Sara']);
+  });
+});
+
+describe('the technician field', () => {
+  const staff = (id: number, name: string) => ({
+    id,
+    name,
+    phone: '',
+    payType: 'monthly',
+    baseSalary: 0,
+    bonusPerRepair: 0,
+    commissionPercent: 0,
+    badgeCode: `EMP-${String(id).padStart(4, '0')}`,
+    rowVersion: 1,
+  });
+  const technicianChoices = () => {
+    const field = dialogNamed(fr.repairsFormAddAria).getByLabelText(fr.repairsFieldEmployee);
+    return field instanceof HTMLSelectElement ? [...field.options].slice(1).map((option) => option.value) : null;
+  };
+
+  it.each([
+    ['asks every page of the employees while the frame holds none', [], ['Karim', 'Samia'], [1, 2]],
+    ['offers the held employees and asks nothing', [heldEmployee(staff(9, 'Nadia'))], ['Nadia'], []],
+  ])('%s', async (_label, held, offered, pagesAsked) => {
+    backEnd({
+      employees_list_page: ({ page }) => ({ items: page === 1 ? [staff(4, 'Karim')] : page === 2 ? [staff(12, 'Samia')] : [], totalCount: 2 }),
+    });
+    const { rerender } = await mount({ workspace: { ...emptyWorkspace(), employees: held } });
+    expect(calledNames(bridge.invoke)).not.toContain('employees_list_page');
+    await rerender({ addTriggerToken: 1 });
+    await settle();
+    expect(technicianChoices()).toEqual(offered);
+    expect(argsOf(bridge.invoke, 'employees_list_page')).toEqual(
+      pagesAsked.map((page) => ({ filters: { search: '', payType: '' }, page, pageSize: 100 })),
+    );
+  });
+
+  it('stays a free text when the employees cannot be read', async () => {
+    backEnd({ employees_list_page: { reject: 'database is locked' } });
+    const { rerender } = await mount();
+    await rerender({ addTriggerToken: 1 });
+    await settle();
+    expect(technicianChoices()).toBeNull();
+  });
+});
+
+describe('requests from other screens', () => {
+  it('takes the request to show the repairs, the list kept as it was', async () => {
+    const onIntentTaken = vi.fn();
+    const intent = { target: 'repairs', kind: 'open' } as const;
+    await mount({ intent, onIntentTaken });
+    expect(onIntentTaken).toHaveBeenCalledWith(intent);
+    expect(argsOf(bridge.invoke, 'repair_list_page')).toHaveLength(1);
   });
 });

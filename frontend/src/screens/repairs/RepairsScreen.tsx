@@ -13,6 +13,7 @@ import type { HeldPart } from '../../frame/workspace';
 import { RepairsView } from './RepairsView';
 import { type RepairsScreenServices, repairsPageServices, useRepairsScreen } from './useRepairsScreen';
 import { useRepairPayments } from './useRepairPayments';
+import { useRepairTechnicians } from './useRepairTechnicians';
 import type { RepairDto } from '../../commands/records';
 import '../../components/listScreen/listScreen.css';
 import './repairs.css';
@@ -57,6 +58,7 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
   const { strings, language, dir, readOnly, workspace } = props;
   const repairs = useRepairsScreen(props, services);
   const { form, list } = repairs;
+  const technicians = useRepairTechnicians(workspace.employees, form !== null && form.mode !== 'view');
   const cards = repairStatCards(repairs.cardSource, strings, props.formatDzd);
   return (
     <>
@@ -105,7 +107,7 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
           error={repairs.formError}
           saving={repairs.submitting}
           searchCustomers={customerPickerSearch}
-          employees={workspace.employees}
+          employees={technicians}
           heldParts={workspace.parts}
           loaded={repairs.loadedMemory}
           formatDzd={props.formatDzd}

@@ -3,7 +3,7 @@
 // what they share: the confirmation box, the notices, the required-field alert, the scanner
 // that fills the search while no dialog is open, and the header's add and export requests.
 // These hooks are the only callers of the command layer for this screen.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useFrameConfirm } from '../../components/FrameConfirm';
 import { type Notice, useTokenRequests } from '../../components/listScreen';
 import { useRequiredFieldsAlert } from '../../components/requiredFields';
@@ -33,7 +33,7 @@ export const repairsPageServices: RepairsScreenServices = {
 };
 
 export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServices = repairsPageServices) {
-  const { strings, language, readOnly, pageActive, workspace } = props;
+  const { strings, language, readOnly, pageActive, workspace, intent, onIntentTaken } = props;
   const repairs = useRepairsList(props);
   const [advancedOpen, setAdvancedOpen] = useState(false);
   const [notice, setNotice] = useState<Notice | null>(null);
@@ -80,6 +80,14 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
     active: pageActive && !dialogOpen,
     onScan: (code) => repairs.setFilters((held) => ({ ...held, search: code, status: allChoiceWord })),
   });
+
+  // Another screen's request to show the repairs: the frame has opened the section, the list
+  // stays as the operator left it.
+  useEffect(() => {
+    if (intent === null || intent.target !== 'repairs' || intent.kind !== 'open') return;
+    onIntentTaken(intent);
+    // The intent is taken once; the callbacks of the frame are stable.
+  }, [intent]);
 
   useTokenRequests(props.addTriggerToken, form.openNew);
   useTokenRequests(props.exportTriggerToken, () => {

@@ -61,8 +61,9 @@ export function EmployeePayModal({ strings, language, dir, formatDzd, target, fo
           <Field label={strings.payModalDate}>
             <input type="date" value={form.date} onChange={(e) => onChange({ ...form, date: e.target.value })} />
           </Field>
+          {/* The month as sent, "YYYY-MM": the browser's own month field would show a month name instead. */}
           <Field label={strings.payModalPeriod}>
-            <input type="month" value={form.periodMonth} readOnly />
+            <input type="text" className="employee-period-input" dir="ltr" value={form.periodMonth} readOnly />
           </Field>
           <PaymentMethodPicker
             method={form.method}

@@ -179,6 +179,32 @@ describe('EmployeeProfilePage writes', () => {
     expect((payForm().getByLabelText(fr.payAmount, { exact: false }) as HTMLInputElement).value).toBe('');
   });
 
+  it('takes the covered month as typed "YYYY-MM" text, never as a month name of the browser', async () => {
+    await mount();
+    const period = payForm().getByLabelText(fr.payPeriod, { exact: false }) as HTMLInputElement;
+    expect([period.type, period.placeholder, period.pattern]).toEqual(['text', fr.payPeriodPlaceholder, '[0-9]{4}-[0-9]{2}']);
+    expect(period.value).toBe('2026-03');
+    type(period, ' 2026-02 ');
+    type(payForm().getByLabelText(fr.payAmount, { exact: false }), '500');
+    fireEvent.click(payForm().getByRole('button', { name: fr.paySubmit }));
+    await vi.waitFor(() => expect(onWorkspaceRefresh).toHaveBeenCalledTimes(1));
+    expect(argsOf(bridge.invoke, 'employee_salary_payment_add')[0]!.payload.periodMonth).toBe('2026-02');
+  });
+
+  it.each([
+    ['a month without its leading zero', '2026-3'],
+    ['a month past December', '2026-13'],
+    ['a month name', 'mars 2026'],
+  ])('refuses a covered month typed as %s and names the field', async (_case, period) => {
+    await mount();
+    type(payForm().getByLabelText(fr.payAmount, { exact: false }), '500');
+    type(payForm().getByLabelText(fr.payPeriod, { exact: false }), period);
+    fireEvent.click(payForm().getByRole('button', { name: fr.paySubmit }));
+    await settle();
+    expect(within(screen.getByRole('alertdialog')).getByText(/Complétez/).textContent).toContain(fr.payPeriod);
+    expect(calledNames(bridge.invoke)).not.toContain('employee_salary_payment_add');
+  });
+
   it.each([
     ['no amount', ''],
     ['a zero amount', '0'],

@@ -2,7 +2,6 @@
 // metrics, the formula of the estimate, the attendance panel given by its own screen, the
 // repairs line, the payment and deduction forms (not in read-only mode) and the histories.
 import { ArrowLeft, ArrowRight, RefreshCw, Trash2 } from 'lucide-react';
-import type { ReactNode } from 'react';
 import { BusyButton, ConfirmModal, Field, InfoModal, PaymentMethodPicker } from '../../components';
 import { NumberField } from '../../format/NumberField';
 import type { TextDirection, UiLanguage } from '../../i18n';
@@ -12,6 +11,7 @@ import { deductionInMonth, formulaLine, isOwed, owedState } from './payroll';
 import { useTokenRequests } from '../../components/listScreen';
 import { exportFileName, exportSheetsToXlsx, type SheetRequest } from '../../output';
 import { profileSheets } from './profileExport';
+import type { StaffAttendance } from './staffAttendance';
 import { useEmployeeProfile } from './useEmployeeProfile';
 
 export interface EmployeeProfilePageProps {
@@ -25,8 +25,8 @@ export interface EmployeeProfilePageProps {
   onWorkspaceRefresh: () => Promise<void>;
   /** Leaves the profile for the repairs section; no button without it. */
   onOpenRepairsSection?: (() => void) | undefined;
-  /** The month attendance panel of the attendance screens, given the employee and month. */
-  attendancePanel?: ((employeeId: number, month: string) => ReactNode) | undefined;
+  /** The attendance screens: the month panel and the month's rows of the spreadsheet. */
+  attendance?: StaffAttendance | undefined;
   now?: () => Date;
   /** Each rise while the page is open writes the employee's file (none before a detail is loaded). */
   exportTriggerToken?: number;
@@ -55,7 +55,8 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
     const at = props.now?.() ?? new Date();
     const write = props.writeSheets ?? exportSheetsToXlsx;
     // A failed export is dropped: no file and no message.
-    write(exportFileName(`employee-${employeeId}`, at), profileSheets(detail, page.month, strings, language)).catch((failure: unknown) =>
+    const attendanceRows = props.attendance?.monthExport(language, page.attendance) ?? null;
+    write(exportFileName(`employee-${employeeId}`, at), profileSheets(detail, page.month, strings, language, attendanceRows)).catch((failure: unknown) =>
       console.warn('employee export failed', failure),
     );
   });
@@ -166,7 +167,15 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
             {formulaLine(detail, strings)}
           </p>
 
-          {props.attendancePanel?.(employeeId, page.month) ?? null}
+          {props.attendance?.monthPanel({
+            employeeId,
+            month: page.month,
+            report: page.attendance,
+            employee,
+            readOnly,
+            language,
+            onReload: page.reload,
+          }) ?? null}
 
           <section className="table-card employee-panel">
             <h3>{strings.sectionRepairs}</h3>
@@ -212,8 +221,19 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
                 <Field label={strings.payNote}>
                   <input type="text" value={page.payment.note} onChange={(e) => page.setPayment({ ...page.payment, note: e.target.value })} />
                 </Field>
+                {/* A plain text field: the browser's own month field shows a month name, not the "YYYY-MM" that is sent. */}
                 <Field label={strings.payPeriod} hint={strings.payPeriodHint}>
-                  <input type="month" value={page.payment.periodMonth} onChange={(e) => page.setPayment({ ...page.payment, periodMonth: e.target.value })} />
+                  <input
+                    type="text"
+                    inputMode="numeric"
+                    className="employee-period-input"
+                    dir="ltr"
+                    pattern="[0-9]{4}-[0-9]{2}"
+                    maxLength={7}
+                    placeholder={strings.payPeriodPlaceholder}
+                    value={page.payment.periodMonth}
+                    onChange={(e) => page.setPayment({ ...page.payment, periodMonth: e.target.value })}
+                  />
                 </Field>
                 <div className="employee-form-actions">
                   {isOwed(detail.owedThisMonth) ? (
@@ -260,6 +280,7 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
                 {deductions.length === 0 ? (
                   <p className="list-empty">{strings.deductionHistoryEmpty}</p>
                 ) : (
+                  <div className="employee-table-scroll">
                   <table className="list-table" aria-label={strings.sectionDeductionHistory}>
                     <thead>
                       <tr>
@@ -275,7 +296,7 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
                           <td>
                             <bdi>{d.appliedAt}</bdi>
                           </td>
-                          <td title={d.reason} dir="auto">
+                          <td className="employee-cell-text" title={d.reason} dir="auto">
                             {d.reason.trim() === '' ? '—' : d.reason}
                           </td>
                           <td>
@@ -295,6 +316,7 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
                       ))}
                     </tbody>
                   </table>
+                  </div>
                 )}
               </form>
             </div>
@@ -302,6 +324,7 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
 
           <section className="table-card employee-panel">
             <h3>{strings.sectionHistory}</h3>
+            <div className="employee-table-scroll">
             <table className="list-table" aria-label={strings.sectionHistory}>
               <thead>
                 <tr>
@@ -329,7 +352,9 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
                         <bdi>{formatDzd(p.amount)}</bdi>
                       </td>
                       <td>{p.periodMonth.trim() === '' ? '—' : p.periodMonth}</td>
-                      <td dir="auto">{p.note.trim() === '' ? '—' : p.note}</td>
+                      <td className="employee-cell-text" dir="auto">
+                        {p.note.trim() === '' ? '—' : p.note}
+                      </td>
                       {readOnly ? null : (
                         <td>
                           <button
@@ -347,6 +372,7 @@ export function EmployeeProfilePage(props: EmployeeProfilePageProps) {
                 )}
               </tbody>
             </table>
+            </div>
           </section>
         </>
       )}

@@ -151,7 +151,8 @@ describe('EmployeesScreen list', () => {
     expect(argsOf(bridge.invoke, 'employees_payroll_month_rows').at(-1)).toEqual({ month: '2025-11' });
     backEnd({ employees_list_page: { items: [], totalCount: 0 } });
     fireEvent.keyDown(screen.getByPlaceholderText(fr.searchPh), { key: 'Enter' });
-    type(screen.getByPlaceholderText(fr.searchPh), '  Zed ');
+    // The field by its fixed id, as the browser tests find it.
+    type(document.getElementById('employee-search')!, '  Zed ');
     fireEvent.keyDown(screen.getByPlaceholderText(fr.searchPh), { key: 'Enter' });
     await settle();
     expect(argsOf(bridge.invoke, 'employees_list_page').at(-1)).toEqual({ filters: { search: 'Zed', payType: 'daily' }, page: 1, pageSize: 25 });
@@ -271,7 +272,8 @@ describe('EmployeesScreen payment dialog', () => {
     await press(fr.ariaPay, within(rowOf(name)));
     expect(screen.getByRole('dialog', { name: `Paiement — ${name}` })).toBeTruthy();
     expect(payField(fr.payModalAmount).value).toBe(amount);
-    expect(payField(fr.payModalPeriod).value).toBe('2026-03');
+    // The list's month as sent, never a month name of the browser.
+    expect([payField(fr.payModalPeriod).type, payField(fr.payModalPeriod).value, payField(fr.payModalPeriod).readOnly]).toEqual(['text', '2026-03', true]);
     expect(screen.queryByRole('button', { name: fr.payModalFillBalance }) !== null).toBe(amount !== '');
   });
 

@@ -1,12 +1,14 @@
 // The employees list: the container that joins the list's state (useEmployeesScreen) to its
-// views (the table, the form, the repairs dialog, the message box).
-import type { EmployeeDto } from '../../commands/records';
+// views (the table, the form, the repairs dialog, the message box) and, with the attendance
+// screens, to the clock-in dialog and the badge print.
+import { useState } from 'react';
 import { InfoModal } from '../../components';
 import type { ScreenProps } from '../../frame/screenProps';
 import { EmployeeFormDialog } from './EmployeeFormDialog';
 import { EmployeePayModal } from './EmployeePayModal';
 import { EmployeeRepairsDialog } from './EmployeeRepairsDialog';
 import { EmployeesView } from './EmployeesView';
+import type { StaffAttendance } from './staffAttendance';
 import { type EmployeesScreenServices, useEmployeesScreen } from './useEmployeesScreen';
 
 export interface EmployeesScreenProps extends ScreenProps {
@@ -15,8 +17,8 @@ export interface EmployeesScreenProps extends ScreenProps {
   onOpenEmployeeDetail?: (employeeId: number) => void;
   /** Switches the dashboard to the repairs section; the repairs dialog offers it only when given. */
   onOpenRepairsSection?: () => void;
-  /** Prints the employee's badge; no badge action without it. */
-  onPrintBadge?: (employee: EmployeeDto) => void;
+  /** The attendance screens; without them no attendance button and no badge action. */
+  attendance?: StaffAttendance | undefined;
 }
 
 export function EmployeesScreen(props: EmployeesScreenProps) {
@@ -25,6 +27,8 @@ export function EmployeesScreen(props: EmployeesScreenProps) {
   const { strings } = screen;
   const openDetail = props.onOpenEmployeeDetail;
   const openRepairsSection = props.onOpenRepairsSection;
+  const { attendance, onWorkspaceRefresh } = props;
+  const [attendanceOpen, setAttendanceOpen] = useState(false);
   return (
     <>
       <EmployeesView
@@ -50,7 +54,16 @@ export function EmployeesScreen(props: EmployeesScreenProps) {
         onDetail={openDetail === undefined ? undefined : (employee) => openDetail(employee.id)}
         onPay={screen.openPay}
         onRepairs={(employee) => screen.openRepairs(employee.name)}
-        onPrintBadge={props.onPrintBadge}
+        attendance={
+          attendance === undefined
+            ? undefined
+            : {
+                labels: attendance.labels(language),
+                badgeCode: attendance.badgeCode,
+                onOpen: () => setAttendanceOpen(true),
+                onPrintBadge: (employee) => attendance.printBadge(employee, language),
+              }
+        }
         onEdit={screen.openEdit}
         onDelete={screen.remove}
       />
@@ -95,6 +108,11 @@ export function EmployeesScreen(props: EmployeesScreenProps) {
           }
         />
       ) : null}
+      {attendance?.scanDialog({
+        open: attendanceOpen,
+        onClose: () => setAttendanceOpen(false),
+        onScanned: () => void onWorkspaceRefresh(),
+      }) ?? null}
       <InfoModal {...screen.alert.validationAlertProps} />
     </>
   );

@@ -1,7 +1,7 @@
 // The employees list: the four figure cards, the filter bar (search, pay type, payroll month),
 // the table of one page with each employee's month figures, and the page navigator. Props
 // in, markup out, no calls.
-import { Banknote, CalendarDays, Eye, HandCoins, IdCard, ListChecks, Pencil, Trash2, Users, Wallet } from 'lucide-react';
+import { Banknote, CalendarDays, Eye, HandCoins, IdCard, ListChecks, Pencil, ScanLine, Trash2, Users, Wallet } from 'lucide-react';
 import type { EmployeeDto } from '../../commands/records';
 import { ListFigures, ListPager, ListSearchFilter, ListTable } from '../../components/listScreen';
 import { type DashboardStrings, fillTemplate, type TextDirection, type UiLanguage } from '../../i18n';
@@ -37,13 +37,20 @@ export interface EmployeesViewProps {
   onDetail?: ((employee: EmployeeDto) => void) | undefined;
   onPay: (row: EmployeeRow) => void;
   onRepairs: (employee: EmployeeDto) => void;
-  onPrintBadge?: ((employee: EmployeeDto) => void) | undefined;
+  /** The attendance button and the badge action; neither without it. */
+  attendance?: EmployeesAttendanceActions | undefined;
   onEdit: (employee: EmployeeDto) => void;
   onDelete: (employee: EmployeeDto) => void;
 }
 
-/** The badge code of a row, or the code the back end gives when none came with it. */
-export const badgeOf = (employee: EmployeeDto) => (employee.badgeCode.trim() !== '' ? employee.badgeCode : `EMP-${employee.id}`);
+/** The list's attendance actions, in the page's language. */
+export interface EmployeesAttendanceActions {
+  labels: { openScreen: string; printBadge: string };
+  /** The code printed on the badge, shown as the badge action's tooltip. */
+  badgeCode: (employee: EmployeeDto) => string;
+  onOpen: () => void;
+  onPrintBadge: (employee: EmployeeDto) => void;
+}
 
 export function EmployeesView(props: EmployeesViewProps) {
   const { strings, language, dir, formatDzd, readOnly, filters, onFilter, rows } = props;
@@ -72,10 +79,17 @@ export function EmployeesView(props: EmployeesViewProps) {
       <section className="table-card list-card">
         <div className="table-header">
           <h3>{strings.tableTitle}</h3>
+          {props.attendance !== undefined ? (
+            <button type="button" className="primary-btn employees-attendance-btn" onClick={props.attendance.onOpen}>
+              <ScanLine size={16} aria-hidden="true" />
+              <span>{props.attendance.labels.openScreen}</span>
+            </button>
+          ) : null}
         </div>
 
         <div className="list-filters filters-panel">
           <ListSearchFilter
+            id="employee-search"
             label={strings.search}
             placeholder={strings.searchPh}
             value={filters.search}
@@ -183,13 +197,13 @@ export function EmployeesView(props: EmployeesViewProps) {
                       <button type="button" className="table-action-btn view" aria-label={strings.ariaRepairs} onClick={() => props.onRepairs(employee)}>
                         <Banknote size={15} aria-hidden="true" />
                       </button>
-                      {props.onPrintBadge !== undefined ? (
+                      {props.attendance !== undefined ? (
                         <button
                           type="button"
                           className="table-action-btn print"
-                          aria-label={badgeOf(employee)}
-                          title={badgeOf(employee)}
-                          onClick={() => props.onPrintBadge?.(employee)}
+                          aria-label={props.attendance.labels.printBadge}
+                          title={props.attendance.badgeCode(employee)}
+                          onClick={() => props.attendance?.onPrintBadge(employee)}
                         >
                           <IdCard size={15} aria-hidden="true" />
                         </button>

@@ -12,6 +12,9 @@
 //   EmployeeRepairsDialog.tsx  the views: props in, markup out, no calls
 //   employeeForm.ts          the form draft and the record it saves
 //   employeeRows.ts          a row's figures: roll-ups, month payroll, compensation
+//   staffAttendance.ts       what the section takes from the attendance screens (the frame
+//                            joins them: frame/employeesSection.tsx)
 export { EmployeeProfilePage } from './EmployeeProfilePage';
 export { EmployeesScreen } from './EmployeesScreen';
 export { EmployeesSection } from './EmployeesSection';
+export type { AttendanceMonthView, AttendanceSheetPart, StaffAttendance } from './staffAttendance';

@@ -11,6 +11,7 @@ import { defaultPaymentMethod, missingPaymentAccountLabel, stripRequiredMark } f
 import { fillTemplate, type UiLanguage } from '../../i18n';
 import type { EmployeeProfileStrings } from '../../i18n/employees';
 import { typedNumber } from '../goods/goodsForm';
+import { parseMonth } from './PayrollMonthPicker';
 
 /** A balance within half a dinar of zero is settled. */
 const SETTLED_DZD = 0.5;
@@ -74,11 +75,19 @@ export function newPaymentForm(today: string, language: UiLanguage, periodMonth 
 export const paymentMethodOf = (form: PaymentForm, language: UiLanguage) =>
   form.method.trim() === '' ? defaultPaymentMethod(language) : form.method.trim();
 
-export function paymentMissingFields(form: PaymentForm, language: UiLanguage, amountLabel: string): string[] {
+/**
+ * The fields to complete before a payment is sent: the amount, the account its method needs
+ * and, where the period is typed (`periodLabel` given), a period that is neither blank nor
+ * "YYYY-MM". The back end stores any period text, and one that is not a month counts the
+ * payment in no month at all: its cash would go out while the month still shows it owed.
+ */
+export function paymentMissingFields(form: PaymentForm, language: UiLanguage, amountLabel: string, periodLabel?: string): string[] {
   const missing: string[] = [];
   if (amountMissing(form.amount)) missing.push(stripRequiredMark(amountLabel));
   const account = missingPaymentAccountLabel(paymentMethodOf(form, language), form.account, language);
   if (account !== null) missing.push(account);
+  const period = form.periodMonth.trim();
+  if (periodLabel !== undefined && period !== '' && parseMonth(period) === null) missing.push(stripRequiredMark(periodLabel));
   return missing;
 }
 

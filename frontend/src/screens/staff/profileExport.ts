@@ -1,11 +1,19 @@
 // The spreadsheet of an employee's profile page: a summary of the month's payroll with the
-// raw figures, and the payment history.
+// raw figures, and the payment history; with the attendance screens, the month's worked days
+// and time in the summary and the month's days on a third sheet.
 import type { EmployeePayrollDetail } from '../../commands/records';
 import type { UiLanguage } from '../../i18n';
 import { type EmployeeProfileStrings, payTypeText } from '../../i18n/employees';
 import type { SheetRequest } from '../../output';
+import type { AttendanceSheetPart } from './staffAttendance';
 
-export function profileSheets(detail: EmployeePayrollDetail, month: string, strings: EmployeeProfileStrings, language: UiLanguage): SheetRequest[] {
+export function profileSheets(
+  detail: EmployeePayrollDetail,
+  month: string,
+  strings: EmployeeProfileStrings,
+  language: UiLanguage,
+  attendance: AttendanceSheetPart | null = null,
+): SheetRequest[] {
   const { employee } = detail;
   const field = (Field: string, Value: string | number) => ({ Field, Value });
   return [
@@ -26,6 +34,7 @@ export function profileSheets(detail: EmployeePayrollDetail, month: string, stri
         field(strings.kpiRepairsValueMonth, detail.repairsValueMonth),
         field(strings.kpiRepairsValueLife, detail.repairsValueAllTime),
         field(strings.kpiTotalPaidLife, detail.totalPaidAllTime),
+        ...(attendance?.summary ?? []).map(([label, value]) => field(label, value)),
       ],
     },
     {
@@ -38,5 +47,6 @@ export function profileSheets(detail: EmployeePayrollDetail, month: string, stri
         [strings.thNote]: p.note,
       })),
     },
+    ...(attendance === null ? [] : [{ name: attendance.sheet.name, rows: attendance.sheet.rows }]),
   ];
 }

@@ -4,13 +4,14 @@
 // workspace and then reloads the page.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import {
+  employeeAttendanceMonth,
   employeePayrollDetail,
   employeeSalaryDeductionAdd,
   employeeSalaryDeductionDelete,
   employeeSalaryPaymentAdd,
   employeeSalaryPaymentDelete,
 } from '../../commands';
-import type { EmployeePayrollDetail } from '../../commands/records';
+import type { AttendanceMonthReport, EmployeePayrollDetail } from '../../commands/records';
 import { paymentAccountKind, rememberPaymentAccount, rememberPaymentMethod, useRequiredFieldsAlert } from '../../components';
 import { todayText } from '../../format/numberFormat';
 import type { UiLanguage } from '../../i18n';
@@ -52,6 +53,7 @@ export function useEmployeeProfile({ employeeId, language, workspaceVersion, rea
   const today = todayText(now());
   const [month, setMonthState] = useState(() => currentMonth(now()));
   const [detail, setDetail] = useState<EmployeePayrollDetail | null>(null);
+  const [attendance, setAttendance] = useState<AttendanceMonthReport | null>(null);
   const [loading, setLoading] = useState(false);
   const [loadError, setLoadError] = useState('');
   const [actionError, setActionError] = useState('');
@@ -68,20 +70,32 @@ export function useEmployeeProfile({ employeeId, language, workspaceVersion, rea
     const ask = ++latest.current;
     setLoading(true);
     setLoadError('');
-    employeePayrollDetail(employeeId, month).then(
-      (reply) => {
-        if (ask !== latest.current) return;
-        setDetail(reply);
-        setLoading(false);
-      },
-      (failure: unknown) => {
-        if (ask !== latest.current) return;
-        console.warn('employee_payroll_detail failed', failure);
-        setDetail(null);
-        setLoadError(strings.loadError);
-        setLoading(false);
-      },
-    );
+    const loadAttendance = () =>
+      employeeAttendanceMonth(employeeId, month).then(
+        (report) => {
+          if (ask === latest.current) setAttendance(report);
+        },
+        // The month's attendance failing alone is silent: the panel shows an empty month.
+        () => {
+          if (ask === latest.current) setAttendance(null);
+        },
+      );
+    employeePayrollDetail(employeeId, month)
+      .then(
+        (reply) => {
+          if (ask !== latest.current) return;
+          setDetail(reply);
+          setLoading(false);
+        },
+        (failure: unknown) => {
+          if (ask !== latest.current) return;
+          console.warn('employee_payroll_detail failed', failure);
+          setDetail(null);
+          setLoadError(strings.loadError);
+          setLoading(false);
+        },
+      )
+      .then(() => (ask === latest.current ? loadAttendance() : undefined));
   }, [employeeId, month, workspaceVersion, reloads]);
 
   const reload = useCallback(() => setReloads((n) => n + 1), []);
@@ -100,7 +114,7 @@ export function useEmployeeProfile({ employeeId, language, workspaceVersion, rea
 
   const submitPayment = async () => {
     if (readOnly || paying) return;
-    if (alert.showMissingFields(paymentMissingFields(payment, language, strings.payAmount))) return;
+    if (alert.showMissingFields(paymentMissingFields(payment, language, strings.payAmount, strings.payPeriod))) return;
     setPaying(true);
     setActionError('');
     const method = paymentMethodOf(payment, language);
@@ -158,6 +172,7 @@ export function useEmployeeProfile({ employeeId, language, workspaceVersion, rea
     month,
     setMonth,
     detail,
+    attendance,
     loading,
     loadError,
     actionError,
