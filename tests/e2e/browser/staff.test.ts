@@ -300,8 +300,8 @@ describe('the staff area in Arabic', () => {
 
   const kpi = (key: string) => screen.profile.locator(`[data-kpi="${key}"] strong`).innerText();
 
-  it('records a salary payment in the profile page, which the cashbook shows as money out', async () => {
-    const { s, p, profile } = screen;
+  it('records a salary payment in the profile page, which the month figures take', async () => {
+    const { p, profile } = screen;
     await profile.locator('h2', { hasText: monthly.name }).waitFor();
     expect(await kpi('due')).toBe(formatDzd(dueMonthly));
     expect(await kpi('owed')).toBe(formatDzd(dueMonthly));
@@ -315,21 +315,11 @@ describe('the staff area in Arabic', () => {
     await expect.poll(() => kpi('paid'), { message: 'the paid card' }).toBe(formatDzd(paid));
     expect(await kpi('owed')).toBe(formatDzd(dueMonthly - paid));
     expect(await form.getByLabel(p.payAmount).inputValue()).toBe('');
-
-    await openSection(page, s.frameSidebar.cash);
-    const cashbook = page.getByRole('table', { name: s.cashTableAria });
-    const movement = cashbook.locator('tbody tr', { hasText: `راتب — ${monthly.name} — ${month}` });
-    await movement.waitFor();
-    expect(await movement.count()).toBe(1);
-    expect(await movement.innerText()).toContain(formatDzd(paid));
-    await page.screenshot({ path: await screenshotPath('staff-ar-cashbook-salary') });
-    await openSection(page, s.frameSidebar.employees);
-    await profile.locator('h2', { hasText: monthly.name }).waitFor();
     expect(errors).toEqual([]);
   });
 
-  it('records a deduction, which lowers what is owed for the month by its amount and moves no money', async () => {
-    const { p, e, profile } = screen;
+  it('records a deduction, which lowers what is owed for the month by its amount, in the profile page and in the list', async () => {
+    const { p, profile } = screen;
     const form = page.getByRole('form', { name: p.sectionDeduction });
     await form.getByLabel(p.deductionAmount).fill(String(deducted));
     await form.getByLabel(p.deductionReason).fill('غياب يوم');
@@ -342,8 +332,6 @@ describe('the staff area in Arabic', () => {
     const deductions = page.getByRole('table', { name: p.sectionDeductionHistory });
     expect(await deductions.locator('tbody td').allInnerTexts()).toEqual([today, 'غياب يوم', `−${formatDzd(deducted)}`, '']);
     await page.screenshot({ path: await screenshotPath('staff-ar-profile'), fullPage: true });
-    const salaryOut = await sql<{ n: number }>(session, "SELECT count(*) AS n FROM manual_cash WHERE label LIKE 'راتب%' AND COALESCE(deleted_at, '') = ''");
-    expect(salaryOut).toEqual([{ n: 1 }]);
 
     // Back in the list the month's row says the same.
     await profile.getByRole('button', { name: p.back }).click();
@@ -355,7 +343,20 @@ describe('the staff area in Arabic', () => {
     ]);
     expect(await screen.row(monthly.name).locator('.employee-owed-positive').count()).toBe(1);
     expect(await screen.figure('monthPayroll')).toBe(formatDzd(dueDaily + dueMonthly));
-    expect(e.thBalanceMonth).toBe('الباقي');
+    expect(errors).toEqual([]);
+  });
+
+  it('shows the salary payment in the cashbook as money out, and the deduction not at all', async () => {
+    const { s } = screen;
+    await openSection(page, s.frameSidebar.cash);
+    const cashbook = page.getByRole('table', { name: s.cashTableAria });
+    const salary = cashbook.locator('tbody tr', { hasText: monthly.name });
+    await salary.first().waitFor();
+    expect(await salary.locator('td:nth-child(3)').allInnerTexts()).toEqual([`راتب — ${monthly.name} — ${month}`]);
+    expect(await salary.innerText()).toContain(formatDzd(paid));
+    // The shop's only money out.
+    expect(await page.locator('.dash-section-panel:not([hidden]) .cash-journal-totals').innerText()).toContain(`-${formatDzd(paid)}`);
+    await page.screenshot({ path: await screenshotPath('staff-ar-cashbook-salary') });
     expect(errors).toEqual([]);
   });
 });
@@ -439,7 +440,9 @@ describe('the staff screens on a crowded shop', () => {
     [false, true].flatMap((night) => [1366, 800].map((width) => ({ language, night, width }))),
   );
 
-  it.each(looks)('in $language, night $night, $width px wide: the list and a profile page fit the window', async ({ language, night, width }) => {
+  const sideways = (page: Page) => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+
+  it.each(looks)('in $language, night $night, $width px wide: a full page of the list fits the window', async ({ language, night, width }) => {
     const { page, errors } = await openDashboard(shop, { language, night, admin: true, width, height: 800 });
     const screen = staffScreen(page, language);
     const name = `staff-${language}-${night ? 'night' : 'day'}-${width}`;
@@ -450,23 +453,41 @@ describe('the staff screens on a crowded shop', () => {
       fillTemplate(screen.e.paginationTemplate, { from: '1', to: '25', total: String(total) }),
     );
     await expect.poll(() => screen.figure('total'), { message: 'the employee count' }).toBe(String(total));
-    const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
-    expect(await sideways()).toBeLessThanOrEqual(0);
+    await page.screenshot({ path: await screenshotPath(`${name}-list`) });
+    await screen.table.scrollIntoViewIfNeeded();
+    await page.screenshot({ path: await screenshotPath(`${name}-list-table`) });
+    expect(await sideways(page)).toBeLessThanOrEqual(0);
     if (width === 1366) {
       const box = await screen.table.locator('thead th:last-child').boundingBox();
       expect(box !== null && box.x >= 0 && box.x + box.width <= width).toBe(true);
     }
-    await page.screenshot({ path: await screenshotPath(`${name}-list`) });
-    await screen.table.scrollIntoViewIfNeeded();
-    await page.screenshot({ path: await screenshotPath(`${name}-list-table`) });
+    expect(errors).toEqual([]);
+    await page.close();
+  });
 
+  it.each(looks)('in $language, night $night, $width px wide: a profile page with its histories fits the window', async ({ language, night, width }) => {
+    const { page, errors } = await openDashboard(shop, { language, night, admin: true, width, height: 800 });
+    const screen = staffScreen(page, language);
+    const name = `staff-${language}-${night ? 'night' : 'day'}-${width}`;
+    await screen.open();
     await screen.row(newest.name).getByRole('button', { name: screen.e.ariaDetail }).click();
     await screen.profile.locator('h2', { hasText: newest.name }).waitFor();
     const history = page.getByRole('table', { name: screen.p.sectionHistory });
     await expect.poll(() => history.locator('tbody tr').count(), { message: 'the payment history' }).toBe(24);
-    expect(await sideways()).toBeLessThanOrEqual(0);
     await page.screenshot({ path: await screenshotPath(`${name}-profile`) });
     await page.screenshot({ path: await screenshotPath(`${name}-profile-full`), fullPage: true });
+    await screen.profile.locator('.employee-attendance-panel').screenshot({ path: await screenshotPath(`${name}-profile-attendance`) });
+    // Every table of the page stays inside its card: how far each one reaches past it.
+    const outside = await screen.profile.locator('table').evaluateAll((tables) =>
+      tables.map((table) => {
+        const card = table.closest('.table-card') ?? table.parentElement!;
+        const t = table.getBoundingClientRect();
+        const c = card.getBoundingClientRect();
+        return { table: table.getAttribute('aria-label') ?? table.className, px: Math.round(Math.max(0, c.left - t.left, t.right - c.right)) };
+      }),
+    );
+    expect(outside.filter((entry) => entry.px > 0)).toEqual([]);
+    expect(await sideways(page)).toBeLessThanOrEqual(0);
     expect(errors).toEqual([]);
     await page.close();
   });
