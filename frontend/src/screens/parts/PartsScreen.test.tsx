@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DashboardRollupsDto, PartItemDto } from '../../commands/records';
 import { emptyWorkspace } from '../../frame/workspace';
@@ -163,6 +163,25 @@ describe('PartsScreen form and delete', () => {
     await press(fr.partsSave, dialog());
     await waitFor(() => expect(saved()).toHaveLength(1));
     expect(saved()[0]).toMatchObject({ id: 7, quantity: 1, expectedQuantity: 3, rowVersion: 2, barcode: '3000000000011', compatibleWith: 'iPhone 11' });
+  });
+
+  it.each([
+    ['brings a new workspace version', true],
+    ['brings none', false],
+  ])('loads the list once after a delete whose workspace reload %s', async (_, bumps) => {
+    let answer: () => void = () => {};
+    const refresh = vi.fn(() => new Promise<void>((resolve) => (answer = resolve)));
+    const view = await mount({ onWorkspaceRefresh: refresh, workspaceVersion: 5 });
+    const before = listed().length;
+    await press(fr.partsDeleteAria, within(bodyRows()[1]!));
+    await press(fr.partsDeleteConfirm, dialog());
+    expect(argsOf(bridge.invoke, 'part_delete')).toEqual([{ id: 6 }]);
+    // A reload that loads the workspace raises its version before it settles.
+    if (bumps) await view.rerender({ workspaceVersion: 6 });
+    await act(async () => answer());
+    await settle();
+    expect(refresh).toHaveBeenCalledTimes(1);
+    expect(listed().length - before).toBe(1);
   });
 
   it('refuses a part without type and sends nothing', async () => {

@@ -714,6 +714,29 @@ describe('the frame\'s roll-ups while an action is on its way', () => {
   });
 });
 
+describe('after a write', () => {
+  it.each([
+    ['brings a new workspace version', true],
+    ['brings none, the snapshot having failed', false],
+  ])('loads the list and the statistics once when the frame’s reload %s', async (_, bumps) => {
+    // The frame's reload settles when the test lets it, as the back end's would, some time after the write.
+    let answer: () => void = () => {};
+    const refresh = vi.fn(() => new Promise<void>((resolve) => (answer = resolve)));
+    const { rerender } = await mount({ onWorkspaceRefresh: refresh, workspaceVersion: 5 });
+    const loads = () => [argsOf(bridge.invoke, 'repair_list_page').length, argsOf(bridge.invoke, 'repair_stats').length];
+    const before = loads();
+    type(within(rowOf('Amine Khelifi')).getByLabelText(fr.repairsColStatus), 'تم الإصلاح');
+    await settle();
+    expect(argsOf(bridge.invoke, 'repair_status_update')).toEqual([{ id: 1, status: 'تم الإصلاح' }]);
+    // A reload that loads the workspace raises its version before it settles.
+    if (bumps) await rerender({ workspaceVersion: 6 });
+    await act(async () => answer());
+    await settle();
+    expect(refresh).toHaveBeenCalledTimes(1);
+    expect(loads().map((n, i) => n - before[i]!)).toEqual([1, 1]);
+  });
+});
+
 describe('the row’s chat link and read-only access', () => {
   it('opens the chat with the ready message, or tells the phone is invalid', async () => {
     await mount();
