@@ -32,6 +32,11 @@ export function RepairPartsSection({ strings, locked, lines, onLines, picker, fo
             value={picker.query}
             onChange={(e) => picker.setQuery(e.target.value)}
           />
+          {picker.noStock ? (
+            <p className="list-error" role="status" dir="auto">
+              {strings.repairsPartsNoStock}
+            </p>
+          ) : null}
           {picker.matches.length > 0 ? (
             <ul className="rp-parts-matches">
               {picker.matches.map((part) => (

@@ -492,6 +492,7 @@ describe('the parts picker', () => {
     type(form.getByLabelText(fr.repairsPartsSearchPh), 'ecran');
     await settle();
     expect(form.getByLabelText(fr.repairsPartsSearchPh).parentElement!.querySelectorAll('li')).toHaveLength(0);
+    expect(form.getByRole('status').textContent).toBe(fr.repairsPartsNoStock);
     expect(calledNames(bridge.invoke).slice(mark)).toEqual([]);
   });
 });

@@ -22,6 +22,8 @@ export function useRepairPartsPicker(held: readonly HeldPart[]) {
     query,
     setQuery,
     matches: heldPartMatches(held, query),
+    /** Words are typed while the frame holds no part at all: the field says there is no stock. */
+    noStock: held.length === 0 && query.trim() !== '',
     /** A part of the held list, as last held, by id. */
     partOf: (id: number | null) => (id === null ? undefined : known.current.get(id)),
   };
