@@ -69,6 +69,7 @@ function backEnd() {
     replies: {
       db_workspace_load: snapshot,
       repair_list_page: { items: [ticket], totalCount: 1 },
+      repair_stats: { repairStatTotal: 1, repairStatWeek: 1, repairProcessing: 1, repairReadyTotal: 0, repairReadyToday: 0, todayIncomeDzd: 0, yesterdayIncomeDzd: 0 },
       repair_payment_totals_list: inTurn('repair_payment_totals_list', [{ repairId: 1, totalPaid: 1000 }], [{ repairId: 1, totalPaid: 2500 }]),
       repair_payment_add: ({ payload }): RepairPaymentRecord => ({
         id: 6,
@@ -134,6 +135,8 @@ describe('the repairs page in the frame', () => {
     expect([count('db_workspace_load'), count('repair_payment_totals_list')]).toEqual([1, 1]);
     expect(rowOf('Amine Khelifi').getByText(`${fr.repairsPaidPrefix} DZD 1 000`)).toBeTruthy();
     expect(document.querySelector('.rp-unpaid-total')?.textContent).toBe(`${fr.repairsUnpaidTotalTag}: DZD 4\u202f000`);
+    const pageLoads = () => [count('repair_list_page'), count('repair_stats')];
+    const before = pageLoads();
     fireEvent.click(rowOf('Amine Khelifi').getByRole('button', { name: fr.repairsPaymentsAria }));
     await act(async () => {});
     const window = within(screen.getByRole('dialog', { name: fr.repairsPaymentsDialogAria }));
@@ -143,5 +146,7 @@ describe('the repairs page in the frame', () => {
     await waitFor(() => expect(rowOf('Amine Khelifi').getByText(`${fr.repairsPaidPrefix} DZD 2 500`)).toBeTruthy());
     await act(async () => {});
     expect([count('repair_payment_add'), count('db_workspace_load'), count('repair_payment_totals_list'), count('dashboard_rollups_load')]).toEqual([1, 2, 2, 0]);
+    // The page's own list and statistics load once more, with the workspace's new version.
+    expect(pageLoads().map((n, i) => n - before[i]!)).toEqual([1, 1]);
   });
 });
