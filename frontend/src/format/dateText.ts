@@ -11,3 +11,12 @@ export function dayText(date: string): string {
 export function dayInSentence(date: string): string {
   return `\u2066${dayText(date)}\u2069`;
 }
+
+/**
+ * A locale's date or time without its direction marks. The Arabic formats put marks around
+ * their separators ("17\u200f/12\u200f/2026"); set left to right, those marks move the slashes
+ * to the end ("/2026/1217").
+ */
+export function withoutBidiMarks(text: string): string {
+  return text.replace(/[\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g, '');
+}

@@ -105,4 +105,10 @@ describe('printing a badge', () => {
     expect(stamp).toEqual({ date: '05/01/2026', time: '07:04' });
     expect(badgeIssueStamp('en', new Date(2026, 0, 5, 7, 4)).date).not.toContain('-');
   });
+
+  it('writes the Arabic issue date without the direction marks that would move its slashes', () => {
+    const stamp = badgeIssueStamp('ar', new Date(2026, 0, 5, 7, 4));
+    expect(stamp.date).toBe('5/1/2026');
+    expect(stamp.time).not.toMatch(/[\u200e\u200f\u061c]/);
+  });
 });

@@ -1,5 +1,6 @@
 // Prints an employee's badge: the code drawn as a CODE128 barcode (as text when it cannot be
 // drawn), the shop's logo or name, and the page of badgePage.ts.
+import { withoutBidiMarks } from '../../format/dateText';
 import type { UiLanguage } from '../../i18n';
 import { code128Svg, escapeHtml, openPrintWindow, printBrandBlock } from '../../output';
 import { badgeDisplayCode, dateLocale } from './attendanceStrings';
@@ -19,12 +20,15 @@ export function badgeBarcodeSvg(code: string): Promise<string | null> {
   return code128Svg(code, { barWidth: 2, height: 70, margin: 26, stretch: true });
 }
 
-/** The issue date ("-" shown as "/") and the two-digit hour and minute, in the language's locale. */
+/**
+ * The issue date ("-" shown as "/") and the two-digit hour and minute, in the language's locale,
+ * without the locale's direction marks: the page sets them left to right.
+ */
 export function badgeIssueStamp(language: UiLanguage, now: Date): { date: string; time: string } {
   const locale = dateLocale(language);
   return {
-    date: now.toLocaleDateString(locale).replaceAll('-', '/'),
-    time: now.toLocaleTimeString(locale, { hour: '2-digit', minute: '2-digit' }),
+    date: withoutBidiMarks(now.toLocaleDateString(locale)).replaceAll('-', '/'),
+    time: withoutBidiMarks(now.toLocaleTimeString(locale, { hour: '2-digit', minute: '2-digit' })),
   };
 }
 

@@ -1,6 +1,7 @@
 // What the home charts draw from the series the frame built: the day labels of the x axis, the
 // short amounts of the y axis, whether a chart has anything to draw, and the shares of the
 // expense breakdown.
+import { withoutBidiMarks } from '../../format/dateText';
 import { formatCompact, formatInteger } from '../../format/numberFormat';
 import type { UiLanguage } from '../../i18n';
 import type { BreakdownSlice, ExpenseMixPoint, SeriesPoint } from './homeFigures';
@@ -36,14 +37,6 @@ export function dayLabel(ymd: string, lang: UiLanguage, byDate: boolean): string
     .map((part) => ((part.type === 'day' || part.type === 'month') && part.value.length === 1 ? zero + part.value : part.value))
     .join('');
   return withoutBidiMarks(text);
-}
-
-/**
- * The Arabic formats put direction marks around their separators ("04\u200f/12"); the chart
- * draws its labels left to right, where those marks would move the slash to the end ("0412/").
- */
-function withoutBidiMarks(text: string): string {
-  return text.replace(/[\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]/g, '');
 }
 
 /** Whether the x axis names dates rather than weekdays. */
