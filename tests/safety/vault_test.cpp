@@ -134,11 +134,15 @@ TEST_F(Vault, CollisionsGetASuffixAndNeverOverwriteAnEarlierEntry) {
     EXPECT_EQ(second->filename(), entry + ".2");
     EXPECT_EQ(read_file(*first), "one");
 
-    // .2 to .999 taken: the process id, untested.
-    for (int n = 3; n <= 999; ++n) write_file(trash / (entry + "." + std::to_string(n)), "old");
+    // .2 to .999 taken: the process id, untested. A process id below 1000 is left free among
+    // them, so that it names the entry either way.
+    const int pid = ::getpid();
+    for (int n = 3; n <= 999; ++n) {
+        if (n != pid) write_file(trash / (entry + "." + std::to_string(n)), "old");
+    }
     auto third = vault_move(make("store_logo.png", "three"), base, "logo-remplace");
     ASSERT_TRUE(third) << third.error().message;
-    EXPECT_EQ(third->filename(), entry + "." + std::to_string(::getpid()));
+    EXPECT_EQ(third->filename(), entry + "." + std::to_string(pid));
 
     // Every name taken: refused, the file stays and nothing is replaced.
     const fs::path fourth = make("store_logo.png", "four");
@@ -149,7 +153,8 @@ TEST_F(Vault, CollisionsGetASuffixAndNeverOverwriteAnEarlierEntry) {
     EXPECT_EQ(read_file(fourth), "four");
     EXPECT_EQ(read_file(*third), "three");
     EXPECT_EQ(read_file(*first), "one");
-    EXPECT_EQ(read_file(trash / (entry + ".500")), "old");
+    const int untouched = pid == 500 ? 501 : 500;
+    EXPECT_EQ(read_file(trash / (entry + "." + std::to_string(untouched))), "old");
 }
 
 TEST_F(Vault, AMissingFileIsNothingToArchive) {
