@@ -59,22 +59,29 @@ constexpr std::array<ModuleStatements, 7> kModuleStatements{{
 constexpr std::string_view kModuleKeyWords =
     "repairs salesRegister debts sales proforma deliveryNotes purchaseOrders";
 
-// Open work of the modules besides the repairs, in this order.
+// Open work of the modules besides the repairs, in this order. Counts
+// need no order of their rows: each is one pass over its table rather
+// than a lookup of every row that the live-row index lists.
 constexpr std::array<std::string_view, 5> kOpenCounts{
-    "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW " AND trim(status) != 'مسدد'",
-    "SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW " AND trim(status) = 'en_attente'",
-    "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW " AND trim(status) = 'en_attente'",
-    "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW " AND trim(status) = 'en_preparation'",
-    "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW
+    "SELECT COUNT(*) FROM debts NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) != 'مسدد'",
+    "SELECT COUNT(*) FROM factures NOT INDEXED WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'en_attente'",
+    "SELECT COUNT(*) FROM proformas NOT INDEXED WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'en_attente'",
+    "SELECT COUNT(*) FROM delivery_notes NOT INDEXED WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'en_preparation'",
+    "SELECT COUNT(*) FROM purchase_orders NOT INDEXED WHERE " TV_LIVE_ROW
     " AND trim(status) IN ('brouillon', 'envoye')",
 };
 
 constexpr std::array<std::string_view, 5> kDoneCounts{
-    "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW " AND trim(status) = 'مسدد'",
-    "SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW " AND trim(status) = 'payee'",
-    "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW " AND trim(status) = 'payee'",
-    "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW " AND trim(status) = 'livre'",
-    "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW " AND trim(status) = 'recu'",
+    "SELECT COUNT(*) FROM debts NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) = 'مسدد'",
+    "SELECT COUNT(*) FROM factures NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) = 'payee'",
+    "SELECT COUNT(*) FROM proformas NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) = 'payee'",
+    "SELECT COUNT(*) FROM delivery_notes NOT INDEXED WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'livre'",
+    "SELECT COUNT(*) FROM purchase_orders NOT INDEXED WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'recu'",
 };
 
 // Finished today, each with today's text as ?1 and its range end as ?2; the
@@ -126,7 +133,7 @@ constexpr std::string_view kPartsAggregateSql =
     "SELECT COUNT(*), COALESCE(SUM(quantity), 0), COALESCE(SUM(buy_price * quantity), 0.0) "
     "FROM parts WHERE " TV_LIVE_ROW;
 constexpr std::string_view kGoodsCategoriesSql =
-    "SELECT DISTINCT category FROM goods WHERE " TV_LIVE_ROW " ORDER BY category ASC";
+    "SELECT DISTINCT category FROM goods NOT INDEXED WHERE " TV_LIVE_ROW " ORDER BY category ASC";
 
 const ModuleStatements& statements_of(RollupModule module) {
     return kModuleStatements[static_cast<std::size_t>(module)];

@@ -17,15 +17,19 @@ namespace tolvane::workspace {
 
 namespace {
 
+// One pass over the table, from the highest id down: the order in which
+// the live-row index (id DESC) gives the rows, so the sums of the pass add
+// their terms in the same order whichever way SQLite reads them, without a
+// lookup of each row from the index.
 constexpr std::string_view kPassSql =
     "SELECT id, status, substr(trim(date),1,10), trim(employee), price, "
     "COALESCE(parts_used, '-'), "
     "COALESCE(substr(trim(status_changed_at),1,10), '') AS status_changed_ymd, "
     "COALESCE(parts_cost_dzd, -1) AS parts_cost_snapshot "
-    "FROM repairs WHERE " TV_LIVE_ROW;
+    "FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW " ORDER BY rowid DESC";
 
 constexpr std::string_view kDistinctStatusesSql =
-    "SELECT DISTINCT status FROM repairs WHERE " TV_LIVE_ROW " ORDER BY status ASC";
+    "SELECT DISTINCT status FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW " ORDER BY status ASC";
 
 constexpr std::size_t kWorkloadKept = 12;
 
@@ -68,6 +72,16 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
                    statuses_stmt, {}, [](db::Statement& row) { return row.column_text(0); })));
         totals.distinct_statuses = std::move(statuses);
     }
+    // The estimate of a parts text depends on the text and the map alone;
+    // the repairs of a shop repeat a few thousand texts.
+    std::unordered_map<std::string, double> estimates;
+    const auto estimate_of = [&](const std::string& parts_used) {
+        const auto known = estimates.find(parts_used);
+        if (known != estimates.end()) return known->second;
+        const double cost = estimate_parts_cost(parts_used, buy_prices);
+        estimates.emplace(parts_used, cost);
+        return cost;
+    };
     for (;;) {
         TV_TRY(more, lift(pass.step()));
         if (!more) break;
@@ -87,9 +101,11 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
         const std::int64_t price = db::parse_amount_dzd(price_text);
         const auto paid_entry = paid.find(id);
         const double paid_sum = paid_entry == paid.end() ? 0.0 : paid_entry->second;
-        const double parts_cost =
-            cancelled ? 0.0
-                      : repair_parts_cost_or_estimate(stored_parts_cost, parts_used, buy_prices);
+        // The parts cost rule of day_money.h: the stored cost when 0 or
+        // more, else the estimate.
+        const double parts_cost = cancelled                ? 0.0
+                                  : stored_parts_cost >= 0 ? stored_parts_cost
+                                                           : estimate_of(parts_used);
 
         totals.repair_stat_total = saturating_add(totals.repair_stat_total, 1);
         if (const auto day = parse_calendar_day(day_text)) {

@@ -165,6 +165,25 @@ TEST_F(RollupsShopTest, theWeekFollowsTheClockAndKeepsSevenSlotsTodayLast) {
     EXPECT_EQ(got->repair_stat_week, 5);
 }
 
+// The pass adds the margins of the repairs from the highest id down, as the
+// live-row index lists them: with one margin of 1e16 and two of 1, the two
+// small ones add up before the large one (an id order upwards would lose
+// both to rounding), and a parts text met twice is priced the same twice.
+TEST_F(RollupsClockTest, thePassAddsTheRepairsFromTheHighestIdDown) {
+    workspace_.exec("INSERT INTO parts (id, name, buy_price) VALUES (1, 'Ecran', 1)");
+    workspace_.exec(
+        "INSERT INTO repairs (id, client, phone, device, issue, price, status, date, parts_used) "
+        "VALUES (1, 'a', '1', 'd', 'i', '10000000000000000', 'قيد الانتظار', '2025-03-14', '-'), "
+        "(2, 'b', '2', 'd', 'i', '3', 'قيد الانتظار', '2025-03-14', 'Ecran x2'), "
+        "(3, 'c', '3', 'd', 'i', '3', 'قيد الانتظار', '2025-03-14', 'Ecran x2')");
+    auto got = compute_dashboard_rollups(workspace_.db());
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    const double downwards = (1.0 + 1.0) + 1e16;
+    ASSERT_NE(downwards, (1e16 + 1.0) + 1.0);
+    EXPECT_EQ(got->receivables_margin_dzd, downwards);
+    EXPECT_EQ(got->today_cogs_dzd, 4.0);
+}
+
 TEST(RollupsWorkload, ranksByCountThenNameInByteOrderAndKeepsTwelve) {
     struct Case {
         const char* what;
