@@ -27,9 +27,9 @@ class IndexShop {
     explicit IndexShop(bool with_day_indexes) : shop_("day_indexes_bench", shop::kCashbookShop) {
         if (with_day_indexes) return;
         for (const char* index :
-             {"idx_rp_alive_date", "idx_debts_alive_created", "idx_factures_alive_date",
-              "idx_proformas_alive_date", "idx_delivery_notes_alive_date",
-              "idx_purchase_orders_alive_date"}) {
+             {"idx_rp_alive_date", "idx_rp_alive_paid", "idx_debts_alive_created",
+              "idx_factures_alive_date", "idx_proformas_alive_date",
+              "idx_delivery_notes_alive_date", "idx_purchase_orders_alive_date"}) {
             if (!shop_.connection().exec(std::string("DROP INDEX ") + index)) die(index);
         }
     }

@@ -17,6 +17,7 @@
 #include "rollups_test_support.h"
 #include "workspace/dashboard/rollups_activity.h"
 #include "workspace/dashboard/rollups_repairs.h"
+#include "workspace/repairs/repair_payments.h"
 
 namespace tolvane::workspace {
 
@@ -182,6 +183,23 @@ TEST_F(RollupsClockTest, thePassAddsTheRepairsFromTheHighestIdDown) {
     ASSERT_NE(downwards, (1e16 + 1.0) + 1.0);
     EXPECT_EQ(got->receivables_margin_dzd, downwards);
     EXPECT_EQ(got->today_cogs_dzd, 4.0);
+}
+
+// The paid sums that the pass reads come from the covering index of the
+// payments, whose entries keep the id order within a repair: 1e16 first,
+// then two payments of 1 that rounding takes away one by one.
+TEST_F(RollupsClockTest, thePaidSumOfARepairAddsItsPaymentsInIdOrder) {
+    workspace_.exec(
+        "INSERT INTO repairs (id, client, phone, device, issue, price, status, date) VALUES "
+        "(1, 'a', '1', 'd', 'i', '5', 'قيد الانتظار', '2025-03-14')");
+    workspace_.exec(
+        "INSERT INTO repair_payments (id, repair_id, amount, date) VALUES "
+        "(1, 1, 1e16, '2025-03-14'), (2, 1, 1, '2025-03-14'), (3, 1, 1, '2025-03-14')");
+    auto paid = repair_paid_totals(workspace_.db());
+    ASSERT_TRUE(paid.ok()) << paid.error().message;
+    const double in_id_order = (1e16 + 1.0) + 1.0;
+    ASSERT_NE(in_id_order, 1e16 + (1.0 + 1.0));
+    EXPECT_EQ(paid->at(1), in_id_order);
 }
 
 TEST(RollupsWorkload, ranksByCountThenNameInByteOrderAndKeepsTwelve) {
