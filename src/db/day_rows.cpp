@@ -26,4 +26,19 @@ SqlValue DayRangeEnd::value() const {
     return std::string_view(text_);
 }
 
+std::string sql_day_prefix(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && text[begin] == ' ') ++begin;
+    while (end > begin && text[end - 1] == ' ') --end;
+    text = text.substr(begin, end - begin);
+    std::size_t i = 0;
+    for (int characters = 0; characters < 10 && i < text.size() && text[i] != '\0'; ++characters) {
+        const auto lead = static_cast<unsigned char>(text[i++]);
+        if (lead < 0xC0) continue;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return std::string(text.substr(0, i));
+}
+
 }  // namespace tolvane::db

@@ -73,4 +73,11 @@ class DayRangeEnd {
     bool above_every_text_ = false;
 };
 
+// What SQL's "substr(trim(x),1,10)" gives for the text x, computed without
+// the statement calling two functions on every row: the spaces (U+0020
+// alone, as SQL's `trim`) cut from both ends, then the first ten characters
+// as SQLite's `substr` counts them (a byte from 0xC0 up takes the
+// continuation bytes after it; a NUL byte ends the text).
+std::string sql_day_prefix(std::string_view text);
+
 }  // namespace tolvane::db

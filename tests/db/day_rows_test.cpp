@@ -183,5 +183,37 @@ TEST(DayRangeEnd, boundsTheTextsOfEveryDayUpToIt) {
     }
 }
 
+TEST_F(DayRowsTest, theDayPrefixIsWhatSqlSubstrOfTrimGives) {
+    using namespace std::string_literals;
+    const std::string texts[] = {
+        "2025-03-14",
+        "  2025-03-14 09:12:00  ",
+        "2025-03-14T09:12",
+        "\t2025-03-14",
+        "2025-03-1",
+        "",
+        "     ",
+        "٢٠٢٥-٠٣-١٤ ١٠:٠٠",
+        "éééééééééééé",
+        "2025\xFF-03-14xx",
+        "20\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80 25-03-14",
+        "2025-03\xC3",
+        "\xF0\x9F\x98\x80\xF0\x9F\x98\x80 2025-03-14",
+        "2025\0-03-14"s,
+        " \0 2025"s,
+        "\xE2\x80\xA82025-03-14",
+    };
+    auto stmt = workspace_.db().prepare("SELECT substr(trim(?1),1,10)");
+    ASSERT_TRUE(stmt) << stmt.error().message;
+    for (const std::string& text : texts) {
+        const SqlValue param[] = {std::string_view(text)};
+        auto sql = query_collect<std::string>(*stmt, param,
+                                              [](Statement& row) { return row.column_text(0); });
+        ASSERT_TRUE(sql) << sql.error().message;
+        ASSERT_EQ(sql->size(), 1u);
+        EXPECT_EQ(sql_day_prefix(text), sql->front()) << "'" << text << "'";
+    }
+}
+
 }  // namespace
 }  // namespace tolvane::db

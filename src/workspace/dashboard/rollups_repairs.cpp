@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "common/try.h"
 #include "db/amounts.h"
+#include "db/day_rows.h"
 #include "db/live_row.h"
 #include "workspace/repairs/repair_filters.h"
 
@@ -20,11 +21,18 @@ namespace {
 // One pass over the table, from the highest id down: the order in which
 // the live-row index (id DESC) gives the rows, so the sums of the pass add
 // their terms in the same order whichever way SQLite reads them, without a
-// lookup of each row from the index.
+// lookup of each row from the index. The dates and the technician are read
+// as their texts (CAST gives the text that SQL's `trim` reads) and cut here:
+// the days by `sql_day_prefix`, which is "substr(trim(x),1,10)", the
+// technician by `trim_white_space`, which takes the spaces that SQL's
+// `trim` took and the other white space besides. The columns keep the
+// names of the expressions they stand for, which a failure to read one
+// quotes.
 constexpr std::string_view kPassSql =
-    "SELECT id, status, substr(trim(date),1,10), trim(employee), price, "
+    "SELECT id, status, CAST(date AS TEXT) AS \"substr(trim(date),1,10)\", "
+    "CAST(employee AS TEXT) AS \"trim(employee)\", price, "
     "COALESCE(parts_used, '-'), "
-    "COALESCE(substr(trim(status_changed_at),1,10), '') AS status_changed_ymd, "
+    "CAST(status_changed_at AS TEXT) AS status_changed_ymd, "
     "COALESCE(parts_cost_dzd, -1) AS parts_cost_snapshot "
     "FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW " ORDER BY rowid DESC";
 
@@ -87,13 +95,16 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
         if (!more) break;
         TV_TRY(id, lift(pass.column_int64(0)));
         TV_TRY(status_text, lift(pass.column_text(1)));
-        TV_TRY(day_text, lift(pass.column_text(2)));
+        TV_TRY(date_text, lift(pass.column_text(2)));
         TV_TRY(employee, lift(pass.column_text(3)));
         TV_TRY(price_text, lift(pass.column_text(4)));
         TV_TRY(parts_used, lift(pass.column_text(5)));
-        TV_TRY(status_day, lift(pass.column_text(6)));
+        TV_TRY(status_changed, lift(pass.column_optional_text(6)));
         TV_TRY(stored_parts_cost, lift(pass.column_double(7)));
 
+        const std::string day_text = db::sql_day_prefix(date_text);
+        const std::string status_day =
+            status_changed ? db::sql_day_prefix(*status_changed) : std::string();
         const std::optional<RepairStatus> status = repair_status_of(status_text);
         const bool cancelled = status == RepairStatus::Cancelled;
         const bool done = status == RepairStatus::Delivered || status == RepairStatus::Repaired;
