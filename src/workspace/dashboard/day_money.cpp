@@ -65,8 +65,10 @@ constexpr std::string_view kSalesCogsSql =
     "LEFT JOIN parts p ON trim(s.source_kind) = 'part' AND p.id = s.source_id "
     "WHERE " TV_OF_DAY(s, "FROM sales_register", "?2") " AND " TV_LIVE_ROW_OF(s);
 
+// The map keeps the highest price of each name, whatever the order of the
+// rows: one pass over the table, without a lookup of each live row.
 constexpr std::string_view kPartsBuyPricesSql =
-    "SELECT trim(name), CAST(buy_price AS REAL) FROM parts "
+    "SELECT trim(name), CAST(buy_price AS REAL) FROM parts NOT INDEXED "
     "WHERE " TV_LIVE_ROW " AND length(trim(name)) > 0";
 
 // ?2 is the cancelled word, ?3 the day's range end.
