@@ -4,7 +4,11 @@
 // the file as the migration leaves it and on a copy without the day
 // indexes. The repairs, the sales lines and the manual cash had their date
 // indexes before, so their inserts do not change. 2 000 rows of each kind
-// per turn, 10 turns; the medians are the cost of the batch.
+// per turn, 10 turns; the medians are the cost of the batch. On this
+// machine, busy with other builds: a payment some 0.55 ms with the indexes
+// (0.23 ms of CPU) against 0.40 ms (0.17 ms) without, a debt 0.40 ms (0.19
+// ms) against 0.34 ms (0.14 ms); the commit's write to the disk is most of
+// it either way.
 
 #include <benchmark/benchmark.h>
 
