@@ -90,6 +90,13 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
         estimates.emplace(parts_used, cost);
         return cost;
     };
+    // The workload entries of each stored technician text; the maps' nodes
+    // stay where they are as the maps grow.
+    struct WorkloadEntry {
+        std::int64_t* count;
+        std::int64_t* prices;
+    };
+    std::unordered_map<std::string, WorkloadEntry> workload_of;
     for (;;) {
         TV_TRY(more, lift(pass.step()));
         if (!more) break;
@@ -155,13 +162,20 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
 
         if (!cancelled) {
             // The text is trimmed of every white space, not only of the
-            // spaces SQL trimmed: a technician of tabs alone is no
-            // technician, counted with the repairs that have none.
-            std::string key(trim_white_space(employee));
-            std::int64_t& count = totals.workload_counts[key];
-            count = saturating_add(count, 1);
-            std::int64_t& prices = totals.workload_prices[std::move(key)];
-            prices = saturating_add(prices, price);
+            // spaces SQL trims: a technician of tabs alone is no
+            // technician, counted with the repairs that have none. Each
+            // stored text is trimmed once; its key enters both maps at its
+            // first repair, as it would row by row.
+            auto entry = workload_of.find(employee);
+            if (entry == workload_of.end()) {
+                const std::string key(trim_white_space(employee));
+                entry = workload_of
+                            .emplace(employee, WorkloadEntry{&totals.workload_counts[key],
+                                                             &totals.workload_prices[key]})
+                            .first;
+            }
+            *entry->second.count = saturating_add(*entry->second.count, 1);
+            *entry->second.prices = saturating_add(*entry->second.prices, price);
         }
     }
     return totals;
