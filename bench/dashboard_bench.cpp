@@ -6,8 +6,11 @@
 // (sqlite3 prepare, bind, step, on a handle of its own with the workspace
 // settings) that read the same figures: the parts' buy prices once, then
 // the eight statements of each day of the period and of its prior period.
-// Both must find the same income and payroll. The ratio of the two medians
-// is what our path costs over the queries themselves. The period is the
+// Both must find the same income and payroll. The bare statements keep the
+// plain day condition (a pass over the whole table per figure and day); our
+// path reads each day's rows through the date indexes (db/day_rows.h), so
+// the ratio of the two medians is what the narrowed reads cost against the
+// plain ones: some 60 ms against some seconds for the month. The period is the
 // calendar month with the most repairs among the months of salary payments;
 // 20 turns of both paths.
 

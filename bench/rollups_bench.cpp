@@ -9,8 +9,14 @@
 // of today, yesterday and the seven days of the week, the employees, the
 // stock totals, the nine counts of each module, the seventeen open and
 // finished counts and the five balances. Both must find the same repair
-// and module totals. The ratio of the two medians is what our path costs
-// over the queries themselves (the pass's in-memory counting included).
+// and module totals. The bare statements keep the plain day condition
+// ("substr(trim(date),1,10) = ?1", a pass over the whole table) and the
+// plain repair pass, as the roll-ups read before the date ranges and the
+// indexes of db/day_rows.h: the ratio of the two medians is what the
+// narrowed reads cost against the plain ones (the pass's in-memory counting
+// included). On this machine, with other builds running beside it, our
+// path takes some 250 to 500 ms where the plain statements take 3.5 to 4 s
+// (it took about 4 s itself before).
 //
 // "Today" is pinned to 2026-01-10 at noon, inside the shop's dates; 20
 // turns of both paths.

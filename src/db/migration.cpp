@@ -194,7 +194,11 @@ constexpr MigrationStep kSteps[] = {
     {50, "seed counters and unique numbers",
      [](Connection& c, std::string_view) { return seed_counters_and_unique_numbers(c); }},
     {51, "alter", add_row_version_columns},
-    {52, "performance indexes", batch_step<schema::kAliveRowIndexes>},
+    {52, "performance indexes",
+     [](Connection& c, std::string_view context) -> Status<> {
+         if (auto made = exec_batch(c, schema::kAliveRowIndexes, context); !made) return made;
+         return exec_batch(c, schema::kDayIndexes, context);
+     }},
     {53, "alter", columns_step<schema::kRepairStatusChangedColumn>},
     {54, "alter", columns_step<schema::kRepairPartsCostColumn>},
     {55, "alter", columns_step<schema::kSalesCogsColumn>},
@@ -243,14 +247,42 @@ Result<std::int64_t> read_user_version(Connection& connection) {
     return *version;
 }
 
-// The mark of a completed pass; a failed lookup counts as absent.
+// The marks that a file carries, read in one lookup; a failed lookup counts
+// as neither present.
+struct PassMarks {
+    bool completed_pass = false;
+    bool day_indexes = false;
+};
+
+PassMarks read_pass_marks(Connection& connection) {
+    PassMarks marks;
+    auto stmt = connection.prepare(
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND name IN (?1, ?2)");
+    if (!stmt) return marks;
+    const SqlValue params[] = {schema::kCompletedPassIndex, schema::kDayIndexesMark};
+    auto names = query_collect<std::string>(*stmt, params,
+                                            [](Statement& row) { return row.column_text(0); });
+    if (!names) return marks;
+    for (const std::string& name : *names) {
+        if (name == schema::kCompletedPassIndex) marks.completed_pass = true;
+        if (name == schema::kDayIndexesMark) marks.day_indexes = true;
+    }
+    return marks;
+}
+
 bool completed_pass_mark_present(Connection& connection) {
-    auto stmt =
-        connection.prepare("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
-    if (!stmt) return false;
-    const SqlValue params[] = {schema::kCompletedPassIndex};
-    auto found = query_row_exists(*stmt, params);
-    return found && *found;
+    return read_pass_marks(connection).completed_pass;
+}
+
+// A completed file from before the date indexes of the day figures gets
+// them in a transaction of their own. The file is valid without them, so a
+// failure (a read-only file, a lock held past the busy timeout) leaves it
+// as it was and the connection goes on; the next one tries again.
+void add_day_indexes(Connection& connection) {
+    if (!connection.exec("BEGIN IMMEDIATE;")) return;
+    if (!connection.exec(schema::kDayIndexes) || !connection.exec("COMMIT;")) {
+        (void)connection.exec("ROLLBACK;");
+    }
 }
 
 Failure newer_file_refusal(std::int64_t version) {
@@ -288,7 +320,13 @@ Status<> run_migration_pass(Connection& connection) {
 Status<> migrate_workspace_schema(Connection& connection) {
     auto version = read_user_version(connection);
     if (!version) return std::move(version).error();
-    if (*version == kSchemaVersion && completed_pass_mark_present(connection)) return ok_status();
+    if (*version == kSchemaVersion) {
+        const PassMarks marks = read_pass_marks(connection);
+        if (marks.completed_pass) {
+            if (!marks.day_indexes) add_day_indexes(connection);
+            return ok_status();
+        }
+    }
 
     version = read_user_version(connection);
     if (!version) return std::move(version).error();

@@ -22,9 +22,11 @@ namespace tolvane::db {
 inline constexpr int kSchemaVersion = 24;
 
 // Passes at once (two small reads, no transaction) on a file at version 24
-// whose pass completed; refuses a newer file without writing; migrates any
-// other in one transaction. The failure text is returned to the opener
-// unchanged.
+// whose pass completed; such a file that lacks the date indexes of the day
+// figures (schema::kDayIndexes) gets them in a transaction of their own,
+// and passes as well when it cannot write them. Refuses a newer file
+// without writing; migrates any other in one transaction. The failure text
+// is returned to the opener unchanged.
 Status<> migrate_workspace_schema(Connection& connection);
 
 // Runs steps 1 to 64 in order on a connection inside the transaction begun by

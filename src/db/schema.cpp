@@ -194,6 +194,30 @@ constexpr std::string_view kAliveRowIndexes =
     "CREATE INDEX IF NOT EXISTS idx_purchase_orders_alive_id\n"
     "    ON purchase_orders(id DESC) WHERE " TV_LIVE_ROW ";\n";
 
+// The date indexes of the day figures (db/day_rows.h) on the tables whose
+// date had none; the repairs, the sales lines and the manual cash have
+// theirs since the base indexes and step 52. With them the index that
+// answers the paid sums of every repair (repair_paid_totals) without a
+// lookup of each payment, its entries in the order of idx_rp_alive_repair
+// (repair, then id), so each sum adds its payments in the same order. Only
+// indexes: a file without them reads the same figures, more slowly.
+constexpr std::string_view kDayIndexes =
+    "\n"
+    "CREATE INDEX IF NOT EXISTS idx_rp_alive_date\n"
+    "    ON repair_payments(date) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_rp_alive_paid\n"
+    "    ON repair_payments(repair_id, id, amount, deleted_at) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_debts_alive_created\n"
+    "    ON debts(created_at) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_factures_alive_date\n"
+    "    ON factures(date) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_proformas_alive_date\n"
+    "    ON proformas(date) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_delivery_notes_alive_date\n"
+    "    ON delivery_notes(date) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_purchase_orders_alive_date\n"
+    "    ON purchase_orders(date) WHERE " TV_LIVE_ROW ";\n";
+
 // idx_supplier_debt_pay_manual exists since the table was created (without
 // a condition), so its statement here leaves that index as it is.
 constexpr std::string_view kCashLinkIndexes = R"sql(

@@ -140,6 +140,11 @@ inline constexpr ColumnSpec kRowVersionColumn{"row_version", "INTEGER NOT NULL D
 
 // Step 52: the live-row indexes.
 extern const std::string_view kAliveRowIndexes;
+// Step 52 as well, after them: the date indexes of the day figures. A file
+// of version 24 whose pass completed before they existed gets them when it
+// is opened; it is valid without them. The last of them marks their batch.
+extern const std::string_view kDayIndexes;
+inline constexpr std::string_view kDayIndexesMark = "idx_purchase_orders_alive_date";
 // Step 59: the partial indexes on the cash movement links.
 extern const std::string_view kCashLinkIndexes;
 

@@ -336,6 +336,50 @@ TEST(MigrationPass, CurrentFilePassesWithTwoReadsAndNoWrite) {
     EXPECT_EQ(refused.error().message, "migrate create: attempt to write a readonly database");
 }
 
+// A file whose pass completed before the date indexes of the day figures
+// existed: valid as it is, given the indexes when a connection can write.
+void drop_day_indexes(const std::filesystem::path& path) {
+    auto connection = open_plain(path);
+    for (const char* index : {"idx_rp_alive_date", "idx_rp_alive_paid", "idx_debts_alive_created",
+                              "idx_factures_alive_date", "idx_proformas_alive_date",
+                              "idx_delivery_notes_alive_date", "idx_purchase_orders_alive_date"}) {
+        ASSERT_TRUE(connection.exec(std::string("DROP INDEX ") + index + ";")) << index;
+    }
+}
+
+TEST(MigrationPass, CurrentFileWithoutTheDayIndexesGetsThemAndNothingElse) {
+    TempDir dir;
+    const auto path = dir / "workspace.db";
+    load_fixture(path, "early_shop_before_accessories.sql");
+    std::string first;
+    {
+        auto connection = migrated(path);
+        first = full_dump(connection);
+    }
+    drop_day_indexes(path);
+    {
+        auto connection = open_plain(path);
+        EXPECT_NE(full_dump(connection), first);
+        EXPECT_EQ(query_int(connection, "PRAGMA user_version"), 24);
+    }
+    auto connection = migrated(path);
+    EXPECT_EQ(full_dump(connection), first);
+}
+
+TEST(MigrationPass, CurrentFileWithoutTheDayIndexesIsAcceptedReadOnly) {
+    TempDir dir;
+    const auto path = dir / "workspace.db";
+    { auto connection = migrated(path); }
+    drop_day_indexes(path);
+    auto read_only =
+        Connection::open("file:" + path.string() + "?mode=ro", kOpenReadWrite | kOpenUri);
+    ASSERT_TRUE(read_only) << read_only.error().message;
+    auto checked = migrate_workspace_schema(*read_only);
+    EXPECT_TRUE(checked) << checked.error().message;
+    EXPECT_FALSE(read_only->in_transaction());
+    EXPECT_EQ(row_count(*read_only, "sqlite_master", "name = 'idx_rp_alive_date'"), 0);
+}
+
 // ---- a failing step ----
 
 TEST(MigrationFailure, FailingStepLeavesTheFileAsItWas) {

@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "common/try.h"
+#include "db/day_rows.h"
 #include "db/live_row.h"
 #include "workspace/cash/cash_day_totals.h"
 #include "workspace/cash/cash_records.h"
@@ -20,22 +21,29 @@ namespace {
 
 using db::DbResult;
 
-#define TV_OF_DAY(alias) "substr(trim(" #alias ".date),1,10) = ?1"
+// The rows of the day ?1 of the table of `from_table` ("FROM <table>"),
+// read through its date index; `end` is
+// the parameter of the day's range end (db/day_rows.h).
+#define TV_OF_DAY(alias, from_table, end)                       \
+    TV_LIVE_DAY_ROWS(#alias ".", from_table, "date", "?1", end) \
+    " AND substr(trim(" #alias ".date),1,10) = ?1"
 
-// Live cash out of the day; ?2 is the cash-out word.
+// Live cash out of the day; ?2 is the cash-out word, ?3 the day's range
+// end.
 constexpr std::string_view kManualCashOutSql =
     "SELECT COALESCE(SUM(m.amount), 0) FROM manual_cash m WHERE " TV_OF_DAY(
-        m) " AND " TV_LIVE_ROW_OF(m) " AND trim(m.entry_type) = ?2";
+        m, "FROM manual_cash", "?3") " AND " TV_LIVE_ROW_OF(m) " AND trim(m.entry_type) = ?2";
 
 // Once per live salary payment that links the movement.
 constexpr std::string_view kPayrollOutSql =
     "SELECT COALESCE(SUM(m.amount), 0) FROM manual_cash m "
     "JOIN employee_salary_payments sp ON sp.manual_cash_id = m.id AND " TV_LIVE_ROW_OF(
-        sp) " WHERE " TV_OF_DAY(m) " AND " TV_LIVE_ROW_OF(m) " AND trim(m.entry_type) = ?2";
+        sp) " WHERE " TV_OF_DAY(m, "FROM manual_cash",
+                                "?3") " AND " TV_LIVE_ROW_OF(m) " AND trim(m.entry_type) = ?2";
 
 constexpr std::string_view kSupplierOutSql =
     "SELECT COALESCE(SUM(m.amount), 0) FROM manual_cash m WHERE " TV_OF_DAY(
-        m) " AND " TV_LIVE_ROW_OF(m) " AND trim(m.entry_type) = ?2 "
+        m, "FROM manual_cash", "?3") " AND " TV_LIVE_ROW_OF(m) " AND trim(m.entry_type) = ?2 "
                                      "AND NOT EXISTS (SELECT 1 FROM employee_salary_payments sp "
                                      "WHERE sp.manual_cash_id = m.id AND " TV_LIVE_ROW_OF(
                                          sp) ") "
@@ -55,16 +63,19 @@ constexpr std::string_view kSalesCogsSql =
     "ELSE 0 END), 0) FROM sales_register s "
     "LEFT JOIN goods g ON trim(s.source_kind) = 'good' AND g.id = s.source_id "
     "LEFT JOIN parts p ON trim(s.source_kind) = 'part' AND p.id = s.source_id "
-    "WHERE " TV_OF_DAY(s) " AND " TV_LIVE_ROW_OF(s);
+    "WHERE " TV_OF_DAY(s, "FROM sales_register", "?2") " AND " TV_LIVE_ROW_OF(s);
 
+// The map keeps the highest price of each name, whatever the order of the
+// rows: one pass over the table, without a lookup of each live row.
 constexpr std::string_view kPartsBuyPricesSql =
-    "SELECT trim(name), CAST(buy_price AS REAL) FROM parts "
+    "SELECT trim(name), CAST(buy_price AS REAL) FROM parts NOT INDEXED "
     "WHERE " TV_LIVE_ROW " AND length(trim(name)) > 0";
 
-// ?2 is the cancelled word.
+// ?2 is the cancelled word, ?3 the day's range end.
 constexpr std::string_view kDayRepairsPartsSql =
     "SELECT COALESCE(r.parts_used, '-'), COALESCE(r.parts_cost_dzd, -1) FROM repairs r "
-    "WHERE " TV_OF_DAY(r) " AND " TV_LIVE_ROW_OF(r) " AND trim(COALESCE(r.status, '')) != ?2";
+    "WHERE " TV_OF_DAY(r, "FROM repairs",
+                       "?3") " AND " TV_LIVE_ROW_OF(r) " AND trim(COALESCE(r.status, '')) != ?2";
 
 #undef TV_OF_DAY
 
@@ -76,7 +87,8 @@ DbResult<double> day_sum(db::Connection& connection, std::string_view sql,
 
 DbResult<double> day_cash_out_sum(db::Connection& connection, std::string_view sql,
                                   std::string_view day) {
-    const db::SqlValue of_day_out[] = {day, kCashOut};
+    const db::DayRangeEnd end(day);
+    const db::SqlValue of_day_out[] = {day, kCashOut, end.value()};
     return day_sum(connection, sql, of_day_out);
 }
 
@@ -132,7 +144,8 @@ DbResult<double> day_supplier_out_total(db::Connection& connection, std::string_
 }
 
 DbResult<double> day_sales_cogs_total(db::Connection& connection, std::string_view day) {
-    const db::SqlValue of_day[] = {day};
+    const db::DayRangeEnd end(day);
+    const db::SqlValue of_day[] = {day, end.value()};
     return day_sum(connection, kSalesCogsSql, of_day);
 }
 
@@ -172,7 +185,9 @@ double repair_parts_cost_or_estimate(double stored_cost, std::string_view parts_
 DbResult<double> day_repairs_parts_cost(db::Connection& connection, std::string_view day,
                                         const PartsBuyPrices& prices) {
     TV_TRY(stmt, connection.prepare_cached(kDayRepairsPartsSql));
-    const db::SqlValue of_day_not_cancelled[] = {day, repair_status_text(RepairStatus::Cancelled)};
+    const db::DayRangeEnd end(day);
+    const db::SqlValue of_day_not_cancelled[] = {day, repair_status_text(RepairStatus::Cancelled),
+                                                 end.value()};
     TV_TRY(repairs, db::query_collect<RepairParts>(stmt, of_day_not_cancelled, &read_repair_parts));
     double cost = 0;
     for (const RepairParts& repair : repairs) {

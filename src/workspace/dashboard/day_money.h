@@ -7,10 +7,14 @@
 // strategy report build their income, expenses, cost of goods, payroll and
 // other figures from these operations; nothing here writes.
 //
-// The day is a "%Y-%m-%d" text bound as the only parameter of each query. A
-// row belongs to the day when the first ten characters of its trimmed date
-// are the day ("substr(trim(date),1,10) = ?1": " 2025-03-14 16:05" counts on
-// 2025-03-14, "14/03/2025" on no day); only live rows count (db/live_row.h).
+// The day is a "%Y-%m-%d" text bound as a parameter of each query, beside
+// the end of its range. A row belongs to the day when the first ten
+// characters of its trimmed date are the day ("substr(trim(date),1,10) =
+// ?1": " 2025-03-14 16:05" counts on 2025-03-14, "14/03/2025" on no day);
+// only live rows count (db/live_row.h). Each query reaches the day's rows
+// through the date index of its table, with a range that holds every row
+// the condition can match, and keeps the condition itself (db/day_rows.h):
+// the same rows, in the order of the table, without a pass over all of it.
 // Each figure is one aggregate query wrapped in COALESCE(..., 0), so a day
 // without rows gives 0; money is floating-point dinars as SQLite sums them,
 // never rounded. A failed query returns the database library's error, and

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/try.h"
+#include "db/day_rows.h"
 #include "db/live_row.h"
 
 namespace tolvane::workspace {
@@ -14,7 +15,9 @@ using db::DbResult;
 using db::SqlValue;
 
 // The statements of one module: its live records, those dated on ?1, and
-// those dated from ?1 to ?2.
+// those dated from ?1 to ?2. The dated ones read through the date index
+// (db/day_rows.h): ?2 of the one day and ?3 of the days are the range end
+// of the last day.
 struct ModuleStatements {
     std::string_view live;
     std::string_view on_day;
@@ -23,36 +26,32 @@ struct ModuleStatements {
 
 #define TV_DAY_OF(column) "substr(trim(" column "),1,10)"
 
+// The live rows of the table of `from_table` ("FROM <table>") dated on ?1,
+// with ?2 the range end.
+#define TV_ON_DAY(from_table, column) \
+    TV_LIVE_DAY_ROWS("", from_table, column, "?1", "?2") " AND " TV_DAY_OF(column) " = ?1"
+
+#define TV_MODULE_STATEMENTS(from_table, column)                                            \
+    ModuleStatements {                                                                      \
+        "SELECT COUNT(*) " from_table " WHERE " TV_LIVE_ROW,                                \
+            "SELECT COUNT(*) " from_table " WHERE " TV_LIVE_ROW                             \
+            " AND " TV_ON_DAY(from_table, column),                                          \
+            "SELECT COUNT(*) " from_table " WHERE " TV_LIVE_ROW                             \
+            " AND " TV_LIVE_DAY_ROWS("", from_table, column, "?1", "?3") " AND " TV_DAY_OF( \
+                column) " >= ?1 AND " TV_DAY_OF(column) " <= ?2"                            \
+    }
+
 constexpr std::array<ModuleStatements, 7> kModuleStatements{{
-    {"SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW,
-     "SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("date") " = ?1",
-     "SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW
-     " AND " TV_DAY_OF("date") " >= ?1 AND " TV_DAY_OF("date") " <= ?2"},
-    {"SELECT COUNT(*) FROM sales_register WHERE " TV_LIVE_ROW,
-     "SELECT COUNT(*) FROM sales_register WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("date") " = ?1",
-     "SELECT COUNT(*) FROM sales_register WHERE " TV_LIVE_ROW
-     " AND " TV_DAY_OF("date") " >= ?1 AND " TV_DAY_OF("date") " <= ?2"},
-    {"SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW,
-     "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("created_at") " = ?1",
-     "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW
-     " AND " TV_DAY_OF("created_at") " >= ?1 AND " TV_DAY_OF("created_at") " <= ?2"},
-    {"SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW,
-     "SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("date") " = ?1",
-     "SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW
-     " AND " TV_DAY_OF("date") " >= ?1 AND " TV_DAY_OF("date") " <= ?2"},
-    {"SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW,
-     "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("date") " = ?1",
-     "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW
-     " AND " TV_DAY_OF("date") " >= ?1 AND " TV_DAY_OF("date") " <= ?2"},
-    {"SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW,
-     "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("date") " = ?1",
-     "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW
-     " AND " TV_DAY_OF("date") " >= ?1 AND " TV_DAY_OF("date") " <= ?2"},
-    {"SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW,
-     "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW " AND " TV_DAY_OF("date") " = ?1",
-     "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW
-     " AND " TV_DAY_OF("date") " >= ?1 AND " TV_DAY_OF("date") " <= ?2"},
+    TV_MODULE_STATEMENTS("FROM repairs", "date"),
+    TV_MODULE_STATEMENTS("FROM sales_register", "date"),
+    TV_MODULE_STATEMENTS("FROM debts", "created_at"),
+    TV_MODULE_STATEMENTS("FROM factures", "date"),
+    TV_MODULE_STATEMENTS("FROM proformas", "date"),
+    TV_MODULE_STATEMENTS("FROM delivery_notes", "date"),
+    TV_MODULE_STATEMENTS("FROM purchase_orders", "date"),
 }};
+
+#undef TV_MODULE_STATEMENTS
 
 // The activity keys, in module order. Held in one text: two keys are also
 // table names, and a literal that is a table's name alone reads to the
@@ -60,42 +59,51 @@ constexpr std::array<ModuleStatements, 7> kModuleStatements{{
 constexpr std::string_view kModuleKeyWords =
     "repairs salesRegister debts sales proforma deliveryNotes purchaseOrders";
 
-// Open work of the modules besides the repairs, in this order.
+// Open work of the modules besides the repairs, in this order. Counts
+// need no order of their rows: each is one pass over its table rather
+// than a lookup of every row that the live-row index lists.
 constexpr std::array<std::string_view, 5> kOpenCounts{
-    "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW " AND trim(status) != 'مسدد'",
-    "SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW " AND trim(status) = 'en_attente'",
-    "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW " AND trim(status) = 'en_attente'",
-    "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW " AND trim(status) = 'en_preparation'",
-    "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW
+    "SELECT COUNT(*) FROM debts NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) != 'مسدد'",
+    "SELECT COUNT(*) FROM factures NOT INDEXED WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'en_attente'",
+    "SELECT COUNT(*) FROM proformas NOT INDEXED WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'en_attente'",
+    "SELECT COUNT(*) FROM delivery_notes NOT INDEXED WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'en_preparation'",
+    "SELECT COUNT(*) FROM purchase_orders NOT INDEXED WHERE " TV_LIVE_ROW
     " AND trim(status) IN ('brouillon', 'envoye')",
 };
 
 constexpr std::array<std::string_view, 5> kDoneCounts{
-    "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW " AND trim(status) = 'مسدد'",
-    "SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW " AND trim(status) = 'payee'",
-    "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW " AND trim(status) = 'payee'",
-    "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW " AND trim(status) = 'livre'",
-    "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW " AND trim(status) = 'recu'",
+    "SELECT COUNT(*) FROM debts NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) = 'مسدد'",
+    "SELECT COUNT(*) FROM factures NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) = 'payee'",
+    "SELECT COUNT(*) FROM proformas NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) = 'payee'",
+    "SELECT COUNT(*) FROM delivery_notes NOT INDEXED WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'livre'",
+    "SELECT COUNT(*) FROM purchase_orders NOT INDEXED WHERE " TV_LIVE_ROW
+    " AND trim(status) = 'recu'",
 };
 
-// Finished today, each with today's text as ?1; the sales-register lines of
-// today are `table_count_on_day`, second in the order.
+// Finished today, each with today's text as ?1 and its range end as ?2; the
+// sales-register lines of today are `table_count_on_day`, second in the
+// order.
 constexpr std::string_view kRepairsDoneTodaySql =
     "SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW
-    " AND " TV_DAY_OF("date") " = ?1 AND trim(status) IN ('تم التسليم', 'تم الإصلاح')";
+    " AND " TV_ON_DAY("FROM repairs", "date") " AND trim(status) IN ('تم التسليم', 'تم الإصلاح')";
 constexpr std::array<std::string_view, 5> kDoneTodayCounts{
     "SELECT COUNT(*) FROM debts WHERE " TV_LIVE_ROW
-    " AND trim(status) = 'مسدد' AND " TV_DAY_OF("due_date") " = ?1",
+    " AND trim(status) = 'مسدد' AND " TV_ON_DAY("FROM debts", "due_date"),
     "SELECT COUNT(*) FROM factures WHERE " TV_LIVE_ROW
-    " AND trim(status) = 'payee' AND " TV_DAY_OF("date") " = ?1",
+    " AND trim(status) = 'payee' AND " TV_ON_DAY("FROM factures", "date"),
     "SELECT COUNT(*) FROM proformas WHERE " TV_LIVE_ROW
-    " AND trim(status) = 'payee' AND " TV_DAY_OF("date") " = ?1",
+    " AND trim(status) = 'payee' AND " TV_ON_DAY("FROM proformas", "date"),
     "SELECT COUNT(*) FROM delivery_notes WHERE " TV_LIVE_ROW
-    " AND trim(status) = 'livre' AND " TV_DAY_OF("date") " = ?1",
+    " AND trim(status) = 'livre' AND " TV_ON_DAY("FROM delivery_notes", "date"),
     "SELECT COUNT(*) FROM purchase_orders WHERE " TV_LIVE_ROW
-    " AND trim(status) = 'recu' AND " TV_DAY_OF("date") " = ?1",
+    " AND trim(status) = 'recu' AND " TV_ON_DAY("FROM purchase_orders", "date"),
 };
 
+#undef TV_ON_DAY
 #undef TV_DAY_OF
 
 constexpr std::string_view kCustomerDebtsSql =
@@ -125,7 +133,7 @@ constexpr std::string_view kPartsAggregateSql =
     "SELECT COUNT(*), COALESCE(SUM(quantity), 0), COALESCE(SUM(buy_price * quantity), 0.0) "
     "FROM parts WHERE " TV_LIVE_ROW;
 constexpr std::string_view kGoodsCategoriesSql =
-    "SELECT DISTINCT category FROM goods WHERE " TV_LIVE_ROW " ORDER BY category ASC";
+    "SELECT DISTINCT category FROM goods NOT INDEXED WHERE " TV_LIVE_ROW " ORDER BY category ASC";
 
 const ModuleStatements& statements_of(RollupModule module) {
     return kModuleStatements[static_cast<std::size_t>(module)];
@@ -187,14 +195,16 @@ DbResult<std::int64_t> table_live_count(db::Connection& connection, RollupModule
 
 DbResult<std::int64_t> table_count_on_day(db::Connection& connection, RollupModule module,
                                           std::string_view day) {
-    const SqlValue params[] = {day};
+    const db::DayRangeEnd end(day);
+    const SqlValue params[] = {day, end.value()};
     return count_with(connection, statements_of(module).on_day, params);
 }
 
 DbResult<std::int64_t> table_count_between_days(db::Connection& connection, RollupModule module,
                                                 std::string_view first_day,
                                                 std::string_view last_day) {
-    const SqlValue params[] = {first_day, last_day};
+    const db::DayRangeEnd end(last_day);
+    const SqlValue params[] = {first_day, last_day, end.value()};
     return count_with(connection, statements_of(module).between_days, params);
 }
 
@@ -233,7 +243,8 @@ Result<WorkStateCounts, CommandError> work_state_counts(db::Connection& connecti
         TV_TRY(done, lift(query_count(connection, sql)));
         counts.done += done;
     }
-    const SqlValue today[] = {std::string_view(days.today_text)};
+    const db::DayRangeEnd today_end(days.today_text);
+    const SqlValue today[] = {std::string_view(days.today_text), today_end.value()};
     TV_TRY(repairs_today, lift(count_with(connection, kRepairsDoneTodaySql, today)));
     TV_TRY(sales_today,
            lift(table_count_on_day(connection, RollupModule::sales_register, days.today_text)));

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "common/try.h"
 #include "db/amounts.h"
+#include "db/day_rows.h"
 #include "db/live_row.h"
 #include "workspace/repairs/repair_filters.h"
 
@@ -17,15 +18,26 @@ namespace tolvane::workspace {
 
 namespace {
 
+// One pass over the table, from the highest id down: the order in which
+// the live-row index (id DESC) gives the rows, so the sums of the pass add
+// their terms in the same order whichever way SQLite reads them, without a
+// lookup of each row from the index. The dates and the technician are read
+// as their texts (CAST gives the text that SQL's `trim` reads) and cut here:
+// the days by `sql_day_prefix`, which is "substr(trim(x),1,10)", the
+// technician by `trim_white_space`, which takes the spaces that SQL's
+// `trim` took and the other white space besides. The columns keep the
+// names of the expressions they stand for, which a failure to read one
+// quotes.
 constexpr std::string_view kPassSql =
-    "SELECT id, status, substr(trim(date),1,10), trim(employee), price, "
+    "SELECT id, status, CAST(date AS TEXT) AS \"substr(trim(date),1,10)\", "
+    "CAST(employee AS TEXT) AS \"trim(employee)\", price, "
     "COALESCE(parts_used, '-'), "
-    "COALESCE(substr(trim(status_changed_at),1,10), '') AS status_changed_ymd, "
+    "CAST(status_changed_at AS TEXT) AS status_changed_ymd, "
     "COALESCE(parts_cost_dzd, -1) AS parts_cost_snapshot "
-    "FROM repairs WHERE " TV_LIVE_ROW;
+    "FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW " ORDER BY rowid DESC";
 
 constexpr std::string_view kDistinctStatusesSql =
-    "SELECT DISTINCT status FROM repairs WHERE " TV_LIVE_ROW " ORDER BY status ASC";
+    "SELECT DISTINCT status FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW " ORDER BY status ASC";
 
 constexpr std::size_t kWorkloadKept = 12;
 
@@ -68,18 +80,38 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
                    statuses_stmt, {}, [](db::Statement& row) { return row.column_text(0); })));
         totals.distinct_statuses = std::move(statuses);
     }
+    // The estimate of a parts text depends on the text and the map alone;
+    // the repairs of a shop repeat a few thousand texts.
+    std::unordered_map<std::string, double> estimates;
+    const auto estimate_of = [&](const std::string& parts_used) {
+        const auto known = estimates.find(parts_used);
+        if (known != estimates.end()) return known->second;
+        const double cost = estimate_parts_cost(parts_used, buy_prices);
+        estimates.emplace(parts_used, cost);
+        return cost;
+    };
+    // The workload entries of each stored technician text; the maps' nodes
+    // stay where they are as the maps grow.
+    struct WorkloadEntry {
+        std::int64_t* count;
+        std::int64_t* prices;
+    };
+    std::unordered_map<std::string, WorkloadEntry> workload_of;
     for (;;) {
         TV_TRY(more, lift(pass.step()));
         if (!more) break;
         TV_TRY(id, lift(pass.column_int64(0)));
         TV_TRY(status_text, lift(pass.column_text(1)));
-        TV_TRY(day_text, lift(pass.column_text(2)));
+        TV_TRY(date_text, lift(pass.column_text(2)));
         TV_TRY(employee, lift(pass.column_text(3)));
         TV_TRY(price_text, lift(pass.column_text(4)));
         TV_TRY(parts_used, lift(pass.column_text(5)));
-        TV_TRY(status_day, lift(pass.column_text(6)));
+        TV_TRY(status_changed, lift(pass.column_optional_text(6)));
         TV_TRY(stored_parts_cost, lift(pass.column_double(7)));
 
+        const std::string day_text = db::sql_day_prefix(date_text);
+        const std::string status_day =
+            status_changed ? db::sql_day_prefix(*status_changed) : std::string();
         const std::optional<RepairStatus> status = repair_status_of(status_text);
         const bool cancelled = status == RepairStatus::Cancelled;
         const bool done = status == RepairStatus::Delivered || status == RepairStatus::Repaired;
@@ -87,9 +119,11 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
         const std::int64_t price = db::parse_amount_dzd(price_text);
         const auto paid_entry = paid.find(id);
         const double paid_sum = paid_entry == paid.end() ? 0.0 : paid_entry->second;
-        const double parts_cost =
-            cancelled ? 0.0
-                      : repair_parts_cost_or_estimate(stored_parts_cost, parts_used, buy_prices);
+        // The parts cost rule of day_money.h: the stored cost when 0 or
+        // more, else the estimate.
+        const double parts_cost = cancelled                ? 0.0
+                                  : stored_parts_cost >= 0 ? stored_parts_cost
+                                                           : estimate_of(parts_used);
 
         totals.repair_stat_total = saturating_add(totals.repair_stat_total, 1);
         if (const auto day = parse_calendar_day(day_text)) {
@@ -128,13 +162,20 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
 
         if (!cancelled) {
             // The text is trimmed of every white space, not only of the
-            // spaces SQL trimmed: a technician of tabs alone is no
-            // technician, counted with the repairs that have none.
-            std::string key(trim_white_space(employee));
-            std::int64_t& count = totals.workload_counts[key];
-            count = saturating_add(count, 1);
-            std::int64_t& prices = totals.workload_prices[std::move(key)];
-            prices = saturating_add(prices, price);
+            // spaces SQL trims: a technician of tabs alone is no
+            // technician, counted with the repairs that have none. Each
+            // stored text is trimmed once; its key enters both maps at its
+            // first repair, as it would row by row.
+            auto entry = workload_of.find(employee);
+            if (entry == workload_of.end()) {
+                const std::string key(trim_white_space(employee));
+                entry = workload_of
+                            .emplace(employee, WorkloadEntry{&totals.workload_counts[key],
+                                                             &totals.workload_prices[key]})
+                            .first;
+            }
+            *entry->second.count = saturating_add(*entry->second.count, 1);
+            *entry->second.prices = saturating_add(*entry->second.prices, price);
         }
     }
     return totals;

@@ -7,6 +7,7 @@
 #include "common/calendar_day.h"
 #include "common/encode.h"
 #include "common/try.h"
+#include "db/day_rows.h"
 #include "db/live_row.h"
 #include "db/rows.h"
 #include "workspace/cash/cash_day_totals.h"
@@ -22,9 +23,11 @@ using db::DbResult;
 // At most this many repair ids in one payments statement.
 constexpr std::size_t kIdsPerStatement = 500;
 
+// ?1 is the day, ?2 its range end (db/day_rows.h).
 DbResult<double> day_sum(db::Connection& connection, std::string_view sql, std::string_view day) {
     TV_TRY(stmt, connection.prepare_cached(sql));
-    const db::SqlValue of_day[] = {day};
+    const db::DayRangeEnd end(day);
+    const db::SqlValue of_day[] = {day, end.value()};
     return db::query_double(stmt, of_day);
 }
 
@@ -48,8 +51,9 @@ json::Value to_json(const RepairStats& stats) {
 
 DbResult<double> repair_payments_day_total(db::Connection& connection, std::string_view day) {
     return day_sum(connection,
-                   "SELECT COALESCE(SUM(amount), 0) FROM repair_payments "
-                   "WHERE substr(trim(date),1,10) = ?1 AND " TV_LIVE_ROW,
+                   "SELECT COALESCE(SUM(amount), 0) FROM repair_payments WHERE " TV_LIVE_DAY_ROWS(
+                       "", "FROM repair_payments", "date", "?1",
+                       "?2") " AND substr(trim(date),1,10) = ?1 AND " TV_LIVE_ROW,
                    day);
 }
 

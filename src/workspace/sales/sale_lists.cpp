@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "common/try.h"
+#include "db/day_rows.h"
 #include "db/live_row.h"
 #include "db/rows.h"
 #include "workspace/cash/cash_methods.h"
@@ -24,9 +25,11 @@ const std::string kSalesRecentSql = kSalesRowsSql + " LIMIT ?1";
 constexpr std::string_view kSalesCountSql =
     "SELECT COUNT(*) FROM sales_register WHERE " TV_LIVE_ROW;
 
+// Read through the date index (db/day_rows.h): ?2 is the day's range end.
 const std::string kSalesDaySql =
-    "SELECT COALESCE(SUM(total), 0) FROM sales_register "
-    "WHERE substr(trim(date),1,10) = ?1 AND " TV_LIVE_ROW " AND " +
+    "SELECT COALESCE(SUM(total), 0) FROM sales_register WHERE " TV_LIVE_DAY_ROWS(
+        "", "FROM sales_register", "date", "?1",
+        "?2") " AND substr(trim(date),1,10) = ?1 AND " TV_LIVE_ROW " AND " +
     std::string(kSaleIsCash);
 
 constexpr std::string_view kSalesCustomerByPhoneSql =
@@ -80,7 +83,8 @@ Result<SalesSnapshot, CommandError> sales_register_snapshot(db::Connection& conn
 db::DbResult<double> sales_day_total(db::Connection& connection, std::string_view day) {
     auto stmt = connection.prepare_cached(kSalesDaySql);
     if (!stmt) return std::move(stmt).error();
-    const db::SqlValue of_day[] = {day};
+    const db::DayRangeEnd end(day);
+    const db::SqlValue of_day[] = {day, end.value()};
     return db::query_double(*stmt, of_day);
 }
 

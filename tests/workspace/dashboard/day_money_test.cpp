@@ -58,11 +58,20 @@ TEST_F(DayMoneyTest, eachFigureOfEachDayIsTheHandCountedSum) {
         {"2025-3-14", {0, 0, 0, 0, 0, 0, 0, 0}},
     };
     const std::vector<NamedFigure> all = figures();
-    for (const Case& c : cases) {
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            auto got = all[i].figure(workspace_.db(), c.day);
-            ASSERT_TRUE(got.ok()) << all[i].name << ": " << got.error().message;
-            EXPECT_DOUBLE_EQ(*got, c.expected[i]) << all[i].name << " on " << c.day;
+    // Read through the date indexes, then with none of them: the same sums.
+    for (const bool indexed : {true, false}) {
+        if (!indexed) {
+            workspace_.exec(
+                "DROP INDEX idx_rp_alive_date; DROP INDEX idx_sales_date; "
+                "DROP INDEX idx_manual_alive_date; DROP INDEX idx_repairs_date;");
+        }
+        for (const Case& c : cases) {
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                auto got = all[i].figure(workspace_.db(), c.day);
+                ASSERT_TRUE(got.ok()) << all[i].name << ": " << got.error().message;
+                EXPECT_DOUBLE_EQ(*got, c.expected[i])
+                    << all[i].name << " on " << c.day << (indexed ? "" : " without indexes");
+            }
         }
     }
 }

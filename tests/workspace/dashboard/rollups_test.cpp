@@ -17,6 +17,7 @@
 #include "rollups_test_support.h"
 #include "workspace/dashboard/rollups_activity.h"
 #include "workspace/dashboard/rollups_repairs.h"
+#include "workspace/repairs/repair_payments.h"
 
 namespace tolvane::workspace {
 
@@ -163,6 +164,42 @@ TEST_F(RollupsShopTest, theWeekFollowsTheClockAndKeepsSevenSlotsTodayLast) {
     EXPECT_EQ(got->repair_ready_today, 0);
     // 03-10 .. 03-16 still holds repairs 1 to 5; repair 7 is still ahead.
     EXPECT_EQ(got->repair_stat_week, 5);
+}
+
+// The pass adds the margins of the repairs from the highest id down, as the
+// live-row index lists them: with one margin of 1e16 and two of 1, the two
+// small ones add up before the large one (an id order upwards would lose
+// both to rounding), and a parts text met twice is priced the same twice.
+TEST_F(RollupsClockTest, thePassAddsTheRepairsFromTheHighestIdDown) {
+    workspace_.exec("INSERT INTO parts (id, name, buy_price) VALUES (1, 'Ecran', 1)");
+    workspace_.exec(
+        "INSERT INTO repairs (id, client, phone, device, issue, price, status, date, parts_used) "
+        "VALUES (1, 'a', '1', 'd', 'i', '10000000000000000', 'قيد الانتظار', '2025-03-14', '-'), "
+        "(2, 'b', '2', 'd', 'i', '3', 'قيد الانتظار', '2025-03-14', 'Ecran x2'), "
+        "(3, 'c', '3', 'd', 'i', '3', 'قيد الانتظار', '2025-03-14', 'Ecran x2')");
+    auto got = compute_dashboard_rollups(workspace_.db());
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    const double downwards = (1.0 + 1.0) + 1e16;
+    ASSERT_NE(downwards, (1e16 + 1.0) + 1.0);
+    EXPECT_EQ(got->receivables_margin_dzd, downwards);
+    EXPECT_EQ(got->today_cogs_dzd, 4.0);
+}
+
+// The paid sums that the pass reads come from the covering index of the
+// payments, whose entries keep the id order within a repair: 1e16 first,
+// then two payments of 1 that rounding takes away one by one.
+TEST_F(RollupsClockTest, thePaidSumOfARepairAddsItsPaymentsInIdOrder) {
+    workspace_.exec(
+        "INSERT INTO repairs (id, client, phone, device, issue, price, status, date) VALUES "
+        "(1, 'a', '1', 'd', 'i', '5', 'قيد الانتظار', '2025-03-14')");
+    workspace_.exec(
+        "INSERT INTO repair_payments (id, repair_id, amount, date) VALUES "
+        "(1, 1, 1e16, '2025-03-14'), (2, 1, 1, '2025-03-14'), (3, 1, 1, '2025-03-14')");
+    auto paid = repair_paid_totals(workspace_.db());
+    ASSERT_TRUE(paid.ok()) << paid.error().message;
+    const double in_id_order = (1e16 + 1.0) + 1.0;
+    ASSERT_NE(in_id_order, 1e16 + (1.0 + 1.0));
+    EXPECT_EQ(paid->at(1), in_id_order);
 }
 
 TEST(RollupsWorkload, ranksByCountThenNameInByteOrderAndKeepsTwelve) {
