@@ -109,6 +109,9 @@ beforeAll(async () => {
   ({ page, errors } = await openDashboard(session, { language: 'ar', night: false, admin: true, width: 1366, height: 800 }));
   await storedHere('part_upsert', { part: newPart({ name: screenPart, quantity: 3, buyPrice: 2500, sellPrice: 4000 }) });
   await storedHere('part_upsert', { part: newPart({ name: batteryPart, type: 'بطارية', quantity: 2, buyPrice: 900, sellPrice: 1800 }) });
+  // The form offers the parts the frame's workspace holds: loaded again, it holds these two.
+  await page.reload();
+  await page.locator('.dash-sidebar').waitFor();
   await table().waitFor();
 });
 
