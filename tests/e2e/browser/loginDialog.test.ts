@@ -156,10 +156,14 @@ describe('operator login dialog', () => {
     ] as const) {
       await page.getByRole('button', { name: section, exact: true }).click();
       await expect.poll(() => page.locator('.dash-header h1').innerText(), { message: `the ${section} section opens` }).toBe(title);
-      // View only: the export stays, the creation button is not offered.
+      // View only: the export stays, the creation button is not offered; the notification bell
+      // stands beside them for every operator.
       await expect
-        .poll(() => page.locator('.header-actions button').allInnerTexts(), { message: `the ${section} section offers the export only` })
+        .poll(() => page.locator('.header-actions button:not(.notif-bell-btn)').allInnerTexts(), {
+          message: `the ${section} section offers the export only`,
+        })
         .toEqual(['Excelle']);
+      expect(await page.locator('.header-actions .notif-bell-btn').count()).toBe(1);
     }
     await shot('6-operator-frame');
   });
