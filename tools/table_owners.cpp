@@ -15,7 +15,8 @@
 // is exactly a table's name, or a table's name and its alias ("goods g"),
 // names the table to a statement built from it (a descriptor such as the
 // stock writes' one, a list query's FROM), and counts as a write by its
-// file. A file belongs to the area of its folder, src/workspace/<area>/.
+// file; the key of a wire description's `field("goods", ...)` is a JSON
+// member name and names no table. A file belongs to the area of its folder, src/workspace/<area>/.
 // The schema's tables are the CREATE TABLE statements of src/db/schema*.cpp
 // and src/db/migration*.cpp. A `join` line of the map lets the area read the
 // table as a `reader` line does; the two say why the read is there.
@@ -52,6 +53,9 @@ namespace {
 struct Literal {
     int line = 0;
     std::string text;
+    // The key of a wire description's `field("key", ...)`: a JSON member
+    // name, never SQL, so never a descriptor even when it is a table's name.
+    bool wire_key = false;
 };
 
 bool is_ident_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
@@ -106,11 +110,15 @@ std::vector<Literal> string_literals(std::string_view source) {
     int line = 1;
     // Whether the last token was a literal, so that the next one joins it.
     bool joining = false;
+    // The last word, and whether `field(` was just read.
+    std::string_view last_word;
+    bool field_open = false;
     std::size_t i = 0;
     const std::size_t n = source.size();
     auto start_literal = [&](int at) {
-        if (!joining) literals.push_back(Literal{at, {}});
+        if (!joining) literals.push_back(Literal{at, {}, field_open});
         joining = true;
+        field_open = false;
     };
     while (i < n) {
         const char c = source[i];
@@ -193,6 +201,8 @@ std::vector<Literal> string_literals(std::string_view source) {
                 continue;  // the prefix of a plain literal, read next
             }
             joining = false;
+            last_word = word;
+            field_open = false;
             continue;
         }
         if (std::isdigit(static_cast<unsigned char>(c)) != 0 ||
@@ -242,6 +252,8 @@ std::vector<Literal> string_literals(std::string_view source) {
             continue;
         }
         joining = false;
+        field_open = c == '(' && last_word == "field";
+        last_word = {};
         ++i;
     }
     return literals;
@@ -424,9 +436,8 @@ std::vector<TableUse> table_uses(std::string_view sql) {
 std::string descriptor_table(std::string_view literal) {
     const std::vector<Token> t = sql_tokens(literal);
     const bool plain = !t.empty() && t.size() <= 3 &&
-                       std::all_of(t.begin(), t.end(), [](const Token& token) {
-                           return token.kind == Token::Word;
-                       });
+                       std::all_of(t.begin(), t.end(),
+                                   [](const Token& token) { return token.kind == Token::Word; });
     if (!plain) return "";
     if (t.size() == 3 && t[1].text != "AS") return "";
     if (t.size() > 1 && t.back().text == "AS") return "";
@@ -650,7 +661,8 @@ int main(int argc, char** argv) {
         std::set<std::pair<std::string, int>> reported;
         for (const Literal& literal : string_literals(source)) {
             std::vector<TableUse> uses;
-            if (std::string named = descriptor_table(literal.text); schema.count(named) != 0) {
+            if (std::string named = literal.wire_key ? "" : descriptor_table(literal.text);
+                schema.count(named) != 0) {
                 uses.push_back({Use::Write, named});
             } else {
                 uses = table_uses(literal.text);

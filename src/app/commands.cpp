@@ -23,6 +23,7 @@
 #include "workspace/repairs/repair_commands.h"
 #include "workspace/sales/sales_commands.h"
 #include "workspace/shop/shop_commands.h"
+#include "workspace/snapshot/snapshot_commands.h"
 #include "workspace/staff/staff_commands.h"
 #include "workspace/suppliers/suppliers_commands.h"
 #include "workspace/ui_suggestions/ui_suggestions_commands.h"
@@ -42,6 +43,7 @@ std::span<const CommandRow> app_commands() {
 
 std::vector<std::span<const CommandRow>> all_command_slices() {
     return {app_commands(),
+            workspace::snapshot_commands(),
             workspace::audit_commands(),
             workspace::accounts_commands(),
             workspace::suppliers_commands(),

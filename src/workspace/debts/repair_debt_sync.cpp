@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "common/calendar_day.h"
@@ -29,12 +30,27 @@ const std::string kUpdateSql =
 
 const std::string kInsertSql = db::insert_sql_with<DebtRowDto>({"created_at"});
 
+// The columns of a repair debt that the mirror compares before it writes.
+#define TV_MIRRORED_COLUMNS                                                                 \
+    "id, COALESCE(source_repair_id, 0), debt_type, name, phone, amount, due_date, status, " \
+    "description"
+
+// The live debts of repair ?1 / :repair_id, in the words of the partial index
+// idx_debts_source_repair, so that the planner takes it: without its
+// second half the lookup reads every live debt of the shop.
+#define TV_LIVE_DEBTS_OF(repair) \
+    "source_repair_id = " repair " AND " TV_LIVE_ROW " AND COALESCE(source_repair_id, 0) > 0"
+
 constexpr std::string_view kLiveDebtSql =
-    "SELECT id FROM debts WHERE source_repair_id = ?1 AND " TV_LIVE_ROW " LIMIT 1";
+    "SELECT " TV_MIRRORED_COLUMNS
+    " FROM debts WHERE " TV_LIVE_DEBTS_OF("?1") " ORDER BY id ASC LIMIT 1";
+
+constexpr std::string_view kLiveRepairDebtsSql =
+    "SELECT " TV_MIRRORED_COLUMNS " FROM debts WHERE " TV_LIVE_ROW
+    " AND COALESCE(source_repair_id, 0) > 0 ORDER BY id ASC";
 
 constexpr std::string_view kSoftDeleteSql =
-    "UPDATE debts SET deleted_at = :deleted_at WHERE source_repair_id = :repair_id "
-    "AND " TV_LIVE_ROW;
+    "UPDATE debts SET deleted_at = :deleted_at WHERE " TV_LIVE_DEBTS_OF(":repair_id");
 
 constexpr std::string_view kMarkerSql = "SELECT value FROM app_meta WHERE key = ?1";
 
@@ -46,7 +62,119 @@ constexpr std::int64_t kDefaultDueDays = 30;
 
 std::string today() { return format_local_time(clock::now(), "%Y-%m-%d"); }
 
+// A live repair debt as stored, in the columns the mirror writes.
+struct StoredMirror {
+    std::int64_t id = 0;
+    std::int64_t repair_id = 0;
+    // False when a column holds what the mirror never writes (NULL, a
+    // number in a text column), so that the next write puts it right.
+    bool as_written = true;
+    std::string type;
+    std::string name;
+    std::string phone;
+    double amount = 0.0;
+    std::string due_date;
+    std::string status;
+    std::string description;
+};
+
+db::DbResult<StoredMirror> read_stored_mirror(const db::Statement& row) {
+    StoredMirror stored;
+    auto id = row.column_int64(0);
+    if (!id) return std::move(id).error();
+    auto repair_id = row.column_int64(1);
+    if (!repair_id) return std::move(repair_id).error();
+    stored.id = *id;
+    stored.repair_id = *repair_id;
+    const auto text = [&](int index, std::string& into) {
+        if (row.column_type(index) != db::ColumnType::Text) {
+            stored.as_written = false;
+            return;
+        }
+        auto value = row.column_text(index);
+        if (value)
+            into = std::move(*value);
+        else
+            stored.as_written = false;
+    };
+    text(2, stored.type);
+    text(3, stored.name);
+    text(4, stored.phone);
+    const db::ColumnType amount_type = row.column_type(5);
+    if (amount_type == db::ColumnType::Real || amount_type == db::ColumnType::Integer) {
+        auto amount = row.column_double(5);
+        if (amount)
+            stored.amount = *amount;
+        else
+            stored.as_written = false;
+    } else {
+        stored.as_written = false;
+    }
+    text(6, stored.due_date);
+    text(7, stored.status);
+    text(8, stored.description);
+    return stored;
+}
+
+// Whether the stored debt already holds every column the mirror writes.
+bool in_line(const StoredMirror& stored, const DebtRowDto& wanted) {
+    return stored.as_written && stored.type == wanted.type && stored.name == wanted.name &&
+           stored.phone == wanted.phone && stored.amount == wanted.amount &&
+           stored.due_date == wanted.due_date && stored.status == wanted.status &&
+           stored.description == wanted.description;
+}
+
+// The debt the repair should carry, or nothing when it should carry none
+// (no repair handed over, no price, a settled balance).
+std::optional<DebtRowDto> wanted_debt(std::int64_t repair_id,
+                                      const std::optional<RepairDebtSource>& repair,
+                                      std::string_view day) {
+    if (!repair) return std::nullopt;
+    const std::int64_t price = db::parse_amount_dzd(repair->price);
+    // Settled: nothing owed, or 0.5 DZD or less.
+    const double remaining = std::max(static_cast<double>(price) - repair->paid, 0.0);
+    if (price <= 0 || remaining <= kDebtSettledThreshold) return std::nullopt;
+    DebtRowDto debt;
+    debt.type = std::string(kDebtTypeCustomer);
+    debt.name = std::string(trim_white_space(repair->client));
+    debt.phone = std::string(trim_white_space(repair->phone));
+    debt.amount = remaining;
+    debt.due_date = repair_debt_due_date(repair->date, repair->estimated_days, day);
+    debt.status = std::string(debt_status_text(
+        repair->paid > kDebtSettledThreshold ? DebtStatus::PartlyPaid : DebtStatus::Open));
+    debt.description = "إصلاح #" + std::to_string(repair_id) + " — " +
+                       std::string(trim_white_space(repair->device)) + " — " +
+                       std::string(trim_white_space(repair->issue));
+    debt.source_repair_id = repair_id;
+    return debt;
+}
+
+// Brings the repair's debt from `stored` (its live debt, if any) to
+// `wanted`, writing only what differs.
+Status<CommandError> write_mirror(Connection& connection, std::int64_t repair_id,
+                                  const std::optional<DebtRowDto>& wanted,
+                                  const StoredMirror* stored, std::string_view day) {
+    if (!wanted) {
+        if (stored) return repair_debts_soft_delete(connection, repair_id);
+        return Unit{};
+    }
+    if (stored) {
+        if (in_line(*stored, *wanted)) return Unit{};
+        db::NamedValues values = db::update_values(*wanted);
+        values.push_back({"id", stored->id});
+        TV_CHECK(lift(db::execute_named(connection, kUpdateSql, values)));
+        return Unit{};
+    }
+    db::NamedValues values = db::insert_values(*wanted);
+    values.push_back({"created_at", std::string(day)});
+    TV_CHECK(lift(db::execute_named(connection, kInsertSql, values)));
+    return Unit{};
+}
+
 }  // namespace
+
+std::string_view repair_debt_lookup_sql() { return kLiveDebtSql; }
+std::string_view repair_debts_soft_delete_sql() { return kSoftDeleteSql; }
 
 std::string repair_debt_due_date(std::string_view repair_date, std::int64_t estimated_days,
                                  std::string_view today_text) {
@@ -72,47 +200,33 @@ Status<CommandError> repair_debts_soft_delete(Connection& connection, std::int64
 
 Status<CommandError> repair_debt_mirror(Connection& connection, std::int64_t repair_id,
                                         const std::optional<RepairDebtSource>& repair) {
-    // A repair missing, deleted or cancelled withdraws its debts.
-    if (!repair) return repair_debts_soft_delete(connection, repair_id);
-
-    // What is owed, and the live debt if any.
-    const std::int64_t price = db::parse_amount_dzd(repair->price);
     TV_TRY(debt_stmt, lift(connection.prepare_cached(kLiveDebtSql)));
     const SqlValue by_repair[] = {repair_id};
-    TV_TRY(debt_id, lift(db::query_optional<std::int64_t>(
-                        debt_stmt, by_repair,
-                        [](const db::Statement& row) { return row.column_int64(0); })));
-
-    // Settled: nothing owed, or 0.5 DZD or less.
-    const double remaining = std::max(static_cast<double>(price) - repair->paid, 0.0);
-    if (price <= 0 || remaining <= kDebtSettledThreshold) {
-        if (debt_id) return repair_debts_soft_delete(connection, repair_id);
-        return Unit{};
-    }
-
-    // The debt as written, in place or as a new one.
+    TV_TRY(stored,
+           lift(db::query_optional<StoredMirror>(debt_stmt, by_repair, &read_stored_mirror)));
     const std::string day = today();
-    DebtRowDto debt;
-    debt.type = std::string(kDebtTypeCustomer);
-    debt.name = std::string(trim_white_space(repair->client));
-    debt.phone = std::string(trim_white_space(repair->phone));
-    debt.amount = remaining;
-    debt.due_date = repair_debt_due_date(repair->date, repair->estimated_days, day);
-    debt.status = std::string(debt_status_text(
-        repair->paid > kDebtSettledThreshold ? DebtStatus::PartlyPaid : DebtStatus::Open));
-    debt.description = "إصلاح #" + std::to_string(repair_id) + " — " +
-                       std::string(trim_white_space(repair->device)) + " — " +
-                       std::string(trim_white_space(repair->issue));
-    debt.source_repair_id = repair_id;
-    if (debt_id) {
-        db::NamedValues values = db::update_values(debt);
-        values.push_back({"id", *debt_id});
-        TV_CHECK(lift(db::execute_named(connection, kUpdateSql, values)));
-        return Unit{};
+    return write_mirror(connection, repair_id, wanted_debt(repair_id, repair, day),
+                        stored ? &*stored : nullptr, day);
+}
+
+Status<CommandError> repair_debts_mirror_all(Connection& connection,
+                                             std::span<const RepairDebtMirrorRequest> repairs) {
+    // Every live repair debt first, the lowest id of each repair kept, so
+    // that no statement stays open while debts are written.
+    std::unordered_map<std::int64_t, StoredMirror> stored_by_repair;
+    {
+        TV_TRY(stmt, lift(connection.prepare(kLiveRepairDebtsSql)));
+        TV_TRY(rows, lift(db::query_collect<StoredMirror>(stmt, {}, &read_stored_mirror)));
+        stored_by_repair.reserve(rows.size());
+        for (StoredMirror& row : rows) stored_by_repair.try_emplace(row.repair_id, std::move(row));
     }
-    db::NamedValues values = db::insert_values(debt);
-    values.push_back({"created_at", day});
-    TV_CHECK(lift(db::execute_named(connection, kInsertSql, values)));
+    const std::string day = today();
+    for (const RepairDebtMirrorRequest& request : repairs) {
+        const auto found = stored_by_repair.find(request.repair_id);
+        const StoredMirror* stored = found == stored_by_repair.end() ? nullptr : &found->second;
+        TV_CHECK(write_mirror(connection, request.repair_id,
+                              wanted_debt(request.repair_id, request.repair, day), stored, day));
+    }
     return Unit{};
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,14 +43,35 @@ struct RepairDebtSource {
 // over: soft-deletes every live debt of the repair when there is none (the
 // repair is missing, deleted or cancelled), its price is empty or zero, or
 // its balance is settled; else creates the debt when none is live, or
-// rewrites the live one in place. The due date is the repair's date plus
+// rewrites the live one in place. A debt already in line is not written
+// again (no statement changes it), and a repair without a live debt that
+// owes nothing writes nothing. The due date is the repair's date plus
 // its estimated days (30 when below 1), stopping at 9999-12-31; today when
 // the repair's date cannot be read.
 Status<CommandError> repair_debt_mirror(db::Connection& connection, std::int64_t repair_id,
                                         const std::optional<RepairDebtSource>& repair);
 
+// `repair_debt_mirror` for many repairs at once, each in the order given:
+// the live repair debts are read in one statement first, and a debt is
+// written only where the repair asks for a change (a debt to create, to
+// rewrite because one of its stored columns differs, or to withdraw), so
+// that a pass over repairs whose debts are already in line writes nothing.
+// Stops at the first failed write, the repairs before it keeping theirs.
+struct RepairDebtMirrorRequest {
+    std::int64_t repair_id = 0;
+    std::optional<RepairDebtSource> repair;
+};
+Status<CommandError> repair_debts_mirror_all(db::Connection& connection,
+                                             std::span<const RepairDebtMirrorRequest> repairs);
+
 // Stamps every live debt of the repair deleted (none is success).
 Status<CommandError> repair_debts_soft_delete(db::Connection& connection, std::int64_t repair_id);
+
+// The statements that find a repair's live debt (the lowest id) and
+// withdraw all of them, as the planner sees them: both are served by the
+// partial index idx_debts_source_repair.
+std::string_view repair_debt_lookup_sql();
+std::string_view repair_debts_soft_delete_sql();
 
 // Whether the backfill marker holds exactly "pending".
 Result<bool, CommandError> repair_debt_backfill_pending(db::Connection& connection);

@@ -10,6 +10,7 @@
 // statements.
 
 #include <cstdint>
+#include <vector>
 
 #include "common/result.h"
 #include "db/list_page.h"
@@ -28,5 +29,14 @@ Result<db::ListPage<FactureRowDto>, CommandError> factures_list_page(db::Connect
 Result<db::ListPage<ProformaRowDto>, CommandError> proformas_list_page(
     db::Connection& connection, ProformasListFiltersDto filters, std::int64_t page,
     std::int64_t page_size);
+
+// The workspace snapshot's reads of the live invoices, on the caller's
+// connection: their number, the newest `limit` of them (a limit below 1
+// counts as 1) and all of them, newest (the highest id) first. A row that
+// cannot be read fails the list with the database's text.
+Result<std::int64_t, CommandError> factures_count(db::Connection& connection);
+Result<std::vector<FactureRowDto>, CommandError> factures_recent(db::Connection& connection,
+                                                                 std::int64_t limit);
+Result<std::vector<FactureRowDto>, CommandError> factures_all(db::Connection& connection);
 
 }  // namespace tolvane::workspace

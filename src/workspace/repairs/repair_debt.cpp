@@ -1,5 +1,6 @@
 #include "workspace/repairs/repair_debt.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,8 +39,10 @@ struct RepairDebtColumns {
 const std::string kDebtSourceSql = "SELECT " + db::select_list<RepairDto, RepairDebtColumns>() +
                                    " FROM repairs WHERE id = ?1 AND " TV_LIVE_ROW;
 
-constexpr std::string_view kLiveRepairIdsSql =
-    "SELECT id FROM repairs WHERE " TV_LIVE_ROW " ORDER BY id ASC";
+// Every live repair as its debt needs it, lowest id first, the debt's
+// columns at the positions of kDebtSourceSql and the id after them.
+const std::string kDebtSourcesSql = "SELECT " + db::select_list<RepairDto, RepairDebtColumns>() +
+                                    ", id FROM repairs WHERE " TV_LIVE_ROW " ORDER BY id ASC";
 
 // The live repair that is not cancelled, as its debt needs it, or nothing.
 Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& connection,
@@ -59,6 +62,39 @@ Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& co
                          std::move(repair.date), repair.estimated_duration_days, paid});
 }
 
+constexpr std::string_view kLiveRepairCountSql = "SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW;
+
+// One row of kDebtSourcesSql as the mirror's request, its payments taken
+// from the paid map: no repair handed over for a cancelled one. Read
+// column by column into the request, with the readers of RepairDebtColumns
+// (texts NULL as empty, the duration an integer), so that a pass over
+// every repair builds no whole repair record.
+db::DbResult<RepairDebtMirrorRequest> read_debt_source(const db::Statement& row,
+                                                       const RepairPaidTotals& paid) {
+    RepairDebtSource source;
+    std::string* const texts[] = {&source.client, &source.phone, &source.device,
+                                  &source.issue,  &source.price, &source.date};
+    for (int index = 0; index < 6; ++index) {
+        auto text = db::text_or_empty(row, index);
+        if (!text) return std::move(text).error();
+        *texts[index] = std::move(*text);
+    }
+    auto days = row.column_int64(6);
+    if (!days) return std::move(days).error();
+    source.estimated_days = *days;
+    auto status = db::text_or_empty(row, 7);
+    if (!status) return std::move(status).error();
+    auto id = row.column_int64(8);
+    if (!id) return std::move(id).error();
+    RepairDebtMirrorRequest request{*id, std::nullopt};
+    if (repair_status_of(*status) != RepairStatus::Cancelled) {
+        const auto found = paid.find(*id);
+        source.paid = found == paid.end() ? 0.0 : found->second;
+        request.repair = std::move(source);
+    }
+    return request;
+}
+
 }  // namespace
 
 Status<CommandError> repair_debt_sync(Connection& connection, std::int64_t repair_id) {
@@ -67,17 +103,36 @@ Status<CommandError> repair_debt_sync(Connection& connection, std::int64_t repai
 }
 
 Status<CommandError> repair_debts_resync_all(Connection& connection) {
-    // Every id first, so that no statement stays open while debts are
-    // written.
-    std::vector<std::int64_t> ids;
+    // The paid map and every repair first, each in one statement, so that
+    // none stays open while debts are written. A row that cannot be read ends the pass after the
+    // repairs before it were brought in line, as one repair at a time did.
+    TV_TRY(paid, repair_paid_totals(connection));
+    TV_TRY(live, lift(db::query_int64(connection, kLiveRepairCountSql)));
+    std::vector<RepairDebtMirrorRequest> requests;
+    // Room for every repair at once: a list of 100 000 that grows by
+    // doubling spends more on its moves than on the debts.
+    requests.reserve(static_cast<std::size_t>(std::max<std::int64_t>(live, 0)));
+    std::optional<CommandError> unread;
     {
-        TV_TRY(ids_stmt, lift(connection.prepare(kLiveRepairIdsSql)));
-        TV_TRY(read,
-               lift(db::query_collect<std::int64_t>(
-                   ids_stmt, {}, [](const db::Statement& row) { return row.column_int64(0); })));
-        ids = std::move(read);
+        TV_TRY(stmt, lift(connection.prepare(kDebtSourcesSql)));
+        while (true) {
+            auto more = stmt.step();
+            if (!more) {
+                unread = to_command_error(std::move(more).error());
+                break;
+            }
+            if (!*more) break;
+            auto request = read_debt_source(stmt, paid);
+            if (!request) {
+                unread = to_command_error(std::move(request).error());
+                break;
+            }
+            requests.push_back(std::move(*request));
+        }
+        stmt.reset();
     }
-    for (const std::int64_t id : ids) TV_CHECK(repair_debt_sync(connection, id));
+    TV_CHECK(repair_debts_mirror_all(connection, requests));
+    if (unread) return std::move(*unread);
     return Unit{};
 }
 

@@ -67,6 +67,9 @@ constexpr std::string_view kTallySql =
     "SELECT COUNT(*), COALESCE(SUM(amount), 0) FROM repair_payments WHERE repair_id = ?1 "
     "AND " TV_LIVE_ROW;
 
+constexpr std::string_view kLiveCountSql =
+    "SELECT COUNT(*) FROM repair_payments WHERE " TV_LIVE_ROW;
+
 const std::string kRecordSelect =
     "SELECT " + db::select_list<RepairPaymentRecord>() +
     " FROM repair_payments p LEFT JOIN repairs r ON r.id = p.repair_id";
@@ -246,6 +249,10 @@ Result<RepairPaymentTally, CommandError> repair_payment_tally(Connection& connec
     // An aggregate always yields its one row.
     if (!tally) return to_command_error(db::no_rows_error());
     return *tally;
+}
+
+Result<std::int64_t, CommandError> repair_payments_count(Connection& connection) {
+    return lift(db::query_int64(connection, kLiveCountSql));
 }
 
 Result<std::vector<RepairPaymentRecord>, CommandError> repair_payment_records_list(

@@ -125,6 +125,10 @@ struct RepairPaymentTally {
 Result<RepairPaymentTally, CommandError> repair_payment_tally(db::Connection& connection,
                                                               std::int64_t repair_id);
 
+// The number of live payments, the count the snapshot hands to
+// `repair_payment_records_list`.
+Result<std::int64_t, CommandError> repair_payments_count(db::Connection& connection);
+
 // The snapshot's list of live payments, newest first: all of them while
 // `live_count` is 4000 or less, else the 600 newest.
 Result<std::vector<RepairPaymentRecord>, CommandError> repair_payment_records_list(

@@ -102,7 +102,7 @@ describe('spreadsheet export from the frame', () => {
     expect(workbook.worksheets.map((sheet) => sheet.name)).toEqual(['Employees']);
     const sheet = workbook.worksheets[0]!;
 
-    // The back end has no workspace snapshot yet, so the frame holds no employee: the sheet
+    // The fresh shop has no employee, so the workspace snapshot hands the frame none: the sheet
     // is the form without rows, one empty styled header cell over one empty data cell.
     expect([sheet.rowCount, sheet.columnCount]).toEqual([2, 1]);
     const header = sheet.getCell('A1');

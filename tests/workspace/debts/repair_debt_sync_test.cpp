@@ -26,6 +26,34 @@ constexpr std::string_view kOpen = "مفتوح";
 constexpr std::string_view kPartlyPaid = "مسدد جزئيا";
 constexpr std::string_view kToday = "2025-03-14";
 
+// The planner's steps for `sql`, one a line.
+std::string query_plan(db::Connection& connection, std::string_view sql) {
+    auto stmt = connection.prepare("EXPLAIN QUERY PLAN " + std::string(sql));
+    if (!stmt) return "prepare failed: " + db::sql_error_text(std::move(stmt).error());
+    std::string plan;
+    while (true) {
+        auto row = stmt->step();
+        if (!row) return "step failed: " + db::sql_error_text(std::move(row).error());
+        if (!*row) return plan;
+        auto detail = stmt->column_text(3);
+        plan += detail ? *detail : "?";
+        plan += "\n";
+    }
+}
+
+// Each save of a repair looks its debt up: a scan of every live debt there
+// would cost a shop of 80 000 debts milliseconds a repair.
+TEST(RepairDebtStatements, findAndWithdrawThroughTheIndexOfRepairDebts) {
+    testing::Workspace workspace;
+    for (std::string_view sql : {repair_debt_lookup_sql(), repair_debts_soft_delete_sql()}) {
+        const std::string plan = query_plan(workspace.db(), sql);
+        EXPECT_NE(plan.find("USING INDEX idx_debts_source_repair (source_repair_id=?)"),
+                  std::string::npos)
+            << sql << "\n"
+            << plan;
+    }
+}
+
 TEST(RepairDebtDueDate, fromTheRepairDateAndItsEstimatedDays) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     struct Case {

@@ -201,6 +201,14 @@ TEST_F(RepairDebtSyncTest, unknownRepairChangesNothing) {
     EXPECT_EQ(workspace_.row_count("debts"), 1);
 }
 
+TEST_F(RepairDebtSyncTest, aRepairIdOfZeroOrBelowWithdrawsNoManualDebt) {
+    workspace_.exec(
+        "INSERT INTO debts (debt_type, name, amount, due_date, status, source_repair_id) "
+        "VALUES ('زبون', 'Karim', 300, '2024-01-01', 'مفتوح', 0)");
+    for (std::int64_t id : {0, -1}) sync(id);
+    EXPECT_EQ(workspace_.row_count("debts", "deleted_at = ''"), 1);
+}
+
 TEST_F(RepairDebtSyncTest, aSettledDebtIsNeverRevived) {
     const std::int64_t id = repair("1000");
     sync(id);
@@ -258,6 +266,112 @@ TEST_F(RepairDebtSyncTest, resyncRunsEveryLiveRepairAndStopsAtTheFirstFailure) {
     EXPECT_EQ(live_debts(broken), 1);
     EXPECT_EQ(live_debts(last), 1);
     EXPECT_EQ(live_debts(deleted), 0);
+}
+
+// Rows changed by this connection so far, and whether another connection
+// sees a commit since its last look (data_version changes then).
+std::int64_t total_changes(testing::Workspace& workspace) {
+    return workspace.query_int("SELECT total_changes()");
+}
+
+TEST_F(RepairDebtSyncTest, aResyncOverDebtsInLineWritesNothing) {
+    const std::int64_t open = repair("1000");
+    const std::int64_t partly = repair("2500", "2024-03-05", 9);
+    pay(partly, 700);
+    const std::int64_t settled = repair("300");
+    pay(settled, 300);
+    repair("800", "2024-03-05", 0, "تم الإلغاء");
+    repair("0");
+    ASSERT_TRUE(repair_debts_resync_all(workspace_.db()).ok());
+    ASSERT_EQ(live_debts(open) + live_debts(partly) + live_debts(settled), 2);
+
+    db::Connection watcher = workspace_.open();
+    const std::int64_t version = testing::query_int(watcher, "PRAGMA data_version");
+    const std::int64_t changes = total_changes(workspace_);
+    ASSERT_TRUE(repair_debts_resync_all(workspace_.db()).ok());
+    ASSERT_TRUE(repair_debt_sync(workspace_.db(), open).ok());
+    EXPECT_EQ(total_changes(workspace_), changes);
+    EXPECT_EQ(testing::query_int(watcher, "PRAGMA data_version"), version);
+}
+
+TEST_F(RepairDebtSyncTest, theResyncGivesTheDebtsOfOneSyncPerRepair) {
+    // Payments live and withdrawn, partly and fully paid, cancelled, free,
+    // undated, a stale debt to rewrite and one of a cancelled repair.
+    const std::int64_t partly = repair("2500", "2024-03-05", 9);
+    pay(partly, 700);
+    pay(partly, 300, /*withdrawn=*/true);
+    const std::int64_t settled = repair("300");
+    pay(settled, 299.6);
+    const std::int64_t cancelled = repair("800", "2024-03-05", 0, " تم الإلغاء ");
+    repair("0");
+    repair("1500", "", 4);
+    const std::int64_t stale = repair("900");
+    for (std::int64_t id : {stale, cancelled}) {
+        workspace_.exec(
+            "INSERT INTO debts (debt_type, name, amount, due_date, status, source_repair_id) "
+            "VALUES ('زبون', 'old', 50, '2024-01-01', 'مفتوح', " +
+            std::to_string(id) + ")");
+    }
+    const std::string columns =
+        "SELECT group_concat(id || '|' || source_repair_id || '|' || debt_type || '|' || name || "
+        "'|' || phone || '|' || amount || '|' || due_date || '|' || status || '|' || description "
+        "|| '|' || created_at || '|' || deleted_at, ';') FROM (SELECT * FROM debts ORDER BY id)";
+
+    workspace_.exec("SAVEPOINT one_by_one");
+    for (std::int64_t id = 1; id <= stale; ++id) sync(id);
+    const std::string one_by_one = workspace_.query_text(columns);
+    workspace_.exec("ROLLBACK TO one_by_one; RELEASE one_by_one");
+
+    ASSERT_TRUE(repair_debts_resync_all(workspace_.db()).ok());
+    EXPECT_EQ(workspace_.query_text(columns), one_by_one);
+    EXPECT_EQ(live_debts(partly) + live_debts(stale) + live_debts(6), 3);
+    EXPECT_EQ(live_debts(settled) + live_debts(cancelled), 0);
+}
+
+TEST_F(RepairDebtSyncTest, aResyncRewritesOnlyTheDebtsThatDrifted) {
+    struct Case {
+        std::string_view what;
+        std::string_view drift;
+    };
+    const Case cases[] = {
+        {"amount", "UPDATE debts SET amount = 999 WHERE source_repair_id = ?"},
+        {"phone untrimmed", "UPDATE debts SET phone = ' 0550 11' WHERE source_repair_id = ?"},
+        {"name", "UPDATE debts SET name = 'Ali' WHERE source_repair_id = ?"},
+        {"status", "UPDATE debts SET status = 'مسدد' WHERE source_repair_id = ?"},
+        {"due date", "UPDATE debts SET due_date = '2024-01-01' WHERE source_repair_id = ?"},
+        {"description", "UPDATE debts SET description = '' WHERE source_repair_id = ?"},
+        {"type", "UPDATE debts SET debt_type = 'client' WHERE source_repair_id = ?"},
+        {"price", "UPDATE repairs SET price = '1200' WHERE id = ?"},
+        {"cancelled", "UPDATE repairs SET status = 'تم الإلغاء' WHERE id = ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        workspace_.exec("DELETE FROM debts; DELETE FROM repairs");
+        const std::int64_t untouched = repair("500");
+        const std::int64_t drifted = repair("1000");
+        ASSERT_TRUE(repair_debts_resync_all(workspace_.db()).ok());
+        const std::int64_t first_debt = workspace_.query_int(
+            "SELECT id FROM debts WHERE source_repair_id = " + std::to_string(drifted));
+        std::string sql(c.drift);
+        sql.replace(sql.find('?'), 1, std::to_string(drifted));
+        workspace_.exec(sql);
+
+        const std::int64_t changes = total_changes(workspace_);
+        ASSERT_TRUE(repair_debts_resync_all(workspace_.db()).ok());
+        EXPECT_EQ(total_changes(workspace_), changes + 1);
+        EXPECT_EQ(live_debts(untouched), 1);
+        if (c.what == "cancelled") {
+            EXPECT_EQ(live_debts(drifted), 0);
+            continue;
+        }
+        EXPECT_EQ(workspace_.query_int(
+                      "SELECT id FROM debts WHERE deleted_at = '' AND source_repair_id = " +
+                      std::to_string(drifted)),
+                  first_debt);
+        EXPECT_EQ(debt_text(drifted, "phone || '/' || name || '/' || debt_type || '/' || status"),
+                  "0550 11/Ali Ben/زبون/" + std::string(kOpen));
+        EXPECT_DOUBLE_EQ(debt_amount(drifted), c.what == "price" ? 1200.0 : 1000.0);
+    }
 }
 
 TEST_F(RepairDebtSyncTest, backfillRunsOnceOnTheExactPendingMarker) {

@@ -212,6 +212,9 @@ TEST_F(RepairStatusTest, deletionGivesThePartsBackOfALiveRepairOnly) {
 TEST_F(RepairStatusTest, aFailingDebtWriteLeavesNothingOfTheChange) {
     const RepairDto repair = saved(ticket(with_ids("Ecran x2#{E}"), "2000"));
     ASSERT_EQ(stock(), "3/4");
+    // The debt drifted from its repair, so that even a plain status change
+    // has a debt to rewrite (a debt in line is left as it is).
+    workspace_.exec("UPDATE debts SET amount = 1");
     workspace_.exec(
         "CREATE TRIGGER refuse_debts BEFORE UPDATE ON debts "
         "BEGIN SELECT RAISE(ABORT, 'debts refused'); END");
