@@ -10,6 +10,7 @@ export { sparklinePoints } from './sparkline';
 export { useCommandQuery } from './useCommandQuery';
 export { type PageLoader, useListPage } from './useListPage';
 export { LIST_EXPORT_PAGE_SIZE, listPageProps, type ListScreenFrame, type ListScreenSetup, type Notice, useListScreen } from './useListScreen';
+export { useReloadAfterWrite } from './useReloadAfterWrite';
 export { useTokenRequests } from './useTokenRequests';
 export {
   type ListFileServices,

@@ -12,6 +12,7 @@ import { useBarcodeScanner } from '../useBarcodeScanner';
 import { fetchAllPages } from './fetchAllPages';
 import { listEmpty } from './ListParts';
 import { type PageLoader, useListPage } from './useListPage';
+import { useReloadAfterWrite } from './useReloadAfterWrite';
 import { useTokenRequests } from './useTokenRequests';
 import { type ListScreenServices, writeListFile } from './writeListFile';
 
@@ -84,11 +85,9 @@ export function useListScreen<T extends { id: number }, F, D>(
     onScan: (code) => setFilters((current) => setup.scanned(current, code)),
   });
 
-  const afterWrite = () => {
-    list.reload();
-    // The frame's figures and the records it holds for other screens come from the workspace.
-    void props.onWorkspaceRefresh();
-  };
+  // The frame's figures and the records it holds for other screens come from the workspace;
+  // its reload loads the list again.
+  const afterWrite = useReloadAfterWrite(props.workspaceVersion, props.onWorkspaceRefresh, list.reload);
 
   const openForm = (next: D) => {
     setFormError('');

@@ -2,6 +2,7 @@ import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { GoodsItemDto, GoodsStats, ListPage } from '../../commands/records';
 import type { ScreenProps } from '../../frame/screenProps';
+import { emptyWorkspace } from '../../frame/workspace';
 import { dashboardStrings } from '../../i18n';
 import { cells, dialog, exportRecorder, field, listTable, press, settle, type } from '../../components/listScreen/listScreenTesting';
 import { mountScreen } from '../../components/listScreen/mountScreenTesting';
@@ -13,6 +14,7 @@ vi.mock('../../ipc', () => ({ invoke: bridge.invoke, listen: bridge.listen, emit
 
 const { argsOf, fakeBackend, inTurn } = await import('../../commands/testing');
 type Replies = import('../../commands/testing').Replies;
+type Reply<C extends import('../../commands/commandMap').CommandName> = import('../../commands/testing').Reply<C>;
 
 const fr = dashboardStrings.fr;
 
@@ -177,15 +179,25 @@ describe('GoodsScreen list', () => {
     expect([figure('totalProducts'), trend('totalProducts'), figuresBusy()]).toEqual(['1', '+100,0% vs il y a 30 jours', 'false']);
   });
 
-  it.each([
-    ['before the first reply', () => new Promise<GoodsStats>(() => {})],
-    ['when goods_stats fails', { reject: 'database is locked' }],
-  ] as const)('holds the four places with a dash %s', async (_, reply) => {
+  const statsPending = () => new Promise<GoodsStats>(() => {});
+  const statsRefused = { reject: 'database is locked' };
+  it.each<[string, Reply<'goods_stats'>, 'held' | 'none', boolean, string[], boolean]>([
+    ['the roll-ups’ stock before the first reply', statsPending, 'held', false, ['1\u202f234', '5\u202f678', 'DZD 1\u202f500\u202f000', '7'], true],
+    ['the roll-ups’ stock when goods_stats fails', statsRefused, 'held', false, ['1\u202f234', '5\u202f678', 'DZD 1\u202f500\u202f000', '7'], true],
+    ['a dash before the first reply while the frame holds no roll-ups', statsPending, 'none', false, ['—', '—', '—', '—'], false],
+    ['a dash when goods_stats fails while the frame holds no roll-ups', statsRefused, 'none', false, ['—', '—', '—', '—'], false],
+    ['a dash when the figures of a filter fail, the whole stock’s roll-ups aside', statsRefused, 'held', true, ['—', '—', '—', '—'], false],
+  ])('shows %s, without trend', async (_, reply, rollups, filtered, values, warns) => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     backEnd({ goods_stats: reply });
-    await mount();
-    expect(figureKeys.map(figure)).toEqual(['—', '—', '—', '—']);
+    await mount(rollups === 'held' ? {} : { workspace: emptyWorkspace() });
+    if (filtered) {
+      type(screen.getByLabelText(fr.goodsFilterBrand), 'Nokia');
+      await settle();
+    }
+    expect(figureKeys.map(figure)).toEqual(values);
     expect(figureKeys.map(trend)).toEqual(['\u00a0', '\u00a0', '\u00a0', '\u00a0']);
+    expect(document.querySelector('[data-figure="lowOrOut"]')?.classList.contains('list-figure--warn')).toBe(warns);
     vi.restoreAllMocks();
   });
 

@@ -6,6 +6,7 @@ import { ListScreenDialogs } from '../../components/listScreen';
 import { goodsCategoryChoices } from './goodsForm';
 import { GoodsFormDialog } from './GoodsFormDialog';
 import { GoodsView } from './GoodsView';
+import { goodsStockKpis } from '../stock/stockKpis';
 import { stockPageProps } from '../stock/useStockScreen';
 import { type GoodsScreenServices, useGoodsScreen } from './useGoodsScreen';
 
@@ -22,6 +23,7 @@ export function GoodsScreen(props: ScreenProps & { services?: GoodsScreenService
         formatDzd={props.formatDzd}
         figures={goods.figures}
         figuresBusy={goods.figuresBusy}
+        stockKpis={goodsStockKpis(workspace.rollups)}
         filters={goods.filters}
         onFilter={goods.setFilter}
         categories={categories}

@@ -12,6 +12,7 @@ import {
 import { formatInteger } from '../../format/numberFormat';
 import { trendLine } from '../../components/listScreen';
 import { StockListView, type StockPageProps } from '../stock/StockListView';
+import type { GoodsStockKpis } from '../stock/stockKpis';
 import { stockListTexts } from '../stock/stockListTexts';
 import { type GoodsFigureKey, goodsFigureTexts } from './goodsFigures';
 import { type GoodsFilters, goodsCode, goodsStatusLevel, hasGoodsFilters } from './goodsForm';
@@ -22,6 +23,8 @@ export interface GoodsViewProps extends StockPageProps<GoodsItemDto> {
   /** The figures of the current filters, or of earlier ones while `figuresBusy`; null while none is known. */
   figures: GoodsStats | null;
   figuresBusy: boolean;
+  /** The roll-ups' figures of the whole stock, shown on the unfiltered list while `figures` is null. */
+  stockKpis: GoodsStockKpis | null;
   filters: GoodsFilters;
   onFilter: <K extends keyof GoodsFilters>(key: K, value: GoodsFilters[K]) => void;
   categories: readonly string[];
@@ -45,7 +48,7 @@ const figureIcons: Record<GoodsFigureKey, LucideIcon> = {
 const levelTone = { ok: 'ok', low: 'warn', out: 'danger' } as const;
 
 export function GoodsView(props: GoodsViewProps) {
-  const { language, formatDzd, figures, figuresBusy, filters, onFilter, categories, ...list } = props;
+  const { language, formatDzd, figures, figuresBusy, stockKpis, filters, onFilter, categories, ...list } = props;
   const { strings } = list;
   const cells = (good: GoodsItemDto) => {
     const level = goodsStatusLevel(good.status);
@@ -88,7 +91,7 @@ export function GoodsView(props: GoodsViewProps) {
         strings.goodsColCode,
         strings.goodsColSupplier,
       ])}
-      figures={goodsFigureTexts(figures, strings, formatDzd).map(({ key, label, value, trend, warn }) => ({
+      figures={goodsFigureTexts(figures, strings, formatDzd, hasGoodsFilters(filters) ? null : stockKpis).map(({ key, label, value, trend, warn }) => ({
         key,
         label,
         value,

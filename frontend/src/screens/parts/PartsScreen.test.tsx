@@ -1,11 +1,12 @@
-import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { PartItemDto } from '../../commands/records';
+import type { DashboardRollupsDto, PartItemDto } from '../../commands/records';
+import { emptyWorkspace } from '../../frame/workspace';
 import type { ScreenProps } from '../../frame/screenProps';
 import { dashboardStrings } from '../../i18n';
 import { cells, dialog, exportRecorder, field, listTable, press, settle, type } from '../../components/listScreen/listScreenTesting';
 import { mountScreen } from '../../components/listScreen/mountScreenTesting';
-import { stockScreenProps } from '../stock/stockTestProps';
+import { stockRollups, stockScreenProps } from '../stock/stockTestProps';
 import { PartsScreen } from './PartsScreen';
 
 const bridge = await vi.hoisted(async () => (await import('../../commands/testing')).createBridgeMock());
@@ -15,6 +16,8 @@ const { argsOf, fakeBackend } = await import('../../commands/testing');
 type Replies = import('../../commands/testing').Replies;
 
 const fr = dashboardStrings.fr;
+/** Roll-ups with only the given fields, as a back end that leaves the others out sends them. */
+const rollupsOf = (fields: Partial<DashboardRollupsDto>) => fields as DashboardRollupsDto;
 
 function part(id: number, change: Partial<PartItemDto> = {}): PartItemDto {
   return {
@@ -85,6 +88,16 @@ describe('PartsScreen list', () => {
     expect(['totalProducts', 'totalQuantity', 'stockValueBuy'].map(figure)).toEqual(['42', '310', 'DZD 98\u202f000']);
   });
 
+  it.each<[string, Partial<ScreenProps>, string[]]>([
+    ['follow the roll-ups the frame holds now', { workspace: { ...emptyWorkspace(), rollups: { ...rollupsOf(stockRollups), partsTotalProducts: 43 } } }, ['43', '310', 'DZD 98\u202f000']],
+    ['count a field the held roll-ups lack as 0', { workspace: { ...emptyWorkspace(), rollups: rollupsOf({ partsTotalProducts: 5 }) } }, ['5', '0', 'DZD 0']],
+    ['are a dash on each card while the frame holds no roll-ups', { workspace: emptyWorkspace() }, ['—', '—', '—']],
+  ])('the stock figures %s', async (_, change, expected) => {
+    await mount(change);
+    const figure = (key: string) => document.querySelector(`[data-figure="${key}"] .list-figure-value`)?.textContent;
+    expect(['totalProducts', 'totalQuantity', 'stockValueBuy'].map(figure)).toEqual(expected);
+  });
+
   it.each<[string, () => void, Record<string, unknown>]>([
     ['the search', () => type(screen.getByRole('searchbox'), 'ecran 11'), { search: 'ecran 11', supplierId: 0 }],
     ['a supplier the list has shown', () => type(screen.getByLabelText(fr.partsFilterSupplier), '5'), { search: '', supplierId: 5 }],
@@ -150,6 +163,25 @@ describe('PartsScreen form and delete', () => {
     await press(fr.partsSave, dialog());
     await waitFor(() => expect(saved()).toHaveLength(1));
     expect(saved()[0]).toMatchObject({ id: 7, quantity: 1, expectedQuantity: 3, rowVersion: 2, barcode: '3000000000011', compatibleWith: 'iPhone 11' });
+  });
+
+  it.each([
+    ['brings a new workspace version', true],
+    ['brings none', false],
+  ])('loads the list once after a delete whose workspace reload %s', async (_, bumps) => {
+    let answer: () => void = () => {};
+    const refresh = vi.fn(() => new Promise<void>((resolve) => (answer = resolve)));
+    const view = await mount({ onWorkspaceRefresh: refresh, workspaceVersion: 5 });
+    const before = listed().length;
+    await press(fr.partsDeleteAria, within(bodyRows()[1]!));
+    await press(fr.partsDeleteConfirm, dialog());
+    expect(argsOf(bridge.invoke, 'part_delete')).toEqual([{ id: 6 }]);
+    // A reload that loads the workspace raises its version before it settles.
+    if (bumps) await view.rerender({ workspaceVersion: 6 });
+    await act(async () => answer());
+    await settle();
+    expect(refresh).toHaveBeenCalledTimes(1);
+    expect(listed().length - before).toBe(1);
   });
 
   it('refuses a part without type and sends nothing', async () => {

@@ -1,21 +1,17 @@
 // The spare-parts screen of the parts section: the container that joins the screen's state
 // (usePartsScreen) to its views (the list, the form, the delete confirmation).
 import type { ScreenProps } from '../../frame/screenProps';
-import { ListScreenDialogs, rollupFigure as figure } from '../../components/listScreen';
+import { ListScreenDialogs } from '../../components/listScreen';
+import { partsStockKpis } from '../stock/stockKpis';
 import { stockPageProps } from '../stock/useStockScreen';
 import { PartFormDialog } from './PartFormDialog';
-import { type PartsKpis, PartsView } from './PartsView';
+import { PartsView } from './PartsView';
 import { type PartsScreenServices, usePartsScreen } from './usePartsScreen';
 
 export function PartsScreen(props: ScreenProps & { services?: PartsScreenServices }) {
   const { strings, dir, readOnly, workspace } = props;
   const parts = usePartsScreen(props, props.services);
-  const rollups = workspace.rollups;
-  const kpis: PartsKpis = {
-    totalProducts: figure(rollups?.partsTotalProducts),
-    totalQuantity: figure(rollups?.partsTotalQuantity),
-    stockValueBuy: figure(rollups?.partsStockValueBuy),
-  };
+  const kpis = partsStockKpis(workspace.rollups);
   return (
     <>
       <PartsView {...stockPageProps(parts, props)} formatDzd={props.formatDzd} kpis={kpis} filters={parts.filters} onFilter={parts.setFilter} />

@@ -3,22 +3,21 @@
 import { Boxes, Coins, PackageSearch } from 'lucide-react';
 import type { PartItemDto } from '../../commands/records';
 import { formatInteger } from '../../format/numberFormat';
+import type { PartsStockKpis } from '../stock/stockKpis';
 import { StockListView, type StockPageProps } from '../stock/StockListView';
 import { stockListTexts } from '../stock/stockListTexts';
 import { hasPartsFilters, NO_PART_VALUE, partCode, type PartsFilters } from './partForm';
 
-export interface PartsKpis {
-  totalProducts: number;
-  totalQuantity: number;
-  stockValueBuy: number;
-}
-
 export interface PartsViewProps extends StockPageProps<PartItemDto> {
   formatDzd: (amount: number) => string;
-  kpis: PartsKpis;
+  /** The roll-ups' figures of the whole stock; null while the frame holds none (a dash on each card). */
+  kpis: PartsStockKpis | null;
   filters: PartsFilters;
   onFilter: <K extends keyof PartsFilters>(key: K, value: PartsFilters[K]) => void;
 }
+
+/** A figure not known yet. */
+const UNKNOWN = '—';
 
 /** A stored "-" or an empty text shows as a dash. */
 const shown = (text: string) => (text.trim() === '' || text.trim() === NO_PART_VALUE ? '—' : text);
@@ -69,9 +68,9 @@ export function PartsView(props: PartsViewProps) {
         strings.partsColSupplier,
       ])}
       figures={[
-        { key: 'totalProducts', label: strings.partsKpiProducts, value: formatInteger(kpis.totalProducts), icon: PackageSearch },
-        { key: 'totalQuantity', label: strings.partsKpiQuantity, value: formatInteger(kpis.totalQuantity), icon: Boxes },
-        { key: 'stockValueBuy', label: strings.partsKpiValue, value: formatDzd(kpis.stockValueBuy), icon: Coins },
+        { key: 'totalProducts', label: strings.partsKpiProducts, value: kpis === null ? UNKNOWN : formatInteger(kpis.totalProducts), icon: PackageSearch },
+        { key: 'totalQuantity', label: strings.partsKpiQuantity, value: kpis === null ? UNKNOWN : formatInteger(kpis.totalQuantity), icon: Boxes },
+        { key: 'stockValueBuy', label: strings.partsKpiValue, value: kpis === null ? UNKNOWN : formatDzd(kpis.stockValueBuy), icon: Coins },
       ]}
       filtered={hasPartsFilters(filters)}
       search={filters.search}

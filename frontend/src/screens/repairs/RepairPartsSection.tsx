@@ -5,7 +5,6 @@ import { Trash2 } from 'lucide-react';
 import type { DashboardStrings } from '../../i18n';
 import { fillTemplate } from '../../i18n';
 import { NumberField } from '../../format/NumberField';
-import { failureText } from '../../shared/failureText';
 import { addPartLine, type PartsLine } from './repairForm';
 import { RepairFormSection } from './RepairFormSection';
 import type { RepairPartsPicker } from './useRepairPartsPicker';
@@ -33,9 +32,9 @@ export function RepairPartsSection({ strings, locked, lines, onLines, picker, fo
             value={picker.query}
             onChange={(e) => picker.setQuery(e.target.value)}
           />
-          {picker.failure !== null ? (
-            <p className="list-error" role="alert" dir="auto">
-              {failureText(picker.failure, strings.repairsPartsNoStock)}
+          {picker.noStock ? (
+            <p className="list-error" role="status" dir="auto">
+              {strings.repairsPartsNoStock}
             </p>
           ) : null}
           {picker.matches.length > 0 ? (

@@ -50,24 +50,6 @@ function repair(id: number, change: Partial<RepairDto> = {}): RepairDto {
   };
 }
 
-function stockPart(id: number, name: string, quantity: number) {
-  return {
-    id,
-    name,
-    compatibleWith: '-',
-    type: 'شاشة',
-    location: '',
-    quantity,
-    buyPrice: 1000,
-    sellPrice: 1500,
-    barcode: '-',
-    supplierId: 0,
-    supplierName: '',
-    supplierReceiptPdf: '',
-    rowVersion: 1,
-  };
-}
-
 const amine = repair(1, { client: 'Amine Khelifi', phone: '0555 12 34 56', partsUsed: 'Ecran x1#12' , employee: 'Karim' });
 const late = repair(2, { client: 'Sara', phone: '12', estimatedDurationDays: 1, date: '2026-02-01' });
 const ownStats: RepairStats = {
@@ -80,11 +62,7 @@ const ownStats: RepairStats = {
   yesterdayIncomeDzd: 200,
 };
 
-/** What the back end holds as paid on repair 1; each added payment moves it. */
-let paidOnAmine = 1000;
-
 function backEnd(replies: Replies = {}) {
-  paidOnAmine = 1000;
   fakeBackend(bridge.invoke, {
     replies: {
       repair_list_page: { items: [amine, late], totalCount: 2 },
@@ -92,9 +70,7 @@ function backEnd(replies: Replies = {}) {
       repair_upsert: ({ repair: saved }) => ({ ...saved, id: saved.id > 0 ? saved.id : 30, depositPaymentNote: '', depositPaymentMethod: '' }),
       repair_status_update: ({ id, status }) => ({ ...(id === 1 ? amine : late), status, rowVersion: 4 }),
       repair_delete: { reject: 'Suppression refusée : cette fiche a des versements.' },
-      repair_payment_add: ({ payload }): RepairPaymentRecord => {
-        paidOnAmine += payload.repairId === 1 ? payload.amount : 0;
-        return {
+      repair_payment_add: ({ payload }): RepairPaymentRecord => ({
         id: 77,
         repairId: payload.repairId,
         amount: payload.amount,
@@ -103,9 +79,7 @@ function backEnd(replies: Replies = {}) {
         repairClient: 'Amine Khelifi',
         paymentMethod: payload.paymentMethod ?? '',
         paymentAccount: payload.paymentAccount ?? '',
-        };
-      },
-      repair_payment_totals_list: () => [{ repairId: 1, totalPaid: paidOnAmine }],
+      }),
       customer_ensure: ({ name, phone }) => ({ id: 5, name, phone }),
       ...replies,
     },
@@ -125,8 +99,8 @@ const services: RepairsScreenServices = {
 const onWorkspaceRefresh = vi.fn(async () => {});
 
 function propsWith(change: Partial<ScreenProps> = {}): ScreenProps {
-  // The frame's held map, shown only while the back end's totals fail.
-  const workspace = { ...emptyWorkspace(), paidTotals: new Map([[1, 700]]) };
+  // The frame's held paid totals: 1 000 paid on repair 1.
+  const workspace = { ...emptyWorkspace(), paidTotals: new Map([[1, 1000]]) };
   return screenTestProps('repairs', 'fr', { workspace, onWorkspaceRefresh, ...change });
 }
 
@@ -317,16 +291,23 @@ describe('the repairs list', () => {
     expect(argsOf(bridge.invoke, 'repair_stats').at(-1)).toMatchObject({ filters: { search: 'Sara' } });
   });
 
-  it.each([
-    ['the back end’s totals', {}, 'DZD 1 000'],
-    ['the frame’s held map while the totals fail', { repair_payment_totals_list: { reject: 'database is locked' } }, 'DZD 700'],
-  ] as const)('shows what is paid from %s', async (_, replies, shown) => {
-    backEnd(replies);
-    vi.spyOn(console, 'warn').mockImplementation(() => {});
-    await mount();
-    expect(within(rowOf('Amine Khelifi')).getByText(`${fr.repairsPaidPrefix} ${shown}`)).toBeTruthy();
+  it('shows what is paid and the outstanding total as the frame holds them, and asks no total of its own', async () => {
+    const held = (paid: number, receivablesDzd: number | null) => ({
+      workspace: {
+        ...emptyWorkspace(),
+        paidTotals: new Map([[1, paid]]),
+        rollups: receivablesDzd === null ? null : ({ receivablesDzd } as DashboardRollupsDto),
+      },
+    });
+    const { rerender } = await mount(held(1000, null));
+    expect(within(rowOf('Amine Khelifi')).getByText(`${fr.repairsPaidPrefix} DZD 1 000`)).toBeTruthy();
     // Without the frame's roll-ups no outstanding total is known, so none is shown.
     expect(document.querySelector('.rp-unpaid-total')).toBeNull();
+    // The frame's next load.
+    await rerender(held(2500, 12500));
+    expect(within(rowOf('Amine Khelifi')).getByText(`${fr.repairsPaidPrefix} DZD 2 500`)).toBeTruthy();
+    expect(document.querySelector('.rp-unpaid-total')?.textContent).toBe(`${fr.repairsUnpaidTotalTag}: DZD 12\u202f500`);
+    expect(calledNames(bridge.invoke)).not.toContain('repair_payment_totals_list');
   });
 });
 
@@ -377,23 +358,31 @@ describe('the repair form', () => {
     expect(JSON.parse(localStorage.getItem('tolvane_issueSuggestionsV1') ?? '[]')).toEqual([]);
   });
 
-  it('fills the customer from the shop’s customers: the first ones at first, then what the typed text finds', async () => {
-    backEnd({
-      customers_simple_list_page: { items: [{ id: 4, name: 'Amine Khelifi', phone: '0550 12 34 56' }], totalCount: 1 },
-      customers_directory_search: [{ id: 9, name: 'Sara Bouzid ', phone: ' 0661 22 33 44' }],
-    });
-    const { rerender } = await mount();
+  it('fills the customer from the frame’s customers: the first ones at first, then those the typed words find', async () => {
+    const customers = [
+      { id: 4, name: 'Amine Khelifi', phone: '0550 12 34 56' },
+      { id: 9, name: 'Sara Bouzid ', phone: ' 0661 22 33 44' },
+      { id: 11, name: 'Sarah Meziane', phone: '0770 98 76 54' },
+    ];
+    const { rerender } = await mount({ workspace: { ...emptyWorkspace(), customers } });
     await rerender({ addTriggerToken: 1 });
     const form = dialogNamed(fr.repairsFormAddAria);
     const picker = form.getByPlaceholderText(fr.repairsFieldPrevCustomerPlaceholder);
+    const offered = () =>
+      screen.queryAllByRole('listbox').flatMap((list) => within(list).queryAllByRole('option').map((option) => option.textContent));
+    const mark = calledNames(bridge.invoke).length;
     fireEvent.focus(picker);
-    await waitFor(() => expect(screen.getByRole('option', { name: 'Amine Khelifi - 0550 12 34 56' })).toBeTruthy());
-    expect(argsOf(bridge.invoke, 'customers_simple_list_page')).toEqual([{ filters: { search: '' }, page: 1, pageSize: 40 }]);
-    type(picker, ' sara ');
+    await waitFor(() => expect(offered()).toEqual(['Amine Khelifi - 0550 12 34 56', 'Sara Bouzid - 0661 22 33 44', 'Sarah Meziane - 0770 98 76 54']));
+    type(picker, ' SARA 0661 ');
+    await waitFor(() => expect(offered()).toEqual(['Sara Bouzid - 0661 22 33 44']));
+    type(picker, '98 76');
+    await waitFor(() => expect(offered()).toEqual(['Sarah Meziane - 0770 98 76 54']));
+    type(picker, 'sara');
     fireEvent.click(within(await screen.findByRole('option', { name: 'Sara Bouzid - 0661 22 33 44' })).getByRole('button'));
-    expect(argsOf(bridge.invoke, 'customers_directory_search')).toEqual([{ query: 'sara', limit: 50 }]);
     expect(form.getByLabelText<HTMLInputElement>(fr.repairsFieldClientName, { exact: false }).value).toBe('Sara Bouzid');
     expect(form.getByLabelText<HTMLInputElement>(fr.repairsFieldPhone, { exact: false }).value).toBe('0661 22 33 44');
+    // The suggestions are the frame's: the page asks the back end for none.
+    expect(calledNames(bridge.invoke).slice(mark)).toEqual([]);
   });
 
   it('keeps the form open with the back end’s refusal when the save fails', async () => {
@@ -456,57 +445,55 @@ describe('the details dialog', () => {
     expect((within(view).getByLabelText(fr.repairsFieldClientName, { exact: false }) as HTMLInputElement).value).toBe('Amine Khelifi');
     expect(screen.queryByRole('dialog', { name: fr.repairsCancelTitle })).toBeNull();
     await press(within(view.querySelector<HTMLElement>('.rm-footer')!), fr.repairsFormClose);
-    // The view only looked up the stock of the ticket's part.
-    expect(calledNames(bridge.invoke).slice(mark)).toEqual(['parts_search']);
+    // The view sends nothing: the price of the ticket's part is the frame's.
+    expect(calledNames(bridge.invoke).slice(mark)).toEqual([]);
   });
 });
 
-describe('the parts picker without held parts', () => {
-  it('searches the stock, offers the parts in stock only, and prices the picked line', async () => {
-    backEnd({
-      parts_search: ({ query }) =>
-        query === 'ecran'
-          ? [
-              { ...stockPart(12, 'Ecran A52', 4), sellPrice: 3500 },
-              { ...stockPart(13, 'Ecran A52 OLED', 0), sellPrice: 6000 },
-            ]
-          : [],
-    });
-    const { rerender } = await mount();
+describe('the parts picker', () => {
+  const heldParts = [
+    { id: 12, name: 'Ecran A52', quantity: 4, sellPrice: 3500 },
+    { id: 13, name: 'Ecran A52 OLED', quantity: 0, sellPrice: 6000 },
+    { id: 14, name: 'Batterie A52', quantity: 2, sellPrice: 2000 },
+  ];
+
+  it('offers the frame’s parts that the typed words find, those in stock only, prices the picked line and asks nothing', async () => {
+    const { rerender } = await mount({ workspace: { ...emptyWorkspace(), parts: heldParts } });
     await rerender({ addTriggerToken: 1 });
     const form = dialogNamed(fr.repairsFormAddAria);
-    type(form.getByLabelText(fr.repairsPartsSearchPh), 'ecran');
+    const mark = calledNames(bridge.invoke).length;
+    type(form.getByLabelText(fr.repairsPartsSearchPh), 'ECRAN a52');
     await settle();
-    expect(argsOf(bridge.invoke, 'parts_search').at(-1)).toEqual({ query: 'ecran', limit: 8 });
-    expect((form.getByRole('button', { name: /Ecran A52 OLED/ }) as HTMLButtonElement).disabled).toBe(true);
+    const offered = [...form.getByLabelText(fr.repairsPartsSearchPh).parentElement!.querySelectorAll('li button')];
+    expect(offered.map((button) => [button.querySelector('bdi')?.textContent, (button as HTMLButtonElement).disabled])).toEqual([
+      ['Ecran A52', false],
+      ['Ecran A52 OLED', true],
+    ]);
     fireEvent.click(form.getByRole('button', { name: /Ecran A52 ·/ }));
     await settle();
     const parts = within(form.getByRole('table', { name: fr.repairsPartsTitle }));
     expect(parts.getByText('Ecran A52')).toBeTruthy();
     expect(parts.getByText('DZD 3 500')).toBeTruthy();
-    // With no staff list held, the technician is typed.
-    type(form.getByLabelText(fr.repairsFieldEmployee), 'Karim');
-    expect((form.getByLabelText(fr.repairsFieldEmployee) as HTMLInputElement).value).toBe('Karim');
+    expect(calledNames(bridge.invoke).slice(mark)).toEqual([]);
   });
 
-  it('prices the stock lines of a stored ticket from the stock', async () => {
-    backEnd({ parts_search: ({ query }) => (query === 'Ecran' ? [{ ...stockPart(12, 'Ecran', 2), sellPrice: 3200 }] : []) });
-    await mount();
+  it('prices the lines of a stored ticket from the frame’s parts', async () => {
+    await mount({ workspace: { ...emptyWorkspace(), parts: [{ id: 12, name: 'Ecran', quantity: 2, sellPrice: 3200 }] } });
     await press(within(rowOf('Amine Khelifi')), fr.frameEditAria);
-    await settle();
-    expect(argsOf(bridge.invoke, 'parts_search')).toEqual([{ query: 'Ecran', limit: 8 }]);
     const parts = within(dialogNamed(fr.repairsFormEditAria).getByRole('table', { name: fr.repairsPartsTitle }));
     expect(parts.getByText('DZD 3 200')).toBeTruthy();
   });
 
-  it('shows the refusal of the stock search under the field', async () => {
-    backEnd({ parts_search: { reject: 'database is locked' } });
+  it('offers nothing and asks nothing while the frame holds no parts', async () => {
     const { rerender } = await mount();
     await rerender({ addTriggerToken: 1 });
     const form = dialogNamed(fr.repairsFormAddAria);
+    const mark = calledNames(bridge.invoke).length;
     type(form.getByLabelText(fr.repairsPartsSearchPh), 'ecran');
     await settle();
-    expect(form.getByRole('alert').textContent).toBe('database is locked');
+    expect(form.getByLabelText(fr.repairsPartsSearchPh).parentElement!.querySelectorAll('li')).toHaveLength(0);
+    expect(form.getByRole('status').textContent).toBe(fr.repairsPartsNoStock);
+    expect(calledNames(bridge.invoke).slice(mark)).toEqual([]);
   });
 });
 
@@ -572,12 +559,43 @@ describe('payments', () => {
     expect(argsOf(bridge.invoke, 'repair_payment_add')).toEqual([
       { payload: { repairId: 1, amount: 1500, date: '2026-03-04', note: '2e versement', paymentMethod: 'Espèces', paymentAccount: '' } },
     ]);
-    // What is paid comes back from the back end's totals: 2 500 of 5 000.
+    // What is paid moves by the payment at once: 2 500 of 5 000.
     await waitFor(() => expect(window.getAllByText('DZD 2 500')).toHaveLength(2));
     const history = within(window.getByRole('region', { name: fr.repairsPaymentsHistoryTitle }));
     expect(history.getByText('DZD 1 500')).toBeTruthy();
     expect(history.getByText('2e versement')).toBeTruthy();
-    expect(onWorkspaceRefresh).toHaveBeenCalled();
+    // One reload of the frame, which brings the totals: the page asks for none itself.
+    expect(onWorkspaceRefresh).toHaveBeenCalledTimes(1);
+    expect(calledNames(bridge.invoke)).not.toContain('repair_payment_totals_list');
+  });
+
+  it('shows the ticket’s whole history as the frame holds it, newest first, and follows the frame’s next load', async () => {
+    const payment = (id: number, repairId: number, amount: number, note: string): RepairPaymentRecord => ({
+      id,
+      repairId,
+      amount,
+      date: `2026-03-0${id}`,
+      note,
+      repairClient: '',
+      paymentMethod: 'Espèces',
+      paymentAccount: '',
+    });
+    const payments = [payment(1, 1, 400, 'premier'), payment(2, 2, 900, 'autre fiche'), payment(3, 1, 600, 'second')];
+    const { rerender } = await mount({ workspace: { ...emptyWorkspace(), payments, paidTotals: new Map([[1, 1000], [2, 900]]) } });
+    await press(within(rowOf('Amine Khelifi')), fr.repairsPaymentsAria);
+    const window = dialogNamed(fr.repairsPaymentsDialogAria);
+    const notes = () =>
+      [...window.getByRole('region', { name: fr.repairsPaymentsHistoryTitle }).querySelectorAll('li, tr')]
+        .map((entry) => ['premier', 'second', 'troisième', 'autre fiche'].find((note) => entry.textContent?.includes(note)))
+        .filter((note) => note !== undefined);
+    expect(notes()).toEqual(['second', 'premier']);
+    expect(window.getAllByText('DZD 1 000')).toHaveLength(1);
+    await rerender({
+      workspace: { ...emptyWorkspace(), payments: [...payments, payment(4, 1, 500, 'troisième')], paidTotals: new Map([[1, 1500], [2, 900]]) },
+    });
+    expect(notes()).toEqual(['troisième', 'second', 'premier']);
+    expect(window.getAllByText('DZD 1 500').length).toBeGreaterThan(0);
+    expect(calledNames(bridge.invoke)).not.toContain('repair_payment_totals_list');
   });
 
   it('writes a payment’s date in the withdraw question as its history entry writes it', async () => {
@@ -697,6 +715,29 @@ describe('the frame\'s roll-ups while an action is on its way', () => {
   });
 });
 
+describe('after a write', () => {
+  it.each([
+    ['brings a new workspace version', true],
+    ['brings none, the snapshot having failed', false],
+  ])('loads the list and the statistics once when the frame’s reload %s', async (_, bumps) => {
+    // The frame's reload settles when the test lets it, as the back end's would, some time after the write.
+    let answer: () => void = () => {};
+    const refresh = vi.fn(() => new Promise<void>((resolve) => (answer = resolve)));
+    const { rerender } = await mount({ onWorkspaceRefresh: refresh, workspaceVersion: 5 });
+    const loads = () => [argsOf(bridge.invoke, 'repair_list_page').length, argsOf(bridge.invoke, 'repair_stats').length];
+    const before = loads();
+    type(within(rowOf('Amine Khelifi')).getByLabelText(fr.repairsColStatus), 'تم الإصلاح');
+    await settle();
+    expect(argsOf(bridge.invoke, 'repair_status_update')).toEqual([{ id: 1, status: 'تم الإصلاح' }]);
+    // A reload that loads the workspace raises its version before it settles.
+    if (bumps) await rerender({ workspaceVersion: 6 });
+    await act(async () => answer());
+    await settle();
+    expect(refresh).toHaveBeenCalledTimes(1);
+    expect(loads().map((n, i) => n - before[i]!)).toEqual([1, 1]);
+  });
+});
+
 describe('the row’s chat link and read-only access', () => {
   it('opens the chat with the ready message, or tells the phone is invalid', async () => {
     await mount();
@@ -750,28 +791,14 @@ describe('the technician field', () => {
   };
 
   it.each([
-    ['asks every page of the employees while the frame holds none', [], ['Karim', 'Samia'], [1, 2]],
-    ['offers the held employees and asks nothing', [heldEmployee(staff(9, 'Nadia'))], ['Nadia'], []],
-  ])('%s', async (_label, held, offered, pagesAsked) => {
-    backEnd({
-      employees_list_page: ({ page }) => ({ items: page === 1 ? [staff(4, 'Karim')] : page === 2 ? [staff(12, 'Samia')] : [], totalCount: 2 }),
-    });
+    ['stays a free text while the frame holds no employee', [], null],
+    ['offers the frame’s employees', [heldEmployee(staff(9, 'Nadia')), heldEmployee(staff(4, 'Karim'))], ['Nadia', 'Karim']],
+  ])('%s, and asks nothing', async (_label, held, offered) => {
     const { rerender } = await mount({ workspace: { ...emptyWorkspace(), employees: held } });
-    expect(calledNames(bridge.invoke)).not.toContain('employees_list_page');
     await rerender({ addTriggerToken: 1 });
     await settle();
     expect(technicianChoices()).toEqual(offered);
-    expect(argsOf(bridge.invoke, 'employees_list_page')).toEqual(
-      pagesAsked.map((page) => ({ filters: { search: '', payType: '' }, page, pageSize: 100 })),
-    );
-  });
-
-  it('stays a free text when the employees cannot be read', async () => {
-    backEnd({ employees_list_page: { reject: 'database is locked' } });
-    const { rerender } = await mount();
-    await rerender({ addTriggerToken: 1 });
-    await settle();
-    expect(technicianChoices()).toBeNull();
+    expect(calledNames(bridge.invoke)).not.toContain('employees_list_page');
   });
 });
 

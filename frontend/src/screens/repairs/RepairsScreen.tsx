@@ -1,7 +1,7 @@
 // The repairs page of the dashboard: the container that joins the screen's state
 // (useRepairsScreen) to its views (the list, the form, the advanced filters, the payments
 // window) and to its dialogs (the confirmation box, the notices, the required-field alert).
-import { customerPickerSearch } from '../../commands';
+import { useMemo } from 'react';
 import { FrameConfirmModal, InfoModal } from '../../components';
 import type { ScreenProps } from '../../frame/screenProps';
 import { AdvancedFiltersDialog } from './AdvancedFiltersDialog';
@@ -11,9 +11,9 @@ import { RepairFormDialog, type RepairFormDialogProps } from './RepairFormDialog
 import { useRepairPartsPicker } from './useRepairPartsPicker';
 import type { HeldPart } from '../../frame/workspace';
 import { RepairsView } from './RepairsView';
+import { heldCustomerSearch } from './heldCustomers';
 import { type RepairsScreenServices, repairsPageServices, useRepairsScreen } from './useRepairsScreen';
 import { useRepairPayments } from './useRepairPayments';
-import { useRepairTechnicians } from './useRepairTechnicians';
 import type { RepairDto } from '../../commands/records';
 import '../../components/listScreen/listScreen.css';
 import './repairs.css';
@@ -50,7 +50,7 @@ function RepairPayments({
 
 /** The form with its parts picker, whose search starts empty at each opening. */
 function RepairForm({ heldParts, ...rest }: Omit<RepairFormDialogProps, 'picker'> & { heldParts: readonly HeldPart[] }) {
-  const picker = useRepairPartsPicker(heldParts, rest.draft.lines);
+  const picker = useRepairPartsPicker(heldParts);
   return <RepairFormDialog {...rest} picker={picker} />;
 }
 
@@ -59,7 +59,8 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
   const { strings, language, dir, readOnly, workspace } = props;
   const repairs = useRepairsScreen(props, services);
   const { form, list } = repairs;
-  const technicians = useRepairTechnicians(workspace.employees, form !== null && form.mode !== 'view');
+  // The form's customers, technicians and parts are the frame's held lists.
+  const searchCustomers = useMemo(() => heldCustomerSearch(workspace.customers), [workspace.customers]);
   const cards = repairStatCards(repairs.cardSource, strings, props.formatDzd);
   return (
     <>
@@ -107,8 +108,8 @@ export function RepairsScreen(props: ScreenProps & { services?: RepairsScreenSer
           draft={form.draft}
           error={repairs.formError}
           saving={repairs.submitting}
-          searchCustomers={customerPickerSearch}
-          employees={technicians}
+          searchCustomers={searchCustomers}
+          employees={workspace.employees}
           heldParts={workspace.parts}
           loaded={repairs.loadedMemory}
           formatDzd={props.formatDzd}

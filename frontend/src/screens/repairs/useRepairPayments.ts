@@ -1,8 +1,10 @@
-// The payments window of one repair: its history (the payments the frame holds for it, then
-// those this window added, edited or withdrew), what is paid and what remains, the form that
-// adds a payment or edits one from the history, and the withdrawal with its question.
+// The payments window of one repair: its whole history (every payment the frame holds for it,
+// newest first, then those this window added, edited or withdrew until the frame's next load),
+// what is paid (the frame's total for the repair, moved by this window's changes until then)
+// and what remains, the form that adds a payment or edits one from the history, and the
+// withdrawal with its question. The window writes; the frame reloads what it holds.
 import { useMemo, useState } from 'react';
-import { repairPaymentAdd, repairPaymentDelete, repairPaymentTotalsList, repairPaymentUpdate } from '../../commands';
+import { repairPaymentAdd, repairPaymentDelete, repairPaymentUpdate } from '../../commands';
 import type { RepairDto, RepairPaymentRecord } from '../../commands/records';
 import {
   defaultPaymentMethod,
@@ -41,7 +43,7 @@ export interface RepairPaymentsSetup {
   strings: DashboardStrings;
   failedText: string;
   now: () => Date;
-  /** After every stored change: the list, the statistics and the frame reload. */
+  /** After every stored change: the list, the statistics and the frame's workspace reload, once. */
   onChanged: () => void;
   /** Corrects the frame's roll-ups at once; returns what undoes it. */
   correctRollups: (correction: RollupsCorrection) => () => void;
@@ -52,12 +54,21 @@ const newestFirst = (a: RepairPaymentRecord, b: RepairPaymentRecord) => b.id - a
 export function useRepairPayments(setup: RepairPaymentsSetup) {
   const { repair, language, strings } = setup;
   const blank = (): PaymentDraft => ({ editingId: null, amount: '', date: todayText(setup.now()), note: '', method: '', account: '' });
-  const [records, setRecords] = useState<RepairPaymentRecord[]>(() =>
-    setup.heldPayments.filter((payment) => payment.repairId === repair.id).sort(newestFirst),
-  );
-  const [paid, setPaid] = useState<number>(
-    () => setup.paidTotals.get(repair.id) ?? records.reduce((sum, payment) => sum + payment.amount, 0),
-  );
+  const heldOf = (payments: readonly RepairPaymentRecord[]) =>
+    payments.filter((payment) => payment.repairId === repair.id).sort(newestFirst);
+  const [records, setRecords] = useState<RepairPaymentRecord[]>(() => heldOf(setup.heldPayments));
+  // What this window's changes moved the paid total by since the frame's lists were loaded.
+  const [paidChange, setPaidChange] = useState(0);
+  // A new load of the frame's lists carries this window's changes: the window shows it as is.
+  const [seen, setSeen] = useState({ payments: setup.heldPayments, totals: setup.paidTotals });
+  if (seen.payments !== setup.heldPayments || seen.totals !== setup.paidTotals) {
+    setSeen({ payments: setup.heldPayments, totals: setup.paidTotals });
+    setRecords(heldOf(setup.heldPayments));
+    setPaidChange(0);
+  }
+  const heldPaid =
+    setup.paidTotals.get(repair.id) ?? heldOf(setup.heldPayments).reduce((sum, payment) => sum + payment.amount, 0);
+  const paid = Math.max(0, heldPaid + paidChange);
   const [draft, setDraft] = useState<PaymentDraft>(blank);
   const [deleting, setDeleting] = useState<RepairPaymentRecord | null>(null);
   const [error, setError] = useState('');
@@ -66,15 +77,6 @@ export function useRepairPayments(setup: RepairPaymentsSetup) {
   const { submitting, runSubmit } = useSubmitGuard();
   const history = useMemo(() => paymentHistoryFrom(records), [records]);
 
-  /** What is paid now: the back end's total for the repair, else the held figure moved by the change. */
-  const refreshPaid = async (change: number) => {
-    try {
-      const totals = await repairPaymentTotalsList();
-      setPaid(totals.find((row) => row.repairId === repair.id)?.totalPaid ?? 0);
-    } catch {
-      setPaid((held) => Math.max(0, held + change));
-    }
-  };
 
   const submit = () => {
     const amount = Number(draft.amount.replace(',', '.'));
@@ -115,7 +117,7 @@ export function useRepairPayments(setup: RepairPaymentsSetup) {
           rememberPaymentAccount(account, kind === 'ccp' ? history.ccpAccounts : history.bankAccounts, kind, language);
         }
         setDraft(blank());
-        await refreshPaid(change);
+        setPaidChange((held) => held + change);
         setup.onChanged();
       } catch (failure) {
         setError(failureText(failure, setup.failedText));
@@ -132,7 +134,7 @@ export function useRepairPayments(setup: RepairPaymentsSetup) {
       await repairPaymentDelete(target.id);
       setRecords((held) => held.filter((payment) => payment.id !== target.id));
       if (draft.editingId === target.id) setDraft(blank());
-      await refreshPaid(-target.amount);
+      setPaidChange((held) => held - target.amount);
       setup.onChanged();
     } catch (failure) {
       setError(failureText(failure, setup.failedText));

@@ -1,10 +1,10 @@
 // The repairs list: its filters, the page of the list and why it shows no row, the statistics
 // that follow the same filters (the last ones stay on the cards while those of new filters
-// are on their way, so that the cards keep their place under the cursor), the paid totals of
-// the table, and the brand, colour and fault of the loaded rows that the form's memory fields
-// take as their context.
+// are on their way, so that the cards keep their place under the cursor), and the brand,
+// colour and fault of the loaded rows that the form's memory fields take as their context.
+// The paid totals of the table are the frame's: it loads them with the workspace.
 import { useCallback, useMemo, useState } from 'react';
-import { repairListPage, repairPaymentTotalsList, repairStats, toRepairRecord } from '../../commands';
+import { repairListPage, repairStats, toRepairRecord } from '../../commands';
 import type { ListPage, RepairDto, RepairListFiltersDto, RepairStats } from '../../commands/records';
 import { listEmpty, useCommandQuery, useListPage } from '../../components/listScreen';
 import type { ScreenProps } from '../../frame/screenProps';
@@ -36,20 +36,9 @@ export function useRepairsList({ pageActive, workspaceVersion, workspace }: Pick
       setStats({ key: filtersKey, stats: null });
     },
   });
-  // The paid map of the table, the unpaid filter and the payments window: asked of the back
-  // end with the statistics, the frame's held map while that fails.
-  const [ownPaid, setOwnPaid] = useState<ReadonlyMap<number, number> | null>(null);
-  useCommandQuery({
-    enabled: pageActive,
-    keys: [workspaceVersion, statsRound],
-    run: () => repairPaymentTotalsList(),
-    onReply: (rows) => setOwnPaid(new Map(rows.map((row) => [row.repairId, row.totalPaid]))),
-    onFailure: (failure) => {
-      console.warn('repair_payment_totals_list failed', failure);
-      setOwnPaid(null);
-    },
-  });
-  const paidTotals = ownPaid ?? workspace.paidTotals;
+  // The paid map of the table and the payments window: the frame's, reloaded with the
+  // workspace after each write of the page.
+  const paidTotals = workspace.paidTotals;
 
   const cardSource = statCardSource(stats?.stats ?? null, filters, workspace.rollups);
   const cardsPending = pageActive && stats?.key !== filtersKey;
@@ -74,7 +63,7 @@ export function useRepairsList({ pageActive, workspaceVersion, workspace }: Pick
     cardsPending,
     paidTotals,
     loadedMemory,
-    /** Loads the page, the statistics and the paid totals again, after a write. */
+    /** Loads the page and the statistics again, after a write. */
     reload: () => {
       list.reload();
       setStatsRound((n) => n + 1);

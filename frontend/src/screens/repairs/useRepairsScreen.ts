@@ -5,7 +5,7 @@
 // These hooks are the only callers of the command layer for this screen.
 import { useEffect, useState } from 'react';
 import { useFrameConfirm } from '../../components/FrameConfirm';
-import { type Notice, useTokenRequests } from '../../components/listScreen';
+import { type Notice, useReloadAfterWrite, useTokenRequests } from '../../components/listScreen';
 import { useRequiredFieldsAlert } from '../../components/requiredFields';
 import { useBarcodeScanner } from '../../components/useBarcodeScanner';
 import { todayText } from '../../format/numberFormat';
@@ -43,11 +43,9 @@ export function useRepairsScreen(props: ScreenProps, services: RepairsScreenServ
 
   const paidOf = (repairId: number) => repairs.paidTotals.get(repairId) ?? 0;
 
-  const afterWrite = () => {
-    repairs.reload();
-    // The frame's figures, debts and held payments come from the workspace.
-    void props.onWorkspaceRefresh();
-  };
+  // The frame's figures, debts, held payments and paid totals come from the workspace; its
+  // reload loads the list and the statistics again.
+  const afterWrite = useReloadAfterWrite(props.workspaceVersion, props.onWorkspaceRefresh, repairs.reload);
 
   const form = useRepairForm({
     strings,
