@@ -27,8 +27,9 @@ async function typeInto(field: Locator, text: string) {
 }
 
 const repairCases = [
-  { language: 'ar', client: 'نبيل حمادي', brand: 'Wiko Power', color: 'أزرق ليلي', fault: 'لا يقرأ الشريحة' },
-  { language: 'fr', client: 'Nadia Kaci', brand: 'Wiko Jerry', color: 'Bleu nuit', fault: 'Ne lit plus la SIM' },
+  // A phone of its own each: a phone already among the shop's customers is not recorded again.
+  { language: 'ar', client: 'نبيل حمادي', phone: '0555 10 20 30', brand: 'Wiko Power', color: 'أزرق ليلي', fault: 'لا يقرأ الشريحة' },
+  { language: 'fr', client: 'Nadia Kaci', phone: '0555 10 20 31', brand: 'Wiko Jerry', color: 'Bleu nuit', fault: 'Ne lit plus la SIM' },
 ] as const;
 
 describe('the repair form', () => {
@@ -39,7 +40,7 @@ describe('the repair form', () => {
     const form = page.getByRole('dialog', { name: strings.repairsFormAddAria });
     const field = (label: string) => form.getByLabel(label, { exact: false }).first();
     await field(strings.repairsFieldClientName).fill(c.client);
-    await field(strings.repairsFieldPhone).fill('0555 10 20 30');
+    await field(strings.repairsFieldPhone).fill(c.phone);
 
     // Typed with blanks around it, then a click on the next field.
     const brand = field(strings.repairsFieldBrand);
@@ -79,7 +80,7 @@ describe('the repair form', () => {
     ]);
     // The ticket's customer, new to the shop, joins its customers.
     const found = (await stored(page, 'customers_directory_search', { query: c.client, limit: 5 })) as { name: string; phone: string }[];
-    expect(found.map(({ name, phone }) => ({ name, phone }))).toEqual([{ name: c.client, phone: '0555 10 20 30' }]);
+    expect(found.map(({ name, phone }) => ({ name, phone }))).toEqual([{ name: c.client, phone: c.phone }]);
     expect(errors).toEqual([]);
     await page.close();
   });
