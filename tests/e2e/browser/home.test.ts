@@ -206,6 +206,26 @@ describe('the home section after a day of work', () => {
     const netBars = overview.locator('.home-charts-bottom .home-chart-panel').last();
     expect(await tooltipOfLastBar(netBars)).toContain(`${s.homeLegendNet} : ${formatDzd(net)}`);
     await page.screenshot({ path: await screenshotPath('home-overview-fr'), fullPage: true });
+
+    // The last seven days picked as a period: the back end's period figures, with the week's
+    // labels, are today's again, the first of their kind against the week before.
+    const day = (back: number) => {
+      const date = new Date();
+      date.setDate(date.getDate() - back);
+      return date.toLocaleDateString('sv-SE');
+    };
+    const filter = overview.getByRole('group', { name: s.homeDateFilterAria });
+    await filter.locator('#home-date-from').fill(day(6));
+    await filter.locator('#home-date-to').fill(day(0));
+    await expect
+      .poll(() => cards.locator('.home-kpi-label').allInnerTexts(), { message: "the week's labels" })
+      .toEqual([s.homeStatNetLabelWeekly, s.homeStatExpensesLabelWeekly, s.homeStatIncomeLabelWeekly, s.homeKpiReceivablesLabel, s.homeKpiNetToEarnLabel]);
+    await expect
+      .poll(() => cards.locator('.home-kpi-trend').allInnerTexts(), { message: "the week's figures against the week before" })
+      .toEqual([s.homeStatTrendNetNewWeekly, s.homeStatTrendExpenseNewWeekly, s.homeStatTrendIncomeNewWeekly, s.homeKpiNetToEarnHint]);
+    expect(await values()).toEqual([formatDzd(net), formatDzd(expenses), formatDzd(income), formatDzd(receivables), formatDzd(margin)]);
+    await filter.getByRole('button', { name: s.homeDateReset }).click();
+    await expect.poll(() => cards.locator('.home-kpi-label').first().innerText(), { message: "the day's labels again" }).toBe(s.homeStatNetLabel);
     expect(errors).toEqual([]);
   });
 
