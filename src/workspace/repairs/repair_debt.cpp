@@ -103,10 +103,15 @@ Status<CommandError> repair_debt_sync(Connection& connection, std::int64_t repai
 }
 
 Status<CommandError> repair_debts_resync_all(Connection& connection) {
+    TV_TRY(paid, repair_paid_totals(connection));
+    return repair_debts_resync_all(connection, paid);
+}
+
+Status<CommandError> repair_debts_resync_all(Connection& connection,
+                                             const RepairPaidTotals& paid) {
     // The paid map and every repair first, each in one statement, so that
     // none stays open while debts are written. A row that cannot be read ends the pass after the
     // repairs before it were brought in line, as one repair at a time did.
-    TV_TRY(paid, repair_paid_totals(connection));
     TV_TRY(live, lift(db::query_int64(connection, kLiveRepairCountSql)));
     std::vector<RepairDebtMirrorRequest> requests;
     // Room for every repair at once: a list of 100 000 that grows by
