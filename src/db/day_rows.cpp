@@ -26,7 +26,9 @@ SqlValue DayRangeEnd::value() const {
     return std::string_view(text_);
 }
 
-std::string sql_day_prefix(std::string_view text) {
+std::string sql_day_prefix(std::string_view text) { return std::string(sql_day_prefix_view(text)); }
+
+std::string_view sql_day_prefix_view(std::string_view text) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && text[begin] == ' ') ++begin;
@@ -38,7 +40,7 @@ std::string sql_day_prefix(std::string_view text) {
         if (lead < 0xC0) continue;
         while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
     }
-    return std::string(text.substr(0, i));
+    return text.substr(0, i);
 }
 
 }  // namespace tolvane::db

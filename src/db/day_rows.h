@@ -79,5 +79,7 @@ class DayRangeEnd {
 // as SQLite's `substr` counts them (a byte from 0xC0 up takes the
 // continuation bytes after it; a NUL byte ends the text).
 std::string sql_day_prefix(std::string_view text);
+// The same prefix as a part of `text`.
+std::string_view sql_day_prefix_view(std::string_view text);
 
 }  // namespace tolvane::db

@@ -298,6 +298,25 @@ DbResult<double> Statement::column_double(int index) const {
     }
 }
 
+DbResult<std::string_view> Statement::column_text_view(int index) const {
+    if (auto valid = check_column(index); !valid) return std::move(valid).error();
+    if (sqlite3_column_type(stmt_, index) != SQLITE_TEXT) return column_type_error(index);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    const int bytes = sqlite3_column_bytes(stmt_, index);
+    if (text == nullptr) return std::string_view();
+    return std::string_view(text, static_cast<std::size_t>(bytes));
+}
+
+DbResult<std::optional<std::string_view>> Statement::column_optional_text_view(int index) const {
+    if (auto valid = check_column(index); !valid) return std::move(valid).error();
+    if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) {
+        return std::optional<std::string_view>();
+    }
+    auto text = column_text_view(index);
+    if (!text) return std::move(text).error();
+    return std::optional<std::string_view>(*text);
+}
+
 DbResult<std::optional<std::string>> Statement::column_optional_text(int index) const {
     if (auto valid = check_column(index); !valid) return std::move(valid).error();
     if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) return std::optional<std::string>();

@@ -106,6 +106,10 @@ class Statement {
     DbResult<double> column_double(int index) const;
     // NULL as absent; other types as the strict readers.
     DbResult<std::optional<std::string>> column_optional_text(int index) const;
+    // The strict text readers without a copy: the view points into the
+    // statement's row and is valid until its next step or reset.
+    DbResult<std::string_view> column_text_view(int index) const;
+    DbResult<std::optional<std::string_view>> column_optional_text_view(int index) const;
     DbResult<std::optional<std::int64_t>> column_optional_int64(int index) const;
     DbResult<std::optional<double>> column_optional_double(int index) const;
     std::vector<std::uint8_t> column_blob(int index) const;

@@ -43,7 +43,7 @@ TEST(Sqlite, strictColumnReadersAcceptOnlyTheirStoredTypes) {
     auto row = stmt->step();
     ASSERT_TRUE(row.ok() && *row);
 
-    enum class Reader { Text, Int64, Double };
+    enum class Reader { Text, Int64, Double, TextView };
     struct Case {
         int index;
         Reader reader;
@@ -64,6 +64,11 @@ TEST(Sqlite, strictColumnReadersAcceptOnlyTheirStoredTypes) {
         {3, Reader::Double, "Invalid column type Text at index: 3, name: t"},
         {4, Reader::Text, "Invalid column type Blob at index: 4, name: b"},
         {4, Reader::Int64, "Invalid column type Blob at index: 4, name: b"},
+        {0, Reader::TextView, "Invalid column type Null at index: 0, name: n"},
+        {1, Reader::TextView, "Invalid column type Integer at index: 1, name: i"},
+        {2, Reader::TextView, "Invalid column type Real at index: 2, name: r"},
+        {3, Reader::TextView, ""},
+        {4, Reader::TextView, "Invalid column type Blob at index: 4, name: b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("column " + std::to_string(c.index) + " reader " +
@@ -72,6 +77,14 @@ TEST(Sqlite, strictColumnReadersAcceptOnlyTheirStoredTypes) {
         switch (c.reader) {
             case Reader::Text: {
                 auto v = stmt->column_text(c.index);
+                if (!v)
+                    error = v.error().message;
+                else
+                    EXPECT_EQ(*v, "abc");
+                break;
+            }
+            case Reader::TextView: {
+                auto v = stmt->column_text_view(c.index);
                 if (!v)
                     error = v.error().message;
                 else
@@ -102,6 +115,15 @@ TEST(Sqlite, strictColumnReadersAcceptOnlyTheirStoredTypes) {
     auto absent = stmt->column_optional_text(0);
     ASSERT_TRUE(absent.ok());
     EXPECT_FALSE(absent->has_value());
+    auto absent_view = stmt->column_optional_text_view(0);
+    ASSERT_TRUE(absent_view.ok());
+    EXPECT_FALSE(absent_view->has_value());
+    auto present_view = stmt->column_optional_text_view(3);
+    ASSERT_TRUE(present_view.ok());
+    EXPECT_EQ(present_view->value_or(""), "abc");
+    auto wrong_view = stmt->column_optional_text_view(1);
+    ASSERT_FALSE(wrong_view.ok());
+    EXPECT_EQ(wrong_view.error().message, "Invalid column type Integer at index: 1, name: i");
     auto present = stmt->column_optional_int64(1);
     ASSERT_TRUE(present.ok());
     EXPECT_EQ(present->value_or(0), 42);

@@ -103,8 +103,13 @@ Status<CommandError> read_week_slot(db::Connection& connection, std::string_view
 }  // namespace
 
 Result<DashboardRollupsDto, CommandError> compute_dashboard_rollups(db::Connection& connection) {
-    DashboardRollupsDto out;
     TV_TRY(paid, repair_paid_totals(connection));
+    return compute_dashboard_rollups(connection, paid);
+}
+
+Result<DashboardRollupsDto, CommandError> compute_dashboard_rollups(db::Connection& connection,
+                                                                    const RepairPaidTotals& paid) {
+    DashboardRollupsDto out;
     const RollupDays days = rollup_days_now();
     TV_TRY(categories, lift(goods_categories(connection)));
     TV_TRY(buy_prices, lift(load_parts_buy_prices(connection)));

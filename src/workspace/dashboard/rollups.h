@@ -28,12 +28,18 @@
 #include "db/connection.h"
 #include "db/sqlite.h"
 #include "workspace/dashboard/rollups_records.h"
+#include "workspace/repairs/repair_payments.h"
 
 namespace tolvane::workspace {
 
 // The record on the caller's connection, with the reference days read from
 // the clock once, at its start.
 Result<DashboardRollupsDto, CommandError> compute_dashboard_rollups(db::Connection& connection);
+
+// The same record with the live repair payments' sums already read
+// (`repair_paid_totals` on this connection, no payment written since).
+Result<DashboardRollupsDto, CommandError> compute_dashboard_rollups(db::Connection& connection,
+                                                                    const RepairPaidTotals& paid);
 
 // Command `dashboard_rollups_load` (no arguments): the record on the
 // command's own connection.

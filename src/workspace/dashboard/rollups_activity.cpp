@@ -106,18 +106,16 @@ constexpr std::array<std::string_view, 5> kDoneTodayCounts{
 #undef TV_ON_DAY
 #undef TV_DAY_OF
 
-constexpr std::string_view kCustomerDebtsSql =
-    "SELECT COALESCE(SUM(amount), 0) FROM debts WHERE " TV_LIVE_ROW
-    " AND trim(status) != 'مسدد' AND COALESCE(source_repair_id, 0) = 0 AND trim(debt_type) = "
-    "'زبون'";
-constexpr std::string_view kRepairDebtsSql =
-    "SELECT COALESCE(SUM(amount), 0) FROM debts WHERE " TV_LIVE_ROW
-    " AND trim(status) != 'مسدد' AND COALESCE(source_repair_id, 0) > 0 AND trim(debt_type) = "
-    "'زبون'";
-constexpr std::string_view kSupplierDebtsSql =
-    "SELECT COALESCE(SUM(amount), 0) FROM debts WHERE " TV_LIVE_ROW
-    " AND trim(status) != 'مسدد' AND (trim(debt_type) = 'مورد' "
-    "OR lower(trim(debt_type)) IN ('supplier', 'fournisseur'))";
+// The customer, repair and supplier balances of the debts, in one pass:
+// the live debts not settled, each column summing the rows of its kind.
+constexpr std::string_view kDebtBalancesSql =
+    "SELECT COALESCE(SUM(CASE WHEN COALESCE(source_repair_id, 0) = 0 AND trim(debt_type) = "
+    "'زبون' THEN amount END), 0), "
+    "COALESCE(SUM(CASE WHEN COALESCE(source_repair_id, 0) > 0 AND trim(debt_type) = 'زبون' "
+    "THEN amount END), 0), "
+    "COALESCE(SUM(CASE WHEN trim(debt_type) = 'مورد' "
+    "OR lower(trim(debt_type)) IN ('supplier', 'fournisseur') THEN amount END), 0) "
+    "FROM debts WHERE " TV_LIVE_ROW " AND trim(status) != 'مسدد'";
 constexpr std::string_view kFacturesSql =
     "SELECT COALESCE(SUM(total), 0) FROM factures WHERE " TV_LIVE_ROW
     " AND trim(status) = 'en_attente'";
@@ -258,10 +256,30 @@ Result<WorkStateCounts, CommandError> work_state_counts(db::Connection& connecti
 
 Result<BalanceFigures, CommandError> balance_figures(db::Connection& connection) {
     BalanceFigures figures;
-    for (auto [sql, figure] : {std::pair{kCustomerDebtsSql, &figures.debts_receivable_dzd},
-                               std::pair{kRepairDebtsSql, &figures.repair_debts_receivable_dzd},
-                               std::pair{kSupplierDebtsSql, &figures.debts_payable_dzd},
-                               std::pair{kFacturesSql, &figures.factures_receivable_dzd},
+    {
+        struct DebtBalances {
+            double customers = 0, repairs = 0, suppliers = 0;
+        };
+        TV_TRY(stmt, lift(connection.prepare_cached(kDebtBalancesSql)));
+        TV_TRY(found, lift(db::query_optional<DebtBalances>(
+                          stmt, {}, [](const db::Statement& row) -> DbResult<DebtBalances> {
+                              DebtBalances sums;
+                              double* const into[] = {&sums.customers, &sums.repairs,
+                                                      &sums.suppliers};
+                              for (int index = 0; index < 3; ++index) {
+                                  auto sum = row.column_double(index);
+                                  if (!sum) return std::move(sum).error();
+                                  *into[index] = *sum;
+                              }
+                              return sums;
+                          })));
+        // An aggregate without GROUP BY always gives its one row.
+        if (!found) return CommandError{"the debt balances gave no row"};
+        figures.debts_receivable_dzd = found->customers;
+        figures.repair_debts_receivable_dzd = found->repairs;
+        figures.debts_payable_dzd = found->suppliers;
+    }
+    for (auto [sql, figure] : {std::pair{kFacturesSql, &figures.factures_receivable_dzd},
                                std::pair{kProformasSql, &figures.proforma_receivable_dzd}}) {
         TV_TRY(sum, lift(sum_of(connection, sql)));
         *figure = sum;

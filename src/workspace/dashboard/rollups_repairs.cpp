@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <limits>
 #include <utility>
 
@@ -40,6 +44,14 @@ constexpr std::string_view kDistinctStatusesSql =
     "SELECT DISTINCT status FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW " ORDER BY status ASC";
 
 constexpr std::size_t kWorkloadKept = 12;
+
+// A text map's hash that finds its keys by views as well.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
 
 // A double of dinars rounded half away from zero, held inside the 64-bit
 // range (a value beyond it, or not a number, never wraps).
@@ -82,12 +94,14 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
     }
     // The estimate of a parts text depends on the text and the map alone;
     // the repairs of a shop repeat a few thousand texts.
-    std::unordered_map<std::string, double> estimates;
-    const auto estimate_of = [&](const std::string& parts_used) {
+    // Both caches are found by the row's texts as they stand in the
+    // statement, a key copied only at its first repair.
+    std::unordered_map<std::string, double, TextHash, std::equal_to<>> estimates;
+    const auto estimate_of = [&](std::string_view parts_used) {
         const auto known = estimates.find(parts_used);
         if (known != estimates.end()) return known->second;
         const double cost = estimate_parts_cost(parts_used, buy_prices);
-        estimates.emplace(parts_used, cost);
+        estimates.emplace(std::string(parts_used), cost);
         return cost;
     };
     // The workload entries of each stored technician text; the maps' nodes
@@ -96,22 +110,22 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
         std::int64_t* count;
         std::int64_t* prices;
     };
-    std::unordered_map<std::string, WorkloadEntry> workload_of;
+    std::unordered_map<std::string, WorkloadEntry, TextHash, std::equal_to<>> workload_of;
     for (;;) {
         TV_TRY(more, lift(pass.step()));
         if (!more) break;
         TV_TRY(id, lift(pass.column_int64(0)));
-        TV_TRY(status_text, lift(pass.column_text(1)));
-        TV_TRY(date_text, lift(pass.column_text(2)));
-        TV_TRY(employee, lift(pass.column_text(3)));
-        TV_TRY(price_text, lift(pass.column_text(4)));
-        TV_TRY(parts_used, lift(pass.column_text(5)));
-        TV_TRY(status_changed, lift(pass.column_optional_text(6)));
+        TV_TRY(status_text, lift(pass.column_text_view(1)));
+        TV_TRY(date_text, lift(pass.column_text_view(2)));
+        TV_TRY(employee, lift(pass.column_text_view(3)));
+        TV_TRY(price_text, lift(pass.column_text_view(4)));
+        TV_TRY(parts_used, lift(pass.column_text_view(5)));
+        TV_TRY(status_changed, lift(pass.column_optional_text_view(6)));
         TV_TRY(stored_parts_cost, lift(pass.column_double(7)));
 
-        const std::string day_text = db::sql_day_prefix(date_text);
-        const std::string status_day =
-            status_changed ? db::sql_day_prefix(*status_changed) : std::string();
+        const std::string_view day_text = db::sql_day_prefix_view(date_text);
+        const std::string_view status_day =
+            status_changed ? db::sql_day_prefix_view(*status_changed) : std::string_view();
         const std::optional<RepairStatus> status = repair_status_of(status_text);
         const bool cancelled = status == RepairStatus::Cancelled;
         const bool done = status == RepairStatus::Delivered || status == RepairStatus::Repaired;
@@ -139,7 +153,7 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
             ++totals.pie_done;
             if (status == RepairStatus::Repaired) {
                 ++totals.repair_ready_total;
-                const std::string& ready_day = status_day.empty() ? day_text : status_day;
+                const std::string_view ready_day = status_day.empty() ? day_text : status_day;
                 if (ready_day == days.today_text) ++totals.repair_ready_today;
             }
         } else if (!cancelled) {
@@ -170,7 +184,7 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
             if (entry == workload_of.end()) {
                 const std::string key(trim_white_space(employee));
                 entry = workload_of
-                            .emplace(employee, WorkloadEntry{&totals.workload_counts[key],
+                            .emplace(std::string(employee), WorkloadEntry{&totals.workload_counts[key],
                                                              &totals.workload_prices[key]})
                             .first;
             }

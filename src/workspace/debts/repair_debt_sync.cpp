@@ -129,11 +129,9 @@ bool in_line(const StoredMirror& stored, const DebtRowDto& wanted) {
 std::optional<DebtRowDto> wanted_debt(std::int64_t repair_id,
                                       const std::optional<RepairDebtSource>& repair,
                                       std::string_view day) {
-    if (!repair) return std::nullopt;
+    if (!repair || !repair_debt_owed(repair->price, repair->paid)) return std::nullopt;
     const std::int64_t price = db::parse_amount_dzd(repair->price);
-    // Settled: nothing owed, or 0.5 DZD or less.
     const double remaining = std::max(static_cast<double>(price) - repair->paid, 0.0);
-    if (price <= 0 || remaining <= kDebtSettledThreshold) return std::nullopt;
     DebtRowDto debt;
     debt.type = std::string(kDebtTypeCustomer);
     debt.name = std::string(trim_white_space(repair->client));
@@ -172,6 +170,13 @@ Status<CommandError> write_mirror(Connection& connection, std::int64_t repair_id
 }
 
 }  // namespace
+
+bool repair_debt_owed(std::string_view price_text, double paid) {
+    const std::int64_t price = db::parse_amount_dzd(price_text);
+    // Settled: nothing owed, or 0.5 DZD or less.
+    const double remaining = std::max(static_cast<double>(price) - paid, 0.0);
+    return price > 0 && remaining > kDebtSettledThreshold;
+}
 
 std::string_view repair_debt_lookup_sql() { return kLiveDebtSql; }
 std::string_view repair_debts_soft_delete_sql() { return kSoftDeleteSql; }

@@ -39,6 +39,11 @@ struct RepairDebtSource {
     double paid = 0.0;
 };
 
+// Whether a repair of this stored price and this sum of live payments
+// carries a debt: a price above zero whose balance exceeds 0.5 DZD. A
+// repair that carries none asks for the same as no repair handed over.
+bool repair_debt_owed(std::string_view price, double paid);
+
 // Brings the debt of repair `repair_id` in line with the repair handed
 // over: soft-deletes every live debt of the repair when there is none (the
 // repair is missing, deleted or cancelled), its price is empty or zero, or

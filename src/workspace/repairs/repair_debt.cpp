@@ -64,13 +64,40 @@ Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& co
 
 constexpr std::string_view kLiveRepairCountSql = "SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW;
 
+// Whether every column of a kDebtSourcesSql row has the type its reader
+// takes (a text or NULL, the duration and the id integers), so that
+// skipping a column's copy cannot skip its failure.
+bool debt_source_readable(const db::Statement& row) {
+    for (const int index : {0, 1, 2, 3, 4, 5, 7}) {
+        const db::ColumnType type = row.column_type(index);
+        if (type != db::ColumnType::Text && type != db::ColumnType::Null) return false;
+    }
+    return row.column_type(6) == db::ColumnType::Integer &&
+           row.column_type(8) == db::ColumnType::Integer;
+}
+
 // One row of kDebtSourcesSql as the mirror's request, its payments taken
 // from the paid map: no repair handed over for a cancelled one. Read
 // column by column into the request, with the readers of RepairDebtColumns
 // (texts NULL as empty, the duration an integer), so that a pass over
-// every repair builds no whole repair record.
+// every repair builds no whole repair record. A repair that owes nothing
+// asks for what no repair asks for, so its texts are not copied.
 db::DbResult<RepairDebtMirrorRequest> read_debt_source(const db::Statement& row,
                                                        const RepairPaidTotals& paid) {
+    if (debt_source_readable(row)) {
+        auto id = row.column_int64(8);
+        if (!id) return std::move(id).error();
+        auto status = db::text_or_empty(row, 7);
+        if (!status) return std::move(status).error();
+        auto price = db::text_or_empty(row, 4);
+        if (!price) return std::move(price).error();
+        const auto found = paid.find(*id);
+        const double paid_sum = found == paid.end() ? 0.0 : found->second;
+        if (repair_status_of(*status) == RepairStatus::Cancelled ||
+            !repair_debt_owed(*price, paid_sum)) {
+            return RepairDebtMirrorRequest{*id, std::nullopt};
+        }
+    }
     RepairDebtSource source;
     std::string* const texts[] = {&source.client, &source.phone, &source.device,
                                   &source.issue,  &source.price, &source.date};
@@ -103,10 +130,15 @@ Status<CommandError> repair_debt_sync(Connection& connection, std::int64_t repai
 }
 
 Status<CommandError> repair_debts_resync_all(Connection& connection) {
+    TV_TRY(paid, repair_paid_totals(connection));
+    return repair_debts_resync_all(connection, paid);
+}
+
+Status<CommandError> repair_debts_resync_all(Connection& connection,
+                                             const RepairPaidTotals& paid) {
     // The paid map and every repair first, each in one statement, so that
     // none stays open while debts are written. A row that cannot be read ends the pass after the
     // repairs before it were brought in line, as one repair at a time did.
-    TV_TRY(paid, repair_paid_totals(connection));
     TV_TRY(live, lift(db::query_int64(connection, kLiveRepairCountSql)));
     std::vector<RepairDebtMirrorRequest> requests;
     // Room for every repair at once: a list of 100 000 that grows by

@@ -12,6 +12,7 @@
 
 #include "common/result.h"
 #include "db/sqlite.h"
+#include "workspace/repairs/repair_payments.h"
 
 namespace tolvane::workspace {
 
@@ -25,6 +26,12 @@ Status<CommandError> repair_debt_sync(db::Connection& connection, std::int64_t r
 // `repair_debt_sync` for every live repair, lowest id first; stops at the
 // first failure, the repairs before it keeping what was written.
 Status<CommandError> repair_debts_resync_all(db::Connection& connection);
+
+// The same pass with the live payments' sums already read
+// (`repair_paid_totals` on this connection, no payment written since), so
+// that a load which needs the sums elsewhere reads them once.
+Status<CommandError> repair_debts_resync_all(db::Connection& connection,
+                                             const RepairPaidTotals& paid);
 
 // The resync once, when the debts' backfill marker holds exactly
 // "pending"; then "done". A failed resync leaves the marker for the next

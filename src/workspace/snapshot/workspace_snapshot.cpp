@@ -14,6 +14,7 @@
 #include "workspace/invoices/invoice_lists.h"
 #include "workspace/parts/parts_lists.h"
 #include "workspace/repairs/repair_debt.h"
+#include "workspace/repairs/repair_payments.h"
 #include "workspace/sales/sale_lists.h"
 
 namespace tolvane::workspace {
@@ -43,11 +44,14 @@ Status<CommandError> load_list(Connection& connection, Count count, Recent recen
 
 Result<WorkspaceSnapshot, CommandError> db_workspace_load(Connection& connection) {
     TV_CHECK(repair_debt_backfill_once(connection));
-    TV_CHECK(repair_debts_resync_all(connection));
+    // The payments' sums serve the resync and the roll-ups alike: neither
+    // the resync nor the supplier links write a payment.
+    TV_TRY(paid, repair_paid_totals(connection));
+    TV_CHECK(repair_debts_resync_all(connection, paid));
     TV_CHECK(supplier_debts_link(connection));
 
     WorkspaceSnapshot snapshot;
-    TV_TRY(rollups, compute_dashboard_rollups(connection));
+    TV_TRY(rollups, compute_dashboard_rollups(connection, paid));
     snapshot.dashboard_rollups = std::move(rollups);
     TV_CHECK(load_list(connection, &customers_count, &customers_recent, &customers_all,
                        snapshot.customers, snapshot.customers_total_count));

@@ -268,6 +268,37 @@ TEST_F(RepairDebtSyncTest, resyncRunsEveryLiveRepairAndStopsAtTheFirstFailure) {
     EXPECT_EQ(live_debts(deleted), 0);
 }
 
+TEST_F(RepairDebtSyncTest, aRepairThatOwesNothingStillStopsTheResyncOnAnUnreadableColumn) {
+    struct Case {
+        const char* owes_nothing;
+        const char* column;
+    };
+    const Case cases[] = {
+        {"free", "estimated_duration_days = 'x'"},  {"settled", "client = X'41'"},
+        {"cancelled", "issue = X'00'"},             {"free", "phone = X'30'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.owes_nothing) + " / " + c.column);
+        workspace_.exec("DELETE FROM repairs; DELETE FROM repair_payments; DELETE FROM debts");
+        const std::int64_t first = repair("100");
+        const std::string kind = c.owes_nothing;
+        const std::int64_t broken = kind == "free"        ? repair("0")
+                                    : kind == "cancelled" ? repair("800", "2024-03-05", 0,
+                                                                   "تم الإلغاء")
+                                                          : repair("300");
+        if (kind == "settled") pay(broken, 300);
+        const std::int64_t last = repair("300");
+        workspace_.exec("UPDATE repairs SET " + std::string(c.column) +
+                        " WHERE id = " + std::to_string(broken));
+        auto resynced = repair_debts_resync_all(workspace_.db());
+        ASSERT_FALSE(resynced.ok());
+        EXPECT_NE(resynced.error().message.find("Invalid column type"), std::string::npos)
+            << resynced.error().message;
+        EXPECT_EQ(live_debts(first), 1);
+        EXPECT_EQ(live_debts(last), 0);
+    }
+}
+
 // Rows changed by this connection so far, and whether another connection
 // sees a commit since its last look (data_version changes then).
 std::int64_t total_changes(testing::Workspace& workspace) {
