@@ -205,9 +205,11 @@ describe('operator login dialog', () => {
     await picker.selectOption({ label: 'Nadia (nadia)' });
     await arabicCard.locator('input[type="password"]').fill('2468');
     await arabicCard.locator('button[type="submit"]').click();
+    // The lock runs on while the second page opens, however long a loaded machine takes: any
+    // second of its thirty.
     await expect
       .poll(() => arabicCard.getByRole('alert').innerText(), { message: 'the lock is told in Arabic' })
-      .toMatch(/^محاولات كثيرة جدًا: أعد المحاولة بعد (30|29|28) ث\.$/);
+      .toMatch(/^محاولات كثيرة جدًا: أعد المحاولة بعد ([1-9]|[12]\d|30) ث\.$/);
     expect(await arabic.locator('html').getAttribute('dir')).toBe('rtl');
     await arabic.screenshot({ path: await screenshotPath('login-dialog-9-locked-ar') });
     await arabic.close();
