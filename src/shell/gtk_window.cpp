@@ -595,7 +595,10 @@ namespace {
 // document measured itself. One pixel more (0.2 % smaller print) makes a
 // page hold at least the paper's height rounded to the pixel, which
 // WebKitGTK would cut down instead, so that a 1123 px A4 page stays one page
-// as in Chromium.
+// as in Chromium. The rule is a print rule only and stays in the document
+// (one per document, rewritten at each print): WebKit may lay the pages out
+// after print() has returned to the script, and a rule taken away on the
+// return would then leave a full A4 page 6.7 % too tall, on two pages.
 constexpr std::string_view kPrintPageBoxScript = R"JS(
 (function () {
   var DEFAULT_MARGIN_MM = 6.35;
@@ -685,24 +688,23 @@ constexpr std::string_view kPrintPageBoxScript = R"JS(
     if (typeof win.print !== "function" || win.print.__tolvanePageBox) return;
     var original = win.print;
     var wrapped = function () {
-      var doc = win.document, fit = null;
+      var doc = win.document;
       try {
         var box = pageBox(doc);
-        window.webkit.messageHandlers.tolvanePrint.postMessage(box ? JSON.stringify(box) : "");
         var inner = box ? box.width - box.left - box.right : 0;
-        if (inner > 0) {
+        var fit = doc.querySelector("style[data-tolvane-print-fit]");
+        if (!fit && inner > 0) {
           fit = doc.createElement("style");
           fit.setAttribute("data-tolvane-print-fit", "");
-          fit.textContent = "@media print { html { min-width: calc(" + inner +
-            "mm + 1px) !important; } }";
           (doc.head || doc.documentElement).appendChild(fit);
         }
+        if (fit) {
+          fit.textContent = inner > 0 ? "@media print { html { min-width: calc(" + inner +
+            "mm + 1px) !important; } }" : "";
+        }
+        window.webkit.messageHandlers.tolvanePrint.postMessage(box ? JSON.stringify(box) : "");
       } catch (e) {}
-      try {
-        return original.apply(this, arguments);
-      } finally {
-        if (fit) fit.remove();
-      }
+      return original.apply(this, arguments);
     };
     wrapped.__tolvanePageBox = true;
     win.print = wrapped;

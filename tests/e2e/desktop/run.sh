@@ -643,7 +643,7 @@ if [ -x "$driver" ]; then
     prints=$root/prints
     mkdir -p "$prints"
     start_in "$root" "$work/invoice.out" "$work/invoice.err" env TOLVANE_WEBVIEW_CONSOLE=1 \
-        TOLVANE_LOG=info TOLVANE_PRINT_TO_DIR="$prints" timeout 120 "$driver" invoice-print
+        TOLVANE_LOG=debug TOLVANE_PRINT_TO_DIR="$prints" timeout 120 "$driver" invoice-print
     invoice_pid=$started_pid
     invoice_line() { grep -o "PRINT invoice-$1 .*" "$work/invoice.err" | head -n 1; }
     button_or_end() { [ -n "$(invoice_line button)$(invoice_line error)" ] || ! kill -0 "$invoice_pid" 2>/dev/null; }
@@ -718,7 +718,13 @@ if [ -x "$driver" ]; then
     else
         fail "the invoice prints on A4 portrait paper" "$(pdf_page_size "$invoice_pdf")"
     fi
-    check "the invoice prints on one page" [ "$(pdf_pages "$invoice_pdf")" = 1 ]
+    invoice_pages=$(pdf_pages "$invoice_pdf")
+    if [ "$invoice_pages" = 1 ]; then
+        pass "the invoice prints on one page"
+    else
+        # What the shell was told of the paper, for the one who reads the log.
+        fail "the invoice prints on one page" "${invoice_pages:-no} pages; $(grep -hE 'page box|page print on' "$work/invoice.err" 2>/dev/null | tail -n 4 | tr '\n' '|')"
+    fi
     # The document printed is the invoice's page, not the dashboard behind
     # its frame: its title, and the logo's 64 x 64 image.
     check "the PDF is the invoice's document (its title \"Facture FAC-2026-001\")" \
