@@ -14,6 +14,9 @@
 // *Command benchmarks open one for every call, as the command table does,
 // and BM_GoodsSearchPieces takes a search apart to show where its time
 // goes. Each benchmark is 50 turns of both paths; `rows` is what was found.
+// The pickers' searches also give `prefolded_median_ms`: the same search
+// over a copy of each row's search text folded beforehand, what a stored
+// folded column would bring (the program stores none).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -88,11 +88,15 @@ const std::string kCountersTallySql =
     "FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW;
 
 // The tally statement, the function created on the connection the first
-// time it is missing.
+// time it is missing. When the function cannot be created, the failure is
+// the statement's own.
 DbResult<db::Statement> prepare_tally(db::Connection& connection) {
-    if (auto stmt = connection.prepare_cached(kCountersTallySql)) return stmt;
-    TV_CHECK(connection.create_scalar_function(kCountersTallyFunction, 6, /*deterministic=*/true,
-                                               &repair_tally_function));
+    auto first = connection.prepare_cached(kCountersTallySql);
+    if (first) return first;
+    if (!connection.create_scalar_function(kCountersTallyFunction, 6, /*deterministic=*/true,
+                                           &repair_tally_function)) {
+        return first;
+    }
     return connection.prepare_cached(kCountersTallySql);
 }
 
