@@ -53,7 +53,14 @@ class LargeShop {
         }
     }
 
+    // The connection of the fill, until `close_connection`.
     db::Connection& connection() { return *connection_; }
+    // Closes the fill's connection, so that the shop's file has none open
+    // between the turns of a benchmark that opens its own.
+    void close_connection() { connection_.reset(); }
+    // Makes this shop's folder the program's data home again, for the
+    // connections that the commands open, in a process with several shops.
+    void make_current() const { ::setenv("XDG_DATA_HOME", folder_.root().c_str(), 1); }
 
     // A new bare handle on the shop's file with the workspace settings.
     BareHandle open_bare() const {

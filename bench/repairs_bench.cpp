@@ -9,7 +9,11 @@
 //
 // BM_RepairPageView is what the screen asks for when it opens: the first
 // page and the statistics together, on a connection opened for each call
-// as the command table does; the screen wants it under 100 ms.
+// as the command table does, at 10 000, 100 000 and 300 000 repairs (its
+// growth); the screen wants it under 100 ms. With empty filters both
+// commands count in the engine, so the bare statements are the floor they
+// stand on: the count and the page, one pass for the counters and the day
+// sums through the date indexes.
 // BM_RepairScanPieces times the reads under both bodies alone (the light
 // rows of every live repair, warm and on a fresh handle), the floor that a
 // filter applied in memory stands on.
@@ -23,6 +27,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +41,7 @@
 #include "common/calendar_day.h"
 #include "common/clock.h"
 #include "db/connection.h"
+#include "db/day_rows.h"
 #include "support/shop/shop.h"
 #include "workspace/repairs/repair_lists.h"
 #include "workspace/repairs/repair_stats.h"
@@ -139,18 +146,28 @@ struct StatFigures {
     bool operator==(const StatFigures&) const = default;
 };
 
+// Each sum narrows its rows through the date index as the program's day
+// sums do (db/day_rows.h), ?2 being the end of the day's range: for a
+// "%Y-%m-%d" day, the day with its last digit raised by one.
 double bare_day_income(std::string_view day, sqlite3* on) {
+    std::string end(day);
+    end.back() = static_cast<char>(end.back() + 1);
     double sum = 0;
     for (const char* sql : {
-             "SELECT COALESCE(SUM(amount), 0) FROM repair_payments WHERE "
-             "substr(trim(date), 1, 10) = ?1 AND COALESCE(deleted_at, '') = ''",
-             "SELECT COALESCE(SUM(total), 0) FROM sales_register WHERE substr(trim(date), 1, 10) "
-             "= ?1 AND COALESCE(deleted_at, '') = '' AND COALESCE(is_credit, 0) = 0",
-             "SELECT COALESCE(SUM(amount), 0) FROM manual_cash WHERE substr(trim(date), 1, 10) = "
-             "?1 AND trim(entry_type) = 'دخول' AND COALESCE(deleted_at, '') = '' AND "
-             "trim(COALESCE(category, '')) NOT IN ('موردين', 'مورد')",
+             "SELECT COALESCE(SUM(amount), 0) FROM repair_payments WHERE " TV_LIVE_DAY_ROWS(
+                 "", "FROM repair_payments", "date", "?1",
+                 "?2") " AND substr(trim(date), 1, 10) = ?1 AND COALESCE(deleted_at, '') = ''",
+             "SELECT COALESCE(SUM(total), 0) FROM sales_register WHERE " TV_LIVE_DAY_ROWS(
+                 "", "FROM sales_register", "date", "?1",
+                 "?2") " AND substr(trim(date), 1, 10) = ?1 AND COALESCE(deleted_at, '') = '' "
+                       "AND COALESCE(is_credit, 0) = 0",
+             "SELECT COALESCE(SUM(amount), 0) FROM manual_cash WHERE " TV_LIVE_DAY_ROWS(
+                 "", "FROM manual_cash", "date", "?1",
+                 "?2") " AND substr(trim(date), 1, 10) = ?1 AND trim(entry_type) = 'دخول' AND "
+                       "COALESCE(deleted_at, '') = '' AND "
+                       "trim(COALESCE(category, '')) NOT IN ('موردين', 'مورد')",
          }) {
-        sum += run_bare(sql, {day}, {}, on).first.at(0);
+        sum += run_bare(sql, {day, end}, {}, on).first.at(0);
     }
     return sum;
 }
@@ -254,10 +271,30 @@ BENCHMARK(BM_RepairStats)->Setup(build_shop)->Iterations(kTurns)->Unit(benchmark
 // The screen opening: list page and statistics with empty filters, each on
 // a connection opened for the call, against the bare statements of both,
 // each on a bare handle opened for the call (both sides start with a cold
-// page cache, as every command does).
+// page cache, as every command does), on shops of 10 000, 100 000 and
+// 300 000 repairs (the large shop's other tables alike). Each size is a
+// shop of its own, built once and kept with no connection open, so that
+// each turn's connection is the only one on its file.
+bench::LargeShop& page_view_shop(int repairs) {
+    static std::map<int, std::unique_ptr<bench::LargeShop>> shops;
+    auto& slot = shops[repairs];
+    if (!slot) {
+        shop::ShopSize size = shop::kLargeShop;
+        size.repairs = repairs;
+        slot = std::make_unique<bench::LargeShop>("repairs_bench", size);
+        slot->close_connection();
+    }
+    return *slot;
+}
+
+void build_page_view_shop(const benchmark::State& state) {
+    page_view_shop(static_cast<int>(state.range(0)));
+}
+
 void BM_RepairPageView(benchmark::State& state) {
     clock::ScopedClock pinned(kToday);
-    shop_data();
+    bench::LargeShop& shop = page_view_shop(static_cast<int>(state.range(0)));
+    shop.make_current();
     auto open = [] {
         auto connection = db::open_workspace_connection();
         if (!connection) die(connection.error().message);
@@ -265,9 +302,9 @@ void BM_RepairPageView(benchmark::State& state) {
     };
     {
         db::Connection list = open();
-        db::Connection stats = open();
-        if (!(body_list_page(list, "") == bare_list_page("")) ||
-            !(body_stats(stats) == bare_stats())) {
+        bench::BareHandle bare = shop.open_bare();
+        if (!(body_list_page(list, "") == bare_list_page("", bare.get())) ||
+            !(body_stats(list) == bare_stats(bare.get()))) {
             die("the page view and its bare statements disagree");
         }
     }
@@ -275,20 +312,30 @@ void BM_RepairPageView(benchmark::State& state) {
     bench::run_median_ratio(
         state, {"commands", "bare", bench::TimeUnit::Milli},
         [&] {
-            db::Connection list = open();
-            rows = body_list_page(list, "").count;
+            {
+                db::Connection list = open();
+                rows = body_list_page(list, "").count;
+            }
             db::Connection stats = open();
             benchmark::DoNotOptimize(body_stats(stats).total);
         },
         [&] {
-            bench::BareHandle list = shop_data().open_bare();
-            benchmark::DoNotOptimize(bare_list_page("", list.get()).count);
-            bench::BareHandle stats = shop_data().open_bare();
+            {
+                bench::BareHandle list = shop.open_bare();
+                benchmark::DoNotOptimize(bare_list_page("", list.get()).count);
+            }
+            bench::BareHandle stats = shop.open_bare();
             benchmark::DoNotOptimize(bare_stats(stats.get()).total);
         });
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_RepairPageView)->Setup(build_shop)->Iterations(kTurns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepairPageView)
+    ->Setup(build_page_view_shop)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Iterations(kTurns)
+    ->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // Where the time of a list or statistics call goes: bare statements over

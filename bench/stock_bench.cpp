@@ -14,6 +14,9 @@
 // *Command benchmarks open one for every call, as the command table does,
 // and BM_GoodsSearchPieces takes a search apart to show where its time
 // goes. Each benchmark is 50 turns of both paths; `rows` is what was found.
+// The pickers' searches also give `prefolded_median_ms`: the same search
+// over a copy of each row's search text folded beforehand, what a stored
+// folded column would bring (the program stores none).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -90,6 +93,17 @@ void bare_tv_match_keyed(sqlite3_context* context, int argc, sqlite3_value** arg
     sqlite3_result_int(context, argc > 1 && db::tv_match_folded(folded, text_of(0), key) ? 1 : 0);
 }
 
+// bare_match_prefolded(tokens, folded): the token test alone over a text
+// folded beforehand.
+void bare_match_prefolded(sqlite3_context* context, int, sqlite3_value** argv) {
+    const auto text_of = [&](int k) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[k]));
+        const int bytes = sqlite3_value_bytes(argv[k]);
+        return text == nullptr ? std::string_view() : std::string_view(text, bytes);
+    };
+    sqlite3_result_int(context, db::tv_match_folded(text_of(1), text_of(0)) ? 1 : 0);
+}
+
 // The large shop, with a bare handle to the same file that has the
 // program's folding functions.
 class StockShop {
@@ -102,7 +116,10 @@ class StockShop {
                                        nullptr, nullptr, nullptr) != SQLITE_OK ||
             sqlite3_create_function_v2(
                 bare_.get(), "tv_match_keyed", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                &bare_tv_match_keyed, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                &bare_tv_match_keyed, nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_create_function_v2(
+                bare_.get(), "bare_match_prefolded", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                &bare_match_prefolded, nullptr, nullptr, nullptr) != SQLITE_OK) {
             die(std::string("bare settings: ") + sqlite3_errmsg(bare_.get()));
         }
     }
@@ -261,6 +278,87 @@ BareRows bare_parts_search(const std::string& term) {
                        kPartSearchColumns, "p.supplier_id", term);
 }
 
+// The limit of a search column stored folded: a temporary table on the
+// bare handle holding, for each live row, the fold of its search columns
+// joined by blanks (as tv_match folds them) and of its supplier's name (as
+// the suppliers' side reads it), built once and untimed; the search then
+// runs the token test alone over it, with the same order and limit.
+void make_prefolded(const std::string& table, std::string_view alias, std::string_view from,
+                    std::string_view columns) {
+    sqlite3* db = stock().bare();
+    const std::string create =
+        "CREATE TEMP TABLE " + table + " (id INTEGER PRIMARY KEY, folded TEXT NOT NULL)";
+    if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        die(std::string("prefolded table: ") + sqlite3_errmsg(db));
+    }
+    const std::string read = "SELECT " + std::string(columns) + ", s2.name, " + std::string(alias) +
+                             ".id " + std::string(from);
+    sqlite3_stmt* rows = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    const std::string write = "INSERT INTO " + table + " (id, folded) VALUES (?, ?)";
+    if (sqlite3_prepare_v2(db, read.c_str(), -1, &rows, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, write.c_str(), -1, &insert, nullptr) != SQLITE_OK) {
+        die(std::string("prefolded rows: ") + sqlite3_errmsg(db));
+    }
+    std::string folded;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        const int count = sqlite3_column_count(rows);
+        folded.clear();
+        for (int k = 0; k + 1 < count; ++k) {
+            if (k > 0) folded.push_back(' ');
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, k));
+            const int bytes = sqlite3_column_bytes(rows, k);
+            db::tv_norm_append(text == nullptr ? std::string_view() : std::string_view(text, bytes),
+                               folded);
+        }
+        sqlite3_bind_int64(insert, 1, sqlite3_column_int64(rows, count - 1));
+        sqlite3_bind_text(insert, 2, folded.data(), static_cast<int>(folded.size()), SQLITE_STATIC);
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            die(std::string("prefolded insert: ") + sqlite3_errmsg(db));
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(rows);
+    sqlite3_finalize(insert);
+}
+
+BareRows prefolded_search(std::string_view joined, std::string_view alias, const std::string& table,
+                          std::string_view order, const std::string& term) {
+    const std::vector<std::string> tokens = db::search_tokens(db::tv_norm_text(term));
+    if (tokens.empty()) return {};
+    std::string lines;
+    for (const std::string& token : tokens) lines += token + "\n";
+    const std::string a(alias);
+    return run_bare(std::string(joined) + " JOIN temp." + table + " f ON f.id = " + a +
+                        ".id WHERE COALESCE(" + a +
+                        ".deleted_at, '') = '' AND bare_match_prefolded(?, f.folded) = 1 " +
+                        std::string(order) + " LIMIT ?",
+                    {lines}, {kSearchLimit});
+}
+
+BareRows prefolded_goods_search(const std::string& term) {
+    static const bool made = [] {
+        make_prefolded("goods_prefolded", "g",
+                       "FROM goods g LEFT JOIN suppliers s2 ON s2.id = g.supplier_id WHERE "
+                       "COALESCE(g.deleted_at, '') = ''",
+                       kGoodsSearchColumns);
+        return true;
+    }();
+    benchmark::DoNotOptimize(made);
+    return prefolded_search(kGoodsJoined, "g", "goods_prefolded", "ORDER BY g.id DESC", term);
+}
+
+BareRows prefolded_parts_search(const std::string& term) {
+    static const bool made = [] {
+        make_prefolded("parts_prefolded", "p",
+                       "FROM parts p LEFT JOIN suppliers s2 ON s2.id = p.supplier_id WHERE "
+                       "COALESCE(p.deleted_at, '') = ''",
+                       kPartSearchColumns);
+        return true;
+    }();
+    benchmark::DoNotOptimize(made);
+    return prefolded_search(kPartsJoined, "p", "parts_prefolded", "ORDER BY p.id DESC", term);
+}
+
 // ---------------------------------------------------------------------------
 // Our path: the command bodies, on the workspace connection.
 
@@ -317,17 +415,31 @@ void check_agreement(const char* what, const std::string& term, const BareRows& 
 // Our path and the bare statement in turn, `kTurns` times; the medians and
 // their ratio as counters, the rows found as `rows` (for a list page, the
 // count over all pages).
+// With `prefolded`, the same search over a text folded beforehand is timed
+// too, after both (`prefolded_median_ms`): the limit that a stored folded
+// column would bring.
 void body_over_bare(benchmark::State& state, const char* what, const char* const* terms, Body body,
-                    Bare bare) {
+                    Bare bare, Bare prefolded = nullptr) {
     const std::string term = terms[state.range(0)];
     db::Connection& connection = stock().connection();
     const BareRows ours = body(connection, term);
     const BareRows theirs = bare(term);
     check_agreement(what, term, ours, theirs);
+    if (prefolded != nullptr) check_agreement(what, term, ours, prefolded(term));
     bench::run_median_ratio(
         state, {"body", "bare", bench::TimeUnit::Milli},
         [&] { benchmark::DoNotOptimize(body(connection, term).ids.data()); },
         [&] { benchmark::DoNotOptimize(bare(term).ids.data()); });
+    if (prefolded != nullptr) {
+        std::vector<bench::RatioClock::duration> samples;
+        for (int turn = 0; turn < kTurns; ++turn) {
+            const auto t0 = bench::RatioClock::now();
+            benchmark::DoNotOptimize(prefolded(term).ids.data());
+            samples.push_back(bench::RatioClock::now() - t0);
+        }
+        state.counters["prefolded_median_ms"] =
+            bench::median_of(std::move(samples), bench::TimeUnit::Milli);
+    }
     state.counters["rows"] = static_cast<double>(ours.count);
     state.SetLabel(term.empty() ? "(no search)" : term);
 }
@@ -337,12 +449,12 @@ void BM_GoodsListPage(benchmark::State& state) {
                    &bare_goods_list_page);
 }
 void BM_GoodsSearch(benchmark::State& state) {
-    body_over_bare(state, "goods_search", kGoodsSearchTerms, &body_goods_search,
-                   &bare_goods_search);
+    body_over_bare(state, "goods_search", kGoodsSearchTerms, &body_goods_search, &bare_goods_search,
+                   &prefolded_goods_search);
 }
 void BM_PartsSearch(benchmark::State& state) {
-    body_over_bare(state, "parts_search", kPartsSearchTerms, &body_parts_search,
-                   &bare_parts_search);
+    body_over_bare(state, "parts_search", kPartsSearchTerms, &body_parts_search, &bare_parts_search,
+                   &prefolded_parts_search);
 }
 BENCHMARK(BM_GoodsListPage)
     ->Setup(build_stock)

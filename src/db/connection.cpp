@@ -4,6 +4,7 @@
 #include "common/process_flags.h"
 #include "db/data_dir.h"
 #include "db/migration.h"
+#include "db/row_types.h"
 #include "db/text_fold.h"
 
 #include <string>
@@ -41,12 +42,14 @@ bool has_nul(const std::filesystem::path& path) {
     return path.native().find('\0') != std::string::npos;
 }
 
-// The settings, `tv_norm` and the schema check on a fresh connection.
+// The settings, `tv_norm`, `tv_types_refused` and the schema check on a
+// fresh connection.
 Status<> prepare_workspace_connection(Connection& connection) {
     if (auto applied = apply_workspace_settings(connection); !applied) {
         return Failure{"pragma: " + sql_error_text(std::move(applied).error())};
     }
     if (auto registered = register_tv_norm(connection); !registered) return registered;
+    if (auto registered = register_types_refused(connection); !registered) return registered;
     return migrate_workspace_schema(connection);
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/try.h"
 #include "db/live_row.h"
+#include "db/rows.h"
 #include "workspace/repairs/repair_payments.h"
 
 namespace tolvane::workspace {
@@ -94,13 +95,54 @@ db::DbStatus repair_scan_light_rows(db::Connection& connection, bool with_status
 // ---------------------------------------------------------------------------
 // The page.
 
+namespace {
+
+// A pass over the table itself: the reads of every row's columns cost less
+// in rowid order than through the live-row index.
+const std::string kLiveCensusSql = "SELECT COUNT(*), COALESCE(SUM(" +
+                                   std::string(kRepairLightRowRefusedSql) +
+                                   "), 0) FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW;
+
+constexpr std::string_view kLivePageIdsSql =
+    "SELECT id FROM repairs WHERE " TV_LIVE_ROW " ORDER BY id DESC LIMIT ?1 OFFSET ?2";
+
+// The page of empty filters in the engine, or nothing when a live row is
+// one that the light read refuses (the caller then scans).
+db::DbResult<std::optional<db::ListPage<RepairDto>>> every_live_repair_page(
+    db::Connection& connection, const db::PageWindow& window) {
+    TV_TRY(census, connection.prepare_cached(kLiveCensusSql));
+    TV_TRY(more, census.step());
+    if (!more) return db::no_rows_error();
+    TV_TRY(count, census.column_int64(0));
+    TV_TRY(refused, census.column_int64(1));
+    census.reset();
+    if (refused != 0) return std::optional<db::ListPage<RepairDto>>();
+    db::ListPage<RepairDto> out;
+    out.total_count = count;
+    if (window.offset >= count) return std::optional(std::move(out));
+    TV_TRY(ids_stmt, connection.prepare_cached(kLivePageIdsSql));
+    const db::SqlValue bounds[] = {window.limit, window.offset};
+    TV_TRY(page_ids, db::query_collect<std::int64_t>(
+                         ids_stmt, bounds, [](db::Statement& row) { return row.column_int64(0); }));
+    if (page_ids.empty()) return std::optional(std::move(out));
+    TV_TRY(items, repair_load_many(connection, page_ids));
+    out.items = std::move(items);
+    return std::optional(std::move(out));
+}
+
+}  // namespace
+
 db::DbResult<db::ListPage<RepairDto>> repair_list_page_on(db::Connection& connection,
                                                           const RepairListFiltersDto& filters,
                                                           const RepairPaidTotals& paid,
-                                                          std::int64_t page,
-                                                          std::int64_t page_size) {
-    const RepairFilterMatcher matcher(filters);
+                                                          std::int64_t page, std::int64_t page_size,
+                                                          RepairEmptyFilters empty) {
     const db::PageWindow window = db::page_window(page, page_size);
+    if (empty == RepairEmptyFilters::InEngine && repair_filters_are_empty(filters)) {
+        TV_TRY(every, every_live_repair_page(connection, window));
+        if (every) return std::move(*every);
+    }
+    const RepairFilterMatcher matcher(filters);
     // Only the ids of the requested page are kept; the others are counted.
     std::int64_t matching = 0;
     std::vector<std::int64_t> page_ids;

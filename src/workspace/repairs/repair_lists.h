@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/result.h"
 #include "db/list_page.h"
@@ -45,13 +46,31 @@ db::DbStatus repair_scan_light_rows(db::Connection& connection, bool with_status
                                     const RepairLightColumns& columns,
                                     const std::function<void(const RepairLightRow&)>& visit);
 
+// The light read's refusal as an SQL value over one row of `repairs`
+// (db/row_types.h): 1 when a column it reads holds a type that its reader
+// refuses (a text column holding a number, a blob or a NULL that does not
+// read as empty, an estimated duration that is not a whole number), else 0.
+// The counts taken in the engine for the empty filters sum it over the live
+// rows and leave a shop with such a row to `repair_scan_light_rows`, so
+// that the read fails with the reader's own message.
+inline constexpr std::string_view kRepairLightRowRefusedSql =
+    "tv_types_refused('ttttntttni', client, phone, device, issue, employee, status, date, price, "
+    "barcode, COALESCE(estimated_duration_days, 0))";
+
+// How the list and the statistics read empty filters: counted in the engine
+// (the commands' way), or by the scan of the light rows that filtered views
+// take (the reference the engine's counts are held to).
+enum class RepairEmptyFilters { InEngine, Scan };
+
 // The page of the list: the matching live repairs, newest first, and their
 // number. The paid map is the caller's (built only for `unpaidOnly`).
-db::DbResult<db::ListPage<RepairDto>> repair_list_page_on(db::Connection& connection,
-                                                          const RepairListFiltersDto& filters,
-                                                          const RepairPaidTotals& paid,
-                                                          std::int64_t page,
-                                                          std::int64_t page_size);
+// With empty filters every live repair matches: the engine counts them and
+// picks the page's ids over the live-row index, unless a live row is one
+// the light read refuses, when the scan runs and fails as it would.
+db::DbResult<db::ListPage<RepairDto>> repair_list_page_on(
+    db::Connection& connection, const RepairListFiltersDto& filters, const RepairPaidTotals& paid,
+    std::int64_t page, std::int64_t page_size,
+    RepairEmptyFilters empty = RepairEmptyFilters::InEngine);
 
 // ---------------------------------------------------------------------------
 // Command bodies.

@@ -1,6 +1,7 @@
 #include "workspace/repairs/repair_stats.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -29,6 +30,102 @@ DbResult<double> day_sum(db::Connection& connection, std::string_view sql, std::
     const db::DayRangeEnd end(day);
     const db::SqlValue of_day[] = {day, end.value()};
     return db::query_double(stmt, of_day);
+}
+
+// The counters of empty filters, counted in the engine: the SQL function
+// `tv_repair_tally` gives what one live repair adds to them by the scan's
+// own rules (the status trimmed of Unicode white space, the day text of the
+// date, read leniently, the status-change day as SQL's
+// "substr(trim(status_changed_at),1,10)" gives it), on the values in place,
+// and SUM adds them up. Two counters share each integer, the second shifted
+// 32 bits up:
+//   tv_repair_tally(0, status, date, NULL, today_text, today): week + (waiting << 32);
+//   tv_repair_tally(1, status, date, status_changed_at, today_text, today):
+//       repaired + (ready_today << 32).
+// A NULL status or date reads as an empty text (such a row is refused by
+// the light read, and the counts are then dropped).
+constexpr std::string_view kCountersTallyFunction = "tv_repair_tally";
+constexpr int kCountersTallyShift = 32;
+
+void repair_tally_function(const db::SqlFunctionArgs& args, db::SqlFunctionResult& result) {
+    const auto text_or_empty = [&](int index) -> std::optional<std::string_view> {
+        if (args.type(index) == db::ColumnType::Null) return std::string_view();
+        return args.text(index);
+    };
+    const auto status_text = text_or_empty(1);
+    const auto date = text_or_empty(2);
+    const auto changed_at = text_or_empty(3);
+    const auto today_text = text_or_empty(4);
+    if (!status_text || !date || !changed_at || !today_text) {
+        result.set_out_of_memory();
+        return;
+    }
+    const std::int64_t today = args.int64(5);
+    const auto status = repair_status_of(*status_text);
+    const std::string day = repair_day_text(*date);
+    if (args.int64(0) == 0) {
+        const auto parsed = parse_calendar_day_lenient(day);
+        const bool week = parsed && *parsed >= today - 6 && *parsed <= today;
+        const bool waiting = status == RepairStatus::Waiting;
+        result.set_int64((week ? 1 : 0) +
+                         (static_cast<std::int64_t>(waiting) << kCountersTallyShift));
+        return;
+    }
+    if (status != RepairStatus::Repaired) {
+        result.set_int64(0);
+        return;
+    }
+    const std::string_view status_day = db::sql_day_prefix_view(*changed_at);
+    const bool ready_today =
+        (status_day.empty() ? std::string_view(day) : status_day) == *today_text;
+    result.set_int64(1 + (static_cast<std::int64_t>(ready_today) << kCountersTallyShift));
+}
+
+const std::string kCountersTallySql =
+    "SELECT COUNT(*), COALESCE(SUM(" + std::string(kRepairLightRowRefusedSql) +
+    "), 0), COALESCE(SUM(tv_repair_tally(0, status, date, NULL, ?1, ?2)), 0), "
+    "COALESCE(SUM(tv_repair_tally(1, status, date, status_changed_at, ?1, ?2)), 0) "
+    "FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW;
+
+// The tally statement, the function created on the connection the first
+// time it is missing. When the function cannot be created, the failure is
+// the statement's own.
+DbResult<db::Statement> prepare_tally(db::Connection& connection) {
+    auto first = connection.prepare_cached(kCountersTallySql);
+    if (first) return first;
+    if (!connection.create_scalar_function(kCountersTallyFunction, 6, /*deterministic=*/true,
+                                           &repair_tally_function)) {
+        return first;
+    }
+    return connection.prepare_cached(kCountersTallySql);
+}
+
+// The counters of empty filters taken in the engine; nothing when a live
+// row is one that the light read refuses (the caller then scans, and fails
+// as the scan does).
+DbResult<std::optional<RepairStats>> count_every_live_repair(db::Connection& connection,
+                                                             std::int64_t today,
+                                                             const std::string& today_text) {
+    TV_TRY(stmt, prepare_tally(connection));
+    const db::SqlValue of_today[] = {std::string_view(today_text), today};
+    TV_CHECK(stmt.bind_all(of_today));
+    TV_TRY(more, stmt.step());
+    if (!more) return db::no_rows_error();
+    std::int64_t n[4];
+    for (int i = 0; i < 4; ++i) {
+        TV_TRY(value, stmt.column_int64(i));
+        n[i] = value;
+    }
+    stmt.reset();
+    if (n[1] != 0) return std::optional<RepairStats>();
+    constexpr std::int64_t kLow = (std::int64_t{1} << kCountersTallyShift) - 1;
+    RepairStats stats;
+    stats.repair_stat_total = n[0];
+    stats.repair_stat_week = n[2] & kLow;
+    stats.repair_processing = n[2] >> kCountersTallyShift;
+    stats.repair_ready_total = n[3] & kLow;
+    stats.repair_ready_today = n[3] >> kCountersTallyShift;
+    return std::optional(stats);
 }
 
 }  // namespace
@@ -86,40 +183,48 @@ DbResult<double> repair_payments_day_total_for_ids(db::Connection& connection,
 
 Result<RepairStats, CommandError> repair_stats_on(db::Connection& connection,
                                                   const RepairListFiltersDto& filters,
-                                                  const RepairPaidTotals& paid) {
+                                                  const RepairPaidTotals& paid,
+                                                  RepairEmptyFilters empty) {
     const std::int64_t today = repair_local_today();
     const std::string today_text = format_calendar_day(today);
     const std::string yesterday_text = format_calendar_day(today - 1);
     const std::int64_t week_start = today - 6;
 
-    const RepairFilterMatcher matcher(filters);
     const bool unfiltered = repair_filters_are_empty(filters);
-    RepairStats stats;
+    std::optional<RepairStats> counted;
+    if (unfiltered && empty == RepairEmptyFilters::InEngine) {
+        TV_TRY(grouped, lift(count_every_live_repair(connection, today, today_text)));
+        counted = grouped;
+    }
+    RepairStats stats = counted.value_or(RepairStats{});
+    const RepairFilterMatcher matcher(filters);
     // The matching ids, newest first, for the income of a filtered view.
     std::vector<std::int64_t> matching;
     // The counters read the status and the day besides what the filters read.
     RepairLightColumns columns = matcher.columns();
     columns.status = true;
     columns.date = true;
-    TV_CHECK(
-        lift(repair_scan_light_rows(connection, true, columns, [&](const RepairLightRow& light) {
-            const RepairFilterRow& row = light.row;
-            if (!matcher.matches(row, paid)) return;
-            ++stats.repair_stat_total;
-            if (!unfiltered) matching.push_back(row.id);
-            if (const auto day = parse_calendar_day_lenient(row.date);
-                day && *day >= week_start && *day <= today) {
-                ++stats.repair_stat_week;
-            }
-            const auto status = repair_status_of(row.status);
-            if (status == RepairStatus::Waiting) ++stats.repair_processing;
-            if (status == RepairStatus::Repaired) {
-                ++stats.repair_ready_total;
-                const std::string& ready_day =
-                    light.status_day.empty() ? row.date : light.status_day;
-                if (ready_day == today_text) ++stats.repair_ready_today;
-            }
-        })));
+    if (!counted) {
+        TV_CHECK(lift(
+            repair_scan_light_rows(connection, true, columns, [&](const RepairLightRow& light) {
+                const RepairFilterRow& row = light.row;
+                if (!matcher.matches(row, paid)) return;
+                ++stats.repair_stat_total;
+                if (!unfiltered) matching.push_back(row.id);
+                if (const auto day = parse_calendar_day_lenient(row.date);
+                    day && *day >= week_start && *day <= today) {
+                    ++stats.repair_stat_week;
+                }
+                const auto status = repair_status_of(row.status);
+                if (status == RepairStatus::Waiting) ++stats.repair_processing;
+                if (status == RepairStatus::Repaired) {
+                    ++stats.repair_ready_total;
+                    const std::string& ready_day =
+                        light.status_day.empty() ? row.date : light.status_day;
+                    if (ready_day == today_text) ++stats.repair_ready_today;
+                }
+            })));
+    }
 
     if (unfiltered) {
         for (auto [day, income] : {std::pair{&today_text, &stats.today_income_dzd},

@@ -41,10 +41,12 @@ struct RepairStats {
 json::Value to_json(const RepairStats& stats);
 
 // The counters and income figures for these filters, on the caller's
-// connection (the paid map is read only for `unpaidOnly`).
-Result<RepairStats, CommandError> repair_stats_on(db::Connection& connection,
-                                                  const RepairListFiltersDto& filters,
-                                                  const RepairPaidTotals& paid);
+// connection (the paid map is read only for `unpaidOnly`). The counters of
+// empty filters are grouped in the engine, unless a live row is one that
+// the light read refuses (the scan then runs and fails as it would).
+Result<RepairStats, CommandError> repair_stats_on(
+    db::Connection& connection, const RepairListFiltersDto& filters, const RepairPaidTotals& paid,
+    RepairEmptyFilters empty = RepairEmptyFilters::InEngine);
 
 // The command body: the paid map read for `unpaidOnly`, then the figures.
 Result<RepairStats, CommandError> repair_stats(db::Connection& connection,
