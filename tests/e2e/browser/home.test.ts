@@ -160,7 +160,11 @@ describe.each(languages)('the home section after a day of work in %s', (language
     expect(seen?.animation).toBe('notif-pulse 0.55s x3');
     // A picture of the header with the toast, when it is still up (it is gone after 5 s).
     const toast = page.locator('.notif-center .notif-toast');
-    if (await toast.isVisible()) await page.locator('.dash-header').screenshot({ path: await screenshotPath(`home-bell-toast-${language}-${total}`) });
+    const header = await page.locator('.dash-header').boundingBox();
+    if (header !== null && (await toast.isVisible())) {
+      const clip = { x: header.x, y: header.y, width: header.width, height: header.height + 60 };
+      await page.screenshot({ path: await screenshotPath(`home-bell-toast-${language}-${total}`), clip });
+    }
   };
 
   const home = () => page.locator('.dash-section-panel:not([hidden])');
@@ -358,6 +362,40 @@ describe.each(languages)('the home section after a day of work in %s', (language
     const cashFlowTip = await tooltipOfLastBar(cashFlow);
     expect(cashFlowTip).toContain(`${s.homeLegendIncome} : ${formatDzd(income)}`);
     expect(cashFlowTip).toContain(`${s.homeLegendExpenses} : ${formatDzd(expenses)}`);
+    // The tooltip's lines read in the page's direction: the series' name first, then its amount.
+    const tipLines = await cashFlow.locator('.recharts-tooltip-item').evaluateAll((items) =>
+      items.map((item) => {
+        const name = item.querySelector('.recharts-tooltip-item-name')!.getBoundingClientRect();
+        const value = item.querySelector('.recharts-tooltip-item-value')!.getBoundingClientRect();
+        return { direction: getComputedStyle(item).direction, nameFirst: getComputedStyle(item).direction === 'rtl' ? name.left >= value.right : name.right <= value.left };
+      }),
+    );
+    expect(tipLines).toEqual([0, 1].map(() => ({ direction: language === 'ar' ? 'rtl' : 'ltr', nameFirst: true })));
+    // So do the legend (income first, each marker before its name) and today's two bars
+    // (income, the taller one, first).
+    const legend = await cashFlow.locator('.recharts-legend-item').evaluateAll((items, rtl) =>
+      items
+        .map((item) => {
+          const marker = item.querySelector('svg')!.getBoundingClientRect();
+          const name = item.querySelector('.recharts-legend-item-text')!.getBoundingClientRect();
+          return { text: item.textContent, x: item.getBoundingClientRect().left, markerFirst: rtl ? marker.left >= name.right - 1 : marker.right <= name.left + 1 };
+        })
+        .sort((a, b) => (rtl ? b.x - a.x : a.x - b.x))
+        .map(({ text, markerFirst }) => ({ text, markerFirst })),
+    language === 'ar');
+    expect(legend).toEqual([
+      { text: s.homeLegendIncome, markerFirst: true },
+      { text: s.homeLegendExpenses, markerFirst: true },
+    ]);
+    const todayBars = await cashFlow.locator('.recharts-bar-rectangle path').evaluateAll((paths) =>
+      paths
+        .map((path) => path.getBoundingClientRect())
+        .filter((box) => box.height > 0.5)
+        .sort((a, b) => b.height - a.height)
+        .map((box) => box.left),
+    );
+    expect(todayBars).toHaveLength(2);
+    expect(language === 'ar' ? todayBars[0]! > todayBars[1]! : todayBars[0]! < todayBars[1]!).toBe(true);
     const netBars = overview.locator('.home-charts-bottom .home-chart-panel').last();
     expect(await tooltipOfLastBar(netBars)).toContain(`${s.homeLegendNet} : ${formatDzd(net)}`);
     await page.screenshot({ path: await screenshotPath(`home-overview-${language}`), fullPage: true });
