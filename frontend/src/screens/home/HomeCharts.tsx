@@ -199,6 +199,7 @@ function CashFlowChart(props: HomeChartsProps & { points: LabelledPoint[]; anima
   const bar = (key: (typeof cashFlowSeries)[number]) => (
     <Bar
       key={key}
+      className={`home-bar-${key}`}
       dataKey={key}
       name={key === 'income' ? strings.homeLegendIncome : strings.homeLegendExpenses}
       fill={token(key === 'income' ? 'income-bar' : 'expense-bar')}
