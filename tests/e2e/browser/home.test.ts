@@ -371,14 +371,14 @@ describe.each(languages)('the home section after a day of work in %s', (language
       }),
     );
     expect(tipLines).toEqual([0, 1].map(() => ({ direction: language === 'ar' ? 'rtl' : 'ltr', nameFirst: true })));
-    // So do the legend (income first, each marker before its name) and today's two bars
+    // So do the legend (income first, each marker before its name and apart from it) and today's two bars
     // (income, the taller one, first).
     const legend = await cashFlow.locator('.recharts-legend-item').evaluateAll((items, rtl) =>
       items
         .map((item) => {
           const marker = item.querySelector('svg')!.getBoundingClientRect();
           const name = item.querySelector('.recharts-legend-item-text')!.getBoundingClientRect();
-          return { text: item.textContent, x: item.getBoundingClientRect().left, markerFirst: rtl ? marker.left >= name.right - 1 : marker.right <= name.left + 1 };
+          return { text: item.textContent, x: item.getBoundingClientRect().left, markerFirst: (rtl ? marker.left - name.right : name.left - marker.right) >= 3 };
         })
         .sort((a, b) => (rtl ? b.x - a.x : a.x - b.x))
         .map(({ text, markerFirst }) => ({ text, markerFirst })),
