@@ -163,7 +163,7 @@ describe('the look of the home overview', () => {
       expect.soft(await overview.locator('.home-breakdown-segment').count()).toBe(3);
 
       // The bars take the overview's day or night colour.
-      const incomeFill = await overview.locator('.recharts-bar-rectangle path').first().evaluate((bar) => getComputedStyle(bar).fill);
+      const incomeFill = await overview.locator('.home-bar-income .recharts-bar-rectangle path').first().evaluate((bar) => getComputedStyle(bar).fill);
       expect.soft(incomeFill).toBe(night ? 'rgb(34, 197, 94)' : 'rgb(21, 128, 61)');
 
       // Seven weekdays, oldest at the start of the line: on the right in Arabic.

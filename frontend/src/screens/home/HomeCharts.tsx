@@ -124,10 +124,30 @@ function chartFrame({ rtl, yWidth }: Axes, formatDzd: (amount: number) => string
     <Tooltip
       key="tooltip"
       {...tooltipStyle}
+      // The drawing area runs left to right; the tooltip's lines read in the page's direction,
+      // the series name first.
+      contentStyle={{ ...tooltipStyle.contentStyle, direction: rtl ? 'rtl' : 'ltr', textAlign: rtl ? 'right' : 'left' }}
       cursor={{ fill: token('chart-border'), fillOpacity: 0.25 }}
       formatter={(value) => formatDzd(Number(value))}
     />,
   ];
+}
+
+/**
+ * The legend under a chart, in the page's direction: in Arabic the first series stands on the
+ * right and each marker on the right of its name. `order` keeps the series' reading order when
+ * the bars are drawn mirrored.
+ */
+function ChartLegend({ rtl, order }: { rtl: boolean; order?: readonly string[] }) {
+  return (
+    <Legend
+      verticalAlign="bottom"
+      itemSorter={order === undefined ? null : (item) => order.indexOf(String(item.dataKey))}
+      iconType="circle"
+      iconSize={8}
+      wrapperStyle={{ fontSize: 12, color: token('chart-axis'), direction: rtl ? 'rtl' : 'ltr' }}
+    />
+  );
 }
 
 /** The chart's drawing area: always laid out left to right, the axes mirror for Arabic. */
@@ -171,29 +191,31 @@ function NetAreaChart(props: HomeChartsProps & { points: LabelledPoint[]; animat
   );
 }
 
+const cashFlowSeries = ['income', 'expenses'] as const;
+
 function CashFlowChart(props: HomeChartsProps & { points: LabelledPoint[]; animate: boolean }) {
   const { strings } = props;
+  const rtl = props.dir === 'rtl';
+  const bar = (key: (typeof cashFlowSeries)[number]) => (
+    <Bar
+      key={key}
+      className={`home-bar-${key}`}
+      dataKey={key}
+      name={key === 'income' ? strings.homeLegendIncome : strings.homeLegendExpenses}
+      fill={token(key === 'income' ? 'income-bar' : 'expense-bar')}
+      radius={[4, 4, 0, 0]}
+      maxBarSize={18}
+      isAnimationActive={props.animate}
+    />
+  );
+  // A day's two bars mirror with the axis: income stands first in the reading direction.
+  const bars = rtl ? [...cashFlowSeries].reverse() : cashFlowSeries;
   return (
     <Canvas height={152}>
       <BarChart data={props.points} margin={{ top: 8, right: 4, bottom: 0, left: 4 }} barGap={2}>
-        {chartFrame({ rtl: props.dir === 'rtl', yWidth: 42 }, props.formatDzd)}
-        <Legend verticalAlign="bottom" itemSorter={null} iconType="circle" iconSize={8} wrapperStyle={{ fontSize: 12, color: token('chart-axis') }} />
-        <Bar
-          dataKey="income"
-          name={strings.homeLegendIncome}
-          fill={token('income-bar')}
-          radius={[4, 4, 0, 0]}
-          maxBarSize={18}
-          isAnimationActive={props.animate}
-        />
-        <Bar
-          dataKey="expenses"
-          name={strings.homeLegendExpenses}
-          fill={token('expense-bar')}
-          radius={[4, 4, 0, 0]}
-          maxBarSize={18}
-          isAnimationActive={props.animate}
-        />
+        {chartFrame({ rtl, yWidth: 42 }, props.formatDzd)}
+        <ChartLegend rtl={rtl} order={cashFlowSeries} />
+        {bars.map(bar)}
       </BarChart>
     </Canvas>
   );
@@ -263,7 +285,7 @@ function ExpenseMixChart(props: HomeChartsProps & { points: LabelledMixPoint[]; 
           ))}
         </defs>
         {chartFrame({ rtl: props.dir === 'rtl', yWidth: 44 }, props.formatDzd)}
-        <Legend verticalAlign="bottom" itemSorter={null} iconType="circle" iconSize={8} wrapperStyle={{ fontSize: 12, color: token('chart-axis') }} />
+        <ChartLegend rtl={props.dir === 'rtl'} />
         {mixLayers.map(([key, name, legend]) => (
           <Bar
             key={key}
