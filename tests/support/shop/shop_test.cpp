@@ -663,8 +663,8 @@ TEST(Shop, extraSuppliersAndPurchaseOrdersFollowTheirIndex) {
         std::string expected;
     };
     const Case cases[] = {
-        {"SELECT COUNT(*) FROM suppliers", "64"},
-        {"SELECT COUNT(*) FROM suppliers WHERE deleted_at <> ''", "3"},
+        {"SELECT '' || COUNT(*) FROM suppliers", "64"},
+        {"SELECT '' || COUNT(*) FROM suppliers WHERE deleted_at <> ''", "3"},
         {"SELECT name || '|' || phone || '|' || email || '|' || address || '|' || nif || '|' || rc "
          "FROM suppliers WHERE id = 5",
          "SARL Mobitech 1|0550 000000|achats1@fournisseur.dz|Alger|NIF000000000005|RC-16/5"},
@@ -681,13 +681,13 @@ TEST(Shop, extraSuppliersAndPurchaseOrdersFollowTheirIndex) {
         {"SELECT group_concat(year || ':' || last_seq, ' ') FROM (SELECT * FROM document_counters "
          "WHERE doc_type = 'purchase_order' ORDER BY year)",
          "2017:2190 2018:310"},
-        {"SELECT COUNT(*) FROM purchase_orders WHERE deleted_at <> ''", "55"},
+        {"SELECT '' || COUNT(*) FROM purchase_orders WHERE deleted_at <> ''", "55"},
         {"SELECT group_concat(status || ':' || n, ' ') FROM (SELECT status, COUNT(*) AS n FROM "
          "purchase_orders GROUP BY status ORDER BY status)",
          "annulee:625 brouillon:625 envoye:625 recu:625"},
         {"SELECT items_json FROM purchase_orders WHERE id = 2",
          R"([{"description":"Lot 2","quantity":2,"unitPrice":625.00}])"},
-        {"SELECT COUNT(*) FROM purchase_orders WHERE supplier_id = 0", "277"},
+        {"SELECT '' || COUNT(*) FROM purchase_orders WHERE supplier_id = 0", "277"},
     };
     for (const Case& c : cases) EXPECT_EQ(ws.query_text(c.sql), c.expected) << c.sql;
 }
