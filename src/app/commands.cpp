@@ -20,11 +20,14 @@
 #include "workspace/goods/goods_commands.h"
 #include "workspace/invoices/invoices_commands.h"
 #include "workspace/parts/parts_commands.h"
+#include "workspace/purchase_orders/purchase_orders_commands.h"
 #include "workspace/repairs/repair_commands.h"
 #include "workspace/sales/sales_commands.h"
 #include "workspace/shop/shop_commands.h"
 #include "workspace/snapshot/snapshot_commands.h"
 #include "workspace/staff/staff_commands.h"
+#include "workspace/supplier_detail/supplier_detail_commands.h"
+#include "workspace/suppliers/lists/supplier_lists_commands.h"
 #include "workspace/suppliers/suppliers_commands.h"
 #include "workspace/ui_suggestions/ui_suggestions_commands.h"
 
@@ -47,15 +50,18 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::audit_commands(),
             workspace::accounts_commands(),
             workspace::suppliers_commands(),
+            workspace::purchase_orders_commands(),
             workspace::cash_commands(),
             workspace::goods_commands(),
             workspace::parts_commands(),
             workspace::debts_commands(),
+            workspace::supplier_lists_commands(),
             workspace::sales_commands(),
             workspace::repairs_commands(),
             workspace::staff_commands(),
             workspace::customers_commands(),
             workspace::invoices_commands(),
+            workspace::supplier_detail_commands(),
             workspace::ui_suggestions_commands(),
             workspace::shop_commands(),
             workspace::attendance_commands(),

@@ -174,6 +174,10 @@ Status<CommandError> supplier_debts_link(Connection& connection) {
 
 Result<double, CommandError> suppliers_payable_sum(Connection& connection) {
     TV_CHECK(supplier_debts_link(connection));
+    return suppliers_payable_sum_as_linked(connection);
+}
+
+Result<double, CommandError> suppliers_payable_sum_as_linked(Connection& connection) {
     return query_sum(connection, kPayableSumSql);
 }
 

@@ -74,6 +74,9 @@ Status<CommandError> supplier_debts_link(db::Connection& connection);
 // unlinked ones included, after a link pass.
 Result<double, CommandError> suppliers_payable_sum(db::Connection& connection);
 
+// The same sum without a link pass, for a caller that has just run one.
+Result<double, CommandError> suppliers_payable_sum_as_linked(db::Connection& connection);
+
 // The open supplier-type debts of one supplier; 0 without a query for an
 // id below 1. The supplier's own liveness is not looked at.
 Result<double, CommandError> supplier_outstanding_total(db::Connection& connection,

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/calendar_day.h"
 #include "common/json.h"
 #include "common/pin_hash.h"
 
@@ -1157,6 +1158,118 @@ Status<> fill_manual_cash(db::Connection& db, const ShopPlan& plan) {
 
 }  // namespace
 
+Status<> fill_extra_suppliers(db::Connection& db, const ShopPlan& plan) {
+    const int rows = plan.size.extra_suppliers;
+    if (rows == 0) return ok_status();
+    auto filled = insert_rows<7>(
+        db, "suppliers",
+        "INSERT INTO suppliers (name, phone, email, address, nif, rc, deleted_at) VALUES (?1, ?2, "
+        "?3, ?4, ?5, ?6, ?7)",
+        rows, [&plan](int i, Row<7>& row) {
+            const std::int64_t id = 5 + i;
+            char phone[32];
+            std::snprintf(phone, sizeof phone, "0550 %06d", i % 1000000);
+            char nif[32];
+            std::snprintf(nif, sizeof nif, "NIF%012lld", static_cast<long long>(id));
+            row.texts[0] = std::string(pick(kSupplierFirms, i, plan.seed)) + " " +
+                           std::to_string(i + 1);
+            row.texts[1] = phone;
+            row.texts[2] = "achats" + std::to_string(i + 1) + "@fournisseur.dz";
+            row.texts[3] = nif;
+            row.texts[4] = "RC-16/" + std::to_string(id);
+            row.values[0] = std::string_view(row.texts[0]);
+            row.values[1] = std::string_view(row.texts[1]);
+            row.values[2] = std::string_view(row.texts[2]);
+            row.values[3] = kSupplierTowns[i % std::size(kSupplierTowns)];
+            row.values[4] = std::string_view(row.texts[3]);
+            row.values[5] = std::string_view(row.texts[4]);
+            row.values[6] = std::string_view(i % 30 == 29 ? "2025-03-02T09:30:00+01:00" : "");
+        });
+    return filled;
+}
+
+Status<> fill_purchase_orders(db::Connection& db, const ShopPlan& plan) {
+    const int rows = plan.size.purchase_orders;
+    if (rows == 0) return ok_status();
+    struct Party {
+        std::string name, phone, address;
+    };
+    std::vector<Party> parties;
+    {
+        auto read = db.prepare("SELECT name, phone, address FROM suppliers ORDER BY id");
+        if (!read) return failed("purchase_orders", std::move(read).error());
+        while (true) {
+            auto stepped = read->step();
+            if (!stepped) return failed("purchase_orders", std::move(stepped).error());
+            if (!*stepped) break;
+            auto name = read->column_text(0);
+            auto phone = read->column_text(1);
+            auto address = read->column_text(2);
+            if (!name) return failed("purchase_orders", std::move(name).error());
+            if (!phone) return failed("purchase_orders", std::move(phone).error());
+            if (!address) return failed("purchase_orders", std::move(address).error());
+            parties.push_back({std::move(*name), std::move(*phone), std::move(*address)});
+        }
+    }
+    auto insert = db.prepare(
+        "INSERT INTO purchase_orders (numero, supplier_id, supplier, phone, address, date, "
+        "expected_date, total, status, items_json, notes, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, "
+        "?6, ?7, ?8, ?9, ?10, '', ?11)");
+    if (!insert) return failed("purchase_orders", std::move(insert).error());
+    auto counter = db.prepare(
+        "INSERT INTO document_counters (doc_type, year, last_seq) VALUES ('purchase_order', ?1, "
+        "?2) ON CONFLICT (doc_type, year) DO UPDATE SET last_seq = excluded.last_seq");
+    if (!counter) return failed("purchase_orders", std::move(counter).error());
+    std::int64_t year = 0;
+    std::int64_t sequence = 0;
+    std::string date, expected, numero, items;
+    for (int j = 0; j < rows; ++j) {
+        date = document_date(j);
+        const std::int64_t this_year = std::stoll(date.substr(0, 4));
+        if (this_year != year) {
+            year = this_year;
+            sequence = 0;
+        }
+        ++sequence;
+        char number[48];
+        std::snprintf(number, sizeof number, "BC-%lld-%03lld", static_cast<long long>(year),
+                      static_cast<long long>(sequence));
+        numero = number;
+        const std::size_t s = static_cast<std::size_t>(j) % parties.size();
+        const std::int64_t supplier_id = j % 9 == 8 ? 0 : static_cast<std::int64_t>(s) + 1;
+        expected = j % 2 == 0 ? civil_date(*parse_calendar_day(date) + 3) : "";
+        const double total = 1000.0 + 250.0 * (j % 40);
+        const int quantity = 1 + j % 4;
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      R"([{"description":"Lot %d","quantity":%d,"unitPrice":%.2f}])", j + 1,
+                      quantity, total / quantity);
+        items = line;
+        const db::SqlValue values[] = {
+            std::string_view(numero),          supplier_id,
+            std::string_view(parties[s].name), std::string_view(parties[s].phone),
+            std::string_view(parties[s].address), std::string_view(date),
+            std::string_view(expected),        total,
+            kPurchaseOrderStatuses[j % 4],     std::string_view(items),
+            std::string_view(j % 45 == 44 ? "2025-03-02T09:30:00+01:00" : ""),
+        };
+        if (auto bound = insert->bind_all(values); !bound) {
+            return failed("purchase_orders", std::move(bound).error());
+        }
+        if (auto done = insert->execute(); !done) {
+            return failed("purchase_orders", std::move(done).error());
+        }
+        const db::SqlValue last[] = {year, sequence};
+        if (auto bound = counter->bind_all(last); !bound) {
+            return failed("purchase_orders", std::move(bound).error());
+        }
+        if (auto done = counter->execute(); !done) {
+            return failed("purchase_orders", std::move(done).error());
+        }
+    }
+    return ok_status();
+}
+
 std::string document_date(int i) {
     constexpr std::int64_t kFirstDay = 17167;  // 2017-01-01
     return civil_date(kFirstDay + i / 6);
@@ -1192,7 +1305,8 @@ Status<> fill_shop(db::Connection& connection, const ShopPlan& plan) {
          {+[](db::Connection&db, const ShopPlan&) { return fill_suppliers(db); }, &fill_goods,
           &fill_parts, &fill_accounts, &fill_invoices, &fill_employees, &fill_repairs,
           &fill_repair_payments, &fill_customers, &fill_sales, &fill_debts, &fill_counter_payments,
-          &fill_manual_cash, &fill_proformas, &fill_invoice_payments, &fill_salaries}) {
+          &fill_manual_cash, &fill_proformas, &fill_invoice_payments, &fill_salaries,
+          &fill_extra_suppliers, &fill_purchase_orders}) {
         if (auto done = step(connection, plan); !done) return done;
     }
     if (auto committed = tx->commit(); !committed) {

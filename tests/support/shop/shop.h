@@ -166,6 +166,23 @@ struct ShopSize {
     // repair_payment_method(i, 1) (its account beside it); on day
     // cash_day(i), recorded at cash_time(i) (+01:00); every 40th withdrawn.
     int manual_cash = 0;
+    // More suppliers after the four of every shop: row i (id 5 + i) is
+    // "<kSupplierFirms[(i + seed) % 6]> <i + 1>", phone "05" + 8 digits from
+    // i ("0550 <i in 6 digits>" spaced as the counter types it), e-mail
+    // "achats<i + 1>@fournisseur.dz", address kSupplierTowns[i % 5], NIF
+    // "NIF" + the id in 12 digits, RC "RC-16/<id>"; every 30th (i % 30 ==
+    // 29) deleted.
+    int extra_suppliers = 0;
+    // Purchase order j (id j + 1): dated document_date(j), numbered
+    // BC-<year>-<sequence> as the invoices (the counters of
+    // "purchase_order" hold the last one); supplier s = 1 + j % (4 +
+    // extra_suppliers) by name, phone and address, its id stored except
+    // when j % 9 == 8 (the order names it by name only); expected three
+    // days after its date when j % 2 == 0, else empty; total 1000 + 250 *
+    // (j % 40); status kPurchaseOrderStatuses[j % 4]; one line
+    // {description, quantity, unitPrice} that makes the total; every 45th
+    // id (j % 45 == 44) deleted.
+    int purchase_orders = 0;
 };
 
 // A few rows of each kind, for tests.
@@ -201,6 +218,14 @@ inline constexpr ShopSize kCashbookShop = [] {
     size.manual_cash = 20000;
     return size;
 }();
+// The suppliers screen's shop: 2 000 suppliers, 10 000 purchase orders,
+// the goods and parts bought from the first ones and some debts (a quarter
+// of them the suppliers'), without repairs.
+inline constexpr ShopSize kSupplierShop{.goods = 2000,
+                                        .parts = 2000,
+                                        .debts = 2000,
+                                        .extra_suppliers = 2000 - 4,
+                                        .purchase_orders = 10000};
 // The small shop with a few register rows, sales lines and debts.
 inline constexpr ShopSize kSmallLedgerShop = [] {
     ShopSize size = kSmallShop;
@@ -216,6 +241,15 @@ inline constexpr std::string_view kSupplierNames[] = {"Sonelgaz Mobile", "مؤس
                                                       "Électro Bab Ezzouar"};
 inline constexpr std::string_view kClosedSupplierName = "Atlas Pièces Détachées";
 inline constexpr std::int64_t kClosedSupplierId = 4;
+// The firms and towns of the generated extra suppliers.
+inline constexpr std::string_view kSupplierFirms[] = {"SARL Mobitech", "مؤسسة الريان",
+                                                      "EURL Pièces Express", "شركة الأفق",
+                                                      "Grossiste Tizi", "Import Sahel"};
+inline constexpr std::string_view kSupplierTowns[] = {"Alger", "وهران", "Constantine", "سطيف",
+                                                      "Blida"};
+// The purchase-order status words, in the order of their rule.
+inline constexpr std::string_view kPurchaseOrderStatuses[] = {"brouillon", "envoye", "recu",
+                                                              "annulee"};
 
 // The goods kinds: name, model, stored category and base purchase price in
 // dinars, one index for the four.

@@ -641,3 +641,56 @@ TEST(Shop, employeesCarryBadgesAndSalaryRowsFollowTheirIndex) {
 }
 
 }  // namespace tolvane::shop
+
+namespace tolvane::shop {
+namespace {
+
+TEST(Shop, extraSuppliersAndPurchaseOrdersFollowTheirIndex) {
+    ShopSize size = kSmallShop;
+    size.extra_suppliers = 60;
+    size.purchase_orders = 2500;  // 2017-01-01 to 2018-02-23
+    ShopWorkspace ws(ShopPlan{.size = size});
+    // The rest of the shop is as a shop without them has it.
+    ShopWorkspace plain;
+    std::string with = contents(ws);
+    std::string without = contents(plain);
+    with = with.substr(with.find('\n'));
+    without = without.substr(without.find('\n'));
+    EXPECT_EQ(with, without);
+    EXPECT_EQ(plain.row_count("purchase_orders"), 0);
+    struct Case {
+        const char* sql;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"SELECT '' || COUNT(*) FROM suppliers", "64"},
+        {"SELECT '' || COUNT(*) FROM suppliers WHERE deleted_at <> ''", "3"},
+        {"SELECT name || '|' || phone || '|' || email || '|' || address || '|' || nif || '|' || rc "
+         "FROM suppliers WHERE id = 5",
+         "SARL Mobitech 1|0550 000000|achats1@fournisseur.dz|Alger|NIF000000000005|RC-16/5"},
+        {"SELECT name || '|' || deleted_at FROM suppliers WHERE id = 34",
+         "Import Sahel 30|2025-03-02T09:30:00+01:00"},
+        {"SELECT numero || ' ' || date || ' ' || supplier_id || ' ' || supplier || ' ' || "
+         "expected_date || ' ' || total || ' ' || status FROM purchase_orders WHERE id = 1",
+         "BC-2017-001 2017-01-01 1 Sonelgaz Mobile 2017-01-04 1000.0 brouillon"},
+        {"SELECT numero || ' ' || supplier_id || ' ' || supplier || ' [' || expected_date || '] ' "
+         "|| total || ' ' || status FROM purchase_orders WHERE id = 9",
+         "BC-2017-009 0 Grossiste Tizi 5 [2017-01-05] 3000.0 brouillon"},
+        {"SELECT numero || ' ' || date FROM purchase_orders WHERE id = 2191",
+         "BC-2018-001 2018-01-01"},
+        {"SELECT group_concat(year || ':' || last_seq, ' ') FROM (SELECT * FROM document_counters "
+         "WHERE doc_type = 'purchase_order' ORDER BY year)",
+         "2017:2190 2018:310"},
+        {"SELECT '' || COUNT(*) FROM purchase_orders WHERE deleted_at <> ''", "55"},
+        {"SELECT group_concat(status || ':' || n, ' ') FROM (SELECT status, COUNT(*) AS n FROM "
+         "purchase_orders GROUP BY status ORDER BY status)",
+         "annulee:625 brouillon:625 envoye:625 recu:625"},
+        {"SELECT items_json FROM purchase_orders WHERE id = 2",
+         R"([{"description":"Lot 2","quantity":2,"unitPrice":625.00}])"},
+        {"SELECT '' || COUNT(*) FROM purchase_orders WHERE supplier_id = 0", "277"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ws.query_text(c.sql), c.expected) << c.sql;
+}
+
+}  // namespace
+}  // namespace tolvane::shop
