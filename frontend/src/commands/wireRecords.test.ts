@@ -374,6 +374,29 @@ const dashboardRollupsRecord = {
 
 const documentFilters = { search: 'text?', status: 'text?' } as const;
 
+// The delivery note, the same record both ways too.
+const deliveryNoteRecord = {
+  id: I,
+  numero: T,
+  client: T,
+  clientType: T,
+  phone: T,
+  address: T,
+  nif: T,
+  rc: T,
+  ai: T,
+  nis: T,
+  date: T,
+  total: N,
+  status: T,
+  itemsJson: T,
+  notes: T,
+  refDocument: T,
+  driverName: T,
+  vehicle: T,
+  rowVersion: I,
+} as const satisfies KeyTable<Element<CommandResult<'delivery_note_upsert'>>>;
+
 const received: Table[] = [
   reply('dashboard_rollups_load', dashboardRollupsRecord),
   replyIn('dashboard_rollups_load', 'workload', { name: T, count: I }),
@@ -604,6 +627,8 @@ const received: Table[] = [
   reply('factures_list_page', { items: 'list<record<FactureRowDto>>', totalCount: I }),
   reply('proforma_upsert', proformaRecord),
   reply('proformas_list_page', { items: 'list<record<ProformaRowDto>>', totalCount: I }),
+  reply('delivery_note_upsert', deliveryNoteRecord),
+  reply('delivery_notes_list_page', { items: 'list<record<DeliveryNoteRowDto>>', totalCount: I }),
   reply('debts_list_page', { items: 'list<record<DebtRowDto>>', totalCount: I }),
   reply('debts_aggregate_for_filters', {
     matchedCount: I,
@@ -856,6 +881,8 @@ const sent: Table[] = [
   argument('factures_list_page', 'filters', documentFilters),
   argument('proforma_upsert', 'proforma', proformaRecord),
   argument('proformas_list_page', 'filters', documentFilters),
+  argument('delivery_note_upsert', 'deliveryNote', deliveryNoteRecord),
+  argument('delivery_notes_list_page', 'filters', documentFilters),
   argument('debts_list_page', 'filters', {
     search: 'text?',
     debtType: 'text?',

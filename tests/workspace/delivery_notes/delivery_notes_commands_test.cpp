@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/remote_dispatch.h"
+#include "support/fake_app_handle.h"
 #include "support/slice_rows.h"
 #include "support/workspace_fixture.h"
 
@@ -85,6 +87,49 @@ TEST_F(DeliveryNotesCommandsTest, callsReadTheirArgumentsAndReply) {
         EXPECT_EQ(call_json(c.name, c.args), c.reply) << c.name << " " << c.args;
     // The deletion gave the three units back.
     EXPECT_EQ(workspace_.query_int("SELECT quantity FROM goods WHERE id = 1"), 4);
+}
+
+// A client station's forwarded call: the same readers and body, the LAN
+// dispatcher's wording of an argument refused before the body runs.
+TEST_F(DeliveryNotesCommandsTest, forwardedCallsReadTheSameArgumentsWithTheirOwnWording) {
+    static const app::CommandTable table = *app::CommandTable::build({delivery_notes_commands()});
+    const auto forwarded = [](std::string_view name, std::string_view args) -> std::string {
+        tolvane::testing::FakeAppHandle app;
+        auto result = app::lan_dispatch_command(table, app, name, tolvane::testing::json_of(args));
+        return result ? "ok " + json::write(*result) : "err " + result.error().message;
+    };
+    const std::string sent =
+        R"({"id":0,"numero":"","client":"Karim","clientType":"particulier","phone":"",)"
+        R"("address":"","nif":"","rc":"","ai":"","nis":"","date":"2025-03-04","total":10,)"
+        R"("status":"en_preparation","itemsJson":"{}","notes":""})";
+    struct Case {
+        std::string_view name;
+        std::string args;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"delivery_note_upsert", R"({"deliveryNote":)" + sent + "}",
+         R"(ok {"id":1,"numero":"BL-2025-001","client":"Karim","clientType":"particulier",)"
+         R"("phone":"","address":"","nif":"","rc":"","ai":"","nis":"","date":"2025-03-04",)"
+         R"("total":10.0,"status":"en_preparation","itemsJson":"{}","notes":"","refDocument":"",)"
+         R"("driverName":"","vehicle":"","rowVersion":0})"},
+        {"delivery_note_upsert", R"({})", "err Argument manquant: deliveryNote"},
+        {"delivery_note_upsert", R"({"deliveryNote":{}})",
+         "err Argument deliveryNote invalide: missing field `id`"},
+        {"delivery_note_upsert", R"({"deliveryNote":null})",
+         "err Argument deliveryNote invalide: invalid type: null, expected struct "
+         "DeliveryNoteRowDto"},
+        {"delivery_notes_list_page", R"({"filters":["","livre"],"page":1,"pageSize":25})",
+         R"(ok {"items":[],"totalCount":0})"},
+        {"delivery_notes_list_page", R"({"filters":"x","page":1,"pageSize":25})",
+         "err Argument filters invalide: invalid type: string \"x\", expected struct "
+         "DeliveryNotesListFiltersDto"},
+        {"delivery_note_delete", R"({"id":"1"})",
+         "err Argument id invalide: invalid type: string \"1\", expected i64"},
+        {"delivery_note_delete", R"({"id":1})", "ok null"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(forwarded(c.name, c.args), c.reply) << c.name << " " << c.args;
 }
 
 }  // namespace
