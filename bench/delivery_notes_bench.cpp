@@ -30,7 +30,6 @@
 #include "bench_bare.h"
 #include "bench_ratio.h"
 #include "bench_shop.h"
-#include "common/json.h"
 #include "support/shop/shop.h"
 #include "workspace/delivery_notes/delivery_note_lists.h"
 #include "workspace/delivery_notes/delivery_note_records.h"
@@ -150,30 +149,27 @@ BENCHMARK(BM_DeliveryNotesListPage)
 // ---------------------------------------------------------------------------
 // The save.
 
-// Ten live goods with at least one unit each.
+// Ten live goods with at least two units each: one for each path.
 std::vector<std::int64_t> stocked_goods() {
     const bench::BareRows rows = bench::run_bare(
         shop_data().bare(),
-        "SELECT id FROM goods WHERE COALESCE(deleted_at, '') = '' AND quantity >= 1 ORDER BY id "
+        "SELECT id FROM goods WHERE COALESCE(deleted_at, '') = '' AND quantity >= 2 ORDER BY id "
         "LIMIT 10");
     std::vector<std::int64_t> ids;
     for (double id : rows.first) ids.push_back(static_cast<std::int64_t>(id));
-    if (ids.size() != kLines) die("fewer than ten goods in stock");
+    if (ids.size() != kLines) die("fewer than ten goods with two units");
     return ids;
 }
 
 DeliveryNoteRowDto delivered_note(const std::vector<std::int64_t>& goods) {
-    json::Array lines;
+    std::string items = "[";
     for (std::int64_t id : goods) {
-        json::Object line;
-        line.emplace_back("description", json::Value("Écran"));
-        line.emplace_back("quantity", json::Value(1));
-        line.emplace_back("unit", json::Value("U"));
-        line.emplace_back("unitPrice", json::Value(1500.0));
-        line.emplace_back("sourceKind", json::Value("good"));
-        line.emplace_back("sourceId", json::Value(static_cast<long long>(id)));
-        lines.emplace_back(std::move(line));
+        if (items.size() > 1) items += ",";
+        items += R"({"description":"Écran","quantity":1,"unit":"U","unitPrice":1500.0,)"
+                 R"("sourceKind":"good","sourceId":)" +
+                 std::to_string(id) + "}";
     }
+    items += "]";
     DeliveryNoteRowDto n;
     n.client = "Karim Benali";
     n.client_type = "particulier";
@@ -181,7 +177,7 @@ DeliveryNoteRowDto delivered_note(const std::vector<std::int64_t>& goods) {
     n.date = "2026-01-10";
     n.total = 15000.0;
     n.status = "livre";
-    n.items_json = json::write(json::Value(std::move(lines)));
+    n.items_json = std::move(items);
     n.ref_document = "FAC-2026-001";
     return n;
 }
