@@ -17,6 +17,7 @@
 #include "workspace/customers/customers_commands.h"
 #include "workspace/dashboard/dashboard_commands.h"
 #include "workspace/debts/debt_commands.h"
+#include "workspace/delivery_notes/delivery_notes_commands.h"
 #include "workspace/goods/goods_commands.h"
 #include "workspace/invoices/invoices_commands.h"
 #include "workspace/parts/parts_commands.h"
@@ -62,6 +63,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::customers_commands(),
             workspace::invoices_commands(),
             workspace::supplier_detail_commands(),
+            workspace::delivery_notes_commands(),
             workspace::ui_suggestions_commands(),
             workspace::shop_commands(),
             workspace::attendance_commands(),

@@ -396,6 +396,29 @@ const purchaseOrderRecord = {
   rowVersion: I,
 } as const satisfies KeyTable<Element<CommandResult<'purchase_order_upsert'>>>;
 
+// The delivery note, the same record both ways too.
+const deliveryNoteRecord = {
+  id: I,
+  numero: T,
+  client: T,
+  clientType: T,
+  phone: T,
+  address: T,
+  nif: T,
+  rc: T,
+  ai: T,
+  nis: T,
+  date: T,
+  total: N,
+  status: T,
+  itemsJson: T,
+  notes: T,
+  refDocument: T,
+  driverName: T,
+  vehicle: T,
+  rowVersion: I,
+} as const satisfies KeyTable<Element<CommandResult<'delivery_note_upsert'>>>;
+
 const received: Table[] = [
   reply('dashboard_rollups_load', dashboardRollupsRecord),
   replyIn('dashboard_rollups_load', 'workload', { name: T, count: I }),
@@ -626,6 +649,8 @@ const received: Table[] = [
   reply('factures_list_page', { items: 'list<record<FactureRowDto>>', totalCount: I }),
   reply('proforma_upsert', proformaRecord),
   reply('proformas_list_page', { items: 'list<record<ProformaRowDto>>', totalCount: I }),
+  reply('delivery_note_upsert', deliveryNoteRecord),
+  reply('delivery_notes_list_page', { items: 'list<record<DeliveryNoteRowDto>>', totalCount: I }),
   reply('purchase_order_upsert', purchaseOrderRecord),
   reply('purchase_orders_list_page', { items: 'list<record<PurchaseOrderRowDto>>', totalCount: I }),
   reply('suppliers_list_page', { items: 'list<record<SupplierDto>>', totalCount: I, payableTotal: N }),
@@ -946,6 +971,8 @@ const sent: Table[] = [
   argument('factures_list_page', 'filters', documentFilters),
   argument('proforma_upsert', 'proforma', proformaRecord),
   argument('proformas_list_page', 'filters', documentFilters),
+  argument('delivery_note_upsert', 'deliveryNote', deliveryNoteRecord),
+  argument('delivery_notes_list_page', 'filters', documentFilters),
   argument('purchase_order_upsert', 'purchaseOrder', purchaseOrderRecord),
   argument('purchase_orders_list_page', 'filters', documentFilters),
   argument('suppliers_list_page', 'filters', { search: 'text?' }),

@@ -151,11 +151,27 @@ Status<CommandError> stock_restock(Connection& connection, const StockTable& tab
 Status<CommandError> stock_sale_take(Connection& connection, const StockTable& table,
                                      std::int64_t id, std::int64_t quantity,
                                      const SaleStockRefusals& refusals) {
+    TV_TRY(outcome, stock_take_reporting(connection, table, id, quantity));
+    switch (outcome.kind) {
+        case StockTakeOutcome::Kind::missing:
+            return refusal(refusals.not_found);
+        case StockTakeOutcome::Kind::short_of_stock:
+            return refusal(refusals.insufficient);
+        case StockTakeOutcome::Kind::taken:
+            break;
+    }
+    return Unit{};
+}
+
+Result<StockTakeOutcome, CommandError> stock_take_reporting(Connection& connection,
+                                                            const StockTable& table,
+                                                            std::int64_t id, std::int64_t quantity) {
     TV_TRY(stock, live_stock(connection, table, id));
-    if (!stock) return refusal(refusals.not_found);
-    if (*stock < quantity) return refusal(refusals.insufficient);
-    // Both are at least the quantity sold, which is above 0: no wrap.
-    return store_sale_stock(connection, table, id, *stock - quantity);
+    if (!stock) return StockTakeOutcome{StockTakeOutcome::Kind::missing, 0};
+    if (*stock < quantity) return StockTakeOutcome{StockTakeOutcome::Kind::short_of_stock, *stock};
+    // Both are at least the quantity taken, which is above 0: no wrap.
+    TV_CHECK(store_sale_stock(connection, table, id, *stock - quantity));
+    return StockTakeOutcome{StockTakeOutcome::Kind::taken, *stock - quantity};
 }
 
 Status<CommandError> stock_sale_restore(Connection& connection, const StockTable& table,

@@ -86,6 +86,24 @@ Status<CommandError> stock_sale_take(db::Connection& connection, const StockTabl
                                      std::int64_t id, std::int64_t quantity,
                                      const SaleStockRefusals& refusals);
 
+// What a take that reports its findings found: the live row's stock was
+// taken from, or there is no live row, or its stock was short of the
+// quantity (`available` is then the stock found).
+struct StockTakeOutcome {
+    enum class Kind { taken, missing, short_of_stock };
+    Kind kind = Kind::taken;
+    std::int64_t available = 0;
+};
+
+// The take of `stock_sale_take` for a caller that words its own refusals
+// with the figures: takes `quantity` (1 or more, the caller checks) from the
+// live row `id` when its stock covers it, and otherwise writes nothing and
+// says why. Only the stock and, for a table with one, its status word are
+// written.
+Result<StockTakeOutcome, CommandError> stock_take_reporting(db::Connection& connection,
+                                                            const StockTable& table,
+                                                            std::int64_t id, std::int64_t quantity);
+
 // Gives `quantity` back to the live row `id`; a missing or deleted row
 // takes nothing and succeeds. A stock that would leave the 64-bit range is
 // `kStockQuantityOutOfRange`, nothing stored.

@@ -195,31 +195,42 @@ describe.each(languages)('invoices and proformas in %s', (language) => {
     expect(errors).toEqual([]);
   });
 
-  it("saves a proforma through its form; its conversion into a delivery note shows the back end's refusal unchanged", async () => {
+  it('saves a proforma through its form and turns it into a delivery note stored by the back end', async () => {
     const screenOf = documentsScreen(page, language, 'proformas');
     const numero = `PRO-${year}-001`;
+    const client = `Atelier Zeralda ${language}`;
     const proformaLines: TypedLine[] = [{ description: 'Ecran iPhone 12', quantity: 2, unitPrice: 9000 }];
     await screenOf.open();
     await screenOf.startNew();
     expect(await screenOf.form.locator('.documents-grid input').first().inputValue()).toBe(numero);
-    await fillDocumentForm(screenOf, { client: `Atelier Zeralda ${language}`, lines: proformaLines });
+    await fillDocumentForm(screenOf, { client, lines: proformaLines });
     await screenOf.save();
     const row = screenOf.row(numero);
     await row.waitFor();
     const cells = await row.locator('td').allInnerTexts();
     expect([cells[1], cells[4], cells[5]]).toEqual([numero, formatDzd(documentTotals(asDocumentLines(proformaLines), '0', '19', '0', '0').ttc), s.proformasStWait]);
 
-    const refusal = await call(page, 'delivery_notes_list_page', { filters: { search: '', status: 'all' }, page: 1, pageSize: 1 });
-    expect(refusal.ok).toBe(false);
-    const text = String((refusal as { error: unknown }).error);
-    expect(text).toMatch(/^Command .+ not found$/);
+    const before = await call(page, 'delivery_notes_list_page', { filters: { search: '', status: 'all' }, page: 1, pageSize: 1 });
+    expect(before).toEqual({ ok: true, value: { items: [], totalCount: 0 } });
     await row.getByRole('button', { name: s.proformasAriaConvert }).click();
     await page.getByRole('dialog', { name: s.proformasConvertTitle }).getByRole('button', { name: s.proformasConvertConfirm }).click();
-    const alert = page.getByRole('alertdialog').filter({ hasText: text });
-    await alert.waitFor();
-    expect(await alert.locator('.rm-confirm-message').innerText()).toBe(text);
-    await alert.locator('.rm-confirm-footer button').click();
-    await alert.waitFor({ state: 'detached' });
+    // The stored note hands over to the delivery notes section, whose screen is not built yet.
+    await page.locator('.dash-section-empty[data-section="deliveryNotes"]').waitFor();
+    expect(await page.getByRole('alertdialog').count()).toBe(0);
+    const after = await call(page, 'delivery_notes_list_page', { filters: { search: numero, status: 'en_preparation' }, page: 1, pageSize: 25 });
+    expect(after.ok).toBe(true);
+    const listed = (after as { value: { items: Record<string, unknown>[]; totalCount: number } }).value;
+    expect(listed.totalCount).toBe(1);
+    const note = listed.items[0]!;
+    expect({ numero: note.numero, client: note.client, status: note.status, refDocument: note.refDocument, total: note.total, rowVersion: note.rowVersion }).toEqual({
+      numero: `BL-${year}-001`,
+      client,
+      status: 'en_preparation',
+      refDocument: numero,
+      total: 18000,
+      rowVersion: 0,
+    });
+    expect(JSON.parse(String(note.itemsJson))).toEqual([{ description: 'Ecran iPhone 12', quantity: 2, unit: 'U', unitPrice: 9000 }]);
     expect(errors).toEqual([]);
   });
 

@@ -496,6 +496,127 @@ Status<> fill_proformas(db::Connection& db, const ShopPlan& plan) {
                            .status = &proforma_status_word});
 }
 
+// The delivery notes, numbered per year of their dates, with their yearly
+// counters; see ShopSize::delivery_notes.
+Status<> fill_delivery_notes(db::Connection& db, const ShopPlan& plan) {
+    const int rows = plan.size.delivery_notes;
+    if (rows == 0) return ok_status();
+    auto goods = sellables(db, "goods",
+                           "SELECT id, product_name, sell_price FROM goods WHERE "
+                           "COALESCE(deleted_at, '') = '' ORDER BY id");
+    if (!goods) return goods.error();
+    auto parts = sellables(db, "parts",
+                           "SELECT id, name, sell_price FROM parts WHERE "
+                           "COALESCE(deleted_at, '') = '' ORDER BY id");
+    if (!parts) return parts.error();
+    auto insert = db.prepare(
+        "INSERT INTO delivery_notes (numero, client, client_type, phone, address, nif, rc, ai, "
+        "nis, date, total, status, items_json, notes, ref_document, driver_name, vehicle, "
+        "stock_applied, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, "
+        "?13, ?14, ?15, ?16, ?17, ?18, ?19)");
+    if (!insert) return failed("delivery_notes", std::move(insert).error());
+    auto counter = db.prepare(
+        "INSERT INTO document_counters (doc_type, year, last_seq) VALUES ('delivery_note', ?1, ?2) "
+        "ON CONFLICT (doc_type, year) DO UPDATE SET last_seq = excluded.last_seq");
+    if (!counter) return failed("delivery_notes", std::move(counter).error());
+
+    std::int64_t year = 0;
+    std::int64_t sequence = 0;
+    std::string date, numero, client, phone, nif, rc, ai, nis, items, ref, deleted_at;
+    for (int i = 0; i < rows; ++i) {
+        date = document_date(i);
+        const std::int64_t this_year = std::stoll(date.substr(0, 4));
+        if (this_year != year) {
+            year = this_year;
+            sequence = 0;
+        }
+        ++sequence;
+        char number[48];
+        std::snprintf(number, sizeof number, "BL-%lld-%03lld", static_cast<long long>(year),
+                      static_cast<long long>(sequence));
+        numero = number;
+        const bool company = i % 4 == 3;
+        const int c = (11 * i + static_cast<int>(plan.seed % kLedgerCustomers)) % kLedgerCustomers;
+        client =
+            company ? std::string(pick(kInvoiceClients, i / 4, plan.seed)) : repair_client_name(c);
+        phone = repair_client_phone(c);
+        nif = company ? "0001" + std::to_string(16000000 + c) : "";
+        rc = company ? "16/00-" + std::to_string(100000 + c) + "B19" : "";
+        ai = company ? std::to_string(16010000 + c) : "";
+        nis = company ? "1980" + std::to_string(16000000 + c) : "";
+
+        json::Array lines;
+        double total = 0.0;
+        for (int j = 0; j < 1 + i % 3; ++j) {
+            const bool from_goods = j % 2 == 0;
+            const std::vector<Sellable>& from = from_goods ? *goods : *parts;
+            if (from.empty()) continue;
+            const Sellable& item =
+                from[(static_cast<std::size_t>(7 * i + 3 * j) + plan.seed) % from.size()];
+            const double quantity = 1 + (i + j) % 2;
+            json::Object line;
+            line.emplace_back("description", json::Value(item.name));
+            line.emplace_back("quantity", json::Value(quantity));
+            line.emplace_back("unit", json::Value("U"));
+            line.emplace_back("unitPrice", json::Value(item.price));
+            line.emplace_back("sourceKind", json::Value(from_goods ? "good" : "part"));
+            line.emplace_back("sourceId", json::Value(static_cast<long long>(item.id)));
+            lines.emplace_back(std::move(line));
+            total += quantity * item.price;
+        }
+        items = json::write(json::Value(std::move(lines)));
+        total = round_cents(total);
+        if (!(total > 0)) total = 1000.0;
+        char reference[48] = "";
+        if (i % 3 == 0) {
+            std::snprintf(reference, sizeof reference, "FAC-%lld-%03d",
+                          static_cast<long long>(year), i % 1000 + 1);
+        }
+        ref = reference;
+        const std::string_view status = delivery_note_status_word(i);
+        const bool deleted = (i + 1) % 35 == 0;
+        deleted_at = deleted ? date + "T18:00:00+01:00" : "";
+        const db::SqlValue values[] = {
+            std::string_view(numero),
+            std::string_view(client),
+            company ? "entreprise" : "particulier",
+            std::string_view(phone),
+            std::string_view(company ? "Zone d'activité, Rouiba" : "حي النصر، وهران"),
+            std::string_view(nif),
+            std::string_view(rc),
+            std::string_view(ai),
+            std::string_view(nis),
+            std::string_view(date),
+            total,
+            status,
+            std::string_view(items),
+            std::string_view(i % 6 == 1 ? "Livraison sous 48 h" : ""),
+            std::string_view(ref),
+            pick(kDeliveryDrivers, i, plan.seed),
+            std::string_view(i % 2 == 0 ? "16-123-45" : ""),
+            std::int64_t{status == "livre" && !deleted ? 1 : 0},
+            std::string_view(deleted_at),
+        };
+        if (auto done = insert->bind_all(values); !done) {
+            return failed("delivery_notes", std::move(done).error());
+        }
+        if (auto done = insert->execute(); !done) {
+            return failed("delivery_notes", std::move(done).error());
+        }
+        const bool year_ends = i + 1 == rows || document_date(i + 1).substr(0, 4) != date.substr(0, 4);
+        if (year_ends) {
+            const db::SqlValue last[] = {year, sequence};
+            if (auto done = counter->bind_all(last); !done) {
+                return failed("delivery_notes", std::move(done).error());
+            }
+            if (auto done = counter->execute(); !done) {
+                return failed("delivery_notes", std::move(done).error());
+            }
+        }
+    }
+    return ok_status();
+}
+
 // The cash-in movement of every paid invoice, after the manual movements
 // (whose ids follow their index), linked from the invoice; a deleted
 // invoice's movement was withdrawn with it.
@@ -1285,6 +1406,11 @@ std::string_view proforma_status_word(int i) {
     return k < 3 ? "en_attente" : k == 3 ? "payee" : "annulee";
 }
 
+std::string_view delivery_note_status_word(int i) {
+    const int k = i % 5;
+    return k < 3 ? "livre" : k == 3 ? "en_preparation" : "annulee";
+}
+
 std::string cash_day(int i) {
     constexpr std::int64_t kFirstDay = 19723;  // 2024-01-01
     return civil_date(kFirstDay + i % 1000);
@@ -1306,7 +1432,7 @@ Status<> fill_shop(db::Connection& connection, const ShopPlan& plan) {
           &fill_parts, &fill_accounts, &fill_invoices, &fill_employees, &fill_repairs,
           &fill_repair_payments, &fill_customers, &fill_sales, &fill_debts, &fill_counter_payments,
           &fill_manual_cash, &fill_proformas, &fill_invoice_payments, &fill_salaries,
-          &fill_extra_suppliers, &fill_purchase_orders}) {
+          &fill_extra_suppliers, &fill_purchase_orders, &fill_delivery_notes}) {
         if (auto done = step(connection, plan); !done) return done;
     }
     if (auto committed = tx->commit(); !committed) {

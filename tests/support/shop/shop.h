@@ -183,6 +183,22 @@ struct ShopSize {
     // {description, quantity, unitPrice} that makes the total; every 45th
     // id (j % 45 == 44) deleted.
     int purchase_orders = 0;
+    // Delivery note i (id i + 1), written after every other row: dated
+    // document_date(i), numbered BL-<year of the date>-<sequence> as the
+    // invoices are (with their yearly counter); a company when i % 4 == 3
+    // (kInvoiceClients[(i / 4 + seed) % 4], its NIF, RC, AI and NIS), else
+    // the person repair_client_name(c), c = (11 * i + seed % kLedgerCustomers)
+    // % kLedgerCustomers, phone repair_client_phone(c); 1 + i % 3 lines, line
+    // j taken from the live goods when j is even and from the live parts when
+    // it is odd (item (7 * i + 3 * j + seed) % count), each {description,
+    // quantity 1 + (i + j) % 2, unit "U", unitPrice the item's sale price,
+    // sourceKind "good" or "part", sourceId}, the total their sum to the
+    // cent; status delivery_note_status_word(i); reference "FAC-<year>-<i %
+    // 1000 + 1, three digits>" when i % 3 == 0, else empty; driver
+    // kDeliveryDrivers[(i + seed) % 3]; every 35th id deleted. A live
+    // delivered note holds its lines (stock_applied 1): the goods and parts
+    // quantities above are the stock left after the deliveries.
+    int delivery_notes = 0;
 };
 
 // A few rows of each kind, for tests.
@@ -534,6 +550,10 @@ std::string document_date(int i);
 std::string_view invoice_status_word(int i);
 // By i % 5: 0-2 en_attente, 3 payee, 4 annulee.
 std::string_view proforma_status_word(int i);
+// By i % 5: 0-2 livre, 3 en_preparation, 4 annulee.
+std::string_view delivery_note_status_word(int i);
+// Who drove the deliveries (the last one: nobody named).
+inline constexpr std::string_view kDeliveryDrivers[] = {"Amine Belkacem", "سائق المحل", ""};
 
 struct ShopPlan {
     std::uint32_t seed = 0;

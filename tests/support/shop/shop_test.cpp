@@ -503,6 +503,62 @@ TEST(Shop, debtPaymentsAddUpToTheirStatus) {
               customer_payments);
 }
 
+// Delivery notes: written after everything else (the other rows keep their
+// ids and figures), numbered per year with their counters, lines taken from
+// the live goods and parts, and the stock flag on the live delivered ones.
+TEST(Shop, deliveryNotesAreNumberedPerYearAndHoldTheirLines) {
+    ShopSize size = kSmallShop;
+    ShopWorkspace plain;
+    size.delivery_notes = 2500;  // 2017-01-01 to 2018-02-23
+    ShopWorkspace ws(ShopPlan{.size = size});
+    struct Case {
+        const char* sql;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"SELECT numero || ' ' || date || ' ' || status FROM delivery_notes WHERE id = 1",
+         "BL-2017-001 2017-01-01 livre"},
+        {"SELECT numero || ' ' || date FROM delivery_notes WHERE id = 2190",
+         "BL-2017-2190 2017-12-31"},
+        {"SELECT numero || ' ' || date || ' ' || status FROM delivery_notes WHERE id = 2191",
+         "BL-2018-001 2018-01-01 livre"},
+        {"SELECT group_concat(year || ':' || last_seq, ' ') FROM (SELECT * FROM document_counters "
+         "WHERE doc_type = 'delivery_note' ORDER BY year)",
+         "2017:2190 2018:310"},
+        {"SELECT '' || COUNT(*) FROM delivery_notes", "2500"},
+        {"SELECT '' || COUNT(*) FROM delivery_notes WHERE deleted_at <> ''", "71"},
+        {"SELECT '' || COUNT(*) FROM delivery_notes WHERE stock_applied = 1", "1500"},
+        {"SELECT '' || COUNT(*) FROM delivery_notes WHERE stock_applied = 1 AND (status <> 'livre' OR "
+         "deleted_at <> '')",
+         "0"},
+        {"SELECT '' || COUNT(*) FROM delivery_notes WHERE ref_document <> ''", "834"},
+        {"SELECT client_type || ' ' || (nif <> '') FROM delivery_notes WHERE id = 4",
+         "entreprise 1"},
+        {"SELECT '' || COUNT(*) FROM delivery_notes, json_each(items_json)", "4999"},
+        // Every line points at a live good or part of its kind.
+        {"SELECT '' || COUNT(*) FROM delivery_notes n, json_each(n.items_json) l WHERE "
+         "CASE json_extract(l.value, '$.sourceKind') "
+         "WHEN 'good' THEN NOT EXISTS (SELECT 1 FROM goods g WHERE g.id = "
+         "json_extract(l.value, '$.sourceId') AND g.deleted_at = '') "
+         "WHEN 'part' THEN NOT EXISTS (SELECT 1 FROM parts p WHERE p.id = "
+         "json_extract(l.value, '$.sourceId') AND p.deleted_at = '') ELSE 1 END",
+         "0"},
+        // The total is the lines' sum to the cent.
+        {"SELECT '' || COUNT(*) FROM delivery_notes n WHERE abs(n.total - (SELECT SUM("
+         "json_extract(l.value, '$.quantity') * json_extract(l.value, '$.unitPrice')) FROM "
+         "json_each(n.items_json) l)) > 0.005",
+         "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ws.query_text(c.sql), c.expected) << c.sql;
+    // The stock and the other documents are those of the shop without notes.
+    for (const char* sql :
+         {"SELECT group_concat(quantity || status, ',') FROM (SELECT * FROM goods ORDER BY id)",
+          "SELECT group_concat(quantity, ',') FROM (SELECT * FROM parts ORDER BY id)",
+          "SELECT group_concat(numero || total, ',') FROM (SELECT * FROM factures ORDER BY id)"}) {
+        EXPECT_EQ(ws.query_text(sql), plain.query_text(sql)) << sql;
+    }
+}
+
 // Invoices and proformas: numbered per year of their dates with the yearly
 // counters beside them, a company on every fourth, lines sold from the
 // shop's goods and parts, and one cash-in movement per paid invoice, linked

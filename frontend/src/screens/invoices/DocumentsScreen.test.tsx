@@ -257,9 +257,16 @@ describe('the conversion into a delivery note', () => {
   });
 
   it('shows the back end’s refusal unchanged', async () => {
-    await mountInvoices({ canConvertToDeliveryNote: true });
+    const refusal = 'Stock insuffisant pour le produit (id 3) : 1 disponible(s), 2 demandé(s)';
+    backEnd([pending, blankClient], {
+      delivery_notes_list_page: { items: [], totalCount: 0 },
+      delivery_note_upsert: { reject: refusal },
+    });
+    const onConvertedToDeliveryNote = vi.fn();
+    await mountInvoices({ canConvertToDeliveryNote: true, onConvertedToDeliveryNote });
     await convert('FAC-2026-012');
-    await vi.waitFor(() => expect(screen.getByText('Command delivery_notes_list_page not found')).toBeTruthy());
+    await vi.waitFor(() => expect(screen.getByText(refusal)).toBeTruthy());
+    expect(onConvertedToDeliveryNote).not.toHaveBeenCalled();
   });
 });
 
