@@ -115,14 +115,16 @@ constexpr std::array<std::string_view, 5> kDoneTodayCounts{
 
 // The customer, repair and supplier balances of the debts, in one pass:
 // the live debts not settled, each column summing the rows of its kind.
+// The rows come from the highest id down, the order of the live-row index,
+// in one pass over the table that trims each debt's type once (a
+// subquery ordered for an aggregate is kept as it is written).
 constexpr std::string_view kDebtBalancesSql =
-    "SELECT COALESCE(SUM(CASE WHEN COALESCE(source_repair_id, 0) = 0 AND trim(debt_type) = "
-    "'زبون' THEN amount END), 0), "
-    "COALESCE(SUM(CASE WHEN COALESCE(source_repair_id, 0) > 0 AND trim(debt_type) = 'زبون' "
-    "THEN amount END), 0), "
-    "COALESCE(SUM(CASE WHEN trim(debt_type) = 'مورد' "
-    "OR lower(trim(debt_type)) IN ('supplier', 'fournisseur') THEN amount END), 0) "
-    "FROM debts WHERE " TV_LIVE_ROW " AND trim(status) != 'مسدد'";
+    "SELECT COALESCE(SUM(CASE WHEN source = 0 AND kind = 'زبون' THEN amount END), 0), "
+    "COALESCE(SUM(CASE WHEN source > 0 AND kind = 'زبون' THEN amount END), 0), "
+    "COALESCE(SUM(CASE WHEN kind = 'مورد' "
+    "OR lower(kind) IN ('supplier', 'fournisseur') THEN amount END), 0) "
+    "FROM (SELECT COALESCE(source_repair_id, 0) AS source, trim(debt_type) AS kind, amount "
+    "FROM debts NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) != 'مسدد' ORDER BY id DESC)";
 constexpr std::string_view kFacturesSql =
     "SELECT COALESCE(SUM(total), 0) FROM factures WHERE " TV_LIVE_ROW
     " AND trim(status) = 'en_attente'";
