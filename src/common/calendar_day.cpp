@@ -55,9 +55,26 @@ std::optional<std::int64_t> parse_calendar_day_lenient(std::string_view text) {
 
 std::string format_calendar_day(std::int64_t day) {
     const std::chrono::year_month_day c{std::chrono::sys_days(std::chrono::days(day))};
+    const int year = static_cast<int>(c.year());
+    const unsigned month = static_cast<unsigned>(c.month());
+    const unsigned day_of_month = static_cast<unsigned>(c.day());
+    if (year >= 0 && year <= 9999) {
+        // "%04d-%02u-%02u" without a formatted print: passes over many
+        // rows format a date for each.
+        std::string text(10, '-');
+        const auto digits = [&](std::size_t at, unsigned value, int count) {
+            for (int i = count - 1; i >= 0; --i) {
+                text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+                value /= 10;
+            }
+        };
+        digits(0, static_cast<unsigned>(year), 4);
+        digits(5, month, 2);
+        digits(8, day_of_month, 2);
+        return text;
+    }
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(c.year()),
-                  static_cast<unsigned>(c.month()), static_cast<unsigned>(c.day()));
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", year, month, day_of_month);
     return buffer;
 }
 

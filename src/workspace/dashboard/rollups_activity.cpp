@@ -22,6 +22,7 @@ struct ModuleStatements {
     std::string_view live;
     std::string_view on_day;
     std::string_view between_days;
+    std::string_view week;
 };
 
 #define TV_DAY_OF(column) "substr(trim(" column "),1,10)"
@@ -31,14 +32,20 @@ struct ModuleStatements {
 #define TV_ON_DAY(from_table, column) \
     TV_LIVE_DAY_ROWS("", from_table, column, "?1", "?2") " AND " TV_DAY_OF(column) " = ?1"
 
-#define TV_MODULE_STATEMENTS(from_table, column)                                            \
-    ModuleStatements {                                                                      \
-        "SELECT COUNT(*) " from_table " WHERE " TV_LIVE_ROW,                                \
-            "SELECT COUNT(*) " from_table " WHERE " TV_LIVE_ROW                             \
-            " AND " TV_ON_DAY(from_table, column),                                          \
-            "SELECT COUNT(*) " from_table " WHERE " TV_LIVE_ROW                             \
-            " AND " TV_LIVE_DAY_ROWS("", from_table, column, "?1", "?3") " AND " TV_DAY_OF( \
-                column) " >= ?1 AND " TV_DAY_OF(column) " <= ?2"                            \
+// The week's statement reads the day of every row of the week's range
+// once (?1 the week's first day, ?2 the range end of its last), for the
+// conditions of the two others to be applied to each (week_counts): each
+// day's range lies inside the week's.
+#define TV_MODULE_STATEMENTS(from_table, column)                                              \
+    ModuleStatements {                                                                        \
+        "SELECT COUNT(*) " from_table " WHERE " TV_LIVE_ROW,                                  \
+            "SELECT COUNT(*) " from_table " WHERE " TV_LIVE_ROW                               \
+            " AND " TV_ON_DAY(from_table, column),                                            \
+            "SELECT COUNT(*) " from_table " WHERE " TV_LIVE_ROW                               \
+            " AND " TV_LIVE_DAY_ROWS("", from_table, column, "?1", "?3") " AND " TV_DAY_OF(   \
+                column) " >= ?1 AND " TV_DAY_OF(column) " <= ?2",                             \
+            "SELECT " TV_DAY_OF(column) " " from_table " WHERE " TV_LIVE_ROW                  \
+            " AND " TV_LIVE_DAY_ROWS("", from_table, column, "?1", "?2")                      \
     }
 
 constexpr std::array<ModuleStatements, 7> kModuleStatements{{
@@ -108,14 +115,16 @@ constexpr std::array<std::string_view, 5> kDoneTodayCounts{
 
 // The customer, repair and supplier balances of the debts, in one pass:
 // the live debts not settled, each column summing the rows of its kind.
+// The rows come from the highest id down, the order of the live-row index,
+// in one pass over the table that trims each debt's type once (a
+// subquery ordered for an aggregate is kept as it is written).
 constexpr std::string_view kDebtBalancesSql =
-    "SELECT COALESCE(SUM(CASE WHEN COALESCE(source_repair_id, 0) = 0 AND trim(debt_type) = "
-    "'زبون' THEN amount END), 0), "
-    "COALESCE(SUM(CASE WHEN COALESCE(source_repair_id, 0) > 0 AND trim(debt_type) = 'زبون' "
-    "THEN amount END), 0), "
-    "COALESCE(SUM(CASE WHEN trim(debt_type) = 'مورد' "
-    "OR lower(trim(debt_type)) IN ('supplier', 'fournisseur') THEN amount END), 0) "
-    "FROM debts WHERE " TV_LIVE_ROW " AND trim(status) != 'مسدد'";
+    "SELECT COALESCE(SUM(CASE WHEN source = 0 AND kind = 'زبون' THEN amount END), 0), "
+    "COALESCE(SUM(CASE WHEN source > 0 AND kind = 'زبون' THEN amount END), 0), "
+    "COALESCE(SUM(CASE WHEN kind = 'مورد' "
+    "OR lower(kind) IN ('supplier', 'fournisseur') THEN amount END), 0) "
+    "FROM (SELECT COALESCE(source_repair_id, 0) AS source, trim(debt_type) AS kind, amount "
+    "FROM debts NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) != 'مسدد' ORDER BY id DESC)";
 constexpr std::string_view kFacturesSql =
     "SELECT COALESCE(SUM(total), 0) FROM factures WHERE " TV_LIVE_ROW
     " AND trim(status) = 'en_attente'";
@@ -206,20 +215,61 @@ DbResult<std::int64_t> table_count_between_days(db::Connection& connection, Roll
     return count_with(connection, statements_of(module).between_days, params);
 }
 
+namespace {
+
+// The records of the module dated in the week (slot 0 to today), then on
+// each of its seven days: the counts of table_count_between_days and of
+// table_count_on_day, from one read of the week's rows. Each row's day is
+// the text "substr(trim(column),1,10)" or NULL, and the two statements'
+// conditions compare it with the day texts as SQLite compares texts
+// (bytes, a prefix first), which std::string_view does; NULL matches none.
+DbResult<std::array<std::int64_t, 8>> week_counts(db::Connection& connection, RollupModule module,
+                                                  const RollupDays& days) {
+    TV_TRY(stmt, connection.prepare_cached(statements_of(module).week));
+    const db::DayRangeEnd end(days.today_text);
+    const std::string_view first = days.slot_texts.front();
+    const std::string_view last = days.today_text;
+    const SqlValue params[] = {first, end.value()};
+    TV_CHECK(stmt.bind_all(params));
+    std::array<std::int64_t, 8> counts{};
+    for (;;) {
+        auto more = stmt.step();
+        if (!more) {
+            stmt.reset();
+            return std::move(more).error();
+        }
+        if (!*more) break;
+        if (stmt.column_type(0) == db::ColumnType::Null) continue;
+        auto day = stmt.column_text_view(0);
+        if (!day) {
+            stmt.reset();
+            return std::move(day).error();
+        }
+        if (*day >= first && *day <= last) ++counts[0];
+        for (std::size_t i = 0; i < days.slot_texts.size(); ++i) {
+            if (*day == days.slot_texts[i]) ++counts[i + 1];
+        }
+    }
+    stmt.reset();
+    return counts;
+}
+
+}  // namespace
+
 Result<ModuleActivityFigures, CommandError> module_activity(db::Connection& connection,
                                                             const RollupDays& days) {
     ModuleActivityFigures figures;
     figures.activity_by_module.reserve(kRollupModules.size());
     for (const RollupModule module : kRollupModules) {
         TV_TRY(total, lift(table_live_count(connection, module)));
-        TV_TRY(week, lift(table_count_between_days(connection, module, days.slot_texts.front(),
-                                                   days.today_text)));
+        // The week and its seven days in one statement: the counts of
+        // table_count_between_days and of table_count_on_day for each day.
+        TV_TRY(week, lift(week_counts(connection, module, days)));
         figures.activity_by_module.push_back({std::string(rollup_module_key(module)), total});
         figures.system_stat_total += total;
-        figures.system_stat_week += week;
+        figures.system_stat_week += week[0];
         for (std::size_t i = 0; i < days.slot_texts.size(); ++i) {
-            TV_TRY(on_day, lift(table_count_on_day(connection, module, days.slot_texts[i])));
-            figures.weekly_activity_registered[i] += on_day;
+            figures.weekly_activity_registered[i] += week[i + 1];
         }
     }
     std::stable_sort(figures.activity_by_module.begin(), figures.activity_by_module.end(),

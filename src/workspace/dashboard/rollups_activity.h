@@ -6,7 +6,9 @@
 // customers and suppliers owe or are owed, and the goods and spare-parts
 // stock totals. Each figure is one counting or summing statement over the
 // tables of the other areas, on the caller's connection, without a
-// transaction; nothing is brought into memory but the goods categories.
+// transaction, but for a module's week and its seven days, counted from one
+// read of the days of the week's rows; nothing is kept in memory but the
+// goods categories.
 //
 // A record is live when "COALESCE(deleted_at, '') = ''"; it is dated on a
 // day when the first ten characters of its trimmed date column (`created_at`

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <limits>
 #include <utility>
 
@@ -85,13 +86,27 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
                                                             const PartsBuyPrices& buy_prices) {
     RepairRollupTotals totals;
     TV_TRY(pass, lift(connection.prepare(kPassSql)));
-    {
+    // The distinct statuses come before the pass's rows: read by their own
+    // statement, which sorts every live repair, they would cost as much as
+    // the pass. While every status the pass meets is a text, they are
+    // gathered from its rows instead: the same texts, sorted in the same
+    // byte order. The statement runs only where it could answer otherwise
+    // than the gathered texts, before the pass goes on: at the first
+    // status that is no text (which it cannot read as one), and when the
+    // pass fails before its end (so that its own failure, which came
+    // first, still does).
+    bool statuses_read = false;
+    std::unordered_set<std::string, TextHash, std::equal_to<>> statuses_seen;
+    const auto read_statuses = [&]() -> Status<CommandError> {
+        if (statuses_read) return Unit{};
+        statuses_read = true;
         TV_TRY(statuses_stmt, lift(connection.prepare(kDistinctStatusesSql)));
         TV_TRY(statuses,
                lift(db::query_collect<std::string>(
                    statuses_stmt, {}, [](db::Statement& row) { return row.column_text(0); })));
         totals.distinct_statuses = std::move(statuses);
-    }
+        return Unit{};
+    };
     // The estimate of a parts text depends on the text and the map alone;
     // the repairs of a shop repeat a few thousand texts.
     // Both caches are found by the row's texts as they stand in the
@@ -111,9 +126,19 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
         std::int64_t* prices;
     };
     std::unordered_map<std::string, WorkloadEntry, TextHash, std::equal_to<>> workload_of;
-    for (;;) {
+    const auto next_row = [&]() -> Result<bool, CommandError> {
         TV_TRY(more, lift(pass.step()));
-        if (!more) break;
+        if (!more) return false;
+        if (!statuses_read) {
+            if (pass.column_type(1) != db::ColumnType::Text) {
+                TV_CHECK(read_statuses());
+            } else {
+                TV_TRY(stored_status, lift(pass.column_text_view(1)));
+                if (statuses_seen.find(stored_status) == statuses_seen.end()) {
+                    statuses_seen.emplace(stored_status);
+                }
+            }
+        }
         TV_TRY(id, lift(pass.column_int64(0)));
         TV_TRY(status_text, lift(pass.column_text_view(1)));
         TV_TRY(date_text, lift(pass.column_text_view(2)));
@@ -191,6 +216,21 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
             *entry->second.count = saturating_add(*entry->second.count, 1);
             *entry->second.prices = saturating_add(*entry->second.prices, price);
         }
+        return true;
+    };
+    for (;;) {
+        auto more = next_row();
+        if (!more) {
+            TV_CHECK(read_statuses());
+            return std::move(more).error();
+        }
+        if (!*more) break;
+    }
+    if (!statuses_read) {
+        totals.distinct_statuses.assign(statuses_seen.begin(), statuses_seen.end());
+        // std::string compares bytes as unsigned chars, a prefix first:
+        // SQLite's order of texts.
+        std::sort(totals.distinct_statuses.begin(), totals.distinct_statuses.end());
     }
     return totals;
 }

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 #include <utility>
 
 #include "common/calendar_day.h"
@@ -45,8 +45,10 @@ constexpr std::string_view kLiveDebtSql =
     "SELECT " TV_MIRRORED_COLUMNS
     " FROM debts WHERE " TV_LIVE_DEBTS_OF("?1") " ORDER BY id ASC LIMIT 1";
 
+// One pass over the table in the order of its ids, without a lookup of
+// each live debt from the live-row index.
 constexpr std::string_view kLiveRepairDebtsSql =
-    "SELECT " TV_MIRRORED_COLUMNS " FROM debts WHERE " TV_LIVE_ROW
+    "SELECT " TV_MIRRORED_COLUMNS " FROM debts NOT INDEXED WHERE " TV_LIVE_ROW
     " AND COALESCE(source_repair_id, 0) > 0 ORDER BY id ASC";
 
 constexpr std::string_view kSoftDeleteSql =
@@ -62,7 +64,10 @@ constexpr std::int64_t kDefaultDueDays = 30;
 
 std::string today() { return format_local_time(clock::now(), "%Y-%m-%d"); }
 
-// A live repair debt as stored, in the columns the mirror writes.
+}  // namespace
+
+// A live repair debt as stored, in the columns the mirror writes (outside
+// the unnamed namespace: RepairDebtsStored holds them).
 struct StoredMirror {
     std::int64_t id = 0;
     std::int64_t repair_id = 0;
@@ -77,6 +82,8 @@ struct StoredMirror {
     std::string status;
     std::string description;
 };
+
+namespace {
 
 db::DbResult<StoredMirror> read_stored_mirror(const db::Statement& row) {
     StoredMirror stored;
@@ -126,8 +133,7 @@ bool in_line(const StoredMirror& stored, const DebtRowDto& wanted) {
 
 // The debt the repair should carry, or nothing when it should carry none
 // (no repair handed over, no price, a settled balance).
-std::optional<DebtRowDto> wanted_debt(std::int64_t repair_id,
-                                      const std::optional<RepairDebtSource>& repair,
+std::optional<DebtRowDto> wanted_debt(std::int64_t repair_id, const RepairDebtSourceView* repair,
                                       std::string_view day) {
     if (!repair || !repair_debt_owed(repair->price, repair->paid)) return std::nullopt;
     const std::int64_t price = db::parse_amount_dzd(repair->price);
@@ -210,27 +216,91 @@ Status<CommandError> repair_debt_mirror(Connection& connection, std::int64_t rep
     TV_TRY(stored,
            lift(db::query_optional<StoredMirror>(debt_stmt, by_repair, &read_stored_mirror)));
     const std::string day = today();
-    return write_mirror(connection, repair_id, wanted_debt(repair_id, repair, day),
+    const std::optional<RepairDebtSourceView> view =
+        repair ? std::optional<RepairDebtSourceView>(repair->view()) : std::nullopt;
+    return write_mirror(connection, repair_id, wanted_debt(repair_id, view ? &*view : nullptr, day),
                         stored ? &*stored : nullptr, day);
 }
 
-Status<CommandError> repair_debts_mirror_all(Connection& connection,
-                                             std::span<const RepairDebtMirrorRequest> repairs) {
+struct RepairDebtsStored::Held {
+    // The lowest live debt of each repair, by repair id.
+    std::vector<StoredMirror> by_repair;
+    std::string day;
+    // Where the last lookup ended: a pass asks for its repairs in the order
+    // of their ids, each lookup going on from there.
+    mutable std::size_t cursor = 0;
+
+    const StoredMirror* find(std::int64_t repair_id) const {
+        const auto below = [](const StoredMirror& debt, std::int64_t id) {
+            return debt.repair_id < id;
+        };
+        if (cursor > by_repair.size() ||
+            (cursor > 0 && by_repair[cursor - 1].repair_id >= repair_id)) {
+            cursor = static_cast<std::size_t>(
+                std::lower_bound(by_repair.begin(), by_repair.end(), repair_id, below) -
+                by_repair.begin());
+        } else {
+            while (cursor < by_repair.size() && by_repair[cursor].repair_id < repair_id) ++cursor;
+        }
+        if (cursor < by_repair.size() && by_repair[cursor].repair_id == repair_id) {
+            return &by_repair[cursor++];
+        }
+        return nullptr;
+    }
+};
+
+RepairDebtsStored::RepairDebtsStored() : held_(std::make_unique<Held>()) {}
+RepairDebtsStored::RepairDebtsStored(RepairDebtsStored&&) noexcept = default;
+RepairDebtsStored& RepairDebtsStored::operator=(RepairDebtsStored&&) noexcept = default;
+RepairDebtsStored::~RepairDebtsStored() = default;
+
+Result<RepairDebtsStored, CommandError> repair_debts_stored_read(Connection& connection) {
     // Every live repair debt first, the lowest id of each repair kept, so
     // that no statement stays open while debts are written.
-    std::unordered_map<std::int64_t, StoredMirror> stored_by_repair;
+    RepairDebtsStored stored;
     {
         TV_TRY(stmt, lift(connection.prepare(kLiveRepairDebtsSql)));
         TV_TRY(rows, lift(db::query_collect<StoredMirror>(stmt, {}, &read_stored_mirror)));
-        stored_by_repair.reserve(rows.size());
-        for (StoredMirror& row : rows) stored_by_repair.try_emplace(row.repair_id, std::move(row));
+        // The rows come in the order of their ids: a stable sort by repair
+        // keeps the lowest id of each repair first. Debts written by the
+        // mirror mostly follow their repairs' order already.
+        const auto by_repair = [](const StoredMirror& a, const StoredMirror& b) {
+            return a.repair_id < b.repair_id;
+        };
+        if (!std::is_sorted(rows.begin(), rows.end(), by_repair)) {
+            std::stable_sort(rows.begin(), rows.end(), by_repair);
+        }
+        rows.erase(std::unique(rows.begin(), rows.end(),
+                               [](const StoredMirror& a, const StoredMirror& b) {
+                                   return a.repair_id == b.repair_id;
+                               }),
+                   rows.end());
+        stored.held_->by_repair = std::move(rows);
     }
-    const std::string day = today();
+    stored.held_->day = today();
+    return stored;
+}
+
+bool repair_debt_needs_write(const RepairDebtsStored& stored, std::int64_t repair_id,
+                             const RepairDebtSourceView* repair) {
+    const RepairDebtsStored::Held& held = *stored.held_;
+    const StoredMirror* debt = held.find(repair_id);
+    const std::optional<DebtRowDto> wanted = wanted_debt(repair_id, repair, held.day);
+    if (!wanted) return debt != nullptr;
+    return debt == nullptr || !in_line(*debt, *wanted);
+}
+
+Status<CommandError> repair_debts_mirror_all(Connection& connection,
+                                             const RepairDebtsStored& stored,
+                                             std::span<const RepairDebtMirrorRequest> repairs) {
+    const RepairDebtsStored::Held& held = *stored.held_;
     for (const RepairDebtMirrorRequest& request : repairs) {
-        const auto found = stored_by_repair.find(request.repair_id);
-        const StoredMirror* stored = found == stored_by_repair.end() ? nullptr : &found->second;
+        const std::optional<RepairDebtSourceView> view =
+            request.repair ? std::optional<RepairDebtSourceView>(request.repair->view())
+                           : std::nullopt;
         TV_CHECK(write_mirror(connection, request.repair_id,
-                              wanted_debt(request.repair_id, request.repair, day), stored, day));
+                              wanted_debt(request.repair_id, view ? &*view : nullptr, held.day),
+                              held.find(request.repair_id), held.day));
     }
     return Unit{};
 }

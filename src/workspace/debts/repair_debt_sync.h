@@ -13,6 +13,7 @@
 // rolls back with the repair. Failures are the database's own texts.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,7 +28,20 @@ namespace tolvane::workspace {
 inline constexpr std::string_view kRepairDebtBackfillKey = "repair_debt_backfill_v1";
 
 // A live repair that is not cancelled, as the mirror needs it: its texts as
-// stored, and the sum of its live payments.
+// stored, and the sum of its live payments. The view holds the same
+// figures over texts that someone else owns (a statement's row), for a
+// pass over many repairs that copies the texts of none of them.
+struct RepairDebtSourceView {
+    std::string_view client;
+    std::string_view phone;
+    std::string_view device;
+    std::string_view issue;
+    std::string_view price;
+    std::string_view date;
+    std::int64_t estimated_days = 0;
+    double paid = 0.0;
+};
+
 struct RepairDebtSource {
     std::string client;
     std::string phone;
@@ -37,6 +51,10 @@ struct RepairDebtSource {
     std::string date;
     std::int64_t estimated_days = 0;
     double paid = 0.0;
+
+    RepairDebtSourceView view() const {
+        return {client, phone, device, issue, price, date, estimated_days, paid};
+    }
 };
 
 // Whether a repair of this stored price and this sum of live payments
@@ -56,17 +74,46 @@ bool repair_debt_owed(std::string_view price, double paid);
 Status<CommandError> repair_debt_mirror(db::Connection& connection, std::int64_t repair_id,
                                         const std::optional<RepairDebtSource>& repair);
 
-// `repair_debt_mirror` for many repairs at once, each in the order given:
-// the live repair debts are read in one statement first, and a debt is
-// written only where the repair asks for a change (a debt to create, to
-// rewrite because one of its stored columns differs, or to withdraw), so
-// that a pass over repairs whose debts are already in line writes nothing.
-// Stops at the first failed write, the repairs before it keeping theirs.
+// `repair_debt_mirror` for many repairs at once. The live repair debts are
+// read in one statement first (`repair_debts_stored_read`, which also
+// takes the day the new due dates fall back on); `repair_debt_needs_write`
+// then tells, by the mirror's own rule, whether a repair asks for a change
+// (a debt to create, to rewrite because one of its stored columns differs,
+// or to withdraw), so that a pass over repairs whose debts are already in
+// line keeps none of them and writes nothing. `repair_debts_mirror_all`
+// brings the repairs handed over in line, each in the order given, against
+// the debts as read; it stops at the first failed write, the repairs before
+// it keeping theirs. A repair in line handed over anyway is not written.
 struct RepairDebtMirrorRequest {
     std::int64_t repair_id = 0;
     std::optional<RepairDebtSource> repair;
 };
+
+class RepairDebtsStored {
+  public:
+    RepairDebtsStored();
+    RepairDebtsStored(RepairDebtsStored&&) noexcept;
+    RepairDebtsStored& operator=(RepairDebtsStored&&) noexcept;
+    ~RepairDebtsStored();
+
+    struct Held;
+
+  private:
+    std::unique_ptr<Held> held_;
+    friend Result<RepairDebtsStored, CommandError> repair_debts_stored_read(db::Connection&);
+    friend bool repair_debt_needs_write(const RepairDebtsStored&, std::int64_t,
+                                        const RepairDebtSourceView*);
+    friend Status<CommandError> repair_debts_mirror_all(db::Connection&, const RepairDebtsStored&,
+                                                        std::span<const RepairDebtMirrorRequest>);
+};
+
+Result<RepairDebtsStored, CommandError> repair_debts_stored_read(db::Connection& connection);
+// `repair` is null for a repair handed over as none (missing, deleted or
+// cancelled).
+bool repair_debt_needs_write(const RepairDebtsStored& stored, std::int64_t repair_id,
+                             const RepairDebtSourceView* repair);
 Status<CommandError> repair_debts_mirror_all(db::Connection& connection,
+                                             const RepairDebtsStored& stored,
                                              std::span<const RepairDebtMirrorRequest> repairs);
 
 // Stamps every live debt of the repair deleted (none is success).

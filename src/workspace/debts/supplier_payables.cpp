@@ -66,11 +66,13 @@ namespace {
 using db::Connection;
 using db::SqlValue;
 
+// Highest id first, as the live-row index lists the debts, in one pass
+// over the table without a lookup of each live debt.
 const std::string kUnlinkedSql =
     "SELECT " + db::select_list<UnlinkedDebt>() +
-    " FROM debts WHERE " TV_LIVE_ROW
+    " FROM debts NOT INDEXED WHERE " TV_LIVE_ROW
     " AND COALESCE(supplier_id, 0) = 0 AND (trim(debt_type) = 'مورد' OR "
-    "lower(trim(debt_type)) IN ('supplier', 'fournisseur'))";
+    "lower(trim(debt_type)) IN ('supplier', 'fournisseur')) ORDER BY id DESC";
 
 constexpr std::string_view kLinkSql =
     "UPDATE debts SET supplier_id = :supplier_id, name = :name, debt_type = 'مورد' "

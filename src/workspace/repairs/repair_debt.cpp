@@ -40,9 +40,12 @@ const std::string kDebtSourceSql = "SELECT " + db::select_list<RepairDto, Repair
                                    " FROM repairs WHERE id = ?1 AND " TV_LIVE_ROW;
 
 // Every live repair as its debt needs it, lowest id first, the debt's
-// columns at the positions of kDebtSourceSql and the id after them.
+// columns at the positions of kDebtSourceSql and the id after them: one
+// pass over the table in the order of its ids, without a lookup of each
+// live repair from the live-row index.
 const std::string kDebtSourcesSql = "SELECT " + db::select_list<RepairDto, RepairDebtColumns>() +
-                                    ", id FROM repairs WHERE " TV_LIVE_ROW " ORDER BY id ASC";
+                                    ", id FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW
+                                    " ORDER BY id ASC";
 
 // The live repair that is not cancelled, as its debt needs it, or nothing.
 Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& connection,
@@ -62,11 +65,8 @@ Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& co
                          std::move(repair.date), repair.estimated_duration_days, paid});
 }
 
-constexpr std::string_view kLiveRepairCountSql = "SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW;
-
 // Whether every column of a kDebtSourcesSql row has the type its reader
-// takes (a text or NULL, the duration and the id integers), so that
-// skipping a column's copy cannot skip its failure.
+// takes (a text or NULL, the duration and the id integers).
 bool debt_source_readable(const db::Statement& row) {
     for (const int index : {0, 1, 2, 3, 4, 5, 7}) {
         const db::ColumnType type = row.column_type(index);
@@ -76,50 +76,31 @@ bool debt_source_readable(const db::Statement& row) {
            row.column_type(8) == db::ColumnType::Integer;
 }
 
-// One row of kDebtSourcesSql as the mirror's request, its payments taken
-// from the paid map: no repair handed over for a cancelled one. Read
-// column by column into the request, with the readers of RepairDebtColumns
-// (texts NULL as empty, the duration an integer), so that a pass over
-// every repair builds no whole repair record. A repair that owes nothing
-// asks for what no repair asks for, so its texts are not copied.
-db::DbResult<RepairDebtMirrorRequest> read_debt_source(const db::Statement& row,
-                                                       const RepairPaidTotals& paid) {
-    if (debt_source_readable(row)) {
-        auto id = row.column_int64(8);
-        if (!id) return std::move(id).error();
-        auto status = db::text_or_empty(row, 7);
-        if (!status) return std::move(status).error();
-        auto price = db::text_or_empty(row, 4);
-        if (!price) return std::move(price).error();
-        const auto found = paid.find(*id);
-        const double paid_sum = found == paid.end() ? 0.0 : found->second;
-        if (repair_status_of(*status) == RepairStatus::Cancelled ||
-            !repair_debt_owed(*price, paid_sum)) {
-            return RepairDebtMirrorRequest{*id, std::nullopt};
+// A column of a row whose every column its reader takes, as its reader
+// gives it (a text NULL as empty), the texts left where they stand in the
+// statement.
+std::string_view text_of_readable(const db::Statement& row, int index) {
+    if (row.column_type(index) == db::ColumnType::Null) return {};
+    auto text = row.column_text_view(index);
+    return text ? *text : std::string_view();
+}
+
+std::int64_t int64_of_readable(const db::Statement& row, int index) {
+    auto number = row.column_int64(index);
+    return number ? *number : 0;
+}
+
+// The failure of a row that is not readable: that of the first column, in
+// the order of kDebtSourcesSql, that its reader refuses.
+std::optional<db::DbError> first_unread_column(const db::Statement& row) {
+    for (int index = 0; index < 9; ++index) {
+        if (index == 6 || index == 8) {
+            if (auto number = row.column_int64(index); !number) return std::move(number).error();
+        } else if (auto text = row.column_optional_text_view(index); !text) {
+            return std::move(text).error();
         }
     }
-    RepairDebtSource source;
-    std::string* const texts[] = {&source.client, &source.phone, &source.device,
-                                  &source.issue,  &source.price, &source.date};
-    for (int index = 0; index < 6; ++index) {
-        auto text = db::text_or_empty(row, index);
-        if (!text) return std::move(text).error();
-        *texts[index] = std::move(*text);
-    }
-    auto days = row.column_int64(6);
-    if (!days) return std::move(days).error();
-    source.estimated_days = *days;
-    auto status = db::text_or_empty(row, 7);
-    if (!status) return std::move(status).error();
-    auto id = row.column_int64(8);
-    if (!id) return std::move(id).error();
-    RepairDebtMirrorRequest request{*id, std::nullopt};
-    if (repair_status_of(*status) != RepairStatus::Cancelled) {
-        const auto found = paid.find(*id);
-        source.paid = found == paid.end() ? 0.0 : found->second;
-        request.repair = std::move(source);
-    }
-    return request;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -136,34 +117,65 @@ Status<CommandError> repair_debts_resync_all(Connection& connection) {
 
 Status<CommandError> repair_debts_resync_all(Connection& connection,
                                              const RepairPaidTotals& paid) {
-    // The paid map and every repair first, each in one statement, so that
-    // none stays open while debts are written. A row that cannot be read ends the pass after the
-    // repairs before it were brought in line, as one repair at a time did.
-    TV_TRY(live, lift(db::query_int64(connection, kLiveRepairCountSql)));
-    std::vector<RepairDebtMirrorRequest> requests;
-    // Room for every repair at once: a list of 100 000 that grows by
-    // doubling spends more on its moves than on the debts.
-    requests.reserve(static_cast<std::size_t>(std::max<std::int64_t>(live, 0)));
+    // The repairs' statement is prepared, the live repair debts read, then
+    // the pass steps through every repair and keeps only those whose debt
+    // the mirror would change, as their owned copies; the debts are written
+    // once the pass is over, so that no statement stays open while they
+    // are. A row that cannot be read ends the pass after the repairs before
+    // it were brought in line, as one repair at a time did.
+    TV_TRY(stmt, lift(connection.prepare(kDebtSourcesSql)));
+    TV_TRY(stored, repair_debts_stored_read(connection));
+    std::vector<RepairDebtMirrorRequest> changed;
     std::optional<CommandError> unread;
-    {
-        TV_TRY(stmt, lift(connection.prepare(kDebtSourcesSql)));
-        while (true) {
-            auto more = stmt.step();
-            if (!more) {
-                unread = to_command_error(std::move(more).error());
-                break;
-            }
-            if (!*more) break;
-            auto request = read_debt_source(stmt, paid);
-            if (!request) {
-                unread = to_command_error(std::move(request).error());
-                break;
-            }
-            requests.push_back(std::move(*request));
+    const auto paid_of = [&](std::int64_t id) {
+        const auto found = paid.find(id);
+        return found == paid.end() ? 0.0 : found->second;
+    };
+    while (true) {
+        auto more = stmt.step();
+        if (!more) {
+            unread = to_command_error(std::move(more).error());
+            break;
         }
-        stmt.reset();
+        if (!*more) break;
+        // Column by column with the readers of RepairDebtColumns, in their
+        // order, a row fails on its first refused column; one whose every
+        // column has the type its reader takes is read in place, and the
+        // texts of a repair that owes nothing not at all, since it asks
+        // for what no repair asks for.
+        if (!debt_source_readable(stmt)) {
+            if (auto failure = first_unread_column(stmt)) {
+                unread = to_command_error(std::move(*failure));
+                break;
+            }
+        }
+        RepairDebtSourceView view;
+        const std::int64_t id = int64_of_readable(stmt, 8);
+        const std::string_view status = text_of_readable(stmt, 7);
+        view.price = text_of_readable(stmt, 4);
+        view.paid = paid_of(id);
+        if (repair_status_of(status) == RepairStatus::Cancelled ||
+            !repair_debt_owed(view.price, view.paid)) {
+            if (repair_debt_needs_write(stored, id, nullptr)) {
+                changed.push_back(RepairDebtMirrorRequest{id, std::nullopt});
+            }
+            continue;
+        }
+        view.client = text_of_readable(stmt, 0);
+        view.phone = text_of_readable(stmt, 1);
+        view.device = text_of_readable(stmt, 2);
+        view.issue = text_of_readable(stmt, 3);
+        view.date = text_of_readable(stmt, 5);
+        view.estimated_days = int64_of_readable(stmt, 6);
+        if (!repair_debt_needs_write(stored, id, &view)) continue;
+        changed.push_back(RepairDebtMirrorRequest{
+            id, RepairDebtSource{std::string(view.client), std::string(view.phone),
+                                 std::string(view.device), std::string(view.issue),
+                                 std::string(view.price), std::string(view.date),
+                                 view.estimated_days, view.paid}});
     }
-    TV_CHECK(repair_debts_mirror_all(connection, requests));
+    stmt.reset();
+    TV_CHECK(repair_debts_mirror_all(connection, stored, changed));
     if (unread) return std::move(*unread);
     return Unit{};
 }

@@ -166,6 +166,54 @@ TEST_F(RollupsShopTest, theWeekFollowsTheClockAndKeepsSevenSlotsTodayLast) {
     EXPECT_EQ(got->repair_stat_week, 5);
 }
 
+// A module's week and its days, each by its own condition on the first ten
+// characters of the trimmed date: a text that sorts inside the week without
+// being one of its days counts in the week alone, a date with spaces before
+// it or a time after it on its day, a blob by its text; days outside the
+// week in neither.
+TEST_F(RollupsClockTest, aModuleCountsItsWeekAndEachDayByTheirOwnConditions) {
+    workspace_.exec(
+        "INSERT INTO factures (numero, client, date, total, status) VALUES "
+        "('F1', 'c', '2025-03-1', 1, 'payee'), ('F2', 'c', '  2025-03-13 18:30', 1, 'payee'), "
+        "('F3', 'c', '2025-03-08x', 1, 'payee'), ('F4', 'c', '2025-03-15', 1, 'payee'), "
+        "('F5', 'c', '2025-03-07', 1, 'payee'), ('F6', 'c', ' 2025-03-14', 1, 'payee'), "
+        "('F7', 'c', x'323032352D30332D3134', 1, 'payee'), ('F8', 'c', '14/03/2025', 1, 'payee')");
+    auto got = compute_dashboard_rollups(workspace_.db());
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    EXPECT_EQ(got->system_stat_week, 5);
+    EXPECT_EQ(got->weekly_activity_registered, (std::vector<std::int64_t>{1, 0, 0, 0, 0, 1, 2}));
+    EXPECT_EQ(got->system_stat_total, 8);
+    // The week's figures are those of the two statements that count them.
+    auto week = table_count_between_days(workspace_.db(), RollupModule::factures, "2025-03-08",
+                                         "2025-03-14");
+    ASSERT_TRUE(week.ok()) << week.error().message;
+    EXPECT_EQ(*week, got->system_stat_week);
+    const char* const days[] = {"2025-03-08", "2025-03-09", "2025-03-10", "2025-03-11",
+                                "2025-03-12", "2025-03-13", "2025-03-14"};
+    for (std::size_t i = 0; i < 7; ++i) {
+        auto on_day = table_count_on_day(workspace_.db(), RollupModule::factures, days[i]);
+        ASSERT_TRUE(on_day.ok()) << on_day.error().message;
+        EXPECT_EQ(*on_day, got->weekly_activity_registered[i]) << days[i];
+    }
+}
+
+// The distinct statuses are every live status text once, untrimmed, in
+// byte order, whatever the order of the pass.
+TEST_F(RollupsClockTest, theDistinctStatusesAreEachStoredTextOnceInByteOrder) {
+    workspace_.exec(
+        "INSERT INTO repairs (id, client, phone, device, issue, price, status, date, deleted_at) "
+        "VALUES (1, 'a', '1', 'd', 'i', '5', 'قيد الانتظار', '2025-03-14', ''), "
+        "(2, 'a', '1', 'd', 'i', '5', 'Autre', '2025-03-14', ''), "
+        "(3, 'a', '1', 'd', 'i', '5', ' قيد الانتظار', '2025-03-14', ''), "
+        "(4, 'a', '1', 'd', 'i', '5', 'Autre', '2025-03-14', ''), "
+        "(5, 'a', '1', 'd', 'i', '5', 'Aut', '2025-03-14', ''), "
+        "(6, 'a', '1', 'd', 'i', '5', 'Supprime', '2025-03-14', '2025-03-14T08:00:00+01:00')");
+    auto got = compute_dashboard_rollups(workspace_.db());
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    EXPECT_EQ(got->repair_distinct_statuses,
+              (std::vector<std::string>{" قيد الانتظار", "Aut", "Autre", "قيد الانتظار"}));
+}
+
 // The pass adds the margins of the repairs from the highest id down, as the
 // live-row index lists them: with one margin of 1e16 and two of 1, the two
 // small ones add up before the large one (an id order upwards would lose
@@ -200,6 +248,27 @@ TEST_F(RollupsClockTest, thePaidSumOfARepairAddsItsPaymentsInIdOrder) {
     const double in_id_order = (1e16 + 1.0) + 1.0;
     ASSERT_NE(in_id_order, 1e16 + (1.0 + 1.0));
     EXPECT_EQ(paid->at(1), in_id_order);
+}
+
+// The debt balances add the open debts from the highest id down, as the
+// live-row index lists them: two debts of 1 above one of 1e16 add up before
+// it (an id order upwards would lose both to rounding), in each of the
+// three balances.
+TEST_F(RollupsClockTest, theDebtBalancesAddTheDebtsFromTheHighestIdDown) {
+    workspace_.exec(
+        "INSERT INTO debts (id, debt_type, name, amount, status, source_repair_id, due_date) "
+        "VALUES (1, 'زبون', 'n', 1e16, 'مفتوح', 0, ''), (2, ' زبون', 'n', 1, 'مفتوح', 0, ''), "
+        "(3, 'زبون', 'n', 1, 'مفتوح', NULL, ''), (4, 'زبون', 'n', 1e16, 'مفتوح', 7, ''), "
+        "(5, 'زبون', 'n', 1, 'مفتوح', 8, ''), (6, 'زبون ', 'n', 1, 'مفتوح', 9, ''), "
+        "(7, 'مورد', 'n', 1e16, 'مفتوح', 0, ''), (8, 'Supplier', 'n', 1, 'مفتوح', 0, ''), "
+        "(9, ' fournisseur', 'n', 1, 'مفتوح', 0, ''), (10, 'زبون', 'n', 5, 'مسدد', 0, '')");
+    auto got = balance_figures(workspace_.db());
+    ASSERT_TRUE(got.ok()) << got.error().message;
+    const double downwards = (1.0 + 1.0) + 1e16;
+    ASSERT_NE(downwards, (1e16 + 1.0) + 1.0);
+    EXPECT_EQ(got->debts_receivable_dzd, downwards);
+    EXPECT_EQ(got->repair_debts_receivable_dzd, downwards);
+    EXPECT_EQ(got->debts_payable_dzd, downwards);
 }
 
 TEST(RollupsWorkload, ranksByCountThenNameInByteOrderAndKeepsTwelve) {
@@ -304,6 +373,16 @@ TEST_F(RollupsShopTest, theFirstFailureEndsTheComputationWithItsText) {
          "Invalid column type Real at index: 1, name: COALESCE(SUM(quantity), 0)"},
         {"a module's table missing", "DROP TABLE purchase_orders",
          "no such table: purchase_orders"},
+        // The distinct statuses are read before the pass's rows: a status
+        // they cannot read as a text fails first, even after a row of the
+        // pass that cannot be read either (the pass reads the highest id
+        // first).
+        {"a status that is no text", "UPDATE repairs SET status = x'41' WHERE id = 1",
+         "Invalid column type Blob at index: 0, name: status"},
+        {"a status that is no text below a row the pass cannot read",
+         "UPDATE repairs SET status = x'41' WHERE id = 1; UPDATE repairs SET parts_cost_dzd = "
+         "'abc' WHERE id = (SELECT MAX(id) FROM repairs)",
+         "Invalid column type Blob at index: 0, name: status"},
     };
     for (const Case& c : cases) {
         tolvane::testing::Workspace workspace;
