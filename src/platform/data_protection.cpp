@@ -141,7 +141,8 @@ Result<cipher::Key> key_for_protection(const ProtectionScope& scope) {
         // Another process created it first: its key is the one.
         auto theirs = read_key_file(scope);
         if (!theirs) return std::move(theirs).error();
-        if (!*theirs) return Failure{std::string(kProtectionKeyMissing) + " (" + path.string() + ")"};
+        if (!*theirs)
+            return Failure{std::string(kProtectionKeyMissing) + " (" + path.string() + ")"};
         return **theirs;
     }
     return key;
@@ -168,8 +169,9 @@ Result<ProtectionScope> current_protection_scope() {
     std::optional<std::string> machine_id = read_machine_id("/etc/machine-id");
     if (!machine_id) machine_id = read_machine_id("/var/lib/dbus/machine-id");
     if (!machine_id) {
-        return Failure{"machine id unreadable: neither /etc/machine-id nor "
-                       "/var/lib/dbus/machine-id holds one"};
+        return Failure{
+            "machine id unreadable: neither /etc/machine-id nor "
+            "/var/lib/dbus/machine-id holds one"};
     }
     auto config = app_config_dir();
     if (!config) return std::move(config).error();
@@ -218,9 +220,9 @@ Result<std::string> unprotect_data(std::string_view blob, const ProtectionScope&
     cipher::wipe((*key_file_key)->data(), (*key_file_key)->size());
     if (!key) return std::move(key).error();
     const std::string_view body = blob.substr(kHeaderSize);
-    auto opened = cipher::aes256_gcm_open(*key, nonce, body.substr(0, body.size() - cipher::kTagSize),
-                                          body.substr(body.size() - cipher::kTagSize),
-                                          blob.substr(0, kMagic.size() + kSaltSize));
+    auto opened = cipher::aes256_gcm_open(
+        *key, nonce, body.substr(0, body.size() - cipher::kTagSize),
+        body.substr(body.size() - cipher::kTagSize), blob.substr(0, kMagic.size() + kSaltSize));
     cipher::wipe(key->data(), key->size());
     if (!opened) return Failure{std::string(kProtectedDataForeign)};
     return opened;

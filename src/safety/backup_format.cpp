@@ -146,7 +146,8 @@ Result<std::string> decrypt_machine_bound(std::string_view bytes, const MachineK
         return Failure{std::string(kInvalidEncryptedFile)};
     }
     cipher::Nonce nonce{};
-    const std::string_view nonce_bytes = bytes.substr(kMachineBoundMagic.size(), cipher::kNonceSize);
+    const std::string_view nonce_bytes =
+        bytes.substr(kMachineBoundMagic.size(), cipher::kNonceSize);
     std::copy(nonce_bytes.begin(), nonce_bytes.end(), nonce.begin());
     const std::size_t body_start = kMachineBoundMagic.size() + cipher::kNonceSize;
     const std::string_view ciphertext =
@@ -328,8 +329,9 @@ void collect_attachment_files(const fs::path& root, const fs::path& folder,
         listed.push_back(*it);
     }
     // Name order, so that one folder gives the same archive every time.
-    std::sort(listed.begin(), listed.end(),
-              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+        return a.path().filename() < b.path().filename();
+    });
     for (const fs::directory_entry& entry : listed) {
         const fs::path& path = entry.path();
         if (entry.is_directory(ec) && !entry.is_symlink(ec)) {

@@ -99,8 +99,8 @@ Result<fs::path> next_temp_name(std::string_view prefix) {
     auto dir = platform::private_temp_dir();
     if (!dir) return std::move(dir).error();
     const std::uint64_t number = temp_counter.fetch_add(1);
-    return *dir / (std::string(prefix) + "-" + std::to_string(::getpid()) + "-" +
-                   std::to_string(number));
+    return *dir /
+           (std::string(prefix) + "-" + std::to_string(::getpid()) + "-" + std::to_string(number));
 }
 
 void remove_sidecar_files(const fs::path& path) {

@@ -74,8 +74,8 @@ TEST(Cipher, HkdfMatchesTheRfcVector) {
     const std::string ikm(22, '\x0b');
     const std::string salt = from_hex("000102030405060708090a0b0c");
     const std::string info = from_hex("f0f1f2f3f4f5f6f7f8f9");
-    auto okm = hkdf_sha256(
-        std::span(reinterpret_cast<const std::uint8_t*>(ikm.data()), ikm.size()), salt, info);
+    auto okm = hkdf_sha256(std::span(reinterpret_cast<const std::uint8_t*>(ikm.data()), ikm.size()),
+                           salt, info);
     ASSERT_TRUE(okm) << okm.error().message;
     EXPECT_EQ(to_hex(std::string_view(reinterpret_cast<const char*>(okm->data()), okm->size())),
               "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf");

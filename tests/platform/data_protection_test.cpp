@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 class DataProtection : public ::testing::Test {
   protected:
     testing::TempDir tmp;
-    ProtectionScope here{"0123456789abcdef0123456789abcdef",
-                         static_cast<std::uint32_t>(::getuid()), tmp / "config" / "app"};
+    ProtectionScope here{"0123456789abcdef0123456789abcdef", static_cast<std::uint32_t>(::getuid()),
+                         tmp / "config" / "app"};
     fs::path key_file = here.key_folder / kProtectionKeyFileName;
 };
 
@@ -67,8 +67,7 @@ TEST_F(DataProtection, ABlobFromAnotherScopeDoesNotOpen) {
     // Another user with a copy of the key file under his own id.
     auto b = unprotect_data(*blob, other_user);
     ASSERT_FALSE(b);
-    EXPECT_NE(b.error().message.find("refusing key file"), std::string::npos)
-        << b.error().message;
+    EXPECT_NE(b.error().message.find("refusing key file"), std::string::npos) << b.error().message;
 
     auto c = unprotect_data(*blob, other_home);
     ASSERT_FALSE(c);
@@ -84,6 +83,22 @@ TEST_F(DataProtection, ABlobFromAnotherScopeDoesNotOpen) {
     EXPECT_EQ(d.error().message, kProtectedDataForeign);
 }
 
+// The user id enters the key derivation: the same key file, handed to
+// another account (only root can do that here), still opens nothing.
+TEST_F(DataProtection, TheSameKeyFileUnderAnotherUserIdDoesNotOpenTheBlob) {
+    if (::geteuid() != 0) GTEST_SKIP() << "handing a file to another user needs root";
+    auto blob = protect_data("secret", here);
+    ASSERT_TRUE(blob);
+    ProtectionScope other_user = here;
+    other_user.user_id = here.user_id + 4242;
+    ASSERT_EQ(::chown(key_file.c_str(), other_user.user_id, static_cast<gid_t>(-1)), 0);
+    auto opened = unprotect_data(*blob, other_user);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().message, kProtectedDataForeign);
+    ASSERT_EQ(::chown(key_file.c_str(), here.user_id, static_cast<gid_t>(-1)), 0);
+    EXPECT_TRUE(unprotect_data(*blob, here));
+}
+
 TEST_F(DataProtection, EveryAlteredOrCutBlobIsRefused) {
     auto blob = protect_data("secret", here);
     ASSERT_TRUE(blob);
@@ -92,8 +107,7 @@ TEST_F(DataProtection, EveryAlteredOrCutBlobIsRefused) {
         altered[i] = static_cast<char>(altered[i] ^ 0x20);
         auto opened = unprotect_data(altered, here);
         ASSERT_FALSE(opened) << "byte " << i;
-        EXPECT_EQ(opened.error().message,
-                  i < 5 ? kProtectedDataMalformed : kProtectedDataForeign)
+        EXPECT_EQ(opened.error().message, i < 5 ? kProtectedDataMalformed : kProtectedDataForeign)
             << "byte " << i;
     }
     for (std::size_t length : {std::size_t{0}, std::size_t{5}, std::size_t{48}}) {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "backup_test_support.h"
 #include "common/cipher.h"
 #include "safety/snapshot.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
-#include "backup_test_support.h"
 
 namespace tolvane::safety {
 namespace {
@@ -45,8 +45,8 @@ class BackupFormat : public ::testing::Test {
         const MachineKey archive_key = key_of(77);
         auto blob = encrypt_machine_bound(plaintext, archive_key);
         EXPECT_TRUE(blob);
-        return std::string(magic) + std::string(reinterpret_cast<const char*>(archive_key.data()), 32) +
-               *blob;
+        return std::string(magic) +
+               std::string(reinterpret_cast<const char*>(archive_key.data()), 32) + *blob;
     }
 };
 
@@ -286,7 +286,8 @@ TEST_F(BackupFormat, PortableReaderRefusals) {
 
     auto missing = read_portable_archive(work / "absent.tvb");
     ASSERT_FALSE(missing);
-    EXPECT_TRUE(missing.error().message.starts_with("read portable backup: ")) << missing.error().message;
+    EXPECT_TRUE(missing.error().message.starts_with("read portable backup: "))
+        << missing.error().message;
 }
 
 TEST_F(BackupFormat, PortableReaderTakesVersionOneAndEntriesOfAnyName) {
@@ -362,7 +363,8 @@ TEST_F(AttachmentCollection, AFileAboveThirtyTwoMebibytesIsLeftOutWithAWarning) 
     EXPECT_EQ(entries[0].name, "attachments/a-limit.bin");
     EXPECT_EQ(entries[0].data.size(), kAttachmentFileLimit);
     EXPECT_EQ(total, kAttachmentFileLimit);
-    EXPECT_EQ(log.text(), "warning Pièce jointe ignorée (trop volumineuse) : " + big.string() + "\n");
+    EXPECT_EQ(log.text(),
+              "warning Pièce jointe ignorée (trop volumineuse) : " + big.string() + "\n");
 }
 
 TEST_F(AttachmentCollection, TheTotalLimitEndsTheFolderButNotItsSiblings) {

@@ -26,9 +26,10 @@ inline void make_sample_database(const std::filesystem::path& path, int rows = 2
              "PRAGMA journal_mode = WAL;"
              "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT NOT NULL, n INTEGER);"
              "CREATE INDEX notes_n ON notes(n);");
-    exec_sql(*connection, "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " +
-                              std::to_string(rows) +
-                              ") INSERT INTO notes (body, n) SELECT printf('note %d', i), i FROM k;");
+    exec_sql(*connection,
+             "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " +
+                 std::to_string(rows) +
+                 ") INSERT INTO notes (body, n) SELECT printf('note %d', i), i FROM k;");
 }
 
 inline std::int64_t note_count(const std::filesystem::path& path) {

@@ -28,7 +28,8 @@ class MachineKeyTest : public ::testing::Test {
 
     std::vector<std::string> data_names() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(data)) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(data))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -62,9 +63,9 @@ TEST_F(MachineKeyTest, AKeyFileFromAnotherMachineOrUserFailsToOpen) {
     other_pc.machine_id = "99990000999900009999000099990000";
     auto foreign = database_key_get_or_create(data, other_pc);
     ASSERT_FALSE(foreign);
-    EXPECT_EQ(foreign.error().message, "CryptUnprotectData: " +
-                                           std::string(platform::kProtectedDataForeign) +
-                                           " (autre utilisateur Windows ?)");
+    EXPECT_EQ(foreign.error().message,
+              "CryptUnprotectData: " + std::string(platform::kProtectedDataForeign) +
+                  " (autre utilisateur Windows ?)");
 
     platform::ProtectionScope other_user = here;
     other_user.key_folder = tmp / "other-user-config";
@@ -95,9 +96,9 @@ TEST_F(MachineKeyTest, AnEmptyKeyFileIsAKeyFileThatFailsAndNoKeyIsCreated) {
     testing::write_file(key_file, "");
     auto key = database_key_get_or_create(data, here);
     ASSERT_FALSE(key);
-    EXPECT_EQ(key.error().message, "CryptUnprotectData: " +
-                                       std::string(platform::kProtectedDataMalformed) +
-                                       " (autre utilisateur Windows ?)");
+    EXPECT_EQ(key.error().message,
+              "CryptUnprotectData: " + std::string(platform::kProtectedDataMalformed) +
+                  " (autre utilisateur Windows ?)");
     EXPECT_EQ(testing::read_file(key_file), "");
 }
 

@@ -123,7 +123,10 @@ TEST(IntegrityAnswer, OkInAnyCaseIsSound) {
 
 TEST_F(Snapshots, CheckRefusesAnEmptyDatabaseGarbageAndAnInconsistentIndex) {
     const fs::path empty = work / "empty.db";
-    { auto created = db::create_database_file(empty); ASSERT_TRUE(created); }
+    {
+        auto created = db::create_database_file(empty);
+        ASSERT_TRUE(created);
+    }
     auto no_table = check_database_file(empty);
     ASSERT_FALSE(no_table);
     EXPECT_EQ(no_table.error().message, "invalid sqlite file: Query returned no rows");
@@ -156,7 +159,8 @@ TEST_F(Snapshots, CheckRefusesAnEmptyDatabaseGarbageAndAnInconsistentIndex) {
     // A snapshot of the broken file is refused and removed.
     auto snapshot = snapshot_database(database);
     ASSERT_FALSE(snapshot);
-    EXPECT_TRUE(snapshot.error().message.starts_with("instantane incoherent: sauvegarde incoherente: "))
+    EXPECT_TRUE(
+        snapshot.error().message.starts_with("instantane incoherent: sauvegarde incoherente: "))
         << snapshot.error().message;
     EXPECT_TRUE(testing::private_temp_names().empty());
 }
@@ -183,10 +187,12 @@ TEST_F(Snapshots, VerificationOfEveryKindOfBackup) {
         {"machine-bound", bound, key, std::nullopt},
         {"plain", database, std::nullopt, std::nullopt},
         {"missing", work / "absent.tvb", key, std::string(kBackupNotFound)},
-        {"machine-bound without key", bound, std::nullopt, std::string(kMachineBoundWithoutKeyVerify)},
+        {"machine-bound without key", bound, std::nullopt,
+         std::string(kMachineBoundWithoutKeyVerify)},
         {"machine-bound, other key", bound, key_of(4), std::string(kDecryptFailed)},
         {"cut portable", cut, std::nullopt, std::string(kDecryptFailed)},
-        {"short TVENC1 taken as plain", short_enc, key, "invalid sqlite file: file is not a database"},
+        {"short TVENC1 taken as plain", short_enc, key,
+         "invalid sqlite file: file is not a database"},
     };
     for (const Case& c : cases) {
         auto verified = verify_backup_file(c.file, c.key);
@@ -215,9 +221,8 @@ TEST_F(Snapshots, ExtractionGivesAPlainDatabaseAndDiscardKeepsTheSource) {
     ASSERT_TRUE(absent);
     EXPECT_EQ(*absent, work / "absent.tvb");
 
-    for (const auto& [file, k] :
-         std::vector<std::pair<fs::path, std::optional<MachineKey>>>{{portable, std::nullopt},
-                                                                      {bound, key}}) {
+    for (const auto& [file, k] : std::vector<std::pair<fs::path, std::optional<MachineKey>>>{
+             {portable, std::nullopt}, {bound, key}}) {
         auto extracted = extract_backup(file, k);
         ASSERT_TRUE(extracted) << extracted.error().message;
         EXPECT_TRUE(extracted->filename().string().starts_with("tolvane-restore-"));
@@ -265,7 +270,8 @@ TEST_F(Snapshots, AttachmentsAreWrittenBackInsideTheDataFolderOnly) {
 
     // Only the differing file went to the trash, with its old content.
     std::vector<fs::path> trashed;
-    for (const auto& entry : fs::directory_iterator(data / "corbeille")) trashed.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(data / "corbeille"))
+        trashed.push_back(entry.path());
     ASSERT_EQ(trashed.size(), 1u);
     EXPECT_TRUE(trashed[0].filename().string().ends_with(
         "-piece-jointe-remplacee-restauration-changed.pdf"))
@@ -273,8 +279,8 @@ TEST_F(Snapshots, AttachmentsAreWrittenBackInsideTheDataFolderOnly) {
     EXPECT_EQ(read_file(trashed[0]), "old content");
 
     const std::string text = log.text();
-    for (std::string_view refused : {"/etc/x", "\\x", "attachments/../x", "C:/x",
-                                     "attachments/a..b.pdf"}) {
+    for (std::string_view refused :
+         {"/etc/x", "\\x", "attachments/../x", "C:/x", "attachments/a..b.pdf"}) {
         EXPECT_NE(text.find("warning Pièce jointe au chemin refusé, ignorée : " +
                             std::string(refused) + "\n"),
                   std::string::npos)
