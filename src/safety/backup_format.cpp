@@ -334,7 +334,10 @@ void collect_attachment_files(const fs::path& root, const fs::path& folder,
     });
     for (const fs::directory_entry& entry : listed) {
         const fs::path& path = entry.path();
-        if (entry.is_directory(ec) && !entry.is_symlink(ec)) {
+        // A link is never followed: it could lead out of the data folder
+        // or back into the folder being walked.
+        if (entry.is_symlink(ec)) continue;
+        if (entry.is_directory(ec)) {
             collect_attachment_files(root, path, entries, total);
             continue;
         }

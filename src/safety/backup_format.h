@@ -119,7 +119,7 @@ bool is_portable_archive_file(const std::filesystem::path& path);
 bool is_machine_bound_file(const std::filesystem::path& path);
 
 // Appends the files under `folder` (walked depth first, each folder's
-// entries in name order; links to folders are not followed) as entries
+// entries in name order; links are skipped, never followed) as entries
 // named relative to `root`, adding their sizes to `total`. A file above
 // 32 MiB is left out with a warning; a file that would bring the total
 // above 512 MiB ends the walk of its folder with an error log (the folders

@@ -382,6 +382,21 @@ TEST_F(AttachmentCollection, TheTotalLimitEndsTheFolderButNotItsSiblings) {
               "error Volume de pièces jointes dépassé — sauvegarde partielle des pièces jointes\n");
 }
 
+TEST_F(AttachmentCollection, LinksAreNeitherFollowedNorTaken) {
+    write_file(tmp / "outside.txt", "not the shop's");
+    fs::create_directories(attachments / "real");
+    write_file(attachments / "real" / "kept.txt", "kept");
+    fs::create_symlink(tmp / "outside.txt", attachments / "file-link");
+    fs::create_symlink(tmp.path(), attachments / "folder-link");
+    fs::create_symlink(attachments, attachments / "real" / "loop");
+    std::vector<AttachmentEntry> entries;
+    std::uint64_t total = 0;
+    collect_attachment_files(root, attachments, entries, total);
+    const std::vector<AttachmentEntry> expected = {{"attachments/real/kept.txt", "kept"}};
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(total, 4u);
+}
+
 TEST_F(AttachmentCollection, AnUnlistableFolderGivesNothing) {
     std::vector<AttachmentEntry> entries;
     std::uint64_t total = 0;
