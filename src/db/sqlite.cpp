@@ -381,6 +381,7 @@ DbResult<Connection> Connection::open(const std::filesystem::path& path, int fla
     if ((flags & kOpenCreate) != 0) sqlite_flags |= SQLITE_OPEN_CREATE;
     if ((flags & kOpenUri) != 0) sqlite_flags |= SQLITE_OPEN_URI;
     if ((flags & kOpenNoMutex) != 0) sqlite_flags |= SQLITE_OPEN_NOMUTEX;
+    if ((flags & kOpenNoFollow) != 0) sqlite_flags |= SQLITE_OPEN_NOFOLLOW;
 
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(name.c_str(), &db, sqlite_flags, nullptr);
@@ -391,6 +392,44 @@ DbResult<Connection> Connection::open(const std::filesystem::path& path, int fla
     }
     sqlite3_extended_result_codes(db, 1);
     return Connection(db);
+}
+
+DbResult<OnlineBackup> OnlineBackup::start(Connection& destination, Connection& source) {
+    sqlite3_backup* backup = sqlite3_backup_init(destination.db_, "main", source.db_, "main");
+    if (backup == nullptr) {
+        return engine_error(destination.db_, sqlite3_extended_errcode(destination.db_));
+    }
+    return OnlineBackup(backup, destination.db_);
+}
+
+OnlineBackup::OnlineBackup(OnlineBackup&& other) noexcept
+    : backup_(std::exchange(other.backup_, nullptr)), destination_(other.destination_) {}
+
+OnlineBackup::~OnlineBackup() {
+    if (backup_ != nullptr) sqlite3_backup_finish(backup_);
+}
+
+DbResult<OnlineBackup::Step> OnlineBackup::step(int pages) {
+    if (backup_ == nullptr) return layer_error("backup already finished");
+    const int rc = sqlite3_backup_step(backup_, pages);
+    switch (rc & 0xff) {
+        case SQLITE_DONE:
+            return Step::Done;
+        case SQLITE_OK:
+            return Step::More;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Step::Busy;
+        default:
+            return DbError{sqlite3_errstr(rc), rc};
+    }
+}
+
+DbStatus OnlineBackup::finish() {
+    if (backup_ == nullptr) return Unit{};
+    const int rc = sqlite3_backup_finish(std::exchange(backup_, nullptr));
+    if (rc != SQLITE_OK) return engine_error(destination_, rc);
+    return Unit{};
 }
 
 DbStatus Connection::exec(std::string_view sql) {

@@ -22,6 +22,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 struct sqlite3_value;
 struct sqlite3_context;
+struct sqlite3_backup;
 
 namespace tolvane::db {
 
@@ -176,6 +177,8 @@ enum OpenFlags : int {
     kOpenCreate = 1 << 1,
     kOpenUri = 1 << 2,
     kOpenNoMutex = 1 << 3,
+    // The file is not opened through a symbolic link.
+    kOpenNoFollow = 1 << 4,
 };
 
 class Connection {
@@ -209,9 +212,38 @@ class Connection {
                                     SqlFunction function);
 
   private:
+    friend class OnlineBackup;
     explicit Connection(sqlite3* db);
     sqlite3* db_ = nullptr;
     std::shared_ptr<class StatementCache> cache_;
+};
+
+// SQLite's online backup of one connection's main database into another
+// connection's main database, a number of pages at a time; the source
+// stays open to other connections between steps. Finished when dropped.
+class OnlineBackup {
+  public:
+    enum class Step { Done, More, Busy };
+
+    // Failure: the destination's message.
+    static DbResult<OnlineBackup> start(Connection& destination, Connection& source);
+    OnlineBackup(OnlineBackup&& other) noexcept;
+    OnlineBackup& operator=(OnlineBackup&&) = delete;
+    OnlineBackup(const OnlineBackup&) = delete;
+    ~OnlineBackup();
+
+    // Copies up to `pages` pages: Done when every page is copied, More
+    // when pages remain, Busy when the source was busy or locked; any other
+    // result is the engine's failure.
+    DbResult<Step> step(int pages);
+    // Releases the backup; its failure is the engine's.
+    DbStatus finish();
+
+  private:
+    OnlineBackup(sqlite3_backup* backup, sqlite3* destination)
+        : backup_(backup), destination_(destination) {}
+    sqlite3_backup* backup_ = nullptr;
+    sqlite3* destination_ = nullptr;
 };
 
 // "BEGIN IMMEDIATE" ... "COMMIT"; rolls back in its destructor unless

@@ -135,6 +135,12 @@ Result<fs::path> app_data_dir() {
     return Failure{"neither XDG_DATA_HOME nor HOME is set to an absolute path"};
 }
 
+Result<fs::path> app_config_dir() {
+    if (auto config_home = absolute_env("XDG_CONFIG_HOME")) return *config_home / kAppFolderName;
+    if (auto home = absolute_env("HOME")) return *home / ".config" / kAppFolderName;
+    return Failure{"neither XDG_CONFIG_HOME nor HOME is set to an absolute path"};
+}
+
 Result<fs::path> documents_dir() { return user_dir("XDG_DOCUMENTS_DIR", "Documents"); }
 
 Result<fs::path> downloads_dir() { return user_dir("XDG_DOWNLOAD_DIR", "Downloads"); }

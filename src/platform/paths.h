@@ -16,6 +16,10 @@ namespace tolvane::platform {
 // gives an absolute path.
 Result<std::filesystem::path> app_data_dir();
 
+// "$XDG_CONFIG_HOME/com.tolvane.app" (XDG_CONFIG_HOME defaulting to
+// "$HOME/.config"); not created here. Fails as app_data_dir does.
+Result<std::filesystem::path> app_config_dir();
+
 // The user's Documents and Downloads folders: XDG_DOCUMENTS_DIR and
 // XDG_DOWNLOAD_DIR of $XDG_CONFIG_HOME/user-dirs.dirs ($XDG_CONFIG_HOME
 // defaulting to "$HOME/.config"), else "$HOME/Documents" and
