@@ -31,7 +31,7 @@ describe('commands from a page', () => {
   });
 
   it.each([
-    ['granted but not in the back end yet', 'purchase_orders_list_page', 'Command purchase_orders_list_page not found'],
+    ['granted but not in the back end yet', 'app_update_check', 'Command app_update_check not found'],
     [
       'not granted to any window',
       'inventory_receipt_doc_pdf_open',
