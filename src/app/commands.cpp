@@ -22,6 +22,7 @@
 #include "workspace/invoices/invoices_commands.h"
 #include "workspace/parts/parts_commands.h"
 #include "workspace/purchase_orders/purchase_orders_commands.h"
+#include "workspace/receipts/receipts_commands.h"
 #include "workspace/repairs/repair_commands.h"
 #include "workspace/sales/sales_commands.h"
 #include "workspace/shop/shop_commands.h"
@@ -64,6 +65,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::invoices_commands(),
             workspace::supplier_detail_commands(),
             workspace::delivery_notes_commands(),
+            workspace::receipts_commands(),
             workspace::ui_suggestions_commands(),
             workspace::shop_commands(),
             workspace::attendance_commands(),

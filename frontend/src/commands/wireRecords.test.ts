@@ -419,6 +419,33 @@ const deliveryNoteRecord = {
   rowVersion: I,
 } as const satisfies KeyTable<Element<CommandResult<'delivery_note_upsert'>>>;
 
+// The goods receipt, the same record both ways.
+const inventoryReceiptRecord = {
+  id: I,
+  numero: T,
+  supplierId: I,
+  supplier: T,
+  phone: T,
+  address: T,
+  nif: T,
+  rc: T,
+  ai: T,
+  nis: T,
+  date: T,
+  total: N,
+  discountPercent: N,
+  tvaPercent: N,
+  otherTaxName: T,
+  otherTaxPercent: N,
+  timbreAmount: N,
+  status: T,
+  itemsJson: T,
+  notes: T,
+  receiptPdf: T,
+  validatedAt: T,
+  rowVersion: I,
+} as const satisfies KeyTable<Element<CommandResult<'inventory_receipt_upsert'>>>;
+
 const received: Table[] = [
   reply('dashboard_rollups_load', dashboardRollupsRecord),
   replyIn('dashboard_rollups_load', 'workload', { name: T, count: I }),
@@ -652,6 +679,10 @@ const received: Table[] = [
   reply('delivery_note_upsert', deliveryNoteRecord),
   reply('delivery_notes_list_page', { items: 'list<record<DeliveryNoteRowDto>>', totalCount: I }),
   reply('purchase_order_upsert', purchaseOrderRecord),
+  reply('inventory_receipt_upsert', inventoryReceiptRecord),
+  reply('inventory_receipt_validate', inventoryReceiptRecord),
+  reply('inventory_receipt_cancel', inventoryReceiptRecord),
+  reply('inventory_receipts_list_page', { items: 'list<record<InventoryReceiptRowDto>>', totalCount: I }),
   reply('purchase_orders_list_page', { items: 'list<record<PurchaseOrderRowDto>>', totalCount: I }),
   reply('suppliers_list_page', { items: 'list<record<SupplierDto>>', totalCount: I, payableTotal: N }),
   reply('supplier_detail', {
@@ -975,6 +1006,15 @@ const sent: Table[] = [
   argument('delivery_notes_list_page', 'filters', documentFilters),
   argument('purchase_order_upsert', 'purchaseOrder', purchaseOrderRecord),
   argument('purchase_orders_list_page', 'filters', documentFilters),
+  argument('inventory_receipt_upsert', 'receipt', inventoryReceiptRecord),
+  argument('inventory_receipts_list_page', 'filters', documentFilters),
+  argument('inventory_receipt_validate', 'payment', {
+    paidNow: 'number?',
+    paymentMethod: 'text?',
+    paymentAccount: 'text?',
+    dueDate: 'text?',
+    note: 'text?',
+  }),
   argument('suppliers_list_page', 'filters', { search: 'text?' }),
   argument('debts_list_page', 'filters', {
     search: 'text?',

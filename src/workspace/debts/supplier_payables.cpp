@@ -233,6 +233,43 @@ Result<std::int64_t, CommandError> supplier_receipt_payment_insert(
     return cash_id;
 }
 
+Result<bool, CommandError> supplier_debt_has_payments(Connection& connection,
+                                                      std::int64_t debt_id) {
+    const db::SqlValue by_debt[] = {debt_id};
+    TV_TRY(rows, lift(db::query_int64(connection,
+                                      "SELECT COUNT(*) FROM supplier_debt_payments "
+                                      "WHERE debt_id = ?1 AND " TV_LIVE_ROW,
+                                      by_debt)));
+    if (rows > 0) return true;
+    TV_TRY(status_stmt, lift(connection.prepare_cached(
+                            "SELECT COALESCE(status, '') FROM debts WHERE id = ?1 AND " TV_LIVE_ROW)));
+    TV_TRY(status, lift(db::query_optional<std::string>(
+                       status_stmt, by_debt,
+                       [](const db::Statement& row) { return row.column_text(0); })));
+    if (!status) return false;
+    return trim_white_space(*status) != debt_status_text(DebtStatus::Open);
+}
+
+Status<CommandError> supplier_receipt_payment_withdraw(Connection& connection,
+                                                       std::int64_t manual_cash_id,
+                                                       std::string_view moment) {
+    const db::NamedValues values{{"deleted_at", std::string(moment)}, {"cash", manual_cash_id}};
+    TV_CHECK(lift(db::execute_named(connection,
+                                    "UPDATE supplier_debt_payments SET deleted_at = :deleted_at "
+                                    "WHERE manual_cash_id = :cash AND " TV_LIVE_ROW,
+                                    values)));
+    return Unit{};
+}
+
+Status<CommandError> supplier_debt_withdraw(Connection& connection, std::int64_t debt_id,
+                                            std::string_view moment) {
+    const db::NamedValues values{{"deleted_at", std::string(moment)}, {"id", debt_id}};
+    TV_CHECK(lift(db::execute_named(
+        connection, "UPDATE debts SET deleted_at = :deleted_at WHERE id = :id AND " TV_LIVE_ROW,
+        values)));
+    return Unit{};
+}
+
 Result<double, CommandError> suppliers_payable_total(Connection& connection) {
     return suppliers_payable_sum(connection);
 }

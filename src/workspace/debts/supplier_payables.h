@@ -102,6 +102,25 @@ Result<std::int64_t, CommandError> supplier_receipt_payment_insert(
     double amount, std::string_view date, std::string_view payment_method,
     std::string_view payment_account, std::string_view note);
 
+// Whether money has gone into the live debt `debt_id` since it was made: a
+// live payment row names it, or its status has left "مفتوح" (a payment
+// spread over the supplier's debts keeps no debt id on its row, but
+// settles or part-settles each debt it reaches). False for a debt that is
+// missing or deleted.
+Result<bool, CommandError> supplier_debt_has_payments(db::Connection& connection,
+                                                      std::int64_t debt_id);
+
+// Withdraws, with `moment`, the live supplier payment rows that keep the
+// movement `manual_cash_id` (a goods receipt's payment at reception).
+Status<CommandError> supplier_receipt_payment_withdraw(db::Connection& connection,
+                                                       std::int64_t manual_cash_id,
+                                                       std::string_view moment);
+
+// Withdraws the live debt `debt_id` with `moment`; a missing or deleted
+// debt changes nothing.
+Status<CommandError> supplier_debt_withdraw(db::Connection& connection, std::int64_t debt_id,
+                                            std::string_view moment);
+
 // Command `suppliers_payable_total`: `suppliers_payable_sum` on the
 // command's connection.
 Result<double, CommandError> suppliers_payable_total(db::Connection& connection);

@@ -183,6 +183,27 @@ Status<CommandError> stock_sale_restore(Connection& connection, const StockTable
     return store_sale_stock(connection, table, id, *restored);
 }
 
+Result<std::optional<std::int64_t>, CommandError> stock_live_quantity(Connection& connection,
+                                                                      const StockTable& table,
+                                                                      std::int64_t id) {
+    TV_TRY(probe, lift(connection.prepare_cached(
+                      on_table("SELECT CAST(COALESCE(quantity, 0) AS INTEGER) FROM ", table,
+                               " WHERE id = ?1 AND " TV_LIVE_ROW))));
+    const SqlValue by_id[] = {id};
+    return lift(db::query_optional<std::int64_t>(
+        probe, by_id, [](const db::Statement& row) { return row.column_int64(0); }));
+}
+
+Status<CommandError> stock_receipt_withdraw(Connection& connection, const StockTable& table,
+                                            std::int64_t id, std::int64_t quantity) {
+    TV_TRY(stock, stock_live_quantity(connection, table, id));
+    if (!stock) return Unit{};
+    const std::int64_t taken = std::max<std::int64_t>(quantity, 0);
+    // Both sides are at least 0 where the difference is taken: no wrap.
+    const std::int64_t left = *stock <= taken ? 0 : *stock - taken;
+    return store_sale_stock(connection, table, id, left);
+}
+
 Result<std::optional<double>, CommandError> stock_live_buy_price(Connection& connection,
                                                                  const StockTable& table,
                                                                  std::int64_t id) {

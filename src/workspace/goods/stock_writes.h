@@ -110,6 +110,22 @@ Result<StockTakeOutcome, CommandError> stock_take_reporting(db::Connection& conn
 Status<CommandError> stock_sale_restore(db::Connection& connection, const StockTable& table,
                                         std::int64_t id, std::int64_t quantity);
 
+// ---------------------------------------------------------------------------
+// The stock a cancelled goods receipt takes back.
+
+// The stock of the live row `id` as a whole number (NULL as 0, a real or a
+// numeric text cut to its integer part); nothing when no live row has it.
+Result<std::optional<std::int64_t>, CommandError> stock_live_quantity(db::Connection& connection,
+                                                                      const StockTable& table,
+                                                                      std::int64_t id);
+
+// Lowers the stock of the live row `id` by `quantity` (0 when below), never
+// below 0, and stores the status word of the new stock for a table that
+// keeps one; only the stock and the word are written. A missing or deleted
+// row changes nothing and succeeds.
+Status<CommandError> stock_receipt_withdraw(db::Connection& connection, const StockTable& table,
+                                            std::int64_t id, std::int64_t quantity);
+
 // The buy price of the live row `id`; nothing when no live row has it.
 Result<std::optional<double>, CommandError> stock_live_buy_price(db::Connection& connection,
                                                                  const StockTable& table,
