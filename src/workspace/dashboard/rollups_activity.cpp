@@ -80,7 +80,8 @@ constexpr std::array<std::string_view, 5> kOpenDoneCounts{
     TV_OPEN_DONE("FROM debts", "trim(status) != 'مسدد'", "trim(status) = 'مسدد'"),
     TV_OPEN_DONE("FROM factures", "trim(status) = 'en_attente'", "trim(status) = 'payee'"),
     TV_OPEN_DONE("FROM proformas", "trim(status) = 'en_attente'", "trim(status) = 'payee'"),
-    TV_OPEN_DONE("FROM delivery_notes", "trim(status) = 'en_preparation'", "trim(status) = 'livre'"),
+    TV_OPEN_DONE("FROM delivery_notes", "trim(status) = 'en_preparation'",
+                 "trim(status) = 'livre'"),
     TV_OPEN_DONE("FROM purchase_orders", "trim(status) IN ('brouillon', 'envoye')",
                  "trim(status) = 'recu'"),
 };
