@@ -66,30 +66,28 @@ constexpr std::array<ModuleStatements, 7> kModuleStatements{{
 constexpr std::string_view kModuleKeyWords =
     "repairs salesRegister debts sales proforma deliveryNotes purchaseOrders";
 
-// Open work of the modules besides the repairs, in this order. Counts
-// need no order of their rows: each is one pass over its table rather
-// than a lookup of every row that the live-row index lists.
-constexpr std::array<std::string_view, 5> kOpenCounts{
-    "SELECT COUNT(*) FROM debts NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) != 'مسدد'",
-    "SELECT COUNT(*) FROM factures NOT INDEXED WHERE " TV_LIVE_ROW
-    " AND trim(status) = 'en_attente'",
-    "SELECT COUNT(*) FROM proformas NOT INDEXED WHERE " TV_LIVE_ROW
-    " AND trim(status) = 'en_attente'",
-    "SELECT COUNT(*) FROM delivery_notes NOT INDEXED WHERE " TV_LIVE_ROW
-    " AND trim(status) = 'en_preparation'",
-    "SELECT COUNT(*) FROM purchase_orders NOT INDEXED WHERE " TV_LIVE_ROW
-    " AND trim(status) IN ('brouillon', 'envoye')",
+// Open and finished work of the modules besides the repairs, in this
+// order: each statement counts both in one pass over its table (a count
+// needs no order of its rows, so no lookup of every row that the live-row
+// index lists). A row counts where it is live and its status matches; the
+// live test comes first in each condition, as it would in a WHERE clause,
+// so that a column a table lacks is named as it would be there.
+#define TV_LIVE_AND(condition) "COUNT(CASE WHEN " TV_LIVE_ROW " AND " condition " THEN 1 END)"
+#define TV_OPEN_DONE(from_table, open, done) \
+    "SELECT " TV_LIVE_AND(open) ", " TV_LIVE_AND(done) " " from_table " NOT INDEXED"
+
+constexpr std::array<std::string_view, 5> kOpenDoneCounts{
+    TV_OPEN_DONE("FROM debts", "trim(status) != 'مسدد'", "trim(status) = 'مسدد'"),
+    TV_OPEN_DONE("FROM factures", "trim(status) = 'en_attente'", "trim(status) = 'payee'"),
+    TV_OPEN_DONE("FROM proformas", "trim(status) = 'en_attente'", "trim(status) = 'payee'"),
+    TV_OPEN_DONE("FROM delivery_notes", "trim(status) = 'en_preparation'",
+                 "trim(status) = 'livre'"),
+    TV_OPEN_DONE("FROM purchase_orders", "trim(status) IN ('brouillon', 'envoye')",
+                 "trim(status) = 'recu'"),
 };
 
-constexpr std::array<std::string_view, 5> kDoneCounts{
-    "SELECT COUNT(*) FROM debts NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) = 'مسدد'",
-    "SELECT COUNT(*) FROM factures NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) = 'payee'",
-    "SELECT COUNT(*) FROM proformas NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) = 'payee'",
-    "SELECT COUNT(*) FROM delivery_notes NOT INDEXED WHERE " TV_LIVE_ROW
-    " AND trim(status) = 'livre'",
-    "SELECT COUNT(*) FROM purchase_orders NOT INDEXED WHERE " TV_LIVE_ROW
-    " AND trim(status) = 'recu'",
-};
+#undef TV_OPEN_DONE
+#undef TV_LIVE_AND
 
 // Finished today, each with today's text as ?1 and its range end as ?2; the
 // sales-register lines of today are `table_count_on_day`, second in the
@@ -116,14 +114,22 @@ constexpr std::array<std::string_view, 5> kDoneTodayCounts{
 // The customer, repair and supplier balances of the debts, in one pass:
 // the live debts not settled, each column summing the rows of its kind.
 // The rows come from the highest id down, the order of the live-row index,
-// in one pass over the table that trims each debt's type once (a
-// subquery ordered for an aggregate is kept as it is written).
+// in one pass over the table that reads each debt's kind once (a subquery
+// ordered for an aggregate is kept as it is written). The kind is a number
+// for the trimmed type: 1 for the customer's word, 2 for the supplier's or
+// "supplier" or "fournisseur" in any case, 0 for any other type or none; a
+// number is handed to the three sums where a text would be copied for each.
+// A type stored as one of the two words exactly, as nearly all are, is its
+// own trimmed text and is not trimmed.
 constexpr std::string_view kDebtBalancesSql =
-    "SELECT COALESCE(SUM(CASE WHEN source = 0 AND kind = 'زبون' THEN amount END), 0), "
-    "COALESCE(SUM(CASE WHEN source > 0 AND kind = 'زبون' THEN amount END), 0), "
-    "COALESCE(SUM(CASE WHEN kind = 'مورد' "
-    "OR lower(kind) IN ('supplier', 'fournisseur') THEN amount END), 0) "
-    "FROM (SELECT COALESCE(source_repair_id, 0) AS source, trim(debt_type) AS kind, amount "
+    "SELECT COALESCE(SUM(CASE WHEN source = 0 AND kind = 1 THEN amount END), 0), "
+    "COALESCE(SUM(CASE WHEN source > 0 AND kind = 1 THEN amount END), 0), "
+    "COALESCE(SUM(CASE WHEN kind = 2 THEN amount END), 0) "
+    "FROM (SELECT COALESCE(source_repair_id, 0) AS source, "
+    "CASE WHEN debt_type = 'زبون' THEN 1 WHEN debt_type = 'مورد' THEN 2 "
+    "ELSE CASE trim(debt_type) WHEN 'زبون' THEN 1 WHEN 'مورد' THEN 2 "
+    "ELSE CASE WHEN lower(trim(debt_type)) IN ('supplier', 'fournisseur') THEN 2 ELSE 0 END "
+    "END END AS kind, amount "
     "FROM debts NOT INDEXED WHERE " TV_LIVE_ROW " AND trim(status) != 'مسدد' ORDER BY id DESC)";
 constexpr std::string_view kFacturesSql =
     "SELECT COALESCE(SUM(total), 0) FROM factures WHERE " TV_LIVE_ROW
@@ -150,6 +156,21 @@ DbResult<std::int64_t> count_with(db::Connection& connection, std::string_view s
                                   std::span<const SqlValue> params) {
     TV_TRY(stmt, connection.prepare_cached(sql));
     return db::query_int64(stmt, params);
+}
+
+// The two counts of a kOpenDoneCounts statement, open then finished.
+DbResult<std::pair<std::int64_t, std::int64_t>> open_done_count(db::Connection& connection,
+                                                                std::string_view sql) {
+    TV_TRY(stmt, connection.prepare_cached(sql));
+    using Counts = std::pair<std::int64_t, std::int64_t>;
+    TV_TRY(found, db::query_optional<Counts>(stmt, {}, [](db::Statement& row) -> DbResult<Counts> {
+        TV_TRY(open, row.column_int64(0));
+        TV_TRY(done, row.column_int64(1));
+        return Counts{open, done};
+    }));
+    // An aggregate without GROUP BY always gives its one row.
+    if (!found) return db::no_rows_error();
+    return *found;
 }
 
 DbResult<double> sum_of(db::Connection& connection, std::string_view sql) {
@@ -283,13 +304,10 @@ Result<ModuleActivityFigures, CommandError> module_activity(db::Connection& conn
 Result<WorkStateCounts, CommandError> work_state_counts(db::Connection& connection,
                                                         const RollupDays& days) {
     WorkStateCounts counts;
-    for (const std::string_view sql : kOpenCounts) {
-        TV_TRY(open, lift(query_count(connection, sql)));
-        counts.open += open;
-    }
-    for (const std::string_view sql : kDoneCounts) {
-        TV_TRY(done, lift(query_count(connection, sql)));
-        counts.done += done;
+    for (const std::string_view sql : kOpenDoneCounts) {
+        TV_TRY(both, lift(open_done_count(connection, sql)));
+        counts.open += both.first;
+        counts.done += both.second;
     }
     const db::DayRangeEnd today_end(days.today_text);
     const SqlValue today[] = {std::string_view(days.today_text), today_end.value()};

@@ -67,11 +67,15 @@ using db::Connection;
 using db::SqlValue;
 
 // Highest id first, as the live-row index lists the debts, in one pass
-// over the table without a lookup of each live debt.
+// over the table without a lookup of each live debt. A type stored as the
+// customer's word exactly, as nearly every unlinked debt's is, is neither
+// word once trimmed and lowered: those rows are set aside by a plain
+// comparison before the type is trimmed and lowered, each a copy of the
+// text, for the others.
 const std::string kUnlinkedSql =
     "SELECT " + db::select_list<UnlinkedDebt>() +
     " FROM debts NOT INDEXED WHERE " TV_LIVE_ROW
-    " AND COALESCE(supplier_id, 0) = 0 AND (trim(debt_type) = 'مورد' OR "
+    " AND COALESCE(supplier_id, 0) = 0 AND debt_type != 'زبون' AND (trim(debt_type) = 'مورد' OR "
     "lower(trim(debt_type)) IN ('supplier', 'fournisseur')) ORDER BY id DESC";
 
 constexpr std::string_view kLinkSql =
