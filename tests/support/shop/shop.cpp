@@ -368,6 +368,23 @@ DocumentBody document_body(int i, std::uint32_t seed, const std::vector<Sellable
 
 // Writes the documents of one series, numbered per year of their dates,
 // and its yearly counters.
+// The next number of a yearly series, "<prefix>-<year>-<sequence>" (three
+// digits at least): the sequence starts again at 1 with each new year of the
+// date. `year` and `sequence` hold the series' last number.
+std::string next_document_number(std::string_view prefix, const std::string& date,
+                                 std::int64_t& year, std::int64_t& sequence) {
+    const std::int64_t this_year = std::stoll(date.substr(0, 4));
+    if (this_year != year) {
+        year = this_year;
+        sequence = 0;
+    }
+    ++sequence;
+    char number[48];
+    std::snprintf(number, sizeof number, "%.*s-%lld-%03lld", static_cast<int>(prefix.size()),
+                  prefix.data(), static_cast<long long>(year), static_cast<long long>(sequence));
+    return number;
+}
+
 Status<> fill_documents(db::Connection& db, const ShopPlan& plan, const DocumentSeries& series) {
     if (series.rows == 0) return ok_status();
     auto goods = sellables(db, "goods",
@@ -402,17 +419,7 @@ Status<> fill_documents(db::Connection& db, const ShopPlan& plan, const Document
     std::string date, numero, client, phone, nif, rc, ai, nis, deleted_at;
     for (int i = 0; i < series.rows; ++i) {
         date = document_date(i);
-        const std::int64_t this_year = std::stoll(date.substr(0, 4));
-        if (this_year != year) {
-            year = this_year;
-            sequence = 0;
-        }
-        ++sequence;
-        char number[48];
-        std::snprintf(number, sizeof number, "%.*s-%lld-%03lld",
-                      static_cast<int>(series.prefix.size()), series.prefix.data(),
-                      static_cast<long long>(year), static_cast<long long>(sequence));
-        numero = number;
+        numero = next_document_number(series.prefix, date, year, sequence);
         const bool company = i % 4 == 3;
         const int c = (series.client_step * i + static_cast<int>(plan.seed % kLedgerCustomers)) %
                       kLedgerCustomers;
@@ -525,16 +532,7 @@ Status<> fill_delivery_notes(db::Connection& db, const ShopPlan& plan) {
     std::string date, numero, client, phone, nif, rc, ai, nis, items, ref, deleted_at;
     for (int i = 0; i < rows; ++i) {
         date = document_date(i);
-        const std::int64_t this_year = std::stoll(date.substr(0, 4));
-        if (this_year != year) {
-            year = this_year;
-            sequence = 0;
-        }
-        ++sequence;
-        char number[48];
-        std::snprintf(number, sizeof number, "BL-%lld-%03lld", static_cast<long long>(year),
-                      static_cast<long long>(sequence));
-        numero = number;
+        numero = next_document_number("BL", date, year, sequence);
         const bool company = i % 4 == 3;
         const int c = (11 * i + static_cast<int>(plan.seed % kLedgerCustomers)) % kLedgerCustomers;
         client =
@@ -1346,16 +1344,7 @@ Status<> fill_purchase_orders(db::Connection& db, const ShopPlan& plan) {
     std::string date, expected, numero, items;
     for (int j = 0; j < rows; ++j) {
         date = document_date(j);
-        const std::int64_t this_year = std::stoll(date.substr(0, 4));
-        if (this_year != year) {
-            year = this_year;
-            sequence = 0;
-        }
-        ++sequence;
-        char number[48];
-        std::snprintf(number, sizeof number, "BC-%lld-%03lld", static_cast<long long>(year),
-                      static_cast<long long>(sequence));
-        numero = number;
+        numero = next_document_number("BC", date, year, sequence);
         const std::size_t s = static_cast<std::size_t>(j) % parties.size();
         const std::int64_t supplier_id = j % 9 == 8 ? 0 : static_cast<std::int64_t>(s) + 1;
         expected = j % 2 == 0 ? civil_date(*parse_calendar_day(date) + 3) : "";
