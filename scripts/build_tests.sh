@@ -8,6 +8,15 @@
 # Only the test programs are built (target tv_unit_tests), not the desktop
 # program and its drivers: the toolkit libraries of the real window are not
 # built for the sanitizers.
+#
+# The tests' build must stay small on disk: some eighty test programs each
+# link the whole back end. Under AddressSanitizer every check site of
+# UndefinedBehaviorSanitizer becomes a padded global, and the alignment, null
+# and dynamic-type checks (null is caught by AddressSanitizer anyway) made
+# three quarters of each program's data; the programs are linked without
+# position independence (no run-time relocation table) and with compressed
+# debug sections. Together they took the build from about 8 GB to a fraction
+# of it; the arithmetic, bounds, shift and conversion checks stay on.
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
