@@ -131,7 +131,7 @@ Result<DashboardRollupsDto, CommandError> compute_dashboard_rollups(db::Connecti
         employee_repair_rollups_build(repairs.workload_counts, repairs.workload_prices);
     std::vector<WorkloadItemDto> workload =
         workload_ranked(workload_top_list(repairs.workload_counts));
-    TV_TRY(activity, module_activity(connection, days));
+    TV_TRY(activity, module_activity(connection, days, repairs.repair_stat_total));
     TV_TRY(work, work_state_counts(connection, days));
     TV_TRY(balances, balance_figures(connection));
 

@@ -278,11 +278,17 @@ DbResult<std::array<std::int64_t, 8>> week_counts(db::Connection& connection, Ro
 }  // namespace
 
 Result<ModuleActivityFigures, CommandError> module_activity(db::Connection& connection,
-                                                            const RollupDays& days) {
+                                                            const RollupDays& days,
+                                                            std::int64_t live_repairs) {
     ModuleActivityFigures figures;
     figures.activity_by_module.reserve(kRollupModules.size());
     for (const RollupModule module : kRollupModules) {
-        TV_TRY(total, lift(table_live_count(connection, module)));
+        // The repairs' pass counted their live rows already.
+        std::int64_t total = live_repairs;
+        if (module != RollupModule::repairs) {
+            TV_TRY(counted, lift(table_live_count(connection, module)));
+            total = counted;
+        }
         // The week and its seven days in one statement: the counts of
         // table_count_between_days and of table_count_on_day for each day.
         TV_TRY(week, lift(week_counts(connection, module, days)));

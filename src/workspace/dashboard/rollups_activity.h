@@ -70,8 +70,11 @@ struct ModuleActivityFigures {
     // Sorted (stable) by count, highest first, equal counts by key.
     std::vector<ModuleActivityDto> activity_by_module;
 };
+// `live_repairs` is the count of the live repairs, which the repairs' pass
+// has made.
 Result<ModuleActivityFigures, CommandError> module_activity(db::Connection& connection,
-                                                            const RollupDays& days);
+                                                            const RollupDays& days,
+                                                            std::int64_t live_repairs);
 
 // The open, finished and finished-today counts of the debts (not paid /
 // "مسدد"), invoices and proformas ("en_attente" / "payee"), delivery notes

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 #include <limits>
 #include <utility>
 
@@ -96,7 +96,10 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
     // pass fails before its end (so that its own failure, which came
     // first, still does).
     bool statuses_read = false;
-    std::unordered_set<std::string, TextHash, std::equal_to<>> statuses_seen;
+    // A shop stores a handful of status texts: a short list, searched from
+    // the text met last, costs less than hashing each row's.
+    std::vector<std::string> statuses_seen;
+    std::size_t last_status = 0;
     const auto read_statuses = [&]() -> Status<CommandError> {
         if (statuses_read) return Unit{};
         statuses_read = true;
@@ -134,8 +137,12 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
                 TV_CHECK(read_statuses());
             } else {
                 TV_TRY(stored_status, lift(pass.column_text_view(1)));
-                if (statuses_seen.find(stored_status) == statuses_seen.end()) {
-                    statuses_seen.emplace(stored_status);
+                if (last_status >= statuses_seen.size() ||
+                    statuses_seen[last_status] != stored_status) {
+                    const auto known =
+                        std::find(statuses_seen.begin(), statuses_seen.end(), stored_status);
+                    last_status = static_cast<std::size_t>(known - statuses_seen.begin());
+                    if (known == statuses_seen.end()) statuses_seen.emplace_back(stored_status);
                 }
             }
         }
@@ -227,7 +234,7 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
         if (!*more) break;
     }
     if (!statuses_read) {
-        totals.distinct_statuses.assign(statuses_seen.begin(), statuses_seen.end());
+        totals.distinct_statuses = std::move(statuses_seen);
         // std::string compares bytes as unsigned chars, a prefix first:
         // SQLite's order of texts.
         std::sort(totals.distinct_statuses.begin(), totals.distinct_statuses.end());

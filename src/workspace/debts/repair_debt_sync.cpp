@@ -1,6 +1,9 @@
 #include "workspace/debts/repair_debt_sync.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -67,20 +70,24 @@ std::string today() { return format_local_time(clock::now(), "%Y-%m-%d"); }
 }  // namespace
 
 // A live repair debt as stored, in the columns the mirror writes (outside
-// the unnamed namespace: RepairDebtsStored holds them).
+// the unnamed namespace: RepairDebtsStored holds them). Its six texts share
+// one buffer: a shop's pass holds tens of thousands of them.
 struct StoredMirror {
+    enum Text : std::size_t { Type, Name, Phone, DueDate, Status, Description, TextCount };
+
     std::int64_t id = 0;
     std::int64_t repair_id = 0;
     // False when a column holds what the mirror never writes (NULL, a
     // number in a text column), so that the next write puts it right.
     bool as_written = true;
-    std::string type;
-    std::string name;
-    std::string phone;
     double amount = 0.0;
-    std::string due_date;
-    std::string status;
-    std::string description;
+    std::string texts;
+    std::array<std::size_t, TextCount> ends{};
+
+    std::string_view text(Text which) const {
+        const std::size_t begin = which == Type ? 0 : ends[which - 1];
+        return std::string_view(texts).substr(begin, ends[which] - begin);
+    }
 };
 
 namespace {
@@ -93,20 +100,30 @@ db::DbResult<StoredMirror> read_stored_mirror(const db::Statement& row) {
     if (!repair_id) return std::move(repair_id).error();
     stored.id = *id;
     stored.repair_id = *repair_id;
-    const auto text = [&](int index, std::string& into) {
+    // A text the mirror never wrote (not a text, or one that cannot be
+    // read) is held empty.
+    // The texts the mirror wrote are gathered first, so that the buffer is
+    // sized once; one the mirror never wrote (not a text, or one that
+    // cannot be read) is held empty.
+    constexpr std::array<int, StoredMirror::TextCount> kTextColumns{2, 3, 4, 6, 7, 8};
+    std::array<std::string_view, StoredMirror::TextCount> views{};
+    std::size_t total = 0;
+    for (std::size_t which = 0; which < kTextColumns.size(); ++which) {
+        const int index = kTextColumns[which];
         if (row.column_type(index) != db::ColumnType::Text) {
             stored.as_written = false;
-            return;
-        }
-        auto value = row.column_text(index);
-        if (value)
-            into = std::move(*value);
-        else
+        } else if (auto value = row.column_text_view(index)) {
+            views[which] = *value;
+            total += value->size();
+        } else {
             stored.as_written = false;
-    };
-    text(2, stored.type);
-    text(3, stored.name);
-    text(4, stored.phone);
+        }
+    }
+    stored.texts.reserve(total);
+    for (std::size_t which = 0; which < views.size(); ++which) {
+        stored.texts.append(views[which]);
+        stored.ends[which] = stored.texts.size();
+    }
     const db::ColumnType amount_type = row.column_type(5);
     if (amount_type == db::ColumnType::Real || amount_type == db::ColumnType::Integer) {
         auto amount = row.column_double(5);
@@ -117,18 +134,38 @@ db::DbResult<StoredMirror> read_stored_mirror(const db::Statement& row) {
     } else {
         stored.as_written = false;
     }
-    text(6, stored.due_date);
-    text(7, stored.status);
-    text(8, stored.description);
     return stored;
 }
 
 // Whether the stored debt already holds every column the mirror writes.
 bool in_line(const StoredMirror& stored, const DebtRowDto& wanted) {
-    return stored.as_written && stored.type == wanted.type && stored.name == wanted.name &&
-           stored.phone == wanted.phone && stored.amount == wanted.amount &&
-           stored.due_date == wanted.due_date && stored.status == wanted.status &&
-           stored.description == wanted.description;
+    return stored.as_written && stored.text(StoredMirror::Type) == wanted.type &&
+           stored.text(StoredMirror::Name) == wanted.name &&
+           stored.text(StoredMirror::Phone) == wanted.phone && stored.amount == wanted.amount &&
+           stored.text(StoredMirror::DueDate) == wanted.due_date &&
+           stored.text(StoredMirror::Status) == wanted.status &&
+           stored.text(StoredMirror::Description) == wanted.description;
+}
+
+// What a repair that owes leaves to pay, and the words of its debt.
+double remaining_of(const RepairDebtSourceView& repair) {
+    const std::int64_t price = db::parse_amount_dzd(repair.price);
+    return std::max(static_cast<double>(price) - repair.paid, 0.0);
+}
+
+std::string_view owed_status_text(const RepairDebtSourceView& repair) {
+    return debt_status_text(repair.paid > kDebtSettledThreshold ? DebtStatus::PartlyPaid
+                                                                : DebtStatus::Open);
+}
+
+void description_into(std::string& out, std::int64_t repair_id,
+                      const RepairDebtSourceView& repair) {
+    out.assign("إصلاح #");
+    out.append(std::to_string(repair_id));
+    out.append(" — ");
+    out.append(trim_white_space(repair.device));
+    out.append(" — ");
+    out.append(trim_white_space(repair.issue));
 }
 
 // The debt the repair should carry, or nothing when it should carry none
@@ -136,21 +173,37 @@ bool in_line(const StoredMirror& stored, const DebtRowDto& wanted) {
 std::optional<DebtRowDto> wanted_debt(std::int64_t repair_id, const RepairDebtSourceView* repair,
                                       std::string_view day) {
     if (!repair || !repair_debt_owed(repair->price, repair->paid)) return std::nullopt;
-    const std::int64_t price = db::parse_amount_dzd(repair->price);
-    const double remaining = std::max(static_cast<double>(price) - repair->paid, 0.0);
     DebtRowDto debt;
     debt.type = std::string(kDebtTypeCustomer);
     debt.name = std::string(trim_white_space(repair->client));
     debt.phone = std::string(trim_white_space(repair->phone));
-    debt.amount = remaining;
+    debt.amount = remaining_of(*repair);
     debt.due_date = repair_debt_due_date(repair->date, repair->estimated_days, day);
-    debt.status = std::string(debt_status_text(
-        repair->paid > kDebtSettledThreshold ? DebtStatus::PartlyPaid : DebtStatus::Open));
-    debt.description = "إصلاح #" + std::to_string(repair_id) + " — " +
-                       std::string(trim_white_space(repair->device)) + " — " +
-                       std::string(trim_white_space(repair->issue));
+    debt.status = std::string(owed_status_text(*repair));
+    description_into(debt.description, repair_id, *repair);
     debt.source_repair_id = repair_id;
     return debt;
+}
+
+// Whether the stored debt already holds the debt of a repair that owes,
+// as wanted_debt gives it, without building it: `scratch` holds the
+// description, reused from repair to repair.
+bool in_line_with_owed(const StoredMirror& stored, std::int64_t repair_id,
+                       const RepairDebtSourceView& repair, std::string_view day,
+                       std::string& scratch) {
+    if (!stored.as_written || stored.text(StoredMirror::Type) != kDebtTypeCustomer ||
+        stored.text(StoredMirror::Name) != trim_white_space(repair.client) ||
+        stored.text(StoredMirror::Phone) != trim_white_space(repair.phone) ||
+        stored.amount != remaining_of(repair) ||
+        stored.text(StoredMirror::Status) != owed_status_text(repair)) {
+        return false;
+    }
+    if (stored.text(StoredMirror::DueDate) !=
+        repair_debt_due_date(repair.date, repair.estimated_days, day)) {
+        return false;
+    }
+    description_into(scratch, repair_id, repair);
+    return stored.text(StoredMirror::Description) == scratch;
 }
 
 // Brings the repair's debt from `stored` (its live debt, if any) to
@@ -229,6 +282,8 @@ struct RepairDebtsStored::Held {
     // Where the last lookup ended: a pass asks for its repairs in the order
     // of their ids, each lookup going on from there.
     mutable std::size_t cursor = 0;
+    // The description compared last.
+    mutable std::string scratch;
 
     const StoredMirror* find(std::int64_t repair_id) const {
         const auto below = [](const StoredMirror& debt, std::int64_t id) {
@@ -285,9 +340,8 @@ bool repair_debt_needs_write(const RepairDebtsStored& stored, std::int64_t repai
                              const RepairDebtSourceView* repair) {
     const RepairDebtsStored::Held& held = *stored.held_;
     const StoredMirror* debt = held.find(repair_id);
-    const std::optional<DebtRowDto> wanted = wanted_debt(repair_id, repair, held.day);
-    if (!wanted) return debt != nullptr;
-    return debt == nullptr || !in_line(*debt, *wanted);
+    if (!repair || !repair_debt_owed(repair->price, repair->paid)) return debt != nullptr;
+    return debt == nullptr || !in_line_with_owed(*debt, repair_id, *repair, held.day, held.scratch);
 }
 
 Status<CommandError> repair_debts_mirror_all(Connection& connection,

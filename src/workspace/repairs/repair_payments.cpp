@@ -213,17 +213,14 @@ Result<std::vector<RepairPaidTotal>, CommandError> repair_payment_totals_list(
 
 Result<RepairPaidTotals, CommandError> repair_paid_totals(Connection& connection) {
     TV_TRY(stmt, lift(connection.prepare(kPaidMapSql)));
-    TV_TRY(rows, lift(db::query_collect<RepairPaidTotal>(
-                     stmt, {}, [](const db::Statement& row) -> db::DbResult<RepairPaidTotal> {
-                         auto repair_id = row.column_int64(0);
-                         if (!repair_id) return std::move(repair_id).error();
-                         auto total = row.column_double(1);
-                         if (!total) return std::move(total).error();
-                         return RepairPaidTotal{*repair_id, *total};
-                     })));
     RepairPaidTotals paid;
-    paid.reserve(rows.size());
-    for (const RepairPaidTotal& row : rows) paid.emplace(row.repair_id, row.total_paid);
+    for (;;) {
+        TV_TRY(more, lift(stmt.step()));
+        if (!more) break;
+        TV_TRY(repair_id, lift(stmt.column_int64(0)));
+        TV_TRY(total, lift(stmt.column_double(1)));
+        paid.emplace(repair_id, total);
+    }
     return paid;
 }
 
