@@ -68,6 +68,10 @@ selected() { [[ " ${suites[*]} " == *" $1 "* ]]; }
 
 run_start=$SECONDS
 
+# The builds and the suites' files need several gigabytes: say what the disk
+# holds, so that a run that ends short of space shows it from its start.
+echo "test: free disk space where the builds go: $(df -h --output=avail . | tail -n 1 | tr -d ' ')"
+
 # CPU time of this script's waited-for children so far, in clock ticks (user
 # and system): a step's CPU time is the difference around it. It counts every
 # process the step waited for (compilers under ninja, test programs under
