@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { formatDzd } from '../../format/numberFormat';
-import { buildDocumentHtml, type DocumentKind, type DocumentModel } from './page';
+import { buildDocumentHtml, type DocumentKind, type DocumentModel, type PageKind } from './page';
 import type { ShopProfile } from './shopBlocks';
 import type { DocumentLine } from './totals';
 
@@ -37,7 +37,7 @@ const model = (fields: Partial<DocumentModel> = {}): DocumentModel => ({
 const shop: ShopProfile = { storeName: 'Atelier Nour' };
 const plainDzd = (amount: number) => `DZD ${amount}`;
 
-function page(kind: DocumentKind, fields: Partial<DocumentModel> = {}, profile: ShopProfile | null = shop) {
+function page(kind: PageKind, fields: Partial<DocumentModel> = {}, profile: ShopProfile | null = shop) {
   const html = buildDocumentHtml(kind, model(fields), profile, plainDzd);
   return { html, doc: new DOMParser().parseFromString(html, 'text/html') };
 }
