@@ -248,8 +248,10 @@ describe('the goods receipts screen with a few hundred receipts', () => {
     await rows.first().getByRole('button', { name: strings.receiptsEditAria }).click();
     const form = page.locator('.receipts-modal');
     await form.locator('.receipts-line').nth(1).waitFor();
-    await form.locator('.receipts-line-more summary').first().click();
     await page.screenshot({ path: await screenshotPath(`${name}-form`) });
+    await form.locator('.receipts-line-more summary').first().click();
+    await form.locator('.receipts-totals').scrollIntoViewIfNeeded();
+    await page.screenshot({ path: await screenshotPath(`${name}-form-lines`) });
     expect(errors).toEqual([]);
     await page.close();
   });

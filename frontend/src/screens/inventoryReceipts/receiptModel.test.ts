@@ -137,10 +137,10 @@ describe('the receipt a save sends', () => {
 
 describe("the back end's refusals in the screen's words", () => {
   it.each([
-    ['RECEIPT_STOCK_CONSUMED: « Acme K2 » — 1 en stock, 2 à retirer.', `${fr.receiptsRefusedStock}\n« Acme K2 » — 1 en stock, 2 à retirer.`],
-    ["RECEIPT_STOCK_GONE: l'article « #15 » n'existe plus.", `${fr.receiptsRefusedStock}\nl'article « #15 » n'existe plus.`],
-    ['RECEIPT_DEBT_PAID: la dette fournisseur a déjà reçu un règlement.', `${fr.receiptsRefusedDebtPaid}\nla dette fournisseur a déjà reçu un règlement.`],
-    ['RECEIPT_LEGACY: bon validé par une version antérieure, annulation automatique impossible.', `${fr.receiptsRefusedLegacy}\nbon validé par une version antérieure, annulation automatique impossible.`],
+    ['RECEIPT_STOCK_CONSUMED: « Acme K2 » — 1 en stock, 2 à retirer.', `${fr.receiptsRefusedStock}\n\u2066« Acme K2 » — 1 en stock, 2 à retirer.\u2069`],
+    ["RECEIPT_STOCK_GONE: l'article « #15 » n'existe plus.", `${fr.receiptsRefusedStock}\n\u2066l'article « #15 » n'existe plus.\u2069`],
+    ['RECEIPT_DEBT_PAID: la dette fournisseur a déjà reçu un règlement.', `${fr.receiptsRefusedDebtPaid}\n\u2066la dette fournisseur a déjà reçu un règlement.\u2069`],
+    ['RECEIPT_LEGACY: bon validé par une version antérieure, annulation automatique impossible.', `${fr.receiptsRefusedLegacy}\n\u2066bon validé par une version antérieure, annulation automatique impossible.\u2069`],
     ['RECEIPT_NOT_VALIDATED: seul un bon validé peut être annulé.', 'RECEIPT_NOT_VALIDATED: seul un bon validé peut être annulé.'],
     ['Bon de réception introuvable.', 'Bon de réception introuvable.'],
   ])('a cancellation refused with %j', (refusal, shown) => {
@@ -150,7 +150,7 @@ describe("the back end's refusals in the screen's words", () => {
 
   it('a deletion refused for a validated receipt, and a failure without a text', () => {
     expect(deleteFailureText('RECEIPT_VALIDATED: bon de réception validé, suppression impossible (stock déjà appliqué).', fr)).toBe(
-      `${fr.receiptsRefusedValidated}\nbon de réception validé, suppression impossible (stock déjà appliqué).`,
+      `${fr.receiptsRefusedValidated}\n\u2066bon de réception validé, suppression impossible (stock déjà appliqué).\u2069`,
     );
     expect(deleteFailureText(null, fr)).toBe(fr.receiptsDeleteFailed);
     expect(cancelFailureText(undefined, fr)).toBe(fr.receiptsCancelFailed);

@@ -1,6 +1,7 @@
 // What the screen says when the back end refuses a cancellation or a deletion: for the refusals
 // it knows by their code word, its own explanation in the interface language followed by the
-// back end's sentence as written (its code word left out); any other failure as it came.
+// back end's sentence as written (its code word left out, set left to right); any other failure
+// as it came.
 import { isRefusal, REFUSAL_CODE_WORDS, type RefusalKind } from '../../commands/refusals';
 import type { DashboardStrings } from '../../i18n';
 import { failureText } from '../../shared/failureText';
@@ -24,7 +25,8 @@ function explained(failure: unknown, fallback: string, known: readonly [RefusalK
   for (const [kind, explanation] of known) {
     if (!isRefusal(text, kind)) continue;
     const sentence = sentenceAfter(text, kind);
-    return sentence === '' ? explanation(strings) : `${explanation(strings)}\n${sentence}`;
+    // The sentence is French: isolated left to right inside a message of either direction.
+    return sentence === '' ? explanation(strings) : `${explanation(strings)}\n\u2066${sentence}\u2069`;
   }
   return text;
 }
