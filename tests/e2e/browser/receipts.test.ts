@@ -8,6 +8,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
+import { capturePrinted, expectOneA4Page, printToPdf } from './documents';
 import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
 
 let session: Session;
@@ -142,6 +143,13 @@ describe('the goods receipts screen in Arabic', () => {
     expect(await stockOf(page, 'parts_search', part)).toEqual([5]);
     expect(await cashOf(page, supplier)).toEqual([{ entryType: 'خروج', amount: 1750 }]);
     expect(await debtOf(page, supplier)).toBe(1750);
+    // Printed as the shop's A4 document, in French.
+    const html = await capturePrinted(page, () => screen.rowOf(supplier).getByRole('button', { name: s.receiptsPrintAria }).click());
+    expect(html).toContain('<h1>Bon de réception</h1>');
+    expect(html).toContain('Statut :</dt><dd>Validé</dd>');
+    const printed = await printToPdf(session, html, await screenshotPath('receipts-a4-ar'));
+    expectOneA4Page(printed.sizes);
+    for (const word of [supplier, good, part, formatDzd(3500)]) expect(printed.text).toContain(word);
     // A validated receipt is cancelled, not deleted.
     expect(await screen.rowOf(supplier).getByRole('button', { name: s.receiptsDeleteAria }).count()).toBe(0);
 

@@ -215,7 +215,6 @@ export function ReceiptFormDialog(props: ReceiptFormDialogProps) {
             {title}
             {form.numero.trim() !== '' ? (
               <bdi className="receipts-modal-number" dir="ltr">
-                {' '}
                 {form.numero}
               </bdi>
             ) : null}
