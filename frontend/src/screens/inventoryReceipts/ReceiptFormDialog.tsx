@@ -9,7 +9,7 @@ import type { SupplierDto } from '../../commands/records';
 import { BusyButton, CustomerPicker, Field, paymentMethodChoices, type PickedCustomer, RequiredMark } from '../../components';
 import { NumberField } from '../../format/NumberField';
 import { type DashboardStrings, fillTemplate, type TextDirection, type UiLanguage } from '../../i18n';
-import type { DocumentTotals } from '../../output/document';
+import { type DocumentTotals, readLineNumber } from '../../output/document';
 import {
   isCancelled,
   isValidated,
@@ -92,7 +92,7 @@ function LineCard(props: {
     onChange({ ...line, ...named, stockId: item.id, stockLabel: item.label, buyPrice: priced(line.buyPrice, item.buyPrice), sellPrice: priced(line.sellPrice, item.sellPrice) });
   };
   const linked = line.stockId > 0;
-  const lineTotal = lineQuantity(line) * (Number(line.buyPrice.replace(',', '.')) || 0);
+  const lineTotal = lineQuantity(line) * readLineNumber(line.buyPrice);
   return (
     <li className={`receipts-line receipts-line--${line.kind}`} data-line={props.index + 1}>
       <div className="receipts-line-head">
