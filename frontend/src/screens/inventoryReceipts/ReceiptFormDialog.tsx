@@ -213,6 +213,7 @@ export function ReceiptFormDialog(props: ReceiptFormDialogProps) {
         <div className="rm-header">
           <h3 id={titleId}>
             {title}
+            {form.numero.trim() !== '' ? ' ' : null}
             {form.numero.trim() !== '' ? (
               <bdi className="receipts-modal-number" dir="ltr">
                 {form.numero}
