@@ -26,6 +26,7 @@ import { CustomersScreen } from '../screens/customers';
 import { DebtsScreen } from '../screens/debts';
 import { GoodsScreen } from '../screens/goods';
 import { InvoicesScreen, ProformasScreen } from '../screens/invoices';
+import { ReceiptsScreen } from '../screens/inventoryReceipts';
 import { PartsScreen } from '../screens/parts';
 import { RepairsScreen } from '../screens/repairs';
 import { SalesRegisterScreen } from '../screens/sales';
@@ -96,6 +97,7 @@ export const sectionRegistry = {
   inventoryReceipts: {
     id: 'inventoryReceipts',
     icon: PackageCheck,
+    screen: ReceiptsScreen,
     create: screenCreate('frameBtnNewInventoryReceipt'),
     export: 'screen',
   },

@@ -1,13 +1,14 @@
-// The A4 page of invoices and proformas as Chromium prints it: the page the screens build
+// The A4 page of invoices, proformas and goods receipts as Chromium prints it: the page the screens build
 // (buildDocumentHtml, run here in node) set into a blank Chromium page, printed to PDF on the
 // page's own paper. A short invoice, a full one with notes and a footer, and a proforma of
-// twelve lines with a logo must each print on exactly one A4 page, the bottom band at its foot.
+// twelve lines with a logo and a goods receipt of twelve lines must each print on exactly one A4
+// page, the bottom band at its foot.
 // No test host: the page needs nothing of the back end.
 import { writeFile } from 'node:fs/promises';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
-import { buildDocumentHtml, type DocumentKind, type DocumentLine, type DocumentModel, type ShopProfile } from '../../../frontend/src/output/document';
+import { buildDocumentHtml, type DocumentLine, type DocumentModel, type PageKind, type ShopProfile } from '../../../frontend/src/output/document';
 import { preparePdfHtml } from '../../../frontend/src/output/pdfHtml';
 import { launchChromium, pdfPageSizes, screenshotPath } from './harness';
 
@@ -110,7 +111,7 @@ interface Printed {
   brand: { width: number; height: number; columns: string };
 }
 
-async function printOnA4(name: string, kind: DocumentKind, doc: DocumentModel, profile: ShopProfile, withLogo: boolean, forPdf: boolean): Promise<Printed> {
+async function printOnA4(name: string, kind: PageKind, doc: DocumentModel, profile: ShopProfile, withLogo: boolean, forPdf: boolean): Promise<Printed> {
   const page = await browser.newPage({ viewport: { width: A4_WIDTH_PX, height: A4_HEIGHT_PX } });
   try {
     const logoDataUrl = withLogo ? await drawLogo(page) : '';
@@ -141,10 +142,11 @@ async function printOnA4(name: string, kind: DocumentKind, doc: DocumentModel, p
 
 describe('the printed A4 document', () => {
   // Each page as the print window prints it, and as the PDF export hands it to the back end.
-  it.each<[string, DocumentKind, Partial<DocumentModel>, boolean, boolean]>([
+  it.each<[string, PageKind, Partial<DocumentModel>, boolean, boolean]>([
     ['invoice-3-lines', 'invoice', { items: lines(3) }, false, false],
     ['invoice-10-lines-notes-footer', 'invoice', { items: lines(10), notes: NOTES, footerText: FOOTER }, false, false],
     ['proforma-12-lines-logo-notes-footer', 'proforma', { numero: 'PRO-2026-004', status: 'payee', items: lines(12), notes: NOTES, footerText: FOOTER }, true, false],
+    ['goods-receipt-12-lines-notes', 'goodsReceipt', { numero: 'BR-2026-007', status: 'valide', clientName: 'Grossiste Pièces Oran', items: lines(12), notes: NOTES }, false, false],
     ['pdf-invoice-3-lines', 'invoice', { items: lines(3) }, false, true],
     ['pdf-invoice-10-lines-notes-footer', 'invoice', { items: lines(10), notes: NOTES, footerText: FOOTER }, true, true],
   ])('%s prints on one A4 page with the bottom band at its foot', async (name, kind, fields, withLogo, forPdf) => {

@@ -61,6 +61,7 @@ describe('dashboard string tables by area', () => {
     ['invoices', 'invoices'],
     ['parts', 'parts'],
     ['proformas', 'proformas'],
+    ['receipts', 'receipts'],
     ['repairs', 'repairs'],
     ['sales', 'sales'],
     ['session', 'session'],

@@ -13,7 +13,7 @@ export {
   roundToCent,
   validDocumentLines,
 } from './totals';
-export { buildDocumentHtml, DOCUMENT_MIN_TABLE_ROWS, DOCUMENT_SIDE_PADDING_MM, type DocumentKind, type DocumentModel } from './page';
+export { buildDocumentHtml, DOCUMENT_MIN_TABLE_ROWS, DOCUMENT_SIDE_PADDING_MM, type DocumentKind, type DocumentModel, type PageKind } from './page';
 export {
   bottomBandStyles,
   DEFAULT_SHOP_NAME,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { formatDzd } from '../../format/numberFormat';
-import { buildDocumentHtml, type DocumentKind, type DocumentModel } from './page';
+import { buildDocumentHtml, type DocumentKind, type DocumentModel, type PageKind } from './page';
 import type { ShopProfile } from './shopBlocks';
 import type { DocumentLine } from './totals';
 
@@ -37,7 +37,7 @@ const model = (fields: Partial<DocumentModel> = {}): DocumentModel => ({
 const shop: ShopProfile = { storeName: 'Atelier Nour' };
 const plainDzd = (amount: number) => `DZD ${amount}`;
 
-function page(kind: DocumentKind, fields: Partial<DocumentModel> = {}, profile: ShopProfile | null = shop) {
+function page(kind: PageKind, fields: Partial<DocumentModel> = {}, profile: ShopProfile | null = shop) {
   const html = buildDocumentHtml(kind, model(fields), profile, plainDzd);
   return { html, doc: new DOMParser().parseFromString(html, 'text/html') };
 }
@@ -69,6 +69,27 @@ describe('buildDocumentHtml', () => {
     const { doc } = page(kind, { status });
     expect(text(doc.querySelector('.heading h1'))).toBe(kind === 'invoice' ? 'Facture' : 'Facture proforma');
     expect(meta(doc)).toEqual(terms);
+  });
+
+  it.each([
+    ['brouillon', 'Brouillon'],
+    ['valide', 'Validé'],
+    ['annulee', 'Annulé'],
+  ])('a goods receipt with status %s: its heading, the supplier block, no payment mode nor client type', (status, label) => {
+    const { doc } = page('goodsReceipt', { numero: 'BR-2026-007', status });
+    expect(doc.title).toBe('Bon de réception BR-2026-007');
+    expect(text(doc.querySelector('.heading h1'))).toBe('Bon de réception');
+    expect(meta(doc)).toEqual(['Numéro du bon : BR-2026-007', 'Date de réception : 2026-06-15', `Statut : ${label}`]);
+    expect(parts(doc.querySelector('.address-block'))).toEqual(['Fournisseur :', 'Karim B.', '3 rue Ben Mhidi, Oran', '0555 12 34 56']);
+    expect(text(doc.querySelector('.conditions h2'))).toBe('Observations');
+    // Like a proforma, a receipt counts and prints its discount, other tax and stamp.
+    expect(totalsRows(page('goodsReceipt', { includeRemise: false, includeTimbre: false }).doc).map((row) => row[0])).toEqual([
+      'Remise',
+      'Total HT',
+      'TAP',
+      'Total TVA',
+      'Timbre',
+    ]);
   });
 
   it('an unknown payment mode prints as cash', () => {

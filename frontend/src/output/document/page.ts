@@ -1,4 +1,4 @@
-// The A4 page of an invoice or a proforma: always French and left to right, whatever the
+// The A4 page of an invoice, a proforma or a goods receipt: always French and left to right, whatever the
 // language of the screen. Every text of the document or of the shop profile is escaped,
 // amounts go through the caller's `formatDzd`.
 import { escapeHtml } from '../escapeHtml';
@@ -7,6 +7,9 @@ import { bottomBandStyles, DOCUMENT_MAIN_COLOUR, SHOP_BRAND_STYLES, type ShopPro
 import { documentLineTotal, type DocumentLine, documentTotals, readLineNumber, validDocumentLines } from './totals';
 
 export type DocumentKind = 'invoice' | 'proforma';
+
+/** What the page can print: the sales documents, and the goods received from a supplier. */
+export type PageKind = DocumentKind | 'goodsReceipt';
 
 /** What the page prints: the document as its form holds it, mostly texts. */
 export interface DocumentModel {
@@ -44,36 +47,58 @@ interface KindTexts {
   title: string;
   numberTerm: string;
   dateTerm: string;
-  paidStatus: string;
+  /** The banner over the other party's name and address. */
+  partyBanner: string;
+  /** The heading of the notes block. */
+  notesTitle: string;
   noNotes: string;
+  /** The status words the document is stored with, and what the page prints for them. */
+  statuses: Readonly<Record<string, string>>;
+  /** Printed for any other stored word. */
+  otherStatus: string;
+  /** The sales documents print how they are paid and whom they are made out to. */
+  salesLines: boolean;
 }
 
-const KIND_TEXTS: Record<DocumentKind, KindTexts> = {
+const KIND_TEXTS: Record<PageKind, KindTexts> = {
   invoice: {
     title: 'Facture',
     numberTerm: 'Numéro de facture :',
     dateTerm: 'Date de facturation :',
-    paidStatus: 'Payée',
+    partyBanner: 'Facturer à :',
+    notesTitle: 'Conditions et modalités de paiement',
     noNotes: 'Le paiement est dû à réception de la facture.',
+    statuses: { payee: 'Payée', annulee: 'Annulée' },
+    otherStatus: 'En attente',
+    salesLines: true,
   },
   proforma: {
     title: 'Facture proforma',
     numberTerm: 'Numéro proforma :',
     dateTerm: 'Date :',
-    paidStatus: 'Accepté',
+    partyBanner: 'Facturer à :',
+    notesTitle: 'Conditions et modalités de paiement',
     noNotes: "Ce document est une facture proforma et n'a pas valeur de facture définitive.",
+    statuses: { payee: 'Accepté', annulee: 'Annulée' },
+    otherStatus: 'En attente',
+    salesLines: true,
+  },
+  goodsReceipt: {
+    title: 'Bon de réception',
+    numberTerm: 'Numéro du bon :',
+    dateTerm: 'Date de réception :',
+    partyBanner: 'Fournisseur :',
+    notesTitle: 'Observations',
+    noNotes: 'Marchandises reçues conformément au présent bon.',
+    statuses: { valide: 'Validé', annulee: 'Annulé' },
+    otherStatus: 'Brouillon',
+    salesLines: false,
   },
 };
 
-function statusLabel(kind: DocumentKind, status: string): string {
-  switch (status.trim()) {
-    case 'payee':
-      return KIND_TEXTS[kind].paidStatus;
-    case 'annulee':
-      return 'Annulée';
-    default:
-      return 'En attente';
-  }
+function statusLabel(kind: PageKind, status: string): string {
+  const texts = KIND_TEXTS[kind];
+  return texts.statuses[status.trim()] ?? texts.otherStatus;
 }
 
 const PAGE_STYLES = `
@@ -126,9 +151,9 @@ table.items .col-total { width: 34mm; text-align: right; white-space: nowrap; }
 }
 `;
 
-/** The HTML text of the page of an invoice or a proforma. */
+/** The HTML text of the page of an invoice, a proforma or a goods receipt. */
 export function buildDocumentHtml(
-  kind: DocumentKind,
+  kind: PageKind,
   doc: DocumentModel,
   profile: ShopProfile | null,
   formatDzd: (amount: number) => string,
@@ -136,9 +161,9 @@ export function buildDocumentHtml(
   const e = escapeHtml;
   const texts = KIND_TEXTS[kind];
   const money = (amount: number) => e(formatDzd(amount));
-  // A proforma always counts and prints the discount, the other tax and the stamp.
+  // A proforma and a receipt always count and print the discount, the other tax and the stamp.
   const include =
-    kind === 'proforma'
+    kind !== 'invoice'
       ? { includeRemise: true, includeOtherTax: true, includeTimbre: true }
       : { includeRemise: doc.includeRemise, includeOtherTax: doc.includeOtherTax, includeTimbre: doc.includeTimbre };
   const lines = validDocumentLines(doc.items);
@@ -194,15 +219,15 @@ ${headerHtml}
 <dt>${e(texts.numberTerm)}</dt><dd>${e(doc.numero)}</dd>
 <dt>${e(texts.dateTerm)}</dt><dd>${e(doc.date)}</dd>
 <dt>Statut :</dt><dd>${e(statusLabel(kind, doc.status))}</dd>
-<dt>Mode de règlement :</dt><dd>${e(paymentModeLabel(doc.paymentMode))}</dd>
+${texts.salesLines ? `<dt>Mode de règlement :</dt><dd>${e(paymentModeLabel(doc.paymentMode))}</dd>` : ''}
 </dl></div>
 </div>
 <div class="addresses">
-<div class="address-block"><div class="addr-banner">Facturer à :</div>
+<div class="address-block"><div class="addr-banner">${e(texts.partyBanner)}</div>
 <div class="line client-name">${e(clientName)}</div>
 ${filled(doc.address, 'Adresse non renseignée')}
 ${filled(doc.phone, 'Téléphone non renseigné')}
-<div class="line muted">${doc.clientType.trim() === 'entreprise' ? 'Entreprise' : 'Particulier'}</div>
+${texts.salesLines ? `<div class="line muted">${doc.clientType.trim() === 'entreprise' ? 'Entreprise' : 'Particulier'}</div>` : ''}
 </div>
 <div class="address-block"><div class="addr-banner">Informations fiscales :</div>
 ${fiscal('NIF', doc.nif)}${fiscal('RC', doc.rc)}${fiscal('AI', doc.ai)}${fiscal('NIS', doc.nis)}
@@ -214,7 +239,7 @@ ${fiscal('NIF', doc.nif)}${fiscal('RC', doc.rc)}${fiscal('AI', doc.ai)}${fiscal(
 </table>
 <div class="footer-main">
 <div class="lower">
-<div class="conditions"><h2>Conditions et modalités de paiement</h2><div class="notes">${e(notes)}</div></div>
+<div class="conditions"><h2>${e(texts.notesTitle)}</h2><div class="notes">${e(notes)}</div></div>
 <div class="totals-col"><table class="totals"><tbody>${totalRows}</tbody></table>
 <div class="tot-sum-ttc"><span>Total TTC</span><span class="amount">${money(totals.ttc)}</span></div></div>
 </div>
