@@ -16,5 +16,7 @@ import { ar as sales } from './sales/ar';
 import { ar as cash } from './cash/ar';
 import { ar as invoices } from './invoices/ar';
 import { ar as proformas } from './proformas/ar';
+import { ar as suppliers } from './suppliers/ar';
+import { ar as purchaseOrders } from './purchaseOrders/ar';
 
-export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas };
+export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...suppliers, ...purchaseOrders };
