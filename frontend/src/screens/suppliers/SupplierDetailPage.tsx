@@ -75,9 +75,10 @@ export function SupplierDetailPage(props: SupplierDetailPageProps) {
           {contacts.length > 0 ? (
             <p className="list-sub">
               {contacts.map((text, index) => (
-                <bdi key={index} className="sup-contact">
-                  {text}
-                </bdi>
+                <span key={index}>
+                  {index > 0 ? <span className="sup-contact-sep"> · </span> : null}
+                  <bdi className="sup-contact">{text}</bdi>
+                </span>
               ))}
             </p>
           ) : null}
