@@ -40,9 +40,10 @@ export function PurchaseOrderFormDialog(props: PurchaseOrderFormDialogProps) {
     return found.map(({ id, name, phone, phoneFix }) => ({ id, name, phone: phone.trim() !== '' ? phone : phoneFix }));
   };
   const isNew = form.id <= 0;
+  // Phones and identifiers read left to right in every language; the address follows the page.
   const text = (key: 'phone' | 'address' | 'nif' | 'rc' | 'ai' | 'nis', label: string) => (
     <Field label={label}>
-      <input type="text" value={form[key]} onChange={(e) => set(key, e.target.value)} />
+      <input type="text" dir={key === 'address' ? undefined : 'ltr'} value={form[key]} onChange={(e) => set(key, e.target.value)} />
     </Field>
   );
   return (

@@ -77,6 +77,15 @@ describe('the suppliers section', () => {
     expect(screen.getByText(fr.suppliersNoEmail)).toBeTruthy();
   });
 
+  it('exports every page of the list with the search it shows', async () => {
+    const view = await mount({ session: admin });
+    await view.rerender({ exportTriggerToken: 1 });
+    await waitFor(() => expect(written).toHaveLength(1));
+    expect(written[0]!.fileName).toContain('suppliers');
+    expect(written[0]!.sheets).toEqual([{ name: fr.suppliersSheetName, rows: [expect.objectContaining({ ID: 7, [fr.suppliersFieldName]: 'Sarl Amine', [fr.suppliersColOutstanding]: 4000 })] }]);
+    expect(argsOf(bridge.invoke, 'suppliers_list_page').at(-1)).toMatchObject({ filters: { search: '' }, page: 1 });
+  });
+
   it('offers no "pay" to an operator who may not edit the debts', async () => {
     await mount({ session: cashier });
     const row = listTable(fr.suppliersTableAria).bodyRows()[0]!;
