@@ -69,10 +69,10 @@ describe('the frame', () => {
   });
 
   it.each([
-    ['the export of a section whose screen is not built', 'suppliers', fr.frameExport],
-    ['the creation of a section whose screen is not built', 'suppliers', fr.frameBtnAddSupplier],
-    ['the export of another list', 'purchaseOrders', fr.frameExport],
-    ['the creation of another record', 'purchaseOrders', fr.frameBtnNewPurchaseOrder],
+    ['the export of a section whose screen is not built', 'inventoryReceipts', fr.frameExport],
+    ['the creation of a section whose screen is not built', 'inventoryReceipts', fr.frameBtnNewInventoryReceipt],
+    ['the export of another list', 'deliveryNotes', fr.frameExport],
+    ['the creation of another record', 'deliveryNotes', fr.frameBtnNewDeliveryNote],
   ] as const)('answers %s with the notice that the section is not available yet', async (_label, section, button) => {
     await mountAs('{}');
     await open(section);

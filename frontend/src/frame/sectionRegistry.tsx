@@ -28,8 +28,10 @@ import { GoodsScreen } from '../screens/goods';
 import { InvoicesScreen, ProformasScreen } from '../screens/invoices';
 import { ReceiptsScreen } from '../screens/inventoryReceipts';
 import { PartsScreen } from '../screens/parts';
+import { PurchaseOrdersScreen } from '../screens/purchaseOrders';
 import { RepairsScreen } from '../screens/repairs';
 import { SalesRegisterScreen } from '../screens/sales';
+import { SuppliersSection } from '../screens/suppliers';
 import { EmployeesSectionScreen } from './employeesSection';
 import { HomeScreen } from './HomeScreen';
 import type { ScreenProps } from './screenProps';
@@ -91,6 +93,7 @@ export const sectionRegistry = {
   purchaseOrders: {
     id: 'purchaseOrders',
     icon: ShoppingBag,
+    screen: PurchaseOrdersScreen,
     create: screenCreate('frameBtnNewPurchaseOrder'),
     export: 'screen',
   },
@@ -101,7 +104,7 @@ export const sectionRegistry = {
     create: screenCreate('frameBtnNewInventoryReceipt'),
     export: 'screen',
   },
-  suppliers: { id: 'suppliers', icon: Building2, create: screenCreate('frameBtnAddSupplier'), export: 'screen' },
+  suppliers: { id: 'suppliers', icon: Building2, screen: SuppliersSection, create: screenCreate('frameBtnAddSupplier'), export: 'screen' },
   employees: { id: 'employees', icon: Briefcase, screen: EmployeesSectionScreen, create: screenCreate('frameBtnNewEmployee'), export: 'frame' },
   debts: { id: 'debts', icon: BadgeDollarSign, screen: DebtsScreen, create: screenCreate('frameBtnNewDebt'), export: 'screen' },
   settings: { id: 'settings', icon: Settings, screen: SettingsScreen, export: 'none' },

@@ -167,7 +167,7 @@ describe('spreadsheet export from the frame', () => {
     await page.close();
   });
 
-  it('says that the suppliers section is not available yet, asks the back end nothing and hands over no file', async () => {
+  it('says that the goods receipts section is not available yet, asks the back end nothing and hands over no file', async () => {
     const { page, errors, downloads } = await openDashboard();
     const failures: string[] = [];
     page.on('console', (message) => {
@@ -175,15 +175,15 @@ describe('spreadsheet export from the frame', () => {
     });
     const asked: string[] = [];
     page.on('request', (request) => {
-      if (new URL(request.url()).pathname === '/ipc/suppliers_list_page') asked.push(request.url());
+      if (new URL(request.url()).pathname === '/ipc/inventory_receipts_list_page') asked.push(request.url());
     });
-    await page.locator('.dash-nav-item', { hasText: 'Fournisseurs' }).click();
-    expect(await page.locator('.dash-header h1').innerText()).toBe('Gestion des fournisseurs');
+    await page.locator('.dash-nav-item', { hasText: 'Bons de réception' }).click();
+    expect(await page.locator('.dash-header h1').innerText()).toBe('Bons de réception fournisseurs');
     await page.locator('.header-btn-excel').click();
 
     expect(await dialogTexts(page)).toEqual(['Information', "Cette section n'est pas encore disponible."]);
-    await page.screenshot({ path: await screenshotPath('sheet-export-suppliers-not-available') });
-    // No export was tried: no failure line of the export, no supplier command asked for.
+    await page.screenshot({ path: await screenshotPath('sheet-export-receipts-not-available') });
+    // No export was tried: no failure line of the export, no receipts command asked for.
     expect(failures.filter((text) => text.startsWith('Excel export failed'))).toEqual([]);
     expect(asked).toEqual([]);
     expect(downloads).toEqual([]);

@@ -15,19 +15,33 @@ export interface GeneratedDocuments {
   proformas: number;
 }
 
+/** How many suppliers the shop holds beyond its four, and how many purchase orders. */
+export interface GeneratedSuppliers {
+  suppliers: number;
+  purchaseOrders: number;
+}
+
 /**
  * The host's start option that fills its new data folder with a shop of `repairs` repairs,
  * and, when asked, `debts` manual debts with their payments beside a few customers and sales,
- * and `documents` invoices and proformas in place of the small shop's few.
+ * `documents` invoices and proformas in place of the small shop's few, and more suppliers
+ * with purchase orders.
  */
-export function generatedShop(repairs: number, debts?: number, documents?: GeneratedDocuments): Pick<StartOptions, 'prepare'> {
+export function generatedShop(
+  repairs: number,
+  debts?: number,
+  documents?: GeneratedDocuments,
+  suppliers?: GeneratedSuppliers,
+): Pick<StartOptions, 'prepare'> {
   return {
     prepare: async (folders) => {
       if (!existsSync(fillBinary)) {
         throw new Error(`No shop filler at ${fillBinary}: build it (cmake --build --preset default) or set TOLVANE_SHOP_FILL`);
       }
       const counts = debts === undefined ? [repairs] : [repairs, debts];
-      if (documents !== undefined) counts.push(...(debts === undefined ? [0] : []), documents.invoices, documents.proformas);
+      const docs = suppliers !== undefined ? (documents ?? { invoices: 0, proformas: 0 }) : documents;
+      if (docs !== undefined) counts.push(...(debts === undefined ? [0] : []), docs.invoices, docs.proformas);
+      if (suppliers !== undefined) counts.push(suppliers.suppliers, suppliers.purchaseOrders);
       await promisify(execFile)(fillBinary, counts.map(String), { env: { ...process.env, ...folders } });
     },
   };

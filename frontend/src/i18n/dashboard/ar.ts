@@ -17,5 +17,7 @@ import { ar as cash } from './cash/ar';
 import { ar as invoices } from './invoices/ar';
 import { ar as proformas } from './proformas/ar';
 import { ar as receipts } from './receipts/ar';
+import { ar as suppliers } from './suppliers/ar';
+import { ar as purchaseOrders } from './purchaseOrders/ar';
 
-export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts };
+export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts, ...suppliers, ...purchaseOrders };

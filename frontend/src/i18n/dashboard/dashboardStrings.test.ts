@@ -62,10 +62,12 @@ describe('dashboard string tables by area', () => {
     ['parts', 'parts'],
     ['proformas', 'proformas'],
     ['receipts', 'receipts'],
+    ['purchaseOrders', 'purchaseOrders'],
     ['repairs', 'repairs'],
     ['sales', 'sales'],
     ['session', 'session'],
     ['settings', 'settings'],
+    ['suppliers', 'suppliers'],
   ])('starts every key of the area %s with "%s"', (area, prefix) => {
     const keys = Object.keys(areaTables.get(area)?.ar ?? {});
     expect(keys.length).toBeGreaterThan(0);

@@ -16,6 +16,8 @@ import { en as cash } from './cash/en';
 import { en as invoices } from './invoices/en';
 import { en as proformas } from './proformas/en';
 import { en as receipts } from './receipts/en';
+import { en as suppliers } from './suppliers/en';
+import { en as purchaseOrders } from './purchaseOrders/en';
 import type { DashboardStrings } from './types';
 
-export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts };
+export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts, ...suppliers, ...purchaseOrders };

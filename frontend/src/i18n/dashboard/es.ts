@@ -16,6 +16,8 @@ import { es as cash } from './cash/es';
 import { es as invoices } from './invoices/es';
 import { es as proformas } from './proformas/es';
 import { es as receipts } from './receipts/es';
+import { es as suppliers } from './suppliers/es';
+import { es as purchaseOrders } from './purchaseOrders/es';
 import type { DashboardStrings } from './types';
 
-export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts };
+export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts, ...suppliers, ...purchaseOrders };

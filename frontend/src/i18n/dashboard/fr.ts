@@ -17,6 +17,8 @@ import { fr as cash } from './cash/fr';
 import { fr as invoices } from './invoices/fr';
 import { fr as proformas } from './proformas/fr';
 import { fr as receipts } from './receipts/fr';
+import { fr as suppliers } from './suppliers/fr';
+import { fr as purchaseOrders } from './purchaseOrders/fr';
 import type { DashboardStrings } from './types';
 
-export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts };
+export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts, ...suppliers, ...purchaseOrders };

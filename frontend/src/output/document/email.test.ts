@@ -33,6 +33,16 @@ describe('documentEmailTexts', () => {
         body: 'Bonjour,\n\nVeuillez trouver ci-joint la facture FAC-2026-011 (date : 2026-06-17).\n\nCordialement,\nQX Tolvane',
       },
     },
+    {
+      kind: 'purchaseOrder' as const,
+      doc: { numero: 'BC-2026-007', date: '2026-06-18', clientName: '' },
+      profile: { storeName: 'Atelier Nour' },
+      expected: {
+        fileName: 'Bon-commande-BC-2026-007',
+        subject: 'Bon de commande BC-2026-007',
+        body: 'Bonjour,\n\nVeuillez trouver ci-joint le bon de commande BC-2026-007 (date : 2026-06-18).\n\nCordialement,\nAtelier Nour',
+      },
+    },
   ])('$kind $doc.numero', ({ kind, doc, profile, expected }) => {
     expect(documentEmailTexts(kind, doc, profile)).toEqual(expected);
   });

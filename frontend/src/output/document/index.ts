@@ -13,7 +13,7 @@ export {
   roundToCent,
   validDocumentLines,
 } from './totals';
-export { buildDocumentHtml, DOCUMENT_MIN_TABLE_ROWS, DOCUMENT_SIDE_PADDING_MM, type DocumentKind, type DocumentModel, type PageKind } from './page';
+export { buildDocumentHtml, DOCUMENT_MIN_TABLE_ROWS, DOCUMENT_PAGE_STYLES, DOCUMENT_SIDE_PADDING_MM, type DocumentKind, type DocumentModel, type PageKind } from './page';
 export {
   bottomBandStyles,
   DEFAULT_SHOP_NAME,
@@ -31,6 +31,12 @@ export {
   purchaseOrderPrefix,
 } from './numbers';
 export { normalizePaymentMode, PAYMENT_MODE_WORDS, paymentModeLabel, type PaymentModeWord } from './paymentModes';
-export { documentEmailTexts, type DocumentEmailTexts } from './email';
+export { documentEmailTexts, type DocumentEmailTexts, type EmailDocumentKind } from './email';
+export {
+  buildPurchaseOrderHtml,
+  purchaseOrderLinesTotal,
+  type PurchaseOrderModel,
+  purchaseOrderStatusLabel,
+} from './purchaseOrderPage';
 export { printDocumentHtml } from './printDocument';
 export { escapeHtml as escapeDocumentHtml } from '../escapeHtml';

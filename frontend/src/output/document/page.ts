@@ -101,7 +101,8 @@ function statusLabel(kind: PageKind, status: string): string {
   return texts.statuses[status.trim()] ?? texts.otherStatus;
 }
 
-const PAGE_STYLES = `
+/** The styles of the A4 page that every document of the shop shares (its toolbar, page, heading, addresses, lines, totals). */
+export const DOCUMENT_PAGE_STYLES = `
 @page { size: A4 portrait; margin: 0; }
 * { box-sizing: border-box; }
 html, body { margin: 0; padding: 0; }
@@ -207,7 +208,7 @@ export function buildDocumentHtml(
 
   return `<!doctype html>
 <html lang="fr" dir="ltr">
-<head><meta charset="utf-8" /><title>${e(title)}</title><style>${PAGE_STYLES}${SHOP_BRAND_STYLES}${bottomBandStyles(DOCUMENT_SIDE_PADDING_MM)}</style></head>
+<head><meta charset="utf-8" /><title>${e(title)}</title><style>${DOCUMENT_PAGE_STYLES}${SHOP_BRAND_STYLES}${bottomBandStyles(DOCUMENT_SIDE_PADDING_MM)}</style></head>
 <body>
 <div class="toolbar"><span>${e(title)}</span><button type="button" onclick="window.print()">Imprimer</button></div>
 <main class="page">
