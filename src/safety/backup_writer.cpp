@@ -121,9 +121,10 @@ Status<> check_backup_disk_space(const fs::path& folder, std::uint64_t database_
         *free_bytes / kMebibyte, required / kMebibyte)};
 }
 
+std::string backup_time_stamp() { return format_local_time(clock::now(), "%Y%m%d-%H%M%S"); }
+
 std::string backup_file_name(std::string_view prefix, std::string_view kind) {
-    return std::string(prefix) + db::file_stem_dashes(kind) + "-" +
-           format_local_time(clock::now(), "%Y%m%d-%H%M%S") + ".tvb";
+    return std::string(prefix) + db::file_stem_dashes(kind) + "-" + backup_time_stamp() + ".tvb";
 }
 
 void remove_stale_pending_backups(const fs::path& folder) {

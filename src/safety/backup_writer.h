@@ -58,6 +58,9 @@ class ScopedFreeSpaceProbe {
 // figures in MiB, rounded down.
 Status<> check_backup_disk_space(const std::filesystem::path& folder, std::uint64_t database_size);
 
+// The local time at clock::now() as "%Y%m%d-%H%M%S".
+std::string backup_time_stamp();
+
 // "<prefix><cleaned kind>-<local time stamp>.tvb" at clock::now().
 std::string backup_file_name(std::string_view prefix, std::string_view kind);
 
