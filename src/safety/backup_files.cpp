@@ -150,8 +150,8 @@ void rotate_station_backups(const fs::path& folder, std::string_view prefix) {
 void discard_invalid_backup(const fs::path& file, const fs::path& data_dir,
                             std::string_view reason) {
     std::error_code ec;
-    (void)fs::symlink_status(file, ec);
-    if (ec || !fs::exists(fs::symlink_status(file, ec))) return;
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (ec || !fs::exists(status)) return;
     if (vault_move(file, data_dir, reason)) return;
     fs::path renamed = file;
     renamed += ".invalide";
