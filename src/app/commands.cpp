@@ -10,6 +10,7 @@
 #include "app/pdf_export.h"
 #include "app/shutdown.h"
 #include "lan/network_commands.h"
+#include "safety/backup_commands.h"
 #include "workspace/accounts/accounts_commands.h"
 #include "workspace/attendance/attendance_commands.h"
 #include "workspace/audit/audit_commands.h"
@@ -71,6 +72,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::attendance_commands(),
             workspace::dashboard_commands(),
             lan::network_commands(),
+            safety::backup_commands(),
             pdf_export_commands()};
 }
 

@@ -11,6 +11,7 @@
 #include "lan/lan_server.h"
 #include "lan/network_settings.h"
 #include "safety/instance_lock.h"
+#include "safety/scheduled_backup.h"
 #include "safety/vault.h"
 
 namespace tolvane::app {
@@ -29,6 +30,13 @@ SetupServices SetupServices::program() {
     services.ensure_station_database = [] { app::ensure_station_database(); };
     services.lan_autostart = [](shell::AppHandle& app) { lan::lan_server_autostart(app); };
     services.dashboard_ensure = [](shell::AppHandle& app) { return dashboard_window_ensure(app); };
+    services.start_auto_backup = [] {
+        std::thread([] {
+            auto_backup_loop([] { safety::auto_backup_tick(); },
+                             [] { std::this_thread::sleep_for(std::chrono::seconds(1)); },
+                             kAutoBackupPeriodSteps);
+        }).detach();
+    };
     return services;
 }
 
@@ -72,6 +80,9 @@ Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
     for (const auto& window : app.windows()) {
         (void)window->add_script(std::string(kContextMenuBlocker));
     }
+
+    // 13. The automatic backups.
+    if (services.start_auto_backup) services.start_auto_backup();
     return ok_status();
 }
 

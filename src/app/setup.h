@@ -34,6 +34,9 @@ struct SetupServices {
     std::function<void(shell::AppHandle&)> lan_autostart;
     // Step 10: the hidden dashboard window (failure ignored).
     std::function<Status<>(shell::AppHandle&)> dashboard_ensure;
+    // Last: the automatic-backup thread, never joined (none in tests that
+    // leave it empty).
+    std::function<void()> start_auto_backup;
 
     static SetupServices program();
 };
@@ -59,6 +62,7 @@ void db_unreachable_dialog(shell::AppHandle& app, std::string message);
 // (one second each, 300 of them in the program) with the shutdown flag still
 // clear, runs `tick`; ends within one step of the flag being set.
 // `sleep` waits one step.
+inline constexpr int kAutoBackupPeriodSteps = 300;
 void auto_backup_loop(const std::function<void()>& tick, const std::function<void()>& sleep,
                       int period);
 

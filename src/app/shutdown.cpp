@@ -3,13 +3,14 @@
 #include "common/log.h"
 #include "common/process_flags.h"
 #include "lan/lan_server.h"
+#include "safety/scheduled_backup.h"
 
 namespace tolvane::app {
 
 ShutdownServices ShutdownServices::program() {
-    // The closing backup joins here once it exists.
     ShutdownServices services;
     services.stop_lan_server = [] { lan::lan_server_stop(); };
+    services.closing_backup = [](shell::AppHandle&) { return safety::db_safety_shutdown(); };
     return services;
 }
 

@@ -438,6 +438,17 @@ DbStatus Connection::exec(std::string_view sql) {
     return check(db_, rc);
 }
 
+DbStatus Connection::distrust_schema() {
+    int state = 0;
+    int rc = sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, &state);
+    if (rc != SQLITE_OK) return check(db_, rc);
+    if (state != 1) return DbError{"defensive mode refused", SQLITE_ERROR};
+    rc = sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &state);
+    if (rc != SQLITE_OK) return check(db_, rc);
+    if (state != 0) return DbError{"untrusted schema refused", SQLITE_ERROR};
+    return Unit{};
+}
+
 DbResult<Statement> Connection::prepare(std::string_view sql) {
     if (sql.size() > static_cast<std::size_t>(INT_MAX)) {
         return DbError{"string or blob too big", SQLITE_TOOBIG};

@@ -200,6 +200,12 @@ class Connection {
     // Statements waiting in that cache (those handed out are not counted).
     std::size_t cached_statement_count() const;
 
+    // For a file from outside (an imported backup): SQLite's defensive mode
+    // on (no writing of the schema or of the file's raw pages through SQL)
+    // and the schema untrusted (its views and triggers may call no function
+    // with side effects). Failure: the engine's message.
+    DbStatus distrust_schema();
+
     std::int64_t last_insert_rowid() const;
     std::int64_t changes() const;
     bool in_transaction() const;  // false in autocommit mode

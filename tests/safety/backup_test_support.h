@@ -49,6 +49,37 @@ inline std::vector<std::string> private_temp_names() {
     return names;
 }
 
+// A station of its own (PrivateHome) whose data folder holds a migrated
+// `workspace.db`, created the way the program creates it.
+class BackupStation : public PrivateHome {
+  public:
+    BackupStation() {
+        std::filesystem::create_directories(data_dir());
+        auto created = db::create_workspace_database(database_path());
+        if (!created) throw std::runtime_error(created.error().message);
+    }
+    db::Connection open() const {
+        auto connection = db::open_existing_database_file(database_path());
+        if (!connection) throw std::runtime_error(connection.error().message);
+        return std::move(connection).value();
+    }
+    void exec(std::string_view sql) const {
+        auto connection = open();
+        exec_sql(connection, sql);
+    }
+    std::filesystem::path backups() const { return data_dir() / "backups"; }
+};
+
+// The names in `folder` (none when it does not exist).
+inline std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 inline safety::MachineKey key_of(unsigned char seed) {
     safety::MachineKey key{};
     for (std::size_t i = 0; i < key.size(); ++i) key[i] = static_cast<unsigned char>(seed + i);

@@ -35,7 +35,10 @@ db::Statement first_row(db::Connection& connection, std::string_view sql) {
 }  // namespace
 
 DataFolder::DataFolder(std::initializer_list<ScopedEnv::Entry> extra_env)
-    : home_({{"XDG_DATA_HOME", tmp_.path().string()}}), extra_(extra_env) {}
+    : home_({{"XDG_DATA_HOME", tmp_.path().string()},
+             {"HOME", (tmp_.path() / "home").string()},
+             {"XDG_CONFIG_HOME", (tmp_.path() / "config").string()}}),
+      extra_(extra_env) {}
 
 std::filesystem::path DataFolder::data_dir() const { return root() / "com.tolvane.app"; }
 

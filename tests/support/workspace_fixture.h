@@ -25,6 +25,9 @@
 namespace tolvane::testing {
 
 // The temporary folder and the environment pointing at it; no database.
+// HOME (<root>/home) and XDG_CONFIG_HOME (<root>/config) point inside it
+// too, not created, so that nothing a test runs (a backup's key, its copy
+// in the Documents folder) reaches the real user's folders.
 // `extra_env` sets (or, with std::nullopt, clears) more variables for the
 // same scope.
 class DataFolder {

@@ -902,6 +902,16 @@ const received: Table[] = [
   }),
   reply('network_station_info_get', { stationCount: I, shopName: 'optional<text>', hasSharedToken: B }),
   reply('export_print_html_to_pdf', { pdfPath: T, fileName: T }),
+  reply('workspace_db_export', { ok: B, path: T }),
+  reply('workspace_backup_status', {
+    hasBackup: B,
+    ageHours: I,
+    externalDir: 'optional<text>',
+    externalAgeHours: I,
+    externalReachable: B,
+    externalSameVolume: B,
+    vaultSizeMb: I,
+  }),
 ];
 
 const sent: Table[] = [

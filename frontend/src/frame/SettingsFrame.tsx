@@ -23,6 +23,8 @@ export interface SettingsFrameProps {
   networkPanel?: ReactNode;
   /** The shop profile card, the first row of the general tab, for operators who may edit `settings`. */
   shopProfilePanel?: ReactNode;
+  /** The backup panel, the last rows of the general tab, for administrators. */
+  backupPanel?: ReactNode;
 }
 
 const chips = [
@@ -114,7 +116,11 @@ export function SettingsFrame(props: SettingsFrameProps) {
                 ))}
               </div>
             </article>
-            {isAdmin && <div className="settings-slot" data-slot="backup" />}
+            {isAdmin && (
+              <div className="settings-slot" data-slot="backup">
+                {props.backupPanel}
+              </div>
+            )}
           </div>
         </>
       )}

@@ -1,8 +1,9 @@
 // The settings section as a screen: it keeps its own tab, which goes back to the general
-// tab whenever the section is left, and hosts the shop profile card, the network panel and the
-// account administration.
+// tab whenever the section is left, and hosts the shop profile card, the network panel, the
+// backup panel and the account administration.
 import { useEffect, useState } from 'react';
 import { AccountsAdminPanel } from '../screens/accounts';
+import { BackupPanel } from '../screens/backup';
 import { NetworkPanel } from '../screens/network';
 import { StoreProfileForm } from '../screens/storeProfile';
 import type { ScreenProps } from './screenProps';
@@ -40,6 +41,11 @@ export function SettingsScreen(props: ScreenProps) {
           active={pageActive && tab === 'general'}
           isAdmin={session?.isAdmin ?? false}
         />
+      }
+      backupPanel={
+        session?.isAdmin && pageActive ? (
+          <BackupPanel strings={props.strings} textDir={props.dir} onWorkspaceReload={props.onWorkspaceRefresh} />
+        ) : null
       }
       accountsPanel={
         session?.isAdmin ? (

@@ -10,6 +10,8 @@
 #include "db/connection.h"
 #include "db/rows.h"
 #include "db/write_transaction.h"
+#include "safety/backup_writer.h"
+#include "safety/external_copy.h"
 #include "workspace/cash/cash_methods.h"
 #include "workspace/cash/cashbook.h"
 
@@ -146,8 +148,8 @@ Result<CashRegisterStateDto, CommandError> cash_register_close_session(double ph
 }
 
 void take_cash_close_backup() {
-    // The data-safety area's backup_create_internal(kCashCloseBackupKind)
-    // and backup_copy_external(kCashCloseBackupKind) belong here.
+    (void)safety::backup_create_internal(kCashCloseBackupKind);
+    (void)safety::backup_copy_external(kCashCloseBackupKind);
 }
 
 }  // namespace tolvane::workspace

@@ -68,7 +68,6 @@ inline constexpr std::string_view kCashCloseBackupKind = "cash-close";
 // Asks the data-safety area for a verified internal backup of the workspace
 // of kind "cash-close" and then for its external copy, once the close has
 // committed and its connection is closed; neither outcome is looked at.
-// The data-safety area is not built yet: until it is, this does nothing.
 void take_cash_close_backup();
 
 }  // namespace tolvane::workspace

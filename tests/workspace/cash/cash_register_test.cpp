@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <filesystem>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/encode.h"
@@ -204,6 +206,34 @@ TEST_F(CashRegisterTest, aMissingRowFailsEveryCommand) {
     EXPECT_EQ(cash_register_close(workspace_.db(), 1, true).error().message,
               "Query returned no rows");
     EXPECT_EQ(workspace_.row_count("cash_register_settings"), 0);
+}
+
+}  // namespace
+}  // namespace tolvane::workspace
+
+namespace tolvane::workspace {
+namespace {
+
+std::vector<std::string> names_starting(const std::filesystem::path& folder, std::string_view prefix) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix)) names.push_back(name);
+    }
+    return names;
+}
+
+TEST(CashRegisterCloseBackup, theCloseTakesACashCloseBackupAndItsExternalCopy) {
+    testing::Workspace workspace;
+    ASSERT_TRUE(cash_register_open_session(workspace.db(), 100));
+    auto closed = cash_register_close_session(100, false);
+    ASSERT_TRUE(closed) << closed.error().message;
+    EXPECT_EQ(names_starting(workspace.data_dir() / "backups", "workspace-cash-close-").size(), 1u);
+    EXPECT_EQ(names_starting(workspace.root() / "home" / "Documents" / "Tolvane" / "Sauvegardes",
+                             "tolvane-cash-close-")
+                  .size(),
+              1u);
 }
 
 }  // namespace

@@ -49,6 +49,20 @@ export const appUpdateInstall = () => invokeLocal('app_update_install');
 
 export const exitApp = () => invokeLocal('exit_app');
 
+/** A choice of file types in the shell's file dialogs. */
+export interface FileDialogFilter {
+  name: string;
+  extensions: string[];
+}
+
+/** The shell's save dialog of this station: the chosen path, null when cancelled. */
+export const dialogSave = (options: { defaultPath?: string; filters?: FileDialogFilter[] }) =>
+  invoke<string | null>('plugin:dialog|save', { ...options });
+
+/** The shell's open dialog of this station for one file or one folder: its path, null when cancelled. */
+export const dialogOpen = (options: { directory?: boolean; filters?: FileDialogFilter[] }) =>
+  invoke<string | string[] | null>('plugin:dialog|open', { multiple: false, ...options });
+
 /** The shell operation that opens an address with the system's default handler. */
 export const OPEN_URL_OPERATION = 'plugin:opener|open_url';
 

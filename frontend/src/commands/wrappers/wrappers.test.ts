@@ -232,7 +232,11 @@ const networkPayload: R.NetworkSettingsSavePayload = {
 };
 
 /** The desktop shell's operations that have wrappers; they are not commands of the map. */
-type ShellOperation = 'plugin:opener|open_url' | 'plugin:opener|reveal_item_in_dir';
+type ShellOperation =
+  | 'plugin:opener|open_url'
+  | 'plugin:opener|reveal_item_in_dir'
+  | 'plugin:dialog|save'
+  | 'plugin:dialog|open';
 type RowRoute = CommandRoute | 'shell';
 
 interface Row {
@@ -272,6 +276,8 @@ const ROWS: Row[] = [
   row('uiSuggestionsGet', (c) => c.uiSuggestionsGet(), 'ui_suggestions_get', {}, F),
   row('uiSuggestionsSet', (c) => c.uiSuggestionsSet('tolvane_brandSuggestionsV1', ['Samsung', 'Apple']), 'ui_suggestions_set', { key: 'tolvane_brandSuggestionsV1', items: ['Samsung', 'Apple'] }, F),
   shellRow('openerOpenUrl', (c) => c.openerOpenUrl('https://wa.me/213555123456'), 'plugin:opener|open_url', { url: 'https://wa.me/213555123456' }),
+  shellRow('dialogSave', (c) => c.dialogSave({ defaultPath: 'tolvane-2026-03-14.tvb', filters: [{ name: 'T', extensions: ['tvb'] }] }), 'plugin:dialog|save', { defaultPath: 'tolvane-2026-03-14.tvb', filters: [{ name: 'T', extensions: ['tvb'] }] }),
+  shellRow('dialogOpen', (c) => c.dialogOpen({ directory: true }), 'plugin:dialog|open', { multiple: false, directory: true }),
   shellRow('openerRevealItemsInDir', (c) => c.openerRevealItemsInDir(['/home/shop/Downloads/Facture-FAC-7.pdf']), 'plugin:opener|reveal_item_in_dir', { paths: ['/home/shop/Downloads/Facture-FAC-7.pdf'] }),
   row('notificationsSnapshot', (c) => c.notificationsSnapshot(), 'notifications_snapshot', {}, F),
 

@@ -22,7 +22,9 @@ export const ar = {
   // Backup panel of the settings section
   settingsDbBackupTitle: 'نسخ احتياطي لقاعدة البيانات',
   settingsDbBackupDesc:
-    'صدّر نسخة مشفّرة (.tvb) قابلة للنقل — تُستورد بعد التحديث أو على جهاز آخر. الاستيراد يقبل .tvb أو .db قديم.',
+    'تصدير نسخة قابلة للنقل (.tvb) — تُستورد بعد التحديث أو على جهاز آخر. مفتاحها داخل الملف: من يملكه يستطيع فتحه، فاحفظه في مكان آمن. الاستيراد يقبل .tvb أو .db قديم.',
+  settingsDbBackupFileFilter: 'نسخة Tolvane قابلة للنقل (المفتاح داخلها)',
+  settingsDbBackupLegacyFilter: 'قاعدة SQLite قديمة',
   settingsDbBackupExportBtn: 'تصدير (.tvb)',
   settingsDbBackupImportBtn: 'استيراد',
   settingsDbBackupImportConfirm:

@@ -23,7 +23,9 @@ export const en: typeof ar = {
   // Backup panel of the settings section
   settingsDbBackupTitle: 'Database backup',
   settingsDbBackupDesc:
-    'Portable encrypted export (.tvb) — restorable after updates or on another PC. Import accepts .tvb or legacy .db.',
+    'Portable export (.tvb) — restorable after updates or on another PC. Its key travels inside the file: anyone who has it can open it, so keep it safe. Import accepts .tvb or legacy .db.',
+  settingsDbBackupFileFilter: 'Tolvane portable backup (key inside)',
+  settingsDbBackupLegacyFilter: 'Legacy SQLite',
   settingsDbBackupExportBtn: 'Export (.tvb)',
   settingsDbBackupImportBtn: 'Import',
   settingsDbBackupImportConfirm: 'All current app data will be replaced with the backup file contents. Continue?',

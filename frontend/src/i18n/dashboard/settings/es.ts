@@ -23,7 +23,9 @@ export const es: typeof ar = {
   // Backup panel of the settings section
   settingsDbBackupTitle: 'Copia de seguridad de la base',
   settingsDbBackupDesc:
-    'Exportacion cifrada portable (.tvb) — restaurable tras actualizacion u otro PC. Importacion acepta .tvb o .db antiguo.',
+    'Exportacion portable (.tvb) — restaurable tras actualizacion u otro PC. Su clave viaja dentro del archivo: quien lo tenga puede abrirlo, guardelo en lugar seguro. Importacion acepta .tvb o .db antiguo.',
+  settingsDbBackupFileFilter: 'Copia Tolvane portable (clave incluida)',
+  settingsDbBackupLegacyFilter: 'SQLite antiguo',
   settingsDbBackupExportBtn: 'Exportar (.tvb)',
   settingsDbBackupImportBtn: 'Importar',
   settingsDbBackupImportConfirm:

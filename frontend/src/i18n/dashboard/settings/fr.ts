@@ -23,7 +23,9 @@ export const fr: typeof ar = {
   // Backup panel of the settings section
   settingsDbBackupTitle: 'Sauvegarde de la base',
   settingsDbBackupDesc:
-    'Export chiffre portable (.tvb) — restaurable apres MAJ ou sur un autre PC. Import accepte .tvb ou ancien .db.',
+    'Export portable (.tvb) — restaurable apres MAJ ou sur un autre PC. Sa cle voyage dans le fichier : quiconque l a peut l ouvrir, gardez-le en lieu sur. Import accepte .tvb ou ancien .db.',
+  settingsDbBackupFileFilter: 'Sauvegarde Tolvane portable (cle incluse)',
+  settingsDbBackupLegacyFilter: 'Ancienne base SQLite',
   settingsDbBackupExportBtn: 'Exporter (.tvb)',
   settingsDbBackupImportBtn: 'Importer',
   settingsDbBackupImportConfirm:

@@ -1,0 +1,63 @@
+// The backup panel's model: the lines it shows for a health reply, the proposed file name and
+// the file types of its dialogs. Pure functions, no calls.
+import type { BackupHealthDto, FileDialogFilter } from '../../commands';
+import type { DashboardStrings } from '../../i18n';
+import { todayText } from '../../format/numberFormat';
+
+/** From this age in hours a backup or an external copy counts as stale. */
+export const STALE_HOURS = 24;
+
+export interface PanelLine {
+  text: string;
+  warning: boolean;
+}
+
+/** The first row's lines: the health of the internal backups, then the client station's note. */
+export function healthLines(
+  strings: DashboardStrings,
+  health: BackupHealthDto | null,
+  statusFailed: boolean,
+  serverManaged: boolean,
+): PanelLine[] {
+  const lines: PanelLine[] = [];
+  if (statusFailed) {
+    lines.push({ text: strings.settingsDbBackupHealthUnknown, warning: true });
+  } else if (health !== null) {
+    if (!health.hasBackup) {
+      lines.push({ text: strings.settingsDbBackupHealthNone, warning: true });
+    } else if (health.ageHours >= STALE_HOURS) {
+      lines.push({ text: strings.settingsDbBackupHealthStale(health.ageHours), warning: true });
+    } else {
+      lines.push({ text: strings.settingsDbBackupHealthOk(health.ageHours), warning: false });
+    }
+  }
+  if (serverManaged) lines.push({ text: strings.settingsDbBackupServerManaged, warning: false });
+  return lines;
+}
+
+/** The second row's line, only while a reply is held; same-disk comes before reachability. */
+export function externalLine(strings: DashboardStrings, health: BackupHealthDto | null): PanelLine | null {
+  if (health === null) return null;
+  const dir = health.externalDir;
+  if (dir === null || dir === '') return { text: strings.settingsDbBackupExternalNone, warning: true };
+  if (health.externalSameVolume) return { text: strings.settingsDbBackupExternalSameDisk, warning: true };
+  if (!health.externalReachable) return { text: strings.settingsDbBackupExternalUnreachable(dir), warning: true };
+  if (health.externalAgeHours < 0) return { text: strings.settingsDbBackupExternalNever(dir), warning: true };
+  return {
+    text: strings.settingsDbBackupExternalOk(dir, health.externalAgeHours),
+    warning: health.externalAgeHours >= STALE_HOURS,
+  };
+}
+
+/** "tolvane-<year>-<month>-<day>.tvb", the local date of `now`. */
+export function proposedBackupName(now: Date): string {
+  return `tolvane-${todayText(now)}.tvb`;
+}
+
+/** The two file types of the export and import dialogs, the portable backup first. */
+export function backupFileFilters(strings: DashboardStrings): FileDialogFilter[] {
+  return [
+    { name: strings.settingsDbBackupFileFilter, extensions: ['tvb'] },
+    { name: strings.settingsDbBackupLegacyFilter, extensions: ['db'] },
+  ];
+}
