@@ -74,6 +74,10 @@ const STATION_BOUND = [
   'network_shared_token_get',
   'read_file_base64',
   'open_pdf_bytes',
+  'inventory_receipt_doc_pdf_import',
+  'inventory_receipt_doc_pdf_open',
+  'inventory_supplier_receipt_import',
+  'inventory_supplier_receipt_open',
   'app_update_check',
   'app_update_install',
   'exit_app',
@@ -85,11 +89,11 @@ const STATION_BOUND = [
 ];
 
 describe('the command map', () => {
-  it('holds exactly the 129 commands that the pages may call', () => {
+  it('holds exactly the 133 commands that the pages may call', () => {
     const permitted = permittedCommands();
 
-    expect(permitted).toHaveLength(129);
-    expect(new Set(permitted).size).toBe(129);
+    expect(permitted).toHaveLength(133);
+    expect(new Set(permitted).size).toBe(133);
     expect(Object.keys(COMMANDS).sort()).toEqual([...permitted].sort());
   });
 
