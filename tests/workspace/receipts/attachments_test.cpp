@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,9 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/workspace_fixture.h"
+#include "workspace/receipts/receipt_records.h"
+#include "workspace/receipts/receipt_save.h"
+#include "workspace/receipts/receipt_validation.h"
 
 namespace tolvane::workspace {
 namespace {
@@ -426,6 +431,38 @@ TEST_F(ViewerTest, openOpensTheRecordsFileAndReportsTheOpenersFailure) {
 TEST(FileOpener, refusesAPathWithAControlCharacterBeforeStartingAnything) {
     EXPECT_FALSE(platform::open_with_default_application("/tmp/a\nb.pdf").ok());
     EXPECT_FALSE(platform::open_with_default_application(std::string("/tmp/a\0b.pdf", 12)).ok());
+}
+
+}  // namespace
+}  // namespace tolvane::workspace
+
+namespace tolvane::workspace {
+namespace {
+
+// The generated shop's receipts are what the receipt bodies read: every
+// items text is read into its lines, the list finds the live ones, and a
+// generated draft validates into stock.
+TEST(GeneratedReceipts, readAsLinesListAndValidate) {
+    shop::ShopSize size = shop::kSmallShop;
+    size.inventory_receipts = 60;
+    tolvane::testing::ShopWorkspace ws(shop::ShopPlan{.seed = 3, .size = size});
+    db::Connection& connection = ws.db();
+    auto listed = inventory_receipts_list_page(connection, {}, 1, 100);
+    ASSERT_TRUE(listed.ok()) << listed.error().message;
+    EXPECT_EQ(listed->total_count, 59);  // receipt 40 is deleted
+    for (const InventoryReceiptRowDto& r : listed->items) {
+        auto lines = receipt_lines_from_json(r.items_json);
+        ASSERT_TRUE(lines.ok()) << r.numero << ": " << lines.error().message;
+        EXPECT_EQ(lines->size(), static_cast<std::size_t>(1 + (r.id - 1) % 3)) << r.numero;
+    }
+    // Receipt 4 (j = 3) is a draft of one new good: validating it makes
+    // that good, with the line's quantity.
+    const std::int64_t goods_before = ws.row_count("goods");
+    auto validated = inventory_receipt_validate(connection, 4, std::nullopt);
+    ASSERT_TRUE(validated.ok()) << validated.error().message;
+    EXPECT_EQ(validated->status, "valide");
+    EXPECT_EQ(ws.row_count("goods"), goods_before + 1);
+    EXPECT_EQ(ws.query_int("SELECT quantity FROM goods ORDER BY id DESC LIMIT 1"), 1 + 3 % 3);
 }
 
 }  // namespace
