@@ -75,6 +75,7 @@ describe('the supplier receipt of a stock item, in Arabic', () => {
     await group.getByText('وصل المورد 12.pdf').waitFor();
     const file = join(session.host.dataDir, 'attachments', 'goods', `${good.id}.pdf`);
     expect(await readFile(file, 'utf8')).toContain('first');
+    await group.scrollIntoViewIfNeeded();
     await page.screenshot({ path: await screenshotPath('stock-attachment-ar-attached') });
 
     await group.getByRole('button', { name: ar.framePdfOpen }).click();
@@ -116,10 +117,10 @@ describe('the supplier receipt of a stock item, in Arabic', () => {
 
 describe('the look of the attachment in the stock forms', () => {
   it.each([
-    ['ar', ar, false, 1366],
-    ['fr', fr, true, 800],
-    ['fr', fr, false, 1366],
-  ] as const)('in %s (night %s, %i px)', async (language, strings, night, width) => {
+    ['ar', false, 1366, ar],
+    ['fr', true, 800, fr],
+    ['fr', false, 1366, fr],
+  ] as const)('in %s (night %s, %i px)', async (language, night, width, strings) => {
     const { page, errors } = await openDashboard(session, { language, night, admin: true, width });
     await openSection(page, strings.frameSidebar.orders, strings.goodsTableAria);
     await page.locator('.dash-header').getByRole('button', { name: strings.frameBtnAddGood }).click();
