@@ -89,10 +89,11 @@ export function PdfAttachment({ strings, label, target, fileName, onChanged, dis
         <p className="pdf-attachment-name pdf-attachment-name--none">{strings.framePdfSaveFirst}</p>
       ) : (
         <>
-          <p className={attached ? 'pdf-attachment-name' : 'pdf-attachment-name pdf-attachment-name--none'} dir="auto">
+          <p className={attached ? 'pdf-attachment-name' : 'pdf-attachment-name pdf-attachment-name--none'}>
             {attached ? (
               <>
-                <FileText size={15} aria-hidden="true" /> <bdi>{fileName}</bdi>
+                {/* A file name reads left to right, "name.pdf", whatever its script. */}
+                <FileText size={15} aria-hidden="true" /> <bdi dir="ltr">{fileName}</bdi>
               </>
             ) : (
               strings.framePdfNone
