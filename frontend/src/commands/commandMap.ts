@@ -153,14 +153,6 @@ export interface CommandMap {
   inventory_supplier_receipt_remove: { args: { kind: R.InventoryEntityKind; id: number }; result: null };
   read_file_base64: { args: { path: string }; result: R.AttachmentBytes };
   open_pdf_bytes: { args: { fileName: string; dataBase64: string }; result: null };
-  /** On this station only: a path of this station, copied into its own data folder. */
-  inventory_receipt_doc_pdf_import: { args: { id: number; sourcePath: string }; result: R.AttachmentFileName };
-  inventory_receipt_doc_pdf_open: { args: { id: number }; result: null };
-  inventory_supplier_receipt_import: {
-    args: { kind: R.InventoryEntityKind; id: number; sourcePath: string };
-    result: R.AttachmentFileName;
-  };
-  inventory_supplier_receipt_open: { args: { kind: R.InventoryEntityKind; id: number }; result: null };
 
   // Employees and attendance
   employee_upsert: { args: { employee: R.EmployeeSave }; result: R.EmployeeDto };
@@ -397,10 +389,6 @@ export const COMMANDS = {
   inventory_supplier_receipt_remove: { route: F, lan: W, keys: { kind: true, id: true } },
   read_file_base64: { route: L, lan: N, keys: { path: true } },
   open_pdf_bytes: { route: L, lan: N, keys: { fileName: true, dataBase64: true } },
-  inventory_receipt_doc_pdf_import: { route: L, lan: N, keys: { id: true, sourcePath: true } },
-  inventory_receipt_doc_pdf_open: { route: L, lan: N, keys: { id: true } },
-  inventory_supplier_receipt_import: { route: L, lan: N, keys: { kind: true, id: true, sourcePath: true } },
-  inventory_supplier_receipt_open: { route: L, lan: N, keys: { kind: true, id: true } },
 
   employee_upsert: { route: F, lan: W, keys: { employee: true } },
   employees_list_page: { route: F, lan: Rd, keys: { filters: true, page: true, pageSize: true } },
