@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -127,6 +128,38 @@ Result<std::string> random_name_part() {
     return returned == 0 ? buffer : "Unknown error";
 }
 
+// Makes `dir` with mode 0700 when missing, then uses whatever is at that
+// place, whether we made it or found it, only when it is plainly ours: a
+// real folder, not a link to elsewhere, owned by this user and closed to
+// everyone else.
+Result<fs::path> private_folder(const fs::path& dir) {
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        return Failure{"create " + dir.string() + ": " + os_error_text(errno)};
+    }
+
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0) {
+        return Failure{"inspect " + dir.string() + ": " + os_error_text(errno)};
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return Failure{"refusing temporary folder " + dir.string() + ": it is a symbolic link"};
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return Failure{"refusing temporary folder " + dir.string() + ": not a directory"};
+    }
+    if (st.st_uid != ::getuid()) {
+        return Failure{"refusing temporary folder " + dir.string() + ": owned by user " +
+                       std::to_string(st.st_uid)};
+    }
+    if ((st.st_mode & 077) != 0 || (st.st_mode & 0700) != 0700) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return Failure{"refusing temporary folder " + dir.string() + ": mode " + mode +
+                       " instead of 0700"};
+    }
+    return dir;
+}
+
 }  // namespace
 
 Result<fs::path> app_data_dir() {
@@ -156,34 +189,19 @@ Result<fs::path> private_temp_dir() {
         dir = system_temp / ("tolvane-" + std::to_string(::getuid()));
     }
 
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        return Failure{"create " + dir.string() + ": " + os_error_text(errno)};
-    }
+    return private_folder(dir);
+}
 
-    // Whatever is at that place now, whether we made it or found it, is only
-    // used when it is plainly ours: a real folder, not a link to elsewhere,
-    // owned by this user and closed to everyone else.
-    struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0) {
-        return Failure{"inspect " + dir.string() + ": " + os_error_text(errno)};
+Result<fs::path> private_temp_sub_folder(std::string_view name) {
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\") != std::string_view::npos ||
+        std::any_of(name.begin(), name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+        return Failure{"refusing temporary sub-folder name"};
     }
-    if (S_ISLNK(st.st_mode)) {
-        return Failure{"refusing temporary folder " + dir.string() + ": it is a symbolic link"};
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        return Failure{"refusing temporary folder " + dir.string() + ": not a directory"};
-    }
-    if (st.st_uid != ::getuid()) {
-        return Failure{"refusing temporary folder " + dir.string() + ": owned by user " +
-                       std::to_string(st.st_uid)};
-    }
-    if ((st.st_mode & 077) != 0 || (st.st_mode & 0700) != 0700) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        return Failure{"refusing temporary folder " + dir.string() + ": mode " + mode +
-                       " instead of 0700"};
-    }
-    return dir;
+    auto dir = private_temp_dir();
+    if (!dir) return dir.error();
+    return private_folder(*dir / std::string(name));
 }
 
 Result<fs::path> create_private_temp_file(std::string_view prefix, std::string_view suffix) {

@@ -35,6 +35,13 @@ Result<std::filesystem::path> downloads_dir();
 // temporary folder ($TMPDIR or /tmp) as "tolvane-<uid>".
 Result<std::filesystem::path> private_temp_dir();
 
+// The folder `name` inside the private temporary folder, created on first
+// use with mode 0700 and checked on every call as that folder is (a real
+// folder of this user's, closed to group and others, never a link). A
+// name that is empty, "." or "..", holds "/" or "\" or a control
+// character is refused.
+Result<std::filesystem::path> private_temp_sub_folder(std::string_view name);
+
 // A new file in the private temporary folder, created exclusively (never
 // following a link, never reusing a name) with mode 0600; returns its path.
 // The name is "<prefix><unique part><suffix>".

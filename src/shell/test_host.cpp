@@ -22,6 +22,7 @@
 
 #include "common/json.h"
 #include "common/text.h"
+#include "platform/file_opener.h"
 #include "shell/bridge.h"
 #include "shell/core_plugins.h"
 #include "shell/task_pool.h"
@@ -815,6 +816,13 @@ std::shared_ptr<Plugin> TestHostBuilder::dialog_plugin() {
     return std::make_shared<HostDialogPlugin>(shared_->journal);
 }
 std::shared_ptr<Plugin> TestHostBuilder::opener_plugin() {
+    // The commands that open a file with its default application write
+    // the path to the journal too: the host starts no viewer.
+    platform::install_file_opener(
+        [journal = shared_->journal](const std::filesystem::path& path) -> Status<> {
+            journal->add("opener.open_path " + path.string());
+            return Unit{};
+        });
     return std::make_shared<HostOpenerPlugin>(shared_->journal);
 }
 

@@ -45,10 +45,23 @@ function parseBackendTable(text: string): BackendRow[] {
 
 const isCommandName = (name: string): name is CommandName => name in COMMANDS;
 
+// The back end's commands that work on a path and on the viewer of the station that runs them:
+// no page may call them, so the map leaves them out, and they run for no other station.
+const PAGE_UNREACHABLE = [
+  'inventory_receipt_doc_pdf_import',
+  'inventory_receipt_doc_pdf_open',
+  'inventory_supplier_receipt_import',
+  'inventory_supplier_receipt_open',
+];
+
 /** Every fact on which a back-end row and the map disagree, one line each. */
 function tableDrift(rows: readonly BackendRow[]): string[] {
   const drift: string[] = [];
   for (const row of rows) {
+    if (PAGE_UNREACHABLE.includes(row.name)) {
+      if (row.route !== 'local' || row.lan !== 'none') drift.push(`${row.name}: runs for another station`);
+      continue;
+    }
     if (!isCommandName(row.name)) {
       drift.push(`${row.name}: not in the map`);
       continue;
@@ -91,6 +104,15 @@ describe('the command map', () => {
     expect(permitted).toHaveLength(129);
     expect(new Set(permitted).size).toBe(129);
     expect(Object.keys(COMMANDS).sort()).toEqual([...permitted].sort());
+  });
+
+  it('leaves out the commands that no page may call, which the back end runs for no other station', () => {
+    const rows = parseBackendTable(backendTableText);
+    for (const name of PAGE_UNREACHABLE) {
+      expect(rows.find((row) => row.name === name), name).toMatchObject({ route: 'local', lan: 'none' });
+      expect(name in COMMANDS, name).toBe(false);
+      expect(permittedCommands(), name).not.toContain(name);
+    }
   });
 
   it('runs the station-bound commands on this station and forwards every other one', () => {

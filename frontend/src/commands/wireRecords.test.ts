@@ -683,6 +683,8 @@ const received: Table[] = [
   reply('inventory_receipt_validate', inventoryReceiptRecord),
   reply('inventory_receipt_cancel', inventoryReceiptRecord),
   reply('inventory_receipts_list_page', { items: 'list<record<InventoryReceiptRowDto>>', totalCount: I }),
+  reply('inventory_receipt_doc_pdf_load_bytes', { fileName: T, dataBase64: T }),
+  reply('inventory_supplier_receipt_save_bytes', { fileName: T }),
   reply('purchase_orders_list_page', { items: 'list<record<PurchaseOrderRowDto>>', totalCount: I }),
   reply('suppliers_list_page', { items: 'list<record<SupplierDto>>', totalCount: I, payableTotal: N }),
   reply('supplier_detail', {

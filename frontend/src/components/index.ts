@@ -1,6 +1,8 @@
 // The building blocks that every screen of the dashboard page shares.
 export { ActionTooltip, actionTooltipTarget } from './ActionTooltip';
 export { BusyButton, type BusyButtonProps, type BusyButtonVariant } from './BusyButton';
+export { PdfAttachment, type PdfAttachmentProps, type PdfAttachmentStrings } from './PdfAttachment';
+export { receiptPdfTarget, stockItemPdfTarget, type PdfAttachmentTarget } from './pdfAttachmentTarget';
 export { comboItems, moveHighlight, type ComboItem } from './comboboxModel';
 export { ConfirmModal, type ConfirmModalProps } from './ConfirmModal';
 export { CustomerPicker, type CustomerPickerProps } from './CustomerPicker';

@@ -214,4 +214,34 @@ Result<std::optional<double>, CommandError> stock_live_buy_price(Connection& con
         probe, by_id, [](const db::Statement& row) { return row.column_double(0); }));
 }
 
+Result<std::optional<std::string>, CommandError> stock_attachment_name_read(
+    Connection& connection, const StockTable& table, std::int64_t id, bool live_only) {
+    TV_TRY(read, lift(connection.prepare_cached(
+                     on_table("SELECT COALESCE(supplier_receipt_pdf, '') FROM ", table,
+                              live_only ? " WHERE id = ?1 AND " TV_LIVE_ROW : " WHERE id = ?1"))));
+    const SqlValue by_id[] = {id};
+    return lift(db::query_optional<std::string>(
+        read, by_id, [](const db::Statement& row) { return row.column_text(0); }));
+}
+
+Result<std::int64_t, CommandError> stock_attachment_name_set(Connection& connection,
+                                                             const StockTable& table,
+                                                             std::int64_t id,
+                                                             std::string_view name) {
+    const NamedValues values{{"name", std::string(name)}, {"id", id}};
+    return changed_rows(connection,
+                        on_table("UPDATE ", table,
+                                 " SET supplier_receipt_pdf = :name WHERE id = :id AND " TV_LIVE_ROW),
+                        values);
+}
+
+Status<CommandError> stock_attachment_name_clear(Connection& connection, const StockTable& table,
+                                                 std::int64_t id) {
+    const NamedValues values{{"id", id}};
+    TV_CHECK(changed_rows(
+        connection, on_table("UPDATE ", table, " SET supplier_receipt_pdf = '' WHERE id = :id"),
+        values));
+    return Unit{};
+}
+
 }  // namespace tolvane::workspace

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/result.h"
@@ -130,5 +131,26 @@ Status<CommandError> stock_receipt_withdraw(db::Connection& connection, const St
 Result<std::optional<double>, CommandError> stock_live_buy_price(db::Connection& connection,
                                                                  const StockTable& table,
                                                                  std::int64_t id);
+
+// ---------------------------------------------------------------------------
+// The display name of a stock item's supplier receipt PDF
+// (`supplier_receipt_pdf`), which only the attachments write. None of them
+// touches the row version.
+
+// The stored name of row `id` (NULL as ""), of the live row only when
+// `live_only`; nothing when there is no such row.
+Result<std::optional<std::string>, CommandError> stock_attachment_name_read(
+    db::Connection& connection, const StockTable& table, std::int64_t id, bool live_only);
+
+// Stores `name` on the live row `id`; the count of rows changed (0 for no
+// live row).
+Result<std::int64_t, CommandError> stock_attachment_name_set(db::Connection& connection,
+                                                             const StockTable& table,
+                                                             std::int64_t id,
+                                                             std::string_view name);
+
+// Blanks the name of row `id`, live or not; a missing row changes nothing.
+Status<CommandError> stock_attachment_name_clear(db::Connection& connection,
+                                                 const StockTable& table, std::int64_t id);
 
 }  // namespace tolvane::workspace

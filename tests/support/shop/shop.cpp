@@ -1380,6 +1380,152 @@ Status<> fill_purchase_orders(db::Connection& db, const ShopPlan& plan) {
     return ok_status();
 }
 
+namespace {
+
+// Goods receipts: the lines' items text as the receipt screen writes it.
+void append_json_text(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+
+void append_json_field(std::string& out, std::string_view key, std::string_view text) {
+    if (out.back() != '{') out += ',';
+    append_json_text(out, key);
+    out += ':';
+    append_json_text(out, text);
+}
+
+void append_json_number(std::string& out, std::string_view key, double value) {
+    char number[48];
+    std::snprintf(number, sizeof number, "%.17g", value);
+    out += ',';
+    append_json_text(out, key);
+    out += ':';
+    out += number;
+}
+
+}  // namespace
+
+Status<> fill_inventory_receipts(db::Connection& db, const ShopPlan& plan) {
+    const int rows = plan.size.inventory_receipts;
+    if (rows == 0) return ok_status();
+    struct Party {
+        std::string name, phone, address;
+    };
+    std::vector<Party> parties;
+    {
+        auto read = db.prepare("SELECT name, phone, address FROM suppliers ORDER BY id");
+        if (!read) return failed("inventory_receipts", std::move(read).error());
+        while (true) {
+            auto stepped = read->step();
+            if (!stepped) return failed("inventory_receipts", std::move(stepped).error());
+            if (!*stepped) break;
+            auto name = read->column_text(0);
+            auto phone = read->column_text(1);
+            auto address = read->column_text(2);
+            if (!name) return failed("inventory_receipts", std::move(name).error());
+            if (!phone) return failed("inventory_receipts", std::move(phone).error());
+            if (!address) return failed("inventory_receipts", std::move(address).error());
+            parties.push_back({std::move(*name), std::move(*phone), std::move(*address)});
+        }
+    }
+    auto insert = db.prepare(
+        "INSERT INTO inventory_receipts (numero, supplier_id, supplier, phone, address, date, "
+        "total, discount_percent, tva_percent, timbre_amount, status, items_json, notes, "
+        "receipt_pdf, validated_at, validation_schema, deleted_at) VALUES (?1, ?2, ?3, ?4, ?5, "
+        "?6, ?7, 0, 19, 0, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+    if (!insert) return failed("inventory_receipts", std::move(insert).error());
+    auto counter = db.prepare(
+        "INSERT INTO document_counters (doc_type, year, last_seq) VALUES ('inventory_receipt', "
+        "?1, ?2) ON CONFLICT (doc_type, year) DO UPDATE SET last_seq = excluded.last_seq");
+    if (!counter) return failed("inventory_receipts", std::move(counter).error());
+    std::int64_t year = 0;
+    std::int64_t sequence = 0;
+    std::string date, numero, items, notes, pdf, validated_at;
+    for (int j = 0; j < rows; ++j) {
+        date = document_date(j);
+        numero = next_document_number("BR", date, year, sequence);
+        const std::size_t s = static_cast<std::size_t>(j) % parties.size();
+        const std::string_view status = receipt_status_word(j);
+        const bool validated = status == "valide";
+        items = "[";
+        double total = 0.0;
+        for (int k = 0; k <= j % 3; ++k) {
+            const bool part = k % 2 == 1;
+            const int quantity = 1 + (j + k) % 3;
+            const int base = j + k + static_cast<int>(plan.seed % 1000);
+            if (k > 0) items += ',';
+            items += '{';
+            append_json_field(items, "kind", part ? "part" : "good");
+            double buy = 0.0;
+            double sell = 0.0;
+            if (part) {
+                const std::size_t n = static_cast<std::size_t>(base) % std::size(kPartNames);
+                buy = kPartBuyPrices[n];
+                sell = sale_price(buy, 0.6);
+                append_json_field(items, "name", kPartNames[n]);
+                append_json_field(items, "partType", kPartTypes[n]);
+                append_json_field(items, "compatibleWith", kPartFits[n]);
+            } else {
+                const std::size_t n = static_cast<std::size_t>(base) % std::size(kGoodsNames);
+                buy = kGoodsBuyPrices[n];
+                sell = sale_price(buy, 0.25);
+                append_json_field(items, "productName", kGoodsNames[n]);
+                append_json_field(items, "brand",
+                                  kGoodsBrands[static_cast<std::size_t>(base) %
+                                               std::size(kGoodsBrands)]);
+                append_json_field(items, "model", kGoodsModels[n]);
+                append_json_field(items, "category", kGoodsCategories[n]);
+            }
+            const std::int64_t stock_id = validated ? receipt_line_stock_id(j, k, plan.size) : 0;
+            append_json_number(items, "stockId", static_cast<double>(stock_id));
+            append_json_number(items, "quantity", quantity);
+            append_json_number(items, "buyPrice", buy);
+            append_json_number(items, "sellPrice", sell);
+            items += '}';
+            total += quantity * buy;
+        }
+        items += ']';
+        notes = j % 4 == 0 ? "Livraison " + std::to_string(j + 1) : "";
+        pdf = j % 6 == 1 ? "BR-" + std::to_string(j + 1) + ".pdf" : "";
+        validated_at = validated ? date + " 10:00:00" : "";
+        const db::SqlValue values[] = {
+            std::string_view(numero),
+            static_cast<std::int64_t>(s) + 1,
+            std::string_view(parties[s].name),
+            std::string_view(parties[s].phone),
+            std::string_view(parties[s].address),
+            std::string_view(date),
+            total,
+            status,
+            std::string_view(items),
+            std::string_view(notes),
+            std::string_view(pdf),
+            std::string_view(validated_at),
+            static_cast<std::int64_t>(validated ? 24 : 0),
+            std::string_view(j % 40 == 39 ? "2025-03-02T09:30:00+01:00" : ""),
+        };
+        if (auto bound = insert->bind_all(values); !bound) {
+            return failed("inventory_receipts", std::move(bound).error());
+        }
+        if (auto done = insert->execute(); !done) {
+            return failed("inventory_receipts", std::move(done).error());
+        }
+        const db::SqlValue last[] = {year, sequence};
+        if (auto bound = counter->bind_all(last); !bound) {
+            return failed("inventory_receipts", std::move(bound).error());
+        }
+        if (auto done = counter->execute(); !done) {
+            return failed("inventory_receipts", std::move(done).error());
+        }
+    }
+    return ok_status();
+}
+
 std::string document_date(int i) {
     constexpr std::int64_t kFirstDay = 17167;  // 2017-01-01
     return civil_date(kFirstDay + i / 6);
@@ -1393,6 +1539,23 @@ std::string_view invoice_status_word(int i) {
 std::string_view proforma_status_word(int i) {
     const int k = i % 5;
     return k < 3 ? "en_attente" : k == 3 ? "payee" : "annulee";
+}
+
+std::string_view receipt_status_word(int j) {
+    const int k = j % 5;
+    return k < 3 ? "valide" : k == 3 ? "brouillon" : "annulee";
+}
+
+std::int64_t receipt_line_stock_id(int j, int k, const ShopSize& size) {
+    const bool part = k % 2 == 1;
+    const int count = part ? size.parts : size.goods;
+    if (count == 0) return 0;
+    // Every 40th part and every 50th good is deleted; the row before it is
+    // live.
+    const int every = part ? 40 : 50;
+    std::int64_t id = 1 + (7 * static_cast<std::int64_t>(j) + 3 * k) % count;
+    if (id % every == 0) --id;
+    return id;
 }
 
 std::string_view delivery_note_status_word(int i) {
@@ -1421,7 +1584,8 @@ Status<> fill_shop(db::Connection& connection, const ShopPlan& plan) {
           &fill_parts, &fill_accounts, &fill_invoices, &fill_employees, &fill_repairs,
           &fill_repair_payments, &fill_customers, &fill_sales, &fill_debts, &fill_counter_payments,
           &fill_manual_cash, &fill_proformas, &fill_invoice_payments, &fill_salaries,
-          &fill_extra_suppliers, &fill_purchase_orders, &fill_delivery_notes}) {
+          &fill_extra_suppliers, &fill_purchase_orders, &fill_inventory_receipts,
+          &fill_delivery_notes}) {
         if (auto done = step(connection, plan); !done) return done;
     }
     if (auto committed = tx->commit(); !committed) {

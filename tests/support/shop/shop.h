@@ -1,7 +1,7 @@
 #pragma once
 
 // The one generated shop of the tests and the benchmarks: suppliers, goods,
-// spare parts, operator accounts, invoices and proformas, employees, repairs and their
+// spare parts, operator accounts, invoices and proformas, goods receipts, employees, repairs and their
 // payments, and, when asked for, the customer register, the sales register
 // and the debts with their payments, written into a migrated workspace. The same seed and size
 // always give the same rows; the seed shifts which name, brand, client... each row takes, so two
@@ -199,6 +199,24 @@ struct ShopSize {
     // delivered note holds its lines (stock_applied 1): the goods and parts
     // quantities above are the stock left after the deliveries.
     int delivery_notes = 0;
+    // Goods receipt j (id j + 1): dated document_date(j), numbered
+    // BR-<year>-<sequence> as the invoices (the counters of
+    // "inventory_receipt" hold the last one); supplier s = 1 + j % (4 +
+    // extra_suppliers) by name, phone and address, its id stored; status
+    // receipt_status_word(j); 1 + j % 3 lines, line k a goods line
+    // (kind "good") when k is even and a spare-part line (kind "part") when
+    // odd, quantity 1 + (j + k) % 3, the buy and sale prices of its kind
+    // (kGoodsBuyPrices / kPartBuyPrices of n = (j + k + seed) % the kinds,
+    // sale_price at 0.25 and 0.6) and its names; a validated receipt's
+    // lines carry the stock id of a live row (receipt_line_stock_id), a
+    // draft's or a cancelled one's stock id 0 (a new item); total the sum
+    // of quantity times buy price, VAT 19 %, no discount, stamp or other
+    // tax; notes "Livraison <j + 1>" when j % 4 == 0, else empty; the PDF
+    // "BR-<id>.pdf" when j % 6 == 1; a validated one validated at its date
+    // " 10:00:00" with the schema marker 24 (its stock and money are not
+    // moved: the goods and parts rows already count them); every 40th id
+    // (j % 40 == 39) deleted.
+    int inventory_receipts = 0;
 };
 
 // A few rows of each kind, for tests.
@@ -234,6 +252,12 @@ inline constexpr ShopSize kCashbookShop = [] {
     size.manual_cash = 20000;
     return size;
 }();
+// The receipts screen's shop: 10 000 goods receipts over the suppliers
+// screen's suppliers, goods and parts.
+inline constexpr ShopSize kReceiptShop{.goods = 2000,
+                                       .parts = 2000,
+                                       .extra_suppliers = 200 - 4,
+                                       .inventory_receipts = 10000};
 // The suppliers screen's shop: 2 000 suppliers, 10 000 purchase orders,
 // the goods and parts bought from the first ones and some debts (a quarter
 // of them the suppliers'), without repairs.
@@ -552,6 +576,13 @@ std::string_view invoice_status_word(int i);
 std::string_view proforma_status_word(int i);
 // By i % 5: 0-2 livre, 3 en_preparation, 4 annulee.
 std::string_view delivery_note_status_word(int i);
+// By j % 5: 0-2 valide, 3 brouillon, 4 annulee.
+std::string_view receipt_status_word(int j);
+// The stock id that line k of validated receipt j names: the goods row
+// 1 + (7 * j + 3 * k) % goods for a goods line, the spare part 1 + (7 * j
+// + 3 * k) % parts for a part line, the id before it when that one is
+// deleted; 0 when the shop has none of that kind.
+std::int64_t receipt_line_stock_id(int j, int k, const ShopSize& size);
 // Who drove the deliveries (the last one: nobody named).
 inline constexpr std::string_view kDeliveryDrivers[] = {"Amine Belkacem", "سائق المحل", ""};
 

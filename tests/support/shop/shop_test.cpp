@@ -748,5 +748,71 @@ TEST(Shop, extraSuppliersAndPurchaseOrdersFollowTheirIndex) {
     for (const Case& c : cases) EXPECT_EQ(ws.query_text(c.sql), c.expected) << c.sql;
 }
 
+TEST(Shop, goodsReceiptsAreNumberedPerYearAndHoldTheirLines) {
+    ShopSize size = kSmallShop;
+    size.inventory_receipts = 2500;  // 2017-01-01 to 2018-02-23
+    ShopWorkspace ws(ShopPlan{.size = size});
+    // The rest of the shop is as a shop without them has it.
+    ShopWorkspace plain;
+    std::string with = contents(ws);
+    std::string without = contents(plain);
+    with = with.substr(with.find('\n'));
+    without = without.substr(without.find('\n'));
+    EXPECT_EQ(with, without);
+    EXPECT_EQ(plain.row_count("inventory_receipts"), 0);
+    struct Case {
+        const char* sql;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"SELECT numero || ' ' || date || ' ' || supplier_id || ' ' || supplier || ' ' || total || "
+         "' ' || status || ' [' || notes || '] [' || receipt_pdf || '] ' || validated_at || ' ' || "
+         "validation_schema FROM inventory_receipts WHERE id = 1",
+         "BR-2017-001 2017-01-01 1 Sonelgaz Mobile 14500.0 valide [Livraison 1] [] "
+         "2017-01-01 10:00:00 24"},
+        {"SELECT numero || ' ' || status || ' [' || receipt_pdf || '] [' || validated_at || '] ' || "
+         "validation_schema FROM inventory_receipts WHERE id = 4",
+         "BR-2017-004 brouillon [] [] 0"},
+        {"SELECT receipt_pdf FROM inventory_receipts WHERE id = 2", "BR-2.pdf"},
+        {"SELECT numero || ' ' || date FROM inventory_receipts WHERE id = 2191",
+         "BR-2018-001 2018-01-01"},
+        {"SELECT group_concat(year || ':' || last_seq, ' ') FROM (SELECT * FROM document_counters "
+         "WHERE doc_type = 'inventory_receipt' ORDER BY year)",
+         "2017:2190 2018:310"},
+        {"SELECT '' || COUNT(*) FROM inventory_receipts WHERE deleted_at <> ''", "62"},
+        {"SELECT group_concat(status || ':' || n, ' ') FROM (SELECT status, COUNT(*) AS n FROM "
+         "inventory_receipts GROUP BY status ORDER BY status)",
+         "annulee:500 brouillon:500 valide:1500"},
+        // Receipt 3 (j = 2): three lines, a good, a part, a good; validated,
+        // so each names a live stock row.
+        {"SELECT items_json FROM inventory_receipts WHERE id = 3",
+         R"([{"kind":"good","productName":"Batterie Xiaomi Redmi Note 11","brand":"Xiaomi",)"
+         R"("model":"BN5D","category":"ملحقات","stockId":15,"quantity":3,"buyPrice":2600,)"
+         R"("sellPrice":3250},{"kind":"part","name":"بطارية هواوي Y9 2019","partType":"بطارية",)"
+         R"("compatibleWith":"Huawei Y9 2019","stockId":18,"quantity":1,"buyPrice":1800,)"
+         R"("sellPrice":2900},{"kind":"good","productName":"Coque silicone Galaxy S21",)"
+         R"("brand":"Samsung","model":"SM-G991","category":"ملحقات","stockId":21,"quantity":2,)"
+         R"("buyPrice":600,"sellPrice":750}])"},
+        {"SELECT '' || total FROM inventory_receipts WHERE id = 3", "10800.0"},
+        // Every total is the sum of its lines, and no validated line lacks
+        // a live stock row.
+        {"SELECT '' || COUNT(*) FROM inventory_receipts r WHERE abs(total - (SELECT "
+         "SUM(json_extract(l.value, '$.quantity') * json_extract(l.value, '$.buyPrice')) FROM "
+         "json_each(r.items_json) l)) > 0.001",
+         "0"},
+        {"SELECT '' || COUNT(*) FROM inventory_receipts r, json_each(r.items_json) l WHERE "
+         "r.status = 'valide' AND NOT EXISTS (SELECT 1 FROM goods g WHERE g.id = "
+         "json_extract(l.value, '$.stockId') AND g.deleted_at = '' AND json_extract(l.value, "
+         "'$.kind') = 'good') AND NOT EXISTS (SELECT 1 FROM parts p WHERE p.id = "
+         "json_extract(l.value, '$.stockId') AND p.deleted_at = '' AND json_extract(l.value, "
+         "'$.kind') = 'part')",
+         "0"},
+        {"SELECT '' || COUNT(*) FROM inventory_receipts r, json_each(r.items_json) l WHERE "
+         "r.status <> 'valide' AND json_extract(l.value, '$.stockId') <> 0",
+         "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ws.query_text(c.sql), c.expected) << c.sql;
+}
+
 }  // namespace
 }  // namespace tolvane::shop

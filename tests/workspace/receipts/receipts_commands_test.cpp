@@ -31,6 +31,22 @@ TEST(ReceiptsCommands, sliceNamesEachCommandWithItsKeysClassAndRight) {
          "inventoryReceipts:edit"},
         {"inventory_receipt_cancel", "db id", app::kForwardedDeleteRefused,
          "inventoryReceipts:edit"},
+        {"inventory_receipt_doc_pdf_import", "id sourcePath", app::kStationBound,
+         "inventoryReceipts:edit"},
+        {"inventory_receipt_doc_pdf_open", "id", app::kStationBound, "inventoryReceipts:view"},
+        {"inventory_receipt_doc_pdf_save_bytes", "id fileName dataBase64", app::kForwardedWrite,
+         "inventoryReceipts:edit"},
+        {"inventory_receipt_doc_pdf_load_bytes", "id", app::kForwardedRead,
+         "inventoryReceipts:view"},
+        {"inventory_receipt_doc_pdf_remove", "id", app::kForwardedWrite, "inventoryReceipts:edit"},
+        {"inventory_supplier_receipt_import", "kind id sourcePath", app::kStationBound, "none"},
+        {"inventory_supplier_receipt_open", "kind id", app::kStationBound, "none"},
+        {"inventory_supplier_receipt_save_bytes", "kind id fileName dataBase64",
+         app::kForwardedWrite, "none"},
+        {"inventory_supplier_receipt_load_bytes", "kind id", app::kForwardedRead, "none"},
+        {"inventory_supplier_receipt_remove", "kind id", app::kForwardedWrite, "none"},
+        {"read_file_base64", "path", app::kStationBound, "none"},
+        {"open_pdf_bytes", "fileName dataBase64", app::kStationBound, "none"},
     };
     tolvane::testing::expect_slice_rows(receipts_commands(), expected);
 }
@@ -93,6 +109,43 @@ TEST_F(ReceiptsCommandsTest, callsReadTheirRecordsAndReply) {
     EXPECT_EQ(workspace_.query_text("SELECT amount || '/' || note || '/' || (deleted_at != '') FROM "
                                     "manual_cash"),
               "1500.0/n/1");
+}
+
+// The attachments through the glue: the kind read as a word or as a
+// one-key object, anything else refused before the body, and the records
+// of the replies with their keys.
+TEST_F(ReceiptsCommandsTest, attachmentCallsReadTheKindAndWriteTheirRecords) {
+    workspace_.exec(
+        "INSERT INTO parts (id, name, quantity, buy_price, sell_price) VALUES (7, 'Nappe', 1, 1, 2)");
+    const std::string kind_error =
+        "err invalid args `kind` for command `inventory_supplier_receipt_save_bytes`: ";
+    struct Case {
+        std::string_view name;
+        std::string_view args;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"inventory_supplier_receipt_save_bytes",
+         R"({"kind":"part","id":7,"fileName":"C:\\Scans\\bon 12.pdf","dataBase64":"JVBERg=="})",
+         R"(ok {"fileName":"bon 12.pdf"})"},
+        {"inventory_supplier_receipt_load_bytes", R"({"kind":{"part":null},"id":7})",
+         R"(ok {"fileName":"bon 12.pdf","dataBase64":"JVBERg=="})"},
+        {"inventory_supplier_receipt_load_bytes", R"({"kind":"good","id":7})",
+         "err Article introuvable."},
+        {"inventory_supplier_receipt_save_bytes",
+         R"({"kind":"Part","id":7,"fileName":"a.pdf","dataBase64":"JVBERg=="})",
+         kind_error + "unknown variant `Part`, expected `good` or `part`"},
+        {"inventory_supplier_receipt_save_bytes",
+         R"({"kind":{"part":1},"id":7,"fileName":"a.pdf","dataBase64":"JVBERg=="})",
+         kind_error + "invalid type: integer `1`, expected unit variant"},
+        {"inventory_receipt_doc_pdf_load_bytes", R"({"id":0})", "err PDF indisponible."},
+        {"inventory_supplier_receipt_remove", R"({"kind":"part","id":7})", "ok null"},
+        {"inventory_supplier_receipt_load_bytes", R"({"kind":"part","id":7})",
+         "err Aucun PDF joint."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(call_json(c.name, c.args), c.reply) << c.name << " " << c.args;
+    }
 }
 
 }  // namespace

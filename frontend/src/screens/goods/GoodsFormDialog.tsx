@@ -1,6 +1,7 @@
 // The form of a good, new or edited: what it is, its stock and prices, and the device's
-// details. Props in, markup out, no calls.
-import { Field } from '../../components';
+// details, and the supplier's receipt PDF of a good already saved (its widget makes its own
+// calls). Props in, markup out, no other calls.
+import { Field, PdfAttachment, stockItemPdfTarget } from '../../components';
 import { ListFormDialog } from '../../components/listScreen';
 import { StockAmountFields } from '../stock/StockAmountFields';
 import type { DashboardStrings, TextDirection, UiLanguage } from '../../i18n';
@@ -81,6 +82,16 @@ export function GoodsFormDialog({ strings, language, dir, form, categories, erro
         {text('cpu', strings.goodsFieldCpu)}
         {text('gpu', strings.goodsFieldGpu)}
         {text('batteryHealth', strings.goodsFieldBattery)}
+      </fieldset>
+      <fieldset className="list-fieldset">
+        <PdfAttachment
+          strings={strings}
+          label={strings.framePdfStockItemLabel}
+          target={isNew ? null : stockItemPdfTarget('good', form.id)}
+          fileName={form.supplierReceiptPdf}
+          onChanged={(name) => set('supplierReceiptPdf', name)}
+          disabled={saving}
+        />
       </fieldset>
     </ListFormDialog>
   );

@@ -97,6 +97,8 @@ export interface GoodsForm {
   date: string;
   supplierId: number;
   supplierName: string;
+  /** The display name of the supplier receipt PDF; written by the attachment alone. */
+  supplierReceiptPdf: string;
   rowVersion: number;
   /** The stored quantity the edit started from; absent for a new good. */
   expectedQuantity?: number;
@@ -123,6 +125,7 @@ export function newGoodsForm(today: string): GoodsForm {
     date: today,
     supplierId: 0,
     supplierName: '',
+    supplierReceiptPdf: '',
     rowVersion: 0,
   };
 }
@@ -148,6 +151,7 @@ export function editGoodsForm(good: GoodsItemDto): GoodsForm {
     date: good.date,
     supplierId: good.supplierId,
     supplierName: good.supplierName,
+    supplierReceiptPdf: good.supplierReceiptPdf,
     rowVersion: good.rowVersion,
     expectedQuantity: good.quantity,
   };

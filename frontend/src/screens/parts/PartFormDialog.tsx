@@ -1,5 +1,6 @@
-// The form of a spare part, new or edited. Props in, markup out, no calls.
-import { Field } from '../../components';
+// The form of a spare part, new or edited, with the supplier's receipt PDF of a part already
+// saved (its widget makes its own calls). Props in, markup out, no other calls.
+import { Field, PdfAttachment, stockItemPdfTarget } from '../../components';
 import { ListFormDialog } from '../../components/listScreen';
 import { StockAmountFields } from '../stock/StockAmountFields';
 import type { DashboardStrings, TextDirection } from '../../i18n';
@@ -64,6 +65,14 @@ export function PartFormDialog({ strings, dir, form, error, saving, onChange, on
         <Field label={strings.partsFieldBarcode}>
           <input type="text" value={form.barcode} onChange={(e) => set('barcode', e.target.value)} />
         </Field>
+        <PdfAttachment
+          strings={strings}
+          label={strings.framePdfStockItemLabel}
+          target={isNew ? null : stockItemPdfTarget('part', form.id)}
+          fileName={form.supplierReceiptPdf}
+          onChanged={(name) => set('supplierReceiptPdf', name)}
+          disabled={saving}
+        />
       </div>
     </ListFormDialog>
   );

@@ -38,6 +38,8 @@ export interface PartForm {
   barcode: string;
   supplierId: number;
   supplierName: string;
+  /** The display name of the supplier receipt PDF; written by the attachment alone. */
+  supplierReceiptPdf: string;
   rowVersion: number;
   /** The stored quantity the edit started from; absent for a new part. */
   expectedQuantity?: number;
@@ -56,6 +58,7 @@ export function newPartForm(): PartForm {
     barcode: '',
     supplierId: 0,
     supplierName: '',
+    supplierReceiptPdf: '',
     rowVersion: 0,
   };
 }
@@ -76,6 +79,7 @@ export function editPartForm(part: PartItemDto): PartForm {
     barcode: entry(part.barcode),
     supplierId: part.supplierId,
     supplierName: part.supplierName,
+    supplierReceiptPdf: part.supplierReceiptPdf,
     rowVersion: part.rowVersion,
     expectedQuantity: part.quantity,
   };

@@ -105,4 +105,14 @@ export const ar = {
   frameBtnNewInventoryReceipt: '+ وصل استلام',
   frameBtnNewSale: '+ عملية بيع جديدة',
   frameBtnNewCustomer: '+ زبون جديد',
+  // The PDF attachment of a record
+  framePdfStockItemLabel: 'وصل المورد (PDF)',
+  framePdfReceiptLabel: 'وثيقة المورد (PDF)',
+  framePdfNone: 'لا يوجد ملف PDF مرفق',
+  framePdfAttach: 'إرفاق PDF',
+  framePdfReplace: 'استبدال',
+  framePdfOpen: 'فتح',
+  framePdfRemove: 'إزالة',
+  framePdfSaveFirst: 'احفظ السجل أولاً لإرفاق ملف PDF.',
+  framePdfUnreadable: 'تعذرت قراءة الملف المختار.',
 };

@@ -105,4 +105,14 @@ export const en: typeof ar = {
   frameBtnNewInventoryReceipt: '+ New goods receipt',
   frameBtnNewSale: '+ New sale',
   frameBtnNewCustomer: '+ New customer',
+  // The PDF attachment of a record
+  framePdfStockItemLabel: "Supplier's receipt (PDF)",
+  framePdfReceiptLabel: "Supplier's document (PDF)",
+  framePdfNone: 'No PDF attached',
+  framePdfAttach: 'Attach a PDF',
+  framePdfReplace: 'Replace',
+  framePdfOpen: 'Open',
+  framePdfRemove: 'Remove',
+  framePdfSaveFirst: 'Save the record first to attach a PDF.',
+  framePdfUnreadable: 'The chosen file could not be read.',
 };

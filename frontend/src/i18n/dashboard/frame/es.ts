@@ -105,6 +105,16 @@ const spanishEntries: Omit<typeof ar, 'frameProName' | 'frameProRole'> = {
   frameBtnNewInventoryReceipt: '+ Nueva recepción',
   frameBtnNewSale: '+ Nueva venta',
   frameBtnNewCustomer: '+ Nuevo cliente',
+  // The PDF attachment of a record
+  framePdfStockItemLabel: 'Albarán del proveedor (PDF)',
+  framePdfReceiptLabel: 'Documento del proveedor (PDF)',
+  framePdfNone: 'Ningún PDF adjunto',
+  framePdfAttach: 'Adjuntar un PDF',
+  framePdfReplace: 'Reemplazar',
+  framePdfOpen: 'Abrir',
+  framePdfRemove: 'Quitar',
+  framePdfSaveFirst: 'Guarde primero la ficha para adjuntar un PDF.',
+  framePdfUnreadable: 'No se pudo leer el archivo elegido.',
 };
 
 export const es: typeof ar = { ...en, ...spanishEntries };

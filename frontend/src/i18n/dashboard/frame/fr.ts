@@ -105,4 +105,14 @@ export const fr: typeof ar = {
   frameBtnNewInventoryReceipt: '+ Nouveau bon de réception',
   frameBtnNewSale: '+ Nouvelle caisse',
   frameBtnNewCustomer: '+ Nouveau client',
+  // The PDF attachment of a record
+  framePdfStockItemLabel: 'Bon du fournisseur (PDF)',
+  framePdfReceiptLabel: 'Document du fournisseur (PDF)',
+  framePdfNone: 'Aucun PDF joint',
+  framePdfAttach: 'Joindre un PDF',
+  framePdfReplace: 'Remplacer',
+  framePdfOpen: 'Ouvrir',
+  framePdfRemove: 'Retirer',
+  framePdfSaveFirst: "Enregistrez d'abord la fiche pour y joindre un PDF.",
+  framePdfUnreadable: 'Le fichier choisi est illisible.',
 };
