@@ -16,5 +16,6 @@ import { ar as sales } from './sales/ar';
 import { ar as cash } from './cash/ar';
 import { ar as invoices } from './invoices/ar';
 import { ar as proformas } from './proformas/ar';
+import { ar as deliveryNotes } from './deliveryNotes/ar';
 
-export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas };
+export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...deliveryNotes };

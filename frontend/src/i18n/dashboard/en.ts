@@ -15,6 +15,7 @@ import { en as sales } from './sales/en';
 import { en as cash } from './cash/en';
 import { en as invoices } from './invoices/en';
 import { en as proformas } from './proformas/en';
+import { en as deliveryNotes } from './deliveryNotes/en';
 import type { DashboardStrings } from './types';
 
-export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas };
+export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...deliveryNotes };

@@ -15,6 +15,7 @@ import { es as sales } from './sales/es';
 import { es as cash } from './cash/es';
 import { es as invoices } from './invoices/es';
 import { es as proformas } from './proformas/es';
+import { es as deliveryNotes } from './deliveryNotes/es';
 import type { DashboardStrings } from './types';
 
-export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas };
+export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...deliveryNotes };

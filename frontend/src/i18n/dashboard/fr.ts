@@ -16,6 +16,7 @@ import { fr as sales } from './sales/fr';
 import { fr as cash } from './cash/fr';
 import { fr as invoices } from './invoices/fr';
 import { fr as proformas } from './proformas/fr';
+import { fr as deliveryNotes } from './deliveryNotes/fr';
 import type { DashboardStrings } from './types';
 
-export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas };
+export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...deliveryNotes };
