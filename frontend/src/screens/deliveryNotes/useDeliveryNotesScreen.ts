@@ -165,9 +165,6 @@ export function useDeliveryNotesScreen(props: ScreenProps, services: DeliveryNot
       state.openForm(formOfNote(row));
     },
     printRow: (row: DeliveryNoteRowDto) => void print(formOfNote(row)),
-    printForm: () => {
-      if (form !== null) void print(form);
-    },
     converting,
     convertBusy,
     askConvert: (row: DeliveryNoteRowDto) => {
