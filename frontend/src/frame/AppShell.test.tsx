@@ -38,7 +38,6 @@ async function mountAs(permissionsJson: string | null) {
 
 const header = () => within(screen.getByRole('banner'));
 const navLabels = () => [...document.querySelectorAll('.dash-nav-item')].map((item) => item.textContent);
-const infoDialog = () => screen.queryByRole('alertdialog', { name: fr.frameInfoModalTitle });
 const open = async (section: (typeof sectionIds)[number]) => {
   fireEvent.click(screen.getByRole('button', { name: fr.frameSidebar[section] }));
   await act(async () => {});
@@ -66,25 +65,6 @@ describe('the frame', () => {
     expect(navLabels()).toEqual([fr.frameSidebar.home, fr.frameSidebar.cash, fr.frameSidebar.settings]);
     // Repairs may not be viewed: the first viewable section is shown.
     expect(document.querySelector('.dash-nav-item.active')?.textContent).toBe(fr.frameSidebar.home);
-  });
-
-  it.each([
-    ['the export of a section whose screen is not built', 'inventoryReceipts', fr.frameExport],
-    ['the creation of a section whose screen is not built', 'inventoryReceipts', fr.frameBtnNewInventoryReceipt],
-    ['the export of another list', 'deliveryNotes', fr.frameExport],
-    ['the creation of another record', 'deliveryNotes', fr.frameBtnNewDeliveryNote],
-  ] as const)('answers %s with the notice that the section is not available yet', async (_label, section, button) => {
-    await mountAs('{}');
-    await open(section);
-    const before = sentCalls(bridge.invoke).length;
-    fireEvent.click(header().getByRole('button', { name: button }));
-    await act(async () => {});
-    const dialog = infoDialog();
-    expect(dialog).not.toBeNull();
-    expect(within(dialog!).getByText(fr.frameSectionNotAvailableYet)).toBeTruthy();
-    expect(dialog!.textContent).not.toContain(fr.frameExportFailedMessage);
-    // Nothing was asked of the back end for it.
-    expect(sentCalls(bridge.invoke).slice(before).filter(([cmd]) => !cmd.startsWith('plugin:'))).toEqual([]);
   });
 
   it("records the cash screen's new movement through the frame's write", async () => {

@@ -24,6 +24,7 @@ import type { DashboardStrings } from '../i18n';
 import { CashScreen } from '../screens/cash';
 import { CustomersScreen } from '../screens/customers';
 import { DebtsScreen } from '../screens/debts';
+import { DeliveryNotesScreen } from '../screens/deliveryNotes';
 import { GoodsScreen } from '../screens/goods';
 import { InvoicesScreen, ProformasScreen } from '../screens/invoices';
 import { ReceiptsScreen } from '../screens/inventoryReceipts';
@@ -79,7 +80,7 @@ export const sectionRegistry = {
   customers: { id: 'customers', icon: Users, screen: CustomersScreen, create: screenCreate('frameBtnNewCustomer'), export: 'screen' },
   sales: { id: 'sales', icon: ShoppingCart, screen: InvoicesScreen, create: screenCreate('frameBtnNewInvoice'), export: 'screen' },
   proforma: { id: 'proforma', icon: FileText, screen: ProformasScreen, create: screenCreate('frameBtnNewProforma'), export: 'screen' },
-  deliveryNotes: { id: 'deliveryNotes', icon: Truck, create: screenCreate('frameBtnNewDeliveryNote'), export: 'screen' },
+  deliveryNotes: { id: 'deliveryNotes', icon: Truck, screen: DeliveryNotesScreen, create: screenCreate('frameBtnNewDeliveryNote'), export: 'screen' },
   salesRegister: {
     id: 'salesRegister',
     icon: ClipboardList,

@@ -2,9 +2,9 @@
 // and in French, by clicks: an invoice of three lines (one picked from the stock picker) saved
 // with its number and total, paid (its cash-in in the cashbook, its form then locked but for
 // the notes), printed as one A4 page; another paid one cancelled (its cash-in withdrawn) and a
-// third deleted; a proforma saved and its conversion into a delivery note refused with the
-// back end's own text; and the shop profile saved in the settings (a name, a NIF and a logo)
-// carried by the point-of-sale receipt and the invoice's A4 page.
+// third deleted; a proforma saved and turned into a delivery note, stored by the back end and
+// printed by the delivery notes screen; and the shop profile saved in the settings (a name, a
+// NIF and a logo) carried by the point-of-sale receipt and the invoice's A4 page.
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
@@ -212,10 +212,13 @@ describe.each(languages)('invoices and proformas in %s', (language) => {
 
     const before = await call(page, 'delivery_notes_list_page', { filters: { search: '', status: 'all' }, page: 1, pageSize: 1 });
     expect(before).toEqual({ ok: true, value: { items: [], totalCount: 0 } });
-    await row.getByRole('button', { name: s.proformasAriaConvert }).click();
-    await page.getByRole('dialog', { name: s.proformasConvertTitle }).getByRole('button', { name: s.proformasConvertConfirm }).click();
-    // The stored note hands over to the delivery notes section, whose screen is not built yet.
-    await page.locator('.dash-section-empty[data-section="deliveryNotes"]').waitFor();
+    // The stored note hands over to the delivery notes section, whose screen prints it.
+    const printedNote = await capturePrinted(page, async () => {
+      await row.getByRole('button', { name: s.proformasAriaConvert }).click();
+      await page.getByRole('dialog', { name: s.proformasConvertTitle }).getByRole('button', { name: s.proformasConvertConfirm }).click();
+    });
+    expect(printedNote).toContain(`BL-${year}-001`);
+    await page.getByRole('table', { name: s.deliveryNotesTableAria }).locator('tbody tr', { hasText: `BL-${year}-001` }).waitFor();
     expect(await page.getByRole('alertdialog').count()).toBe(0);
     const after = await call(page, 'delivery_notes_list_page', { filters: { search: numero, status: 'en_preparation' }, page: 1, pageSize: 25 });
     expect(after.ok).toBe(true);

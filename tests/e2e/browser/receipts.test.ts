@@ -4,6 +4,8 @@
 // it taken back); a receipt whose stock was sold since is refused its cancellation with the
 // back end's reason. Then screenshots of the list of a few hundred receipts and of the form, in
 // Arabic and French, day and night, at 1366 and 800 px.
+import { readdir } from 'node:fs/promises';
+import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
@@ -131,6 +133,14 @@ describe('the goods receipts screen in Arabic', () => {
     expect(await stockOf(page, 'goods_search', good)).toEqual([]);
 
     await screen.rowOf(supplier).getByRole('button', { name: s.receiptsEditAria }).click();
+    // The supplier's scanned document travels with the saved draft.
+    const attachment = screen.form.getByRole('group', { name: s.framePdfReceiptLabel });
+    await attachment
+      .getByTestId('pdf-attachment-input')
+      .setInputFiles({ name: 'bon-fournisseur.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4\nreceipt\n%%EOF\n') });
+    await attachment.getByRole('button', { name: s.framePdfOpen }).waitFor();
+    expect(await attachment.locator('bdi').innerText()).toBe('bon-fournisseur.pdf');
+    expect(await readdir(join(session.host.dataDir, 'attachments', 'inventory_receipts'))).toHaveLength(1);
     await screen.form.getByLabel(s.receiptsPaidNow).fill('1750');
     expect(await screen.form.locator('.receipts-total-row--rest bdi').innerText()).toBe(formatDzd(1750));
     await screen.form.getByRole('button', { name: s.receiptsValidate }).click();

@@ -19,12 +19,14 @@ interface ListFormDialogProps {
   onCancel: () => void;
   onSave: () => void;
   children: ReactNode;
+  /** The dialog's own class beside list-modal (a wider form, say). */
+  className?: string;
 }
 
-export function ListFormDialog({ dir, titleId, title, closeAria, cancelLabel, saveLabel, error, saving, onCancel, onSave, children }: ListFormDialogProps) {
+export function ListFormDialog({ dir, titleId, title, closeAria, cancelLabel, saveLabel, error, saving, onCancel, onSave, children, className }: ListFormDialogProps) {
   return (
     <div className="rm-overlay">
-      <div className="rm-modal list-modal" role="dialog" aria-modal="true" aria-labelledby={titleId} dir={dir}>
+      <div className={className === undefined ? 'rm-modal list-modal' : `rm-modal list-modal ${className}`} role="dialog" aria-modal="true" aria-labelledby={titleId} dir={dir}>
         <div className="rm-header">
           <h3 id={titleId}>{title}</h3>
           <button type="button" className="rm-close" aria-label={closeAria} onClick={onCancel}>

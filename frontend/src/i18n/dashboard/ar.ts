@@ -19,5 +19,6 @@ import { ar as proformas } from './proformas/ar';
 import { ar as receipts } from './receipts/ar';
 import { ar as suppliers } from './suppliers/ar';
 import { ar as purchaseOrders } from './purchaseOrders/ar';
+import { ar as deliveryNotes } from './deliveryNotes/ar';
 
-export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts, ...suppliers, ...purchaseOrders };
+export const ar = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts, ...suppliers, ...purchaseOrders, ...deliveryNotes };

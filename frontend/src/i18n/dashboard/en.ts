@@ -18,6 +18,7 @@ import { en as proformas } from './proformas/en';
 import { en as receipts } from './receipts/en';
 import { en as suppliers } from './suppliers/en';
 import { en as purchaseOrders } from './purchaseOrders/en';
+import { en as deliveryNotes } from './deliveryNotes/en';
 import type { DashboardStrings } from './types';
 
-export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts, ...suppliers, ...purchaseOrders };
+export const en: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts, ...suppliers, ...purchaseOrders, ...deliveryNotes };

@@ -18,6 +18,7 @@ import { es as proformas } from './proformas/es';
 import { es as receipts } from './receipts/es';
 import { es as suppliers } from './suppliers/es';
 import { es as purchaseOrders } from './purchaseOrders/es';
+import { es as deliveryNotes } from './deliveryNotes/es';
 import type { DashboardStrings } from './types';
 
-export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts, ...suppliers, ...purchaseOrders };
+export const es: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts, ...suppliers, ...purchaseOrders, ...deliveryNotes };

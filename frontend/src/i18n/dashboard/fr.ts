@@ -19,6 +19,7 @@ import { fr as proformas } from './proformas/fr';
 import { fr as receipts } from './receipts/fr';
 import { fr as suppliers } from './suppliers/fr';
 import { fr as purchaseOrders } from './purchaseOrders/fr';
+import { fr as deliveryNotes } from './deliveryNotes/fr';
 import type { DashboardStrings } from './types';
 
-export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts, ...suppliers, ...purchaseOrders };
+export const fr: DashboardStrings = { ...frame, ...home, ...repairs, ...settings, ...session, ...accounts, ...goods, ...parts, ...debts, ...customers, ...sales, ...cash, ...invoices, ...proformas, ...receipts, ...suppliers, ...purchaseOrders, ...deliveryNotes };

@@ -1,5 +1,6 @@
-// The printed A4 document that every document of the shop shares: its totals, its page, the
-// shop's header and footer, the display and suggestion of document numbers, and printing.
+// The printed A4 document that every document of the shop shares: its totals, its page (and
+// the delivery note's on it), the shop's header and footer, the display and suggestion of
+// document numbers, and printing.
 export {
   documentLineTotal,
   type DocumentLine,
@@ -13,7 +14,25 @@ export {
   roundToCent,
   validDocumentLines,
 } from './totals';
-export { buildDocumentHtml, DOCUMENT_MIN_TABLE_ROWS, DOCUMENT_PAGE_STYLES, DOCUMENT_SIDE_PADDING_MM, type DocumentKind, type DocumentModel, type PageKind } from './page';
+export {
+  buildDocumentHtml,
+  DOCUMENT_MIN_TABLE_ROWS,
+  DOCUMENT_PAGE_STYLES,
+  DOCUMENT_SIDE_PADDING_MM,
+  type DocumentKind,
+  type DocumentModel,
+  type DocumentPageParts,
+  type PageKind,
+  documentPageHtml,
+} from './page';
+export {
+  buildDeliveryNoteHtml,
+  DELIVERY_NOTE_MIN_TABLE_ROWS,
+  type DeliveryNoteLine,
+  type DeliveryNoteModel,
+  deliveryNoteStatusWord,
+  deliveryNoteTotal,
+} from './deliveryNotePage';
 export {
   bottomBandStyles,
   DEFAULT_SHOP_NAME,

@@ -1,4 +1,4 @@
-// The A4 page of an invoice, a proforma or a goods receipt: always French and left to right, whatever the
+// The A4 page of the shop's documents, and that of an invoice, a proforma or a goods receipt: always French and left to right, whatever the
 // language of the screen. Every text of the document or of the shop profile is escaped,
 // amounts go through the caller's `formatDzd`.
 import { escapeHtml } from '../escapeHtml';
@@ -206,24 +206,7 @@ export function buildDocumentHtml(
   const notes = doc.notes.trim() !== '' ? doc.notes.trim() : texts.noNotes;
   const footerText = doc.footerText.trim() !== '' ? `<div class="footer-text">${e(doc.footerText.trim())}</div>` : '';
 
-  return `<!doctype html>
-<html lang="fr" dir="ltr">
-<head><meta charset="utf-8" /><title>${e(title)}</title><style>${DOCUMENT_PAGE_STYLES}${SHOP_BRAND_STYLES}${bottomBandStyles(DOCUMENT_SIDE_PADDING_MM)}</style></head>
-<body>
-<div class="toolbar"><span>${e(title)}</span><button type="button" onclick="window.print()">Imprimer</button></div>
-<main class="page">
-<div class="page-body">
-<div class="top">
-${headerHtml}
-<div class="heading"><h1>${e(texts.title)}</h1>
-<dl class="meta">
-<dt>${e(texts.numberTerm)}</dt><dd>${e(doc.numero)}</dd>
-<dt>${e(texts.dateTerm)}</dt><dd>${e(doc.date)}</dd>
-<dt>Statut :</dt><dd>${e(statusLabel(kind, doc.status))}</dd>
-${texts.salesLines ? `<dt>Mode de règlement :</dt><dd>${e(paymentModeLabel(doc.paymentMode))}</dd>` : ''}
-</dl></div>
-</div>
-<div class="addresses">
+  const body = `<div class="addresses">
 <div class="address-block"><div class="addr-banner">${e(texts.partyBanner)}</div>
 <div class="line client-name">${e(clientName)}</div>
 ${filled(doc.address, 'Adresse non renseignée')}
@@ -245,9 +228,63 @@ ${fiscal('NIF', doc.nif)}${fiscal('RC', doc.rc)}${fiscal('AI', doc.ai)}${fiscal(
 <div class="tot-sum-ttc"><span>Total TTC</span><span class="amount">${money(totals.ttc)}</span></div></div>
 </div>
 ${footerText}
+</div>`;
+  return documentPageHtml({
+    title,
+    heading: texts.title,
+    meta: [
+      [texts.numberTerm, doc.numero],
+      [texts.dateTerm, doc.date],
+      ['Statut :', statusLabel(kind, doc.status)],
+      ...(texts.salesLines ? ([['Mode de règlement :', paymentModeLabel(doc.paymentMode)]] as const) : []),
+    ],
+    headerHtml,
+    footerHtml,
+    body,
+  });
+}
+
+/** What one A4 page of the shop's documents holds around its own part. */
+export interface DocumentPageParts {
+  /** The window's title and the toolbar's text. */
+  title: string;
+  /** The big word at the top right ("Facture", "Bon de livraison"). */
+  heading: string;
+  /** The terms and values under it, in order (texts, escaped here). */
+  meta: readonly (readonly [term: string, value: string])[];
+  headerHtml: string;
+  footerHtml: string;
+  /** The document's own HTML under the top, already escaped; its .footer-main takes the free height. */
+  body: string;
+  /** Style rules of the document's own blocks. */
+  styles?: string;
+}
+
+/**
+ * The HTML text of one A4 page of the shop's documents: the print toolbar, the shop's brand
+ * block and the heading with its terms at the top, the document's body, the shop's band at the
+ * foot. Invoices, proformas, goods receipts and delivery notes are printed through it.
+ */
+export function documentPageHtml(parts: DocumentPageParts): string {
+  const e = escapeHtml;
+  const meta = parts.meta.map(([term, value]) => `<dt>${e(term)}</dt><dd>${e(value)}</dd>`).join('\n');
+  return `<!doctype html>
+<html lang="fr" dir="ltr">
+<head><meta charset="utf-8" /><title>${e(parts.title)}</title><style>${DOCUMENT_PAGE_STYLES}${SHOP_BRAND_STYLES}${bottomBandStyles(DOCUMENT_SIDE_PADDING_MM)}${parts.styles ?? ''}</style></head>
+<body>
+<div class="toolbar"><span>${e(parts.title)}</span><button type="button" onclick="window.print()">Imprimer</button></div>
+<main class="page">
+<div class="page-body">
+<div class="top">
+${parts.headerHtml}
+<div class="heading"><h1>${e(parts.heading)}</h1>
+<dl class="meta">
+${meta}
+</dl></div>
 </div>
+${parts.body}
 </div>
-${footerHtml}
+${parts.footerHtml}
 </main>
 </body>
 </html>`;

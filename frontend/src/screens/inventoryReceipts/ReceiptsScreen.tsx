@@ -2,12 +2,11 @@
 // state (useReceiptsScreen) to its views (the list, the form) and its questions (validate,
 // cancel, delete).
 import { suppliersListPage, suppliersSearch } from '../../commands';
-import { ConfirmModal } from '../../components';
+import { ConfirmModal, PdfAttachment, receiptPdfTarget } from '../../components';
 import { ListScreenDialogs } from '../../components/listScreen';
 import type { ScreenProps } from '../../frame/screenProps';
 import { fillTemplate } from '../../i18n';
-import { searchStock } from '../invoices/documentStock';
-import { goodTitle } from '../invoices/stockPicker';
+import { goodTitle, searchStock } from '../../components/stockPicker';
 import { ReceiptFormDialog, type StockItemChoice } from './ReceiptFormDialog';
 import { paidAtDoor, type ReceiptLineKind, receiptTotals } from './receiptForm';
 import { ReceiptsView } from './ReceiptsView';
@@ -78,6 +77,16 @@ export function ReceiptsScreen(props: ScreenProps & { services?: ReceiptsScreenS
           onValidate={receipts.askValidate}
           onCancelReceipt={() => receipts.askCancel(form)}
           onPrint={receipts.printForm}
+          attachment={
+            <PdfAttachment
+              strings={strings}
+              label={strings.framePdfReceiptLabel}
+              target={form.id > 0 ? receiptPdfTarget(form.id) : null}
+              fileName={form.receiptPdf}
+              onChanged={(name) => receipts.setForm((current) => (current === null ? current : { ...current, receiptPdf: name }))}
+              disabled={receipts.busy}
+            />
+          }
         />
       ) : null}
       <ConfirmModal

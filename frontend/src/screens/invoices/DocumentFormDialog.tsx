@@ -12,8 +12,7 @@ import { clientTypes, type DocumentForm, type DocumentLock, documentStatuses, li
 import { type DocumentTexts, statusLabel } from './documentKinds';
 import type { DirectoryLink } from './useDocumentForm';
 import { DocumentTotalsPanel } from './DocumentTotalsPanel';
-import { StockPickerView } from './StockPickerView';
-import type { StockChoices, StockEntry } from './stockPicker';
+import { type StockChoices, type StockEntry, StockPickerView } from '../../components/stockPicker';
 
 export interface DocumentFormDialogProps {
   texts: DocumentTexts;

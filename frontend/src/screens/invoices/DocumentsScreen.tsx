@@ -3,6 +3,7 @@
 import { customerPickerSearch } from '../../commands';
 import { ConfirmModal, InfoModal } from '../../components';
 import { type ListScreenServices, pageServices } from '../../components/listScreen';
+import { searchStock, useStockLists } from '../../components/stockPicker';
 import type { ScreenProps } from '../../frame/screenProps';
 import { fillTemplate } from '../../i18n';
 import { normalizeDocumentNumber } from '../../output/document';
@@ -11,11 +12,9 @@ import { DocumentFormDialog } from './DocumentFormDialog';
 import { formTotals } from './documentForm';
 import type { DocumentKindRules } from './documentKinds';
 import { DocumentsListView } from './DocumentsListView';
-import { searchStock } from './documentStock';
 import { useDocumentForm } from './useDocumentForm';
 import { ALL_STATUSES, useDocumentList } from './useDocumentList';
 import { type DocumentOutput, pageOutput, useDocumentRowActions } from './useDocumentRowActions';
-import { useDocumentStock } from './useDocumentStock';
 
 /** What the screen does with the outside world beyond its commands; the page's own by default. */
 export interface DocumentsScreenServices extends ListScreenServices, DocumentOutput {
@@ -29,7 +28,7 @@ const numberOr = (numero: string) => (numero.trim() === '' ? '#' : normalizeDocu
 export function DocumentsScreen({ rules, services = pageDocumentServices, ...props }: ScreenProps & { rules: DocumentKindRules; services?: DocumentsScreenServices }) {
   const { strings, dir, formatDzd, readOnly } = props;
   const texts = rules.texts(strings);
-  const stock = useDocumentStock(props.pageActive);
+  const stock = useStockLists(props.pageActive);
   const list = useDocumentList(rules, texts, props, services);
   const afterWrite = () => {
     stock.reload();

@@ -14,7 +14,7 @@ import {
   typedDescription,
 } from './documentForm';
 import { documentSheetRows } from './documentsExport';
-import { lineFromEntry, stockEntries } from './stockPicker';
+import { lineFromEntry, stockEntries } from '../../components/stockPicker';
 
 const line = (description: string, quantity: string, unitPrice: string, link: Partial<DocumentLine> = {}): DocumentLine => ({
   description,
@@ -78,7 +78,7 @@ describe('the record saved from the form', () => {
   });
 
   it('drops the stock link of a line whose description is typed', () => {
-    const picked = lineFromEntry(line('', '3', ''), { key: 'g:7', title: 'Galaxy A15', meta: '', sourceKind: 'good', sourceId: 7, sellPrice: 25000 });
+    const picked = lineFromEntry(line('', '3', ''), { key: 'g:7', title: 'Galaxy A15', meta: '', sourceKind: 'good', sourceId: 7, sellPrice: 25000, available: 3 });
     expect(picked).toEqual({ description: 'Galaxy A15', quantity: '3', unitPrice: '25000', sourceKind: 'good', sourceId: 7 });
     const typed = typedDescription(picked, 'Galaxy A15 bleu');
     expect(JSON.parse(facturePayload(form({ items: [typed] }), '2026-03-04').itemsJson)).toEqual([

@@ -22,7 +22,7 @@ import {
   STATUS_CANCELLED,
   typedDescription,
 } from './documentForm';
-import { lineFromEntry, type StockEntry } from './stockPicker';
+import { lineFromEntry, type StockEntry } from '../../components/stockPicker';
 
 /** The link to the customer directory: the chosen customer's id and the text of the field. */
 export interface DirectoryLink {

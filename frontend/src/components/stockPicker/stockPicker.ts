@@ -19,6 +19,8 @@ export interface StockEntry {
   sourceKind: 'good' | 'part';
   sourceId: number;
   sellPrice: number;
+  /** The quantity the stock holds now. */
+  available: number;
 }
 
 const clean = (value: string | null | undefined) => (value ?? '').trim();
@@ -47,6 +49,7 @@ export function stockEntries(choices: StockChoices, search: string, formatDzd: (
       sourceKind: 'good' as const,
       sourceId: good.id,
       sellPrice: good.sellPrice ?? 0,
+      available: good.quantity,
     }));
   const parts = [...choices.parts]
     .sort((a, b) => byFolded(clean(a.name), clean(b.name)))
@@ -58,6 +61,7 @@ export function stockEntries(choices: StockChoices, search: string, formatDzd: (
       sourceKind: 'part' as const,
       sourceId: part.id,
       sellPrice: part.sellPrice ?? 0,
+      available: part.quantity,
     }));
   return [...goods, ...parts];
 }

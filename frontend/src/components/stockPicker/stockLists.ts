@@ -1,6 +1,6 @@
-// The stock that the document screens offer on their lines: the lists loaded at start and
-// before each save or edit, and the picker's search (an empty text: the first goods and parts
-// of the lists; a text: the two stock searches).
+// The stock that the document screens (invoices, proformas, delivery notes) offer on their
+// lines: the lists loaded at start and before each save or edit, and the picker's search (an
+// empty text: the first goods and parts of the lists; a text: the two stock searches).
 import { goodsListPage, goodsSearch, partsListPage, partsSearch } from '../../commands';
 import type { GoodsListFiltersDto } from '../../commands/records';
 import type { StockChoices } from './stockPicker';

@@ -2,9 +2,10 @@
 // pause after the last change (late answers dropped, a failure leaving the list as it was), and
 // the entries to choose from. A press outside closes it. Props in, markup out, no calls.
 import { useEffect, useRef, useState } from 'react';
-import { useOutsidePress } from '../../components/useOutsidePress';
+import { useOutsidePress } from '../useOutsidePress';
 import type { TextDirection } from '../../i18n';
 import { type StockChoices, type StockEntry, stockEntries } from './stockPicker';
+import './stockPicker.css';
 
 export const STOCK_PICKER_PAUSE_MS = 220;
 

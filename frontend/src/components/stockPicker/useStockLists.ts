@@ -1,10 +1,10 @@
-// The stock that the lines offer: the first goods and parts, loaded at start and again before
-// each save or edit (a failure keeps what was held), and the search of a line's picker.
+// The stock that a document's lines offer: the first goods and parts, loaded at start and
+// again before each save or edit (a failure keeps what was held).
 import { useCallback, useEffect, useState } from 'react';
-import { loadStockLists } from './documentStock';
+import { loadStockLists } from './stockLists';
 import { noStockChoices, type StockChoices } from './stockPicker';
 
-export function useDocumentStock(enabled: boolean) {
+export function useStockLists(enabled: boolean) {
   const [stock, setStock] = useState<StockChoices>(noStockChoices);
   const [loaded, setLoaded] = useState(false);
   const reload = useCallback(() => {
