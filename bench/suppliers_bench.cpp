@@ -1,5 +1,6 @@
-// The suppliers screen over a generated shop of 2 000 suppliers and 10 000
-// purchase orders, with goods, parts and debts: `suppliers_list_page` and
+// The suppliers screen over a generated shop of 2 000 suppliers, 10 000
+// purchase orders, 10 000 goods receipts and 20 000 debts, with goods and
+// parts: `suppliers_list_page` and
 // `supplier_detail` called as the commands call their bodies, on a
 // workspace connection, set against bare statements (sqlite3 prepare, bind,
 // step, every column read, on a handle of its own with the workspace

@@ -143,14 +143,31 @@ TEST(Dispatcher, KeepsTheRowsInTheOrderOfTheSlices) {
     EXPECT_EQ(table->find("repair_delete")->traits.lan, LanClass::remote_delete);
 }
 
-TEST(Dispatcher, EveryCommandOfTheProgramIsOneThePagesMayCall) {
+// The commands that take a path of the calling station and that no screen
+// calls: they run on that station alone and no page may call them.
+constexpr std::array<std::string_view, 4> kNoPageCalls{
+    "inventory_receipt_doc_pdf_import", "inventory_receipt_doc_pdf_open",
+    "inventory_supplier_receipt_import", "inventory_supplier_receipt_open"};
+
+TEST(Dispatcher, EveryCommandOfTheProgramIsOneThePagesMayCallButThePathCommands) {
     auto context = shell::app_context_build();
     ASSERT_TRUE(context) << context.error().message;
     const auto granted = context->permissions->granted_app_commands();
     const auto names = command_table().names();
     ASSERT_FALSE(names.empty());
+    const auto is_granted = [&](std::string_view name) {
+        return std::find(granted.begin(), granted.end(), name) != granted.end();
+    };
     for (std::string_view name : names) {
-        EXPECT_NE(std::find(granted.begin(), granted.end(), name), granted.end()) << name;
+        const bool path_command =
+            std::find(kNoPageCalls.begin(), kNoPageCalls.end(), name) != kNoPageCalls.end();
+        EXPECT_NE(is_granted(name), path_command) << name;
+    }
+    for (std::string_view name : kNoPageCalls) {
+        const CommandRow* row = command_table().find(name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_EQ(row->traits.route, Route::local) << name;
+        EXPECT_EQ(row->traits.lan, LanClass::none) << name;
     }
 }
 

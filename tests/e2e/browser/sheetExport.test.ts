@@ -1,6 +1,6 @@
 // The frame's spreadsheet export in the real dashboard page: the employee file that the page
 // writes and hands to the browser as a download, read back with the same spreadsheet library
-// in Node, and the notice of a section's export while its screen is not built. The page
+// in Node, and the goods receipts list that its own screen writes. The page
 // fetches the spreadsheet library on the first export, not at boot.
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
@@ -167,26 +167,20 @@ describe('spreadsheet export from the frame', () => {
     await page.close();
   });
 
-  it('says that the goods receipts section is not available yet, asks the back end nothing and hands over no file', async () => {
-    const { page, errors, downloads } = await openDashboard();
-    const failures: string[] = [];
-    page.on('console', (message) => {
-      if (message.type() === 'error') failures.push(message.text());
-    });
+  it('writes the goods receipts list from their own screen, asking the back end for the receipts', async () => {
+    const { page, errors } = await openDashboard();
     const asked: string[] = [];
     page.on('request', (request) => {
       if (new URL(request.url()).pathname === '/ipc/inventory_receipts_list_page') asked.push(request.url());
     });
     await page.locator('.dash-nav-item', { hasText: 'Bons de réception' }).click();
     expect(await page.locator('.dash-header h1').innerText()).toBe('Bons de réception fournisseurs');
-    await page.locator('.header-btn-excel').click();
-
-    expect(await dialogTexts(page)).toEqual(['Information', "Cette section n'est pas encore disponible."]);
-    await page.screenshot({ path: await screenshotPath('sheet-export-receipts-not-available') });
-    // No export was tried: no failure line of the export, no receipts command asked for.
-    expect(failures.filter((text) => text.startsWith('Excel export failed'))).toEqual([]);
-    expect(asked).toEqual([]);
-    expect(downloads).toEqual([]);
+    const listed = asked.length;
+    const [download] = await Promise.all([page.waitForEvent('download'), page.locator('.header-btn-excel').click()]);
+    expect(download.suggestedFilename()).toBe(`tolvane-goods-receipts-${await pageDate(page)}.xlsx`);
+    // The screen writes every receipt of its filters, read again for the file.
+    expect(asked.length).toBeGreaterThan(listed);
+    expect((await dialogTexts(page))[1]).toMatch(/^Export réussi\./);
     expect(errors).toEqual([]);
     await page.close();
   });

@@ -259,13 +259,14 @@ inline constexpr ShopSize kReceiptShop{.goods = 2000,
                                        .extra_suppliers = 200 - 4,
                                        .inventory_receipts = 10000};
 // The suppliers screen's shop: 2 000 suppliers, 10 000 purchase orders,
-// the goods and parts bought from the first ones and some debts (a quarter
-// of them the suppliers'), without repairs.
+// 10 000 goods receipts, the goods and parts bought from the first ones and
+// 20 000 debts (a quarter of them the suppliers'), without repairs.
 inline constexpr ShopSize kSupplierShop{.goods = 2000,
                                         .parts = 2000,
-                                        .debts = 2000,
+                                        .debts = 20000,
                                         .extra_suppliers = 2000 - 4,
-                                        .purchase_orders = 10000};
+                                        .purchase_orders = 10000,
+                                        .inventory_receipts = 10000};
 // The small shop with a few register rows, sales lines and debts.
 inline constexpr ShopSize kSmallLedgerShop = [] {
     ShopSize size = kSmallShop;
