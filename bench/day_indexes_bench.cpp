@@ -33,7 +33,8 @@ class IndexShop {
         for (const char* index :
              {"idx_rp_alive_date", "idx_rp_alive_paid", "idx_debts_alive_created",
               "idx_factures_alive_date", "idx_proformas_alive_date",
-              "idx_delivery_notes_alive_date", "idx_purchase_orders_alive_date"}) {
+              "idx_delivery_notes_alive_date", "idx_purchase_orders_alive_date",
+              "idx_repairs_light_refused"}) {
             if (!shop_.connection().exec(std::string("DROP INDEX ") + index)) die(index);
         }
     }

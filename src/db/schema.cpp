@@ -195,7 +195,10 @@ constexpr std::string_view kAliveRowIndexes =
     "    ON purchase_orders(id DESC) WHERE " TV_LIVE_ROW ";\n";
 
 // The date indexes of the day figures (db/day_rows.h) on the tables whose
-// date had none; the repairs, the sales lines and the manual cash have
+// date had none, and the index of the live repairs that the repairs' light
+// read would refuse (normally empty: the list and the figures with no
+// filter ask it whether to count in the engine, without a pass over every
+// repair); the repairs, the sales lines and the manual cash have
 // theirs since the base indexes and step 52. With them the index that
 // answers the paid sums of every repair (repair_paid_totals) without a
 // lookup of each payment, its entries in the order of idx_rp_alive_repair
@@ -216,7 +219,9 @@ constexpr std::string_view kDayIndexes =
     "CREATE INDEX IF NOT EXISTS idx_delivery_notes_alive_date\n"
     "    ON delivery_notes(date) WHERE " TV_LIVE_ROW ";\n"
     "CREATE INDEX IF NOT EXISTS idx_purchase_orders_alive_date\n"
-    "    ON purchase_orders(date) WHERE " TV_LIVE_ROW ";\n";
+    "    ON purchase_orders(date) WHERE " TV_LIVE_ROW ";\n"
+    "CREATE INDEX IF NOT EXISTS idx_repairs_light_refused\n"
+    "    ON repairs(id) WHERE " TV_LIVE_ROW " AND " TV_REPAIR_LIGHT_REFUSED ";\n";
 
 // idx_supplier_debt_pay_manual exists since the table was created (without
 // a condition), so its statement here leaves that index as it is.

@@ -15,6 +15,18 @@
 #include <span>
 #include <string_view>
 
+// A live repair that the repairs' light read refuses: a column it reads as a
+// text holding a number, a blob or a NULL that does not read as empty, or
+// an estimated duration that is not a whole number. Written with built-in
+// functions only, so that it can be an index's condition
+// (idx_repairs_light_refused) that any tool writing the file evaluates.
+#define TV_REPAIR_LIGHT_REFUSED                                                             \
+    "(typeof(client) != 'text' OR typeof(phone) != 'text' OR typeof(device) != 'text' OR " \
+    "typeof(issue) != 'text' OR typeof(employee) NOT IN ('text', 'null') OR "               \
+    "typeof(status) != 'text' OR typeof(date) != 'text' OR typeof(price) != 'text' OR "    \
+    "typeof(barcode) NOT IN ('text', 'null') OR "                                           \
+    "typeof(COALESCE(estimated_duration_days, 0)) != 'integer')"
+
 namespace tolvane::db::schema {
 
 // A column that a step adds with "ALTER TABLE <table> ADD COLUMN <name>
@@ -144,7 +156,7 @@ extern const std::string_view kAliveRowIndexes;
 // of version 24 whose pass completed before they existed gets them when it
 // is opened; it is valid without them. The last of them marks their batch.
 extern const std::string_view kDayIndexes;
-inline constexpr std::string_view kDayIndexesMark = "idx_purchase_orders_alive_date";
+inline constexpr std::string_view kDayIndexesMark = "idx_repairs_light_refused";
 // Step 59: the partial indexes on the cash movement links.
 extern const std::string_view kCashLinkIndexes;
 

@@ -342,7 +342,8 @@ void drop_day_indexes(const std::filesystem::path& path) {
     auto connection = open_plain(path);
     for (const char* index : {"idx_rp_alive_date", "idx_rp_alive_paid", "idx_debts_alive_created",
                               "idx_factures_alive_date", "idx_proformas_alive_date",
-                              "idx_delivery_notes_alive_date", "idx_purchase_orders_alive_date"}) {
+                              "idx_delivery_notes_alive_date", "idx_purchase_orders_alive_date",
+                              "idx_repairs_light_refused"}) {
         ASSERT_TRUE(connection.exec(std::string("DROP INDEX ") + index + ";")) << index;
     }
 }

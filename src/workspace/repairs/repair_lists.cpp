@@ -6,6 +6,7 @@
 #include "common/try.h"
 #include "db/live_row.h"
 #include "db/rows.h"
+#include "db/schema.h"
 #include "workspace/repairs/repair_payments.h"
 
 namespace tolvane::workspace {
@@ -97,11 +98,13 @@ db::DbStatus repair_scan_light_rows(db::Connection& connection, bool with_status
 
 namespace {
 
-// A pass over the table itself: the reads of every row's columns cost less
-// in rowid order than through the live-row index.
-const std::string kLiveCensusSql = "SELECT COUNT(*), COALESCE(SUM(" +
-                                   std::string(kRepairLightRowRefusedSql) +
-                                   "), 0) FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW;
+// The condition of idx_repairs_light_refused, as it is written there, for
+// the planner to take the index.
+constexpr std::string_view kLightRowRefusedSql =
+    "SELECT EXISTS (SELECT 1 FROM repairs WHERE " TV_LIVE_ROW " AND " TV_REPAIR_LIGHT_REFUSED ")";
+
+constexpr std::string_view kLiveRepairsCountSql =
+    "SELECT COUNT(*) FROM repairs WHERE " TV_LIVE_ROW;
 
 constexpr std::string_view kLivePageIdsSql =
     "SELECT id FROM repairs WHERE " TV_LIVE_ROW " ORDER BY id DESC LIMIT ?1 OFFSET ?2";
@@ -110,13 +113,10 @@ constexpr std::string_view kLivePageIdsSql =
 // one that the light read refuses (the caller then scans).
 db::DbResult<std::optional<db::ListPage<RepairDto>>> every_live_repair_page(
     db::Connection& connection, const db::PageWindow& window) {
-    TV_TRY(census, connection.prepare_cached(kLiveCensusSql));
-    TV_TRY(more, census.step());
-    if (!more) return db::no_rows_error();
-    TV_TRY(count, census.column_int64(0));
-    TV_TRY(refused, census.column_int64(1));
-    census.reset();
-    if (refused != 0) return std::optional<db::ListPage<RepairDto>>();
+    TV_TRY(refused, repair_light_row_refused(connection));
+    if (refused) return std::optional<db::ListPage<RepairDto>>();
+    TV_TRY(live_count, connection.prepare_cached(kLiveRepairsCountSql));
+    TV_TRY(count, db::query_int64(live_count, {}));
     db::ListPage<RepairDto> out;
     out.total_count = count;
     if (window.offset >= count) return std::optional(std::move(out));
@@ -131,6 +131,12 @@ db::DbResult<std::optional<db::ListPage<RepairDto>>> every_live_repair_page(
 }
 
 }  // namespace
+
+db::DbResult<bool> repair_light_row_refused(db::Connection& connection) {
+    TV_TRY(stmt, connection.prepare_cached(kLightRowRefusedSql));
+    TV_TRY(refused, db::query_int64(stmt, {}));
+    return refused != 0;
+}
 
 db::DbResult<db::ListPage<RepairDto>> repair_list_page_on(db::Connection& connection,
                                                           const RepairListFiltersDto& filters,

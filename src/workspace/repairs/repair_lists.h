@@ -46,16 +46,15 @@ db::DbStatus repair_scan_light_rows(db::Connection& connection, bool with_status
                                     const RepairLightColumns& columns,
                                     const std::function<void(const RepairLightRow&)>& visit);
 
-// The light read's refusal as an SQL value over one row of `repairs`
-// (db/row_types.h): 1 when a column it reads holds a type that its reader
-// refuses (a text column holding a number, a blob or a NULL that does not
-// read as empty, an estimated duration that is not a whole number), else 0.
-// The counts taken in the engine for the empty filters sum it over the live
-// rows and leave a shop with such a row to `repair_scan_light_rows`, so
-// that the read fails with the reader's own message.
-inline constexpr std::string_view kRepairLightRowRefusedSql =
-    "tv_types_refused('ttttntttni', client, phone, device, issue, employee, status, date, price, "
-    "barcode, COALESCE(estimated_duration_days, 0))";
+// Whether a live repair is one that the light read refuses (a text column
+// holding a number, a blob or a NULL that does not read as empty, an
+// estimated duration that is not a whole number; db/schema.h). The counts
+// taken in the engine for the empty filters ask it first and leave a shop
+// with such a row to `repair_scan_light_rows`, so that the read fails with
+// the reader's own message. Such rows are listed by an index of their own,
+// so the answer costs a lookup, not a pass over every repair (a file
+// without the index gets the same answer from a pass).
+db::DbResult<bool> repair_light_row_refused(db::Connection& connection);
 
 // How the list and the statistics read empty filters: counted in the engine
 // (the commands' way), or by the scan of the light rows that filtered views

@@ -82,8 +82,7 @@ void repair_tally_function(const db::SqlFunctionArgs& args, db::SqlFunctionResul
 }
 
 const std::string kCountersTallySql =
-    "SELECT COUNT(*), COALESCE(SUM(" + std::string(kRepairLightRowRefusedSql) +
-    "), 0), COALESCE(SUM(tv_repair_tally(0, status, date, NULL, ?1, ?2)), 0), "
+    "SELECT COUNT(*), COALESCE(SUM(tv_repair_tally(0, status, date, NULL, ?1, ?2)), 0), "
     "COALESCE(SUM(tv_repair_tally(1, status, date, status_changed_at, ?1, ?2)), 0) "
     "FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW;
 
@@ -106,25 +105,26 @@ DbResult<db::Statement> prepare_tally(db::Connection& connection) {
 DbResult<std::optional<RepairStats>> count_every_live_repair(db::Connection& connection,
                                                              std::int64_t today,
                                                              const std::string& today_text) {
+    TV_TRY(refused, repair_light_row_refused(connection));
+    if (refused) return std::optional<RepairStats>();
     TV_TRY(stmt, prepare_tally(connection));
     const db::SqlValue of_today[] = {std::string_view(today_text), today};
     TV_CHECK(stmt.bind_all(of_today));
     TV_TRY(more, stmt.step());
     if (!more) return db::no_rows_error();
-    std::int64_t n[4];
-    for (int i = 0; i < 4; ++i) {
+    std::int64_t n[3];
+    for (int i = 0; i < 3; ++i) {
         TV_TRY(value, stmt.column_int64(i));
         n[i] = value;
     }
     stmt.reset();
-    if (n[1] != 0) return std::optional<RepairStats>();
     constexpr std::int64_t kLow = (std::int64_t{1} << kCountersTallyShift) - 1;
     RepairStats stats;
     stats.repair_stat_total = n[0];
-    stats.repair_stat_week = n[2] & kLow;
-    stats.repair_processing = n[2] >> kCountersTallyShift;
-    stats.repair_ready_total = n[3] & kLow;
-    stats.repair_ready_today = n[3] >> kCountersTallyShift;
+    stats.repair_stat_week = n[1] & kLow;
+    stats.repair_processing = n[1] >> kCountersTallyShift;
+    stats.repair_ready_total = n[2] & kLow;
+    stats.repair_ready_today = n[2] >> kCountersTallyShift;
     return std::optional(stats);
 }
 

@@ -14,6 +14,8 @@
 
 #include "common/clock.h"
 #include "common/json.h"
+#include "db/live_row.h"
+#include "db/schema.h"
 #include "support/scoped_time_zone.h"
 #include "support/shop/shop.h"
 #include "support/workspace_fixture.h"
@@ -67,6 +69,9 @@ class RepairEmptyFiltersTest : public testing::WorkspaceTest {
         if (!stats) return "failure: " + stats.error().message;
         return json::write(to_json(*stats));
     }
+
+    // The damaged live rows of the test of that name, one at a time.
+    void run_damage_cases(const std::string& turn);
 
     // Both ways agree on several pages and on the figures.
     void expect_same_answers(const std::string& label) {
@@ -147,8 +152,42 @@ TEST_F(RepairEmptyFiltersTest, oddTextsCountAsTheScanReadsThem) {
     expect_same_answers("all at once");
 }
 
+TEST_F(RepairEmptyFiltersTest, theGuardReadsTheIndexOfRefusedRows) {
+    // An index lookup, not the pass over the repairs that a file without
+    // the index takes.
+    std::string plan;
+    {
+        auto stmt = workspace_.db().prepare(
+            "EXPLAIN QUERY PLAN SELECT EXISTS (SELECT 1 FROM repairs WHERE " TV_LIVE_ROW
+            " AND " TV_REPAIR_LIGHT_REFUSED ")");
+        ASSERT_TRUE(stmt);
+        while (true) {
+            auto more = stmt->step();
+            ASSERT_TRUE(more);
+            if (!*more) break;
+            auto detail = stmt->column_text(3);
+            ASSERT_TRUE(detail);
+            plan += *detail + "\n";
+        }
+    }
+    EXPECT_NE(plan.find("SCAN repairs USING INDEX idx_repairs_light_refused"), std::string::npos)
+        << plan;
+    workspace_.exec("DROP INDEX idx_repairs_light_refused");
+    EXPECT_EQ(page(RepairEmptyFilters::InEngine, 1, 25), page(RepairEmptyFilters::Scan, 1, 25));
+    EXPECT_EQ(figures(RepairEmptyFilters::InEngine), figures(RepairEmptyFilters::Scan));
+}
+
 TEST_F(RepairEmptyFiltersTest, anUnreadableLiveRowFailsAsTheScanDoes) {
     loosen_repairs();
+    // The loosened table has no index; the guard then reads every row.
+    // Its second turn is on the table given the index of refused rows.
+    for (const bool indexed : {false, true}) {
+        if (indexed) workspace_.exec(db::schema::kDayIndexes);
+        run_damage_cases(indexed ? "indexed" : "not indexed");
+    }
+}
+
+void RepairEmptyFiltersTest::run_damage_cases(const std::string& turn) {
     struct Case {
         std::string label;
         std::string damage;
@@ -172,9 +211,10 @@ TEST_F(RepairEmptyFiltersTest, anUnreadableLiveRowFailsAsTheScanDoes) {
         workspace_.exec("SAVEPOINT one_case;");
         workspace_.exec(c.damage);
         const std::string listed = page(RepairEmptyFilters::InEngine, 1, 25);
-        EXPECT_EQ(listed.rfind("failure: Invalid column type ", 0), 0u) << c.label << ": " << listed;
-        expect_same_answers(c.label);
-        EXPECT_EQ(figures(RepairEmptyFilters::InEngine), listed) << c.label;
+        EXPECT_EQ(listed.rfind("failure: Invalid column type ", 0), 0u)
+            << turn << ", " << c.label << ": " << listed;
+        expect_same_answers(turn + ", " + c.label);
+        EXPECT_EQ(figures(RepairEmptyFilters::InEngine), listed) << turn << ", " << c.label;
         workspace_.exec("ROLLBACK TO one_case; RELEASE one_case;");
     }
 }
