@@ -10,6 +10,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
+import { pathInSentence } from '../../../frontend/src/screens/backup/backupPanel';
 import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
 import { answerNextDialog, dialogAnswersWaiting } from './testHost';
 import { repairTicket } from './tickets';
@@ -103,8 +104,10 @@ describe('the backup panel in Arabic', () => {
     const exports = join(session.host.runDir, 'exports');
     await answerNextDialog(session.host, 'save', join(exports, 'portable.zip'));
     await exportButton.click();
+    await notice().waitFor();
+    await page.screenshot({ path: await screenshotPath('backup-ar-exported') });
     portable = join(exports, 'portable.tvb');
-    expect(await takeNotice()).toBe(ar.settingsDbBackupExportSuccess(portable));
+    expect(await takeNotice()).toBe(ar.settingsDbBackupExportSuccess(pathInSentence(portable)));
     expect(await dialogAnswersWaiting(session.host)).toEqual({ open: 0, save: 0 });
     expect(await magicOf(portable, PORTABLE_MAGIC.length)).toBe(PORTABLE_MAGIC);
     expect((await stat(portable)).size).toBeGreaterThan(SMALLEST_BACKUP);
@@ -177,5 +180,97 @@ describe('the backup panel in Arabic', () => {
     expect(await healthRow().locator('[role="alert"]').count()).toBe(0);
     await page.screenshot({ path: await screenshotPath('backup-ar-after-import') });
     expect(errors).toEqual([]);
+  });
+});
+
+// The panel as the owner sees it, with a reply that shows every kind of figure: an age, a
+// folder path, the external copy's age.
+describe.each(['ar', 'fr'] as const)('the backup panel in %s, looked at', (language) => {
+  const words = dashboardStrings[language];
+  const health = {
+    hasBackup: true,
+    ageHours: 3,
+    externalDir: '/media/usb-key/Sauvegardes 2026',
+    externalAgeHours: 27,
+    externalReachable: true,
+    externalSameVolume: false,
+    vaultSizeMb: 12,
+  };
+
+  it.each([
+    [1366, false],
+    [1366, true],
+    [800, false],
+    [800, true],
+  ] as const)('at %i px, night %s: nothing leaves its row, the path reads left to right', async (width, night) => {
+    const theme = night ? 'night' : 'day';
+    const opened = await openDashboard(session, {
+      language,
+      night,
+      admin: true,
+      width,
+      height: 800,
+      prepare: async (shown) => {
+        await shown.route('**/ipc/workspace_backup_status', (route) => route.fulfill({ json: health }));
+      },
+    });
+    const shown = opened.page;
+    await shown.locator('.dash-nav-item', { hasText: words.frameSidebar.settings }).click();
+    const here = shown.locator('.backup-panel');
+    const external = here.getByRole('article', { name: words.settingsDbBackupExternalTitle });
+    await external.locator('.backup-line', { hasText: words.settingsDbBackupExternalOk(health.externalDir, 27) }).waitFor();
+    await here.scrollIntoViewIfNeeded();
+
+    // Every line, title and button inside its row; no row wider than the panel.
+    const escapes = await here.evaluate((root) => {
+      const out: string[] = [];
+      const panelBox = root.getBoundingClientRect();
+      for (const row of root.querySelectorAll('.backup-row')) {
+        const rowBox = row.getBoundingClientRect();
+        if (rowBox.left < panelBox.left - 0.5 || rowBox.right > panelBox.right + 0.5) out.push(`row ${row.getAttribute('aria-label')}`);
+        if (row.scrollWidth > row.clientWidth + 1) out.push(`row ${row.getAttribute('aria-label')} scrolls sideways`);
+        for (const item of row.querySelectorAll('h3, p, button')) {
+          const box = item.getBoundingClientRect();
+          if (box.left < rowBox.left - 0.5 || box.right > rowBox.right + 0.5) out.push(item.textContent ?? '');
+        }
+      }
+      return out;
+    });
+    expect(escapes).toEqual([]);
+
+    // The folder path keeps its order: its first character stands left of its second (a path
+    // set right to left would put its leading slash at the far right).
+    const pathOrder = await external.locator('.backup-line bdi').evaluate((bdi) => {
+      const text = bdi.firstChild!;
+      const range = document.createRange();
+      const leftOf = (at: number) => {
+        range.setStart(text, at);
+        range.setEnd(text, at + 1);
+        return range.getBoundingClientRect().left;
+      };
+      return { first: leftOf(0), second: leftOf(1), text: bdi.textContent, dir: getComputedStyle(bdi).direction };
+    });
+    expect(pathOrder.text).toBe(health.externalDir);
+    expect(pathOrder.dir).toBe('ltr');
+    expect(pathOrder.first).toBeLessThan(pathOrder.second);
+    // So do the file extensions of the description and the export button (".tvb", not "tvb.").
+    const runs = await here.locator('bdi').evaluateAll((all) =>
+      all.map((bdi) => {
+        const text = bdi.firstChild!;
+        const range = document.createRange();
+        const leftOf = (at: number) => {
+          range.setStart(text, at);
+          range.setEnd(text, at + 1);
+          return range.getBoundingClientRect().left;
+        };
+        return { text: bdi.textContent, inOrder: leftOf(0) < leftOf(1) };
+      }),
+    );
+    expect(runs.filter((run) => run.text === '.tvb' || run.text === '.db')).toHaveLength(4);
+    expect(runs.filter((run) => !run.inOrder)).toEqual([]);
+
+    await here.screenshot({ path: await screenshotPath(`backup-${language}-${width}-${theme}`) });
+    expect(opened.errors).toEqual([]);
+    await shown.close();
   });
 });
