@@ -12,7 +12,8 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { pathInSentence } from '../../../frontend/src/screens/backup/backupPanel';
 import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
-import { answerNextDialog, dialogAnswersWaiting } from './testHost';
+import { administratorSession, freePort, makeServerStation, typedToken } from './stations';
+import { answerNextDialog, dialogAnswersWaiting, invokeCommand, startTestHost, stopHostChecked, type TestHost } from './testHost';
 import { repairTicket } from './tickets';
 
 const ar = dashboardStrings.ar;
@@ -180,6 +181,61 @@ describe('the backup panel in Arabic', () => {
     expect(await healthRow().locator('[role="alert"]').count()).toBe(0);
     await page.screenshot({ path: await screenshotPath('backup-ar-after-import') });
     expect(errors).toEqual([]);
+  });
+});
+
+// A client station of the LAN: the panel reports the server station's figures, says that the
+// server manages the backups, and every button is disabled. The server is this file's host,
+// which by now holds a backup (the one before the import).
+describe('the backup panel of a client station, in Arabic', () => {
+  let client: TestHost | undefined;
+  afterAll(async () => {
+    if (client !== undefined) await stopHostChecked(client);
+  });
+
+  it('shows the server station\'s health with every button disabled', async () => {
+    const server = await makeServerStation(session.host, { port: await freePort(), stationCount: 2 });
+    client ??= await startTestHost();
+    const saved = await invokeCommand(client, 'network_settings_save', {
+      payload: {
+        mode: 'client',
+        serverHost: '127.0.0.1',
+        serverPort: server.port,
+        postNumber: 2,
+        postLabel: 'Caisse',
+        sharedToken: typedToken(server.token),
+        stationCount: 2,
+      },
+    });
+    expect(saved.ok, JSON.stringify(saved)).toBe(true);
+    const login = await administratorSession(session.host, server.adminPin);
+    const onClient: Session = { ...session, host: client };
+    const opened = await openDashboard(onClient, {
+      language: 'ar',
+      night: false,
+      admin: true,
+      width: 1366,
+      height: 800,
+      prepare: async (shown) => {
+        await shown.addInitScript((token) => sessionStorage.setItem('tolvaneLanSession', token), login.sessionToken);
+      },
+    });
+    const shown = opened.page;
+    await shown.locator('.dash-nav-item', { hasText: ar.frameSidebar.settings }).click();
+    const here = shown.locator('.backup-panel');
+    const first = here.getByRole('article', { name: ar.settingsDbBackupTitle });
+    await expect
+      .poll(() => first.locator('.backup-line').allInnerTexts(), { message: "the server station's health and the client's note" })
+      .toEqual([ar.settingsDbBackupHealthOk(0), ar.settingsDbBackupServerManaged]);
+    // The client itself has no backup: the line is the server's.
+    expect(await readdir(join(client.dataDir, 'backups')).catch(() => [])).toEqual([]);
+    const buttons = here.getByRole('button');
+    expect(await buttons.count()).toBeGreaterThanOrEqual(3);
+    expect(await buttons.evaluateAll((all) => all.filter((button) => !(button as HTMLButtonElement).disabled).map((b) => b.textContent))).toEqual([]);
+    await here.scrollIntoViewIfNeeded();
+    await here.screenshot({ path: await screenshotPath('backup-ar-client') });
+    expect(opened.errors).toEqual([]);
+    await shown.close();
   });
 });
 
