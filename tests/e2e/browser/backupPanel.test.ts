@@ -2,7 +2,9 @@
 // backup yet, the portable export to the path the save dialog answers, the machine-bound export
 // beside it, the external folder chosen and removed with its first copy in it, and the import
 // of the portable file over the live database, which takes a "before-import" backup first and
-// brings back the data of the file. The dialogs are answered by the test host
+// brings back the data of the file; then, with this host saved as the LAN server, a client
+// station's panel (the server's health, every button disabled); and the panel's looks in Arabic
+// and French at two widths, day and night. The dialogs are answered by the test host
 // (answerNextDialog).
 import { existsSync } from 'node:fs';
 import { mkdir, open, readdir, stat } from 'node:fs/promises';
