@@ -15,6 +15,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -304,6 +305,45 @@ std::string path_of(const std::string& target) {
     return target.substr(0, target.find_first_of("?#"));
 }
 
+// The answers a test has given for the next open and save dialogs, each
+// dialog kind a queue of its own, taken in order; a dialog with none waiting
+// answers null, as a cancelled one does.
+class DialogAnswers {
+  public:
+    static bool known(std::string_view op) { return op == "open" || op == "save"; }
+    // A path, several paths (open only) or null.
+    static bool valid(std::string_view op, const json::Value& answer) {
+        if (answer.is_null() || answer.is_string()) return true;
+        if (op != "open" || !answer.is_array()) return false;
+        const auto& items = answer.as_array();
+        return std::all_of(items.begin(), items.end(),
+                           [](const json::Value& item) { return item.is_string(); });
+    }
+    void push(std::string_view op, json::Value answer) {
+        std::lock_guard lock(mutex_);
+        queue(op).push_back(std::move(answer));
+    }
+    std::optional<json::Value> take(std::string_view op) {
+        std::lock_guard lock(mutex_);
+        auto& waiting = queue(op);
+        if (waiting.empty()) return std::nullopt;
+        json::Value answer = std::move(waiting.front());
+        waiting.pop_front();
+        return answer;
+    }
+    std::pair<std::size_t, std::size_t> waiting() const {
+        std::lock_guard lock(mutex_);
+        return {open_.size(), save_.size()};
+    }
+
+  private:
+    std::deque<json::Value>& queue(std::string_view op) { return op == "open" ? open_ : save_; }
+
+    mutable std::mutex mutex_;
+    std::deque<json::Value> open_;
+    std::deque<json::Value> save_;
+};
+
 }  // namespace
 
 struct TestHostBuilder::Shared {
@@ -316,6 +356,7 @@ struct TestHostBuilder::Shared {
     std::atomic<bool> stop_requested{false};
     // Shared with the host's plug-ins, which the builder holds in turn.
     std::shared_ptr<Journal> journal = std::make_shared<Journal>();
+    std::shared_ptr<DialogAnswers> dialog_answers = std::make_shared<DialogAnswers>();
 };
 
 namespace {
@@ -603,23 +644,29 @@ Status<> HostWindow::close() {
 
 class HostDialogPlugin : public Plugin {
   public:
-    explicit HostDialogPlugin(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
+    HostDialogPlugin(std::shared_ptr<Journal> journal, std::shared_ptr<DialogAnswers> answers)
+        : journal_(std::move(journal)), answers_(std::move(answers)) {}
     std::string_view name() const override { return "dialog"; }
     bool handle(AppHandle&, std::string_view op, CommandCall& call,
                 const PermissionScope*) override {
         if (op != "message" && op != "open" && op != "save") return false;
         std::string line = "dialog." + std::string(op);
+        json::Value answer;
         if (op == "message") {
             auto text = PluginArgs(call, op).optional<std::string>("message");
             if (text && *text) line += " " + **text;
+        } else if (auto given = answers_->take(op)) {
+            answer = std::move(*given);
+            line += " -> " + json::write(answer);
         }
         journal_->add(std::move(line));
-        reply_value(call, json::Value());
+        reply_value(call, std::move(answer));
         return true;
     }
 
   private:
     std::shared_ptr<Journal> journal_;
+    std::shared_ptr<DialogAnswers> answers_;
 };
 
 class HostOpenerPlugin : public Plugin {
@@ -813,7 +860,7 @@ void TestHostBuilder::register_command_handler(CommandHandler handler) {
 void TestHostBuilder::register_setup(SetupHook setup) { shared_->setup = std::move(setup); }
 
 std::shared_ptr<Plugin> TestHostBuilder::dialog_plugin() {
-    return std::make_shared<HostDialogPlugin>(shared_->journal);
+    return std::make_shared<HostDialogPlugin>(shared_->journal, shared_->dialog_answers);
 }
 std::shared_ptr<Plugin> TestHostBuilder::opener_plugin() {
     // The commands that open a file with its default application write
@@ -955,6 +1002,48 @@ int TestHostBuilder::run(AppContext context, RunEventHandler on_event) {
         } else {
             json_reply(res, 400, json::write(json::Value(waiter->text())), std::move(ticket));
         }
+    });
+
+    // The answers of the next dialogs, from the test itself: a page (any
+    // request with an Origin) may neither give nor read them.
+    const auto answers = shared_->dialog_answers;
+    server.Post(R"(/dialog-answers/.*)", [&gate, answers](const httplib::Request& req,
+                                                          httplib::Response& res) {
+        auto ticket = gate.enter();
+        const std::string op = path_of(req.target).substr(std::string_view("/dialog-answers/").size());
+        if (req.has_header("Origin")) {
+            json_reply(res, 403, json::write(json::Value("dialog answers come from the test")),
+                       std::move(ticket));
+            return;
+        }
+        if (!DialogAnswers::known(op)) {
+            json_reply(res, 404, json::write(json::Value("no dialog " + op)), std::move(ticket));
+            return;
+        }
+        auto parsed = json::parse(req.body);
+        if (!parsed || !DialogAnswers::valid(op, *parsed)) {
+            json_reply(res, 400,
+                       json::write(json::Value(op == "open"
+                                                   ? "an answer is a path, a list of paths or null"
+                                                   : "an answer is a path or null")),
+                       std::move(ticket));
+            return;
+        }
+        answers->push(op, std::move(parsed).value());
+        json_reply(res, 200, "null", std::move(ticket));
+    });
+    server.Get("/dialog-answers", [&gate, answers](const httplib::Request& req,
+                                                   httplib::Response& res) {
+        auto ticket = gate.enter();
+        if (req.has_header("Origin")) {
+            json_reply(res, 403, json::write(json::Value("dialog answers come from the test")),
+                       std::move(ticket));
+            return;
+        }
+        const auto [open, save] = answers->waiting();
+        json_reply(res, 200,
+                   R"({"open":)" + std::to_string(open) + R"(,"save":)" + std::to_string(save) + "}",
+                   std::move(ticket));
     });
 
     // The files as they are stored (Brotli) to a client that takes them so,

@@ -26,6 +26,16 @@
 //                                 quiet stream gets a comment line now and
 //                                 then. Past kMostEventStreams open streams,
 //                                 503 + a message as a JSON string
+//   POST /dialog-answers/<open|save>
+//        body: the JSON answer of the next dialog of that kind: a path, a
+//              list of paths (open only) or null
+//        -> 200 + null once queued; 400 for another answer, 404 for another
+//           kind. Each dialog takes the oldest answer of its kind; with none
+//           left it answers null, as if cancelled
+//   GET  /dialog-answers          {"open":N,"save":N}: the answers not taken
+//                                 yet. Both routes are the test's own: a
+//                                 request with an Origin header (a page) gets
+//                                 403
 //
 // No reply is compressed on the way: a call costs what its command costs.
 // Connections are kept alive for many requests (and closed after a second
@@ -65,8 +75,10 @@ class TestHostBuilder : public ShellBuilder {
     // "listening on 127.0.0.1:PORT" as a line on stdout, serves until exit()
     // or SIGTERM/SIGINT (exit code 0), then sends the exit event and stops.
     int run(AppContext context, RunEventHandler on_event) override;
-    // Record the call and answer: message, open and save with null (as if
-    // cancelled); open_url after the opener's scope check; reveal_item_in_dir.
+    // Record the call and answer: message with null, open and save with the
+    // oldest answer given for them (POST /dialog-answers/...), else null (as
+    // if cancelled); open_url after the opener's scope check;
+    // reveal_item_in_dir.
     std::shared_ptr<Plugin> dialog_plugin() override;
     std::shared_ptr<Plugin> opener_plugin() override;
 

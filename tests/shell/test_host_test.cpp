@@ -531,6 +531,71 @@ TEST_F(TestHost, dialogsAndTheOpenerAreRecorded) {
     EXPECT_THAT(journal, ::testing::Not(Contains("opener.open_url file:///etc/passwd")));
 }
 
+TEST_F(TestHost, theOpenAndSaveDialogsTakeTheAnswersTheTestGaveInOrder) {
+    start();
+    const auto answer = [this](const std::string& op, const std::string& body,
+                               httplib::Headers headers = {}) {
+        return client_->Post(("/dialog-answers/" + op).c_str(), headers, body, "application/json");
+    };
+    struct Given {
+        const char* op;
+        const char* body;
+        int status;
+    };
+    const Given given[] = {
+        {"save", R"("/tmp/run/a.tvb")", 200},
+        {"save", "null", 200},
+        {"open", R"(["/tmp/run/x.tvb","/tmp/run/y.tvb"])", 200},
+        {"open", R"("/tmp/run/folder")", 200},
+        {"save", R"(["/tmp/run/a.tvb"])", 400},
+        {"open", R"([1])", 400},
+        {"open", "{}", 400},
+        {"save", "", 400},
+        {"message", R"("x")", 404},
+        {"", R"("x")", 404},
+    };
+    for (const Given& g : given) {
+        auto res = answer(g.op, g.body);
+        ASSERT_TRUE(res) << g.op << " " << g.body;
+        EXPECT_EQ(res->status, g.status) << g.op << " " << g.body;
+    }
+    // A page may neither give answers nor read them.
+    auto from_page = answer("save", R"("/tmp/evil")", {{"Origin", origin()}});
+    ASSERT_TRUE(from_page);
+    EXPECT_EQ(from_page->status, 403);
+    auto read_from_page = client_->Get("/dialog-answers", {{"Origin", origin()}});
+    ASSERT_TRUE(read_from_page);
+    EXPECT_EQ(read_from_page->status, 403);
+    auto waiting = client_->Get("/dialog-answers");
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->body, R"({"open":2,"save":2})");
+
+    struct Asked {
+        const char* key;
+        const char* reply;
+    };
+    const Asked asked[] = {
+        {"plugin%3Adialog%7Csave", R"("/tmp/run/a.tvb")"},
+        {"plugin%3Adialog%7Copen", R"(["/tmp/run/x.tvb","/tmp/run/y.tvb"])"},
+        {"plugin%3Adialog%7Csave", "null"},
+        {"plugin%3Adialog%7Csave", "null"},
+        {"plugin%3Adialog%7Copen", R"("/tmp/run/folder")"},
+        {"plugin%3Adialog%7Copen", "null"},
+    };
+    for (const Asked& a : asked) {
+        auto res = ipc(a.key, "{}");
+        ASSERT_TRUE(res) << a.key;
+        EXPECT_EQ(res->status, 200) << a.key;
+        EXPECT_EQ(res->body, a.reply) << a.key;
+    }
+    EXPECT_EQ(client_->Get("/dialog-answers")->body, R"({"open":0,"save":0})");
+    EXPECT_THAT(builder_.journal(),
+                ::testing::IsSupersetOf({R"(dialog.save -> "/tmp/run/a.tvb")",
+                                         R"(dialog.open -> ["/tmp/run/x.tvb","/tmp/run/y.tvb"])",
+                                         "dialog.save -> null", "dialog.save",
+                                         R"(dialog.open -> "/tmp/run/folder")", "dialog.open"}));
+}
+
 TEST_F(TestHost, theJournalKeepsItsLastLinesInOrder) {
     start();
     constexpr std::size_t kMore = 100;

@@ -352,6 +352,29 @@ export async function invokeCommand(
   return { ok: false, error: parsed, status: reply.status };
 }
 
+export type DialogKind = 'open' | 'save';
+
+/**
+ * Gives the host the answer of the next open or save dialog that a page shows: a path (a
+ * file, or a folder for a folder dialog), several paths (open only) or null (cancelled).
+ * Each dialog takes the oldest answer of its kind; a dialog with none left answers null.
+ */
+export async function answerNextDialog(host: TestHost, kind: DialogKind, answer: string | string[] | null): Promise<void> {
+  const reply = await httpExchange(`${host.origin}/dialog-answers/${kind}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(answer),
+  });
+  if (reply.status !== 200) throw new Error(`the host refused the ${kind} dialog's answer (${reply.status}): ${reply.text}`);
+}
+
+/** How many answers given with answerNextDialog no dialog has taken yet, by kind. */
+export async function dialogAnswersWaiting(host: TestHost): Promise<Record<DialogKind, number>> {
+  const reply = await httpExchange(`${host.origin}/dialog-answers`);
+  if (reply.status !== 200) throw new Error(`the host did not tell its waiting dialog answers (${reply.status}): ${reply.text}`);
+  return JSON.parse(reply.text) as Record<DialogKind, number>;
+}
+
 /** Stops the host and fails, with its stderr, when it did not end in order. */
 export async function stopHostChecked(host: TestHost): Promise<void> {
   const fault = stopFault(await host.stop(), host);

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { BackupHealthDto } from '../../commands';
 import { dashboardStrings } from '../../i18n';
 import { BackupPanel } from './BackupPanel';
-import { externalLine, healthLines, proposedBackupName } from './backupPanel';
+import { externalLine, healthLines, ltrRuns, pathInSentence, proposedBackupName } from './backupPanel';
 import type { BackupPanelServices } from './useBackupPanel';
 
 const fr = dashboardStrings.fr;
@@ -75,6 +75,33 @@ describe('the backup panel lines', () => {
     expect(line === null ? null : [line.text, line.warning]).toEqual(expected);
   });
 
+  it('names the folder of every external line that shows it', () => {
+    expect(externalLine(fr, { ...base, externalReachable: false })?.path).toBe('/media/usb');
+    expect(externalLine(fr, { ...base, externalAgeHours: -1 })?.path).toBe('/media/usb');
+    expect(externalLine(fr, base)?.path).toBe('/media/usb');
+    expect(externalLine(fr, { ...base, externalDir: null })?.path).toBeUndefined();
+    expect(externalLine(fr, { ...base, externalSameVolume: true })?.path).toBeUndefined();
+  });
+
+  const l = (text: string) => ({ text, ltr: true });
+  const w = (text: string) => ({ text, ltr: false });
+  it.each([
+    ['nothing to set apart', 'استيراد', ['.tvb'], [w('استيراد')]],
+    ['an extension in brackets', 'تصدير (.tvb)', ['.tvb', '.db'], [w('تصدير ('), l('.tvb'), w(')')]],
+    ['both extensions', 'يقبل .tvb أو .db قديم.', ['.tvb', '.db'], [w('يقبل '), l('.tvb'), w(' أو '), l('.db'), w(' قديم.')]],
+    ['a path at the end', 'في: /media/usb', ['/media/usb'], [w('في: '), l('/media/usb')]],
+    ['a path at the start', '/media/usb ok', ['/media/usb'], [l('/media/usb'), w(' ok')]],
+    ['the longest run first', 'x .tvb.db', ['.tvb', '.tvb.db'], [w('x '), l('.tvb.db')]],
+    ['an empty run is ignored', 'abc', [''], [w('abc')]],
+    ['an empty text', '', ['.tvb'], []],
+  ] as const)('sets left to right: %s', (_label, text, runs, expected) => {
+    expect(ltrRuns(text, runs)).toEqual(expected);
+  });
+
+  it('isolates a path inside a sentence', () => {
+    expect(pathInSentence('C:\\b.tvb')).toBe('\u2066C:\\b.tvb\u2069');
+  });
+
   it('proposes the local date in the file name', () => {
     expect(proposedBackupName(new Date(2026, 2, 4, 23, 59))).toBe('tolvane-2026-03-04.tvb');
   });
@@ -100,7 +127,7 @@ describe('the backup panel', () => {
       ],
     });
     expect(given.exportPortable).toHaveBeenCalledWith('/home/shop/tolvane-2026-03-14.tvb');
-    expect(notice()).toContain('/home/shop/tolvane-2026-03-14.tvb');
+    expect(notice()).toContain('\u2066/home/shop/tolvane-2026-03-14.tvb\u2069');
   });
 
   it('shows its own text when the export fails, and nothing when the dialog is cancelled', async () => {

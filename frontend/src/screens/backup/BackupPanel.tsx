@@ -3,7 +3,7 @@
 import { DatabaseBackup, HardDrive } from 'lucide-react';
 import { ConfirmModal, InfoModal } from '../../components';
 import type { DashboardStrings, TextDirection } from '../../i18n';
-import { externalLine, healthLines, type PanelLine } from './backupPanel';
+import { BACKUP_EXTENSIONS, externalLine, healthLines, ltrRuns, type PanelLine } from './backupPanel';
 import { type BackupPanelServices, useBackupPanel } from './useBackupPanel';
 import './BackupPanel.css';
 
@@ -14,13 +14,31 @@ export interface BackupPanelProps {
   services?: BackupPanelServices;
 }
 
+/** The text with its paths and file extensions set left to right. */
+function Runs({ text, runs }: { text: string; runs: readonly string[] }) {
+  return (
+    <>
+      {ltrRuns(text, runs).map((run, index) =>
+        run.ltr ? (
+          <bdi key={index} dir="ltr">
+            {run.text}
+          </bdi>
+        ) : (
+          run.text
+        ),
+      )}
+    </>
+  );
+}
+
 function Line({ line }: { line: PanelLine }) {
+  const text = <Runs text={line.text} runs={line.path === undefined ? [] : [line.path]} />;
   return line.warning ? (
     <p className="backup-line backup-line--warning" role="alert">
-      {line.text}
+      {text}
     </p>
   ) : (
-    <p className="backup-line">{line.text}</p>
+    <p className="backup-line">{text}</p>
   );
 }
 
@@ -38,14 +56,23 @@ export function BackupPanel({ strings, textDir, onWorkspaceReload, services }: B
         </span>
         <div className="settings-row-text">
           <h3>{strings.settingsDbBackupTitle}</h3>
-          <p>{strings.settingsDbBackupDesc}</p>
+          <p>
+            <Runs text={strings.settingsDbBackupDesc} runs={BACKUP_EXTENSIONS} />
+          </p>
           {healthLines(strings, health, panel.statusFailed, serverManaged).map((line) => (
             <Line key={line.text} line={line} />
           ))}
         </div>
         <div className="backup-actions">
           <button type="button" className="secondary-btn" disabled={locked} onClick={() => void panel.exportBackup()}>
-            {busy === 'export' ? '…' : strings.settingsDbBackupExportBtn}
+            {busy === 'export' ? (
+              '…'
+            ) : (
+              // One flex item, inside which the extension stays an inline run.
+              <span>
+                <Runs text={strings.settingsDbBackupExportBtn} runs={BACKUP_EXTENSIONS} />
+              </span>
+            )}
           </button>
           <button type="button" className="secondary-btn" disabled={locked} onClick={() => void panel.chooseImport()}>
             {busy === 'import' ? '…' : strings.settingsDbBackupImportBtn}

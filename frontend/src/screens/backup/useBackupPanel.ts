@@ -13,7 +13,7 @@ import {
 } from '../../commands';
 import type { DashboardStrings } from '../../i18n';
 import { failureText } from '../../shared/failureText';
-import { backupFileFilters, proposedBackupName } from './backupPanel';
+import { backupFileFilters, pathInSentence, proposedBackupName } from './backupPanel';
 
 export type BusyAction = 'none' | 'export' | 'import' | 'external';
 
@@ -124,7 +124,7 @@ export function useBackupPanel({ strings, onWorkspaceReload, services = programB
       if (path === null || path === '') return;
       try {
         const reply = await services.exportPortable(path);
-        show(strings.settingsDbBackupExportSuccess(reply.path));
+        show(strings.settingsDbBackupExportSuccess(pathInSentence(reply.path)));
       } catch {
         show(strings.settingsDbBackupExportError);
       }
