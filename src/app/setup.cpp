@@ -12,6 +12,7 @@
 #include "lan/network_settings.h"
 #include "safety/instance_lock.h"
 #include "safety/scheduled_backup.h"
+#include "safety/startup_check.h"
 #include "safety/vault.h"
 
 namespace tolvane::app {
@@ -24,6 +25,13 @@ SetupServices SetupServices::program() {
         if (!lock) return std::move(lock).error();
         return std::shared_ptr<void>(
             std::make_shared<safety::InstanceLock>(std::move(lock).value()));
+    };
+    services.safety_startup = [](shell::AppHandle& app) {
+        safety::StartupServices startup = safety::StartupServices::plain();
+        startup.show_unreachable = [&app](std::string message) {
+            db_unreachable_dialog(app, std::move(message));
+        };
+        return safety::db_safety_startup(startup);
     };
     services.purge_trash = [](const std::filesystem::path& dir) { safety::vault_purge(dir); };
     services.ensure_workspace = [] { return db::ensure_workspace_database(); };
@@ -52,6 +60,11 @@ Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
         return std::move(lock).error();
     }
     app.manage(std::move(lock).value());
+
+    // 3. The database safety start-up, before the databases are opened.
+    if (services.safety_startup) {
+        if (auto checked = services.safety_startup(app); !checked) return checked;
+    }
 
     // 4. The trash folder's purge; nothing of it stops the start.
     if (services.purge_trash) services.purge_trash(*data_dir);
@@ -105,9 +118,11 @@ void ensure_station_database() {
 }
 
 void db_unreachable_dialog(shell::AppHandle& app, std::string message) {
-    std::thread([&app, message = std::move(message)]() mutable {
-        (void)app.show_message_box(std::string(kDbUnreachableTitle), std::move(message));
-    }).detach();
+    // The shell queues the box on its loop and returns at once; the set-up
+    // goes on while the operator reads it.
+    if (auto shown = app.show_message_box(std::string(kDbUnreachableTitle), message); !shown) {
+        log::get("app_lib").error("{}", shown.error().message);
+    }
 }
 
 void auto_backup_loop(const std::function<void()>& tick, const std::function<void()>& sleep,
