@@ -31,6 +31,9 @@ SetupServices SetupServices::program() {
         startup.show_unreachable = [&app](std::string message) {
             db_unreachable_dialog(app, std::move(message));
         };
+        startup.show_restored = [&app](std::string message) {
+            db_restored_dialog(app, std::move(message));
+        };
         return safety::db_safety_startup(startup);
     };
     services.purge_trash = [](const std::filesystem::path& dir) { safety::vault_purge(dir); };
@@ -117,12 +120,24 @@ void ensure_station_database() {
     }
 }
 
-void db_unreachable_dialog(shell::AppHandle& app, std::string message) {
-    // The shell queues the box on its loop and returns at once; the set-up
-    // goes on while the operator reads it.
-    if (auto shown = app.show_message_box(std::string(kDbUnreachableTitle), message); !shown) {
+namespace {
+
+// The shell queues the box on its loop and returns at once; the set-up
+// goes on while the operator reads it.
+void post_message_box(shell::AppHandle& app, std::string_view title, std::string message) {
+    if (auto shown = app.show_message_box(std::string(title), std::move(message)); !shown) {
         log::get("app_lib").error("{}", shown.error().message);
     }
+}
+
+}  // namespace
+
+void db_unreachable_dialog(shell::AppHandle& app, std::string message) {
+    post_message_box(app, kDbUnreachableTitle, std::move(message));
+}
+
+void db_restored_dialog(shell::AppHandle& app, std::string message) {
+    post_message_box(app, kDbRestoredTitle, std::move(message));
 }
 
 void auto_backup_loop(const std::function<void()>& tick, const std::function<void()>& sleep,

@@ -57,11 +57,15 @@ void ensure_station_database();
 Status<> app_setup(shell::AppHandle& app, const SetupServices& services);
 
 inline constexpr std::string_view kDbUnreachableTitle = "Tolvane — base de données inaccessible";
+inline constexpr std::string_view kDbRestoredTitle = "Tolvane — base de données restaurée";
 
 // Shows the start-up message box about a database that stays locked: the
 // box is posted to the shell's event loop (the toolkit is only driven from
 // its own thread) and shown once the loop turns; nothing waits for it.
 void db_unreachable_dialog(shell::AppHandle& app, std::string message);
+
+// The same for the message that the workspace was restored from a backup.
+void db_restored_dialog(shell::AppHandle& app, std::string message);
 
 // Body of the automatic-backup thread: every `period` steps of `step`
 // (one second each, 300 of them in the program) with the shutdown flag still

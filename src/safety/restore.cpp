@@ -107,11 +107,13 @@ std::string set_aside_file_name(std::string_view stamp) {
     return std::string(kSetAsidePrefix) + std::string(stamp) + std::string(kSetAsideSuffix);
 }
 
-Status<> restore_from_backup(const fs::path& backup) {
+Result<std::optional<fs::path>> restore_from_backup(const fs::path& backup) {
     // 1-3. Nothing is touched until the backup verifies and is extracted.
     std::optional<MachineKey> key;
     if (auto got = database_key_get_or_create()) key = *got;
-    if (auto verified = verify_backup_file(backup, key); !verified) return verified;
+    if (auto verified = verify_backup_file(backup, key); !verified) {
+        return std::move(verified).error();
+    }
     reached(RestorePoint::Verified);
     auto extracted_result = extract_backup(backup, key);
     if (!extracted_result) return std::move(extracted_result).error();
@@ -142,7 +144,7 @@ Status<> restore_from_backup(const fs::path& backup) {
         }
     }
 
-    const auto fail = [&](std::string message) -> Status<> {
+    const auto fail = [&](std::string message) -> Result<std::optional<fs::path>> {
         vault_archive(live, *data_dir, kFailedRestoreReason);
         remove_sidecar_files(live);
         if (set_aside) {
@@ -211,7 +213,7 @@ Status<> restore_from_backup(const fs::path& backup) {
     restore_attachments_from(*data_dir, backup);
     reached(RestorePoint::Done);
     backup_restore_log().warn("Base workspace restaurée depuis {}", backup.string());
-    return ok_status();
+    return set_aside;
 }
 
 }  // namespace tolvane::safety

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -42,12 +43,14 @@ std::vector<std::filesystem::path> list_station_backups(const std::filesystem::p
 // "workspace-corrompu-<stamp>.db.bak".
 std::string set_aside_file_name(std::string_view stamp);
 
-// The backup `backup` in place of the data folder's `workspace.db`.
-// Failures, unchanged: the verification's, the extraction's and the data
+// The backup `backup` in place of the data folder's `workspace.db`; the
+// path the old database was set aside to, none when there was none (or it
+// could not move and was written over). Failures, unchanged: the verification's, the extraction's and the data
 // folder's texts (nothing touched), the openings' texts, "backup init: {}",
 // "restore backup: {}", "wal checkpoint after restore: {}" (the previous
 // state then put back as far as the moves allow).
-Status<> restore_from_backup(const std::filesystem::path& backup);
+Result<std::optional<std::filesystem::path>> restore_from_backup(
+    const std::filesystem::path& backup);
 
 // The points of a restore that a test may stop a process at.
 enum class RestorePoint {

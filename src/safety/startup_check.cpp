@@ -95,6 +95,21 @@ void clear_old_set_aside_files(const fs::path& data_dir) {
     }
 }
 
+std::string_view restored_reason(DatabaseFileState state) {
+    switch (state) {
+        case DatabaseFileState::Missing:
+            return "absente";
+        case DatabaseFileState::SoundEmpty:
+            return "vide";
+        case DatabaseFileState::Corrupt:
+            return "endommagée";
+        case DatabaseFileState::SoundWithData:
+        case DatabaseFileState::Indeterminate:
+            break;
+    }
+    return "inutilisable";
+}
+
 DatabaseFileState classify_with_retries(const fs::path& database,
                                         const StartupServices& services) {
     DatabaseFileState state = classify_database_file(database);
@@ -155,7 +170,13 @@ Status<> check_workspace(const fs::path& data_dir, const StartupServices& servic
         startup_log().warn("workspace sans données métier saines — tentative de restauration ({})",
                       candidate.string());
         auto restored = restore_from_backup(candidate);
-        if (restored) return ok_status();
+        if (restored) {
+            if (services.show_restored) {
+                services.show_restored(db_restored_message(restored_reason(state), candidate,
+                                                           *restored));
+            }
+            return ok_status();
+        }
         startup_log().warn("Échec de restauration depuis {} : {} — essai de la sauvegarde précédente",
                       candidate.string(), restored.error().message);
     }
@@ -236,6 +257,10 @@ Status<> recovery_mode(const std::string& key_message, const StartupServices& se
         if (restored) {
             startup_log().warn("Mode récupération : base restaurée depuis {} après perte de la clé",
                           candidate.string());
+            if (services.show_restored) {
+                services.show_restored(db_restored_message(
+                    "illisible (clé de chiffrement perdue)", candidate, *restored));
+            }
             restore_station_database();
             return ok_status();
         }
@@ -271,6 +296,25 @@ std::string db_unreachable_message(const fs::path& backups) {
            backups.string() +
            "\n"
            "et dans Documents\\Tolvane\\Sauvegardes";
+}
+
+std::string db_restored_message(std::string_view why, const fs::path& backup,
+                                const std::optional<fs::path>& set_aside) {
+    std::string text = "VOS DONNÉES ONT ÉTÉ RESTAURÉES DEPUIS UNE SAUVEGARDE.\n"
+                       "\n"
+                       "La base de données de Tolvane était " +
+                       std::string(why) +
+                       " au démarrage. Elle a été remplacée par la meilleure sauvegarde "
+                       "disponible :\n" +
+                       backup.string() +
+                       "\n"
+                       "\n"
+                       "Vérifiez les dernières opérations : ce qui a été saisi après cette "
+                       "sauvegarde peut manquer.";
+    if (set_aside) {
+        text += "\n\nL'ancien fichier est conservé pendant 30 jours sous :\n" + set_aside->string();
+    }
+    return text;
 }
 
 Status<> db_safety_startup(const StartupServices& services) {

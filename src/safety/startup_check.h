@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,10 +47,13 @@ inline constexpr std::chrono::seconds kSetAsideLifetime{2'592'000};
 inline constexpr std::string_view kOldSetAsideReason = "ancienne-base-ecartee";
 
 // What the start-up needs from its surroundings: the pause between two
-// classifications and the operator's message box (shown without waiting).
+// classifications and the operator's message boxes (shown without
+// waiting): the one about a database that stays locked, and the one that
+// says that the workspace now holds a backup's content.
 struct StartupServices {
     std::function<void(std::chrono::milliseconds)> sleep;
     std::function<void(std::string)> show_unreachable;
+    std::function<void(std::string)> show_restored;
 
     // Real sleeps and no message box.
     static StartupServices plain();
@@ -60,6 +64,12 @@ Status<> db_safety_startup(const StartupServices& services);
 // The message box text about a database that stays locked; `backups` is
 // the internal backup folder.
 std::string db_unreachable_message(const std::filesystem::path& backups);
+
+// The message box text after a restore: why the workspace was replaced
+// (`why`: "absente", "vide", "endommagée", ...), from which backup, and
+// where the old file was kept (when it was set aside).
+std::string db_restored_message(std::string_view why, const std::filesystem::path& backup,
+                                const std::optional<std::filesystem::path>& set_aside);
 
 // A missing `auth.db` (without a legacy file) from the first of its
 // portable backups (internal "auth-", then external "authdb-") that

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,10 +88,12 @@ class StartupStation {
 struct Recorded {
     std::vector<std::chrono::milliseconds> sleeps;
     std::vector<std::string> boxes;
+    std::vector<std::string> restored;
     StartupServices services() {
         StartupServices s;
         s.sleep = [this](std::chrono::milliseconds pause) { sleeps.push_back(pause); };
         s.show_unreachable = [this](std::string text) { boxes.push_back(std::move(text)); };
+        s.show_restored = [this](std::string text) { restored.push_back(std::move(text)); };
         return s;
     }
 };
@@ -253,7 +256,24 @@ TEST(StartupCheck, eachDataFolderGivesItsClassificationRestoreSetAsideAndMessage
                       std::string::npos)
                 << "the newest internal backup with data, before a newer external copy";
         }
-        EXPECT_EQ(recorded.boxes, std::vector<std::string>{}) << "no message box";
+        EXPECT_EQ(recorded.boxes, std::vector<std::string>{}) << "no locked-database box";
+        // The operator is told once, when a backup took the workspace's place.
+        if (c.customers_after == "Newest") {
+            ASSERT_EQ(recorded.restored.size(), 1u);
+            const std::string& told = recorded.restored[0];
+            EXPECT_TRUE(told.starts_with("VOS DONNÉES ONT ÉTÉ RESTAURÉES DEPUIS UNE SAUVEGARDE.\n"))
+                << told;
+            EXPECT_NE(told.find("\n" + (station.backups / "workspace-auto-newest.tvb").string() + "\n"),
+                      std::string::npos)
+                << told;
+            const bool set_aside_db_made =
+                std::find(c.set_aside.begin(), c.set_aside.end(), set_aside_db()) != c.set_aside.end();
+            EXPECT_EQ(told.find("\n" + (station.data / set_aside_db()).string()) != std::string::npos,
+                      set_aside_db_made)
+                << told;
+        } else {
+            EXPECT_EQ(recorded.restored, std::vector<std::string>{});
+        }
         EXPECT_EQ(recorded.sleeps, std::vector<std::chrono::milliseconds>{});
     }
 }
