@@ -442,7 +442,13 @@ TEST_F(Lifecycle, ProgramSetupRestoresAGarbageWorkspaceFromItsBackupBeforeOpenin
         if (entry.path().filename().string().starts_with("workspace-corrompu-")) set_aside = true;
     }
     EXPECT_TRUE(set_aside) << "the garbage file is kept aside";
-    EXPECT_TRUE(a.message_box_log().empty());
+    // One box tells the operator, handed to the shell during the set-up.
+    const auto boxes = a.message_box_log();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Tolvane — base de données restaurée");
+    EXPECT_NE(boxes[0].second.find("était endommagée au démarrage"), std::string::npos)
+        << boxes[0].second;
+    EXPECT_NE(boxes[0].second.find((backups / "workspace-auto-1.tvb").string()), std::string::npos);
 }
 
 TEST_F(Lifecycle, AutoBackupLoopTicksEveryPeriodAndEndsSoonAfterShutdown) {
