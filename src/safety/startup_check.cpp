@@ -344,10 +344,12 @@ void restore_station_database() {
         if (!verify_backup_file(candidate, std::nullopt)) continue;
         auto extracted = extract_backup(candidate, std::nullopt);
         if (!extracted) continue;
-        std::error_code ec;
-        fs::copy_file(*extracted, station, fs::copy_options::overwrite_existing, ec);
+        // Written whole beside `auth.db` and renamed into place: a copy cut
+        // short leaves no half file under the live name.
+        auto bytes = platform::read_file_bytes(*extracted);
+        const bool copied = bytes && platform::write_file_replacing(station, *bytes);
         discard_extracted_copy(*extracted, candidate);
-        if (!ec) {
+        if (copied) {
             startup_log().warn("auth.db restaurée depuis {}", candidate.string());
             return;
         }
