@@ -15,6 +15,8 @@
 #include "common/clock.h"
 #include "recovery_test_support.h"
 #include "safety/backup_format.h"
+#include "safety/backup_writer.h"
+#include "safety/snapshot.h"
 #include "safety/database_state.h"
 #include "safety/legacy_migration.h"
 #include "safety/machine_key.h"
@@ -434,6 +436,35 @@ TEST(StartupCheck, aMissingStationDatabaseComesBackFromItsPortableBackup) {
                               (station.backups / "auth-20250314-080000.tvb").string()),
               std::string::npos)
         << log.text();
+}
+
+TEST(LegacyMigration, theBackupWritersTurnLegacyFilesBackFirstAndStopWhenTheyCannot) {
+    {
+        StartupStation station;
+        station.legacy_file("workspace.db", "Legacy");
+        ScopedFreeSpaceProbe roomy{[](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); }};
+        auto backup = backup_create_internal("auto");
+        ASSERT_TRUE(backup) << backup.error().message;
+        EXPECT_EQ(station.live_customers(), "Legacy");
+        EXPECT_FALSE(fs::exists(station.data / "workspace.db.enc"));
+        auto extracted = extract_backup(*backup, std::nullopt);
+        ASSERT_TRUE(extracted);
+        EXPECT_EQ(customer_names(*extracted), "Legacy");
+        discard_extracted_copy(*extracted, *backup);
+    }
+    {
+        StartupStation station;
+        station.legacy_file("workspace.db", "Legacy");
+        testing::write_file(station.data / "db_key.dpapi", "not a wrapped key");
+        const auto failure = migrate_legacy_encrypted_databases();
+        ASSERT_FALSE(failure);
+        EXPECT_TRUE(failure.error().key_unreadable);
+        auto backup = backup_create_internal("auto");
+        ASSERT_FALSE(backup);
+        EXPECT_EQ(backup.error().message, failure.error().message);
+        EXPECT_EQ(names_in(station.backups), std::vector<std::string>{});
+        EXPECT_TRUE(fs::exists(station.data / "workspace.db.enc"));
+    }
 }
 
 TEST(CandidateOrder, dataThenUnusableThenEmptyAndANewerSchemaAfterAll) {
