@@ -235,6 +235,14 @@ TEST_P(KilledRestore, aNewStartFindsTheBackupOrTheOldDatabaseNeverNeither) {
     EXPECT_EQ(now, killed_before_set_aside ? "Live" : "Saved");
 }
 
+std::string restore_point_name(const ::testing::TestParamInfo<RestorePoint>& point_info) {
+    static constexpr const char* kNames[] = {
+        "Verified",     "Extracted",         "SetAside", "CompanionsMoved",
+        "SourceOpened", "DestinationOpened", "CopyStep", "CopyFinished",
+        "Checkpointed", "Closed",            "Discarded", "Done"};
+    return kNames[static_cast<int>(point_info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryPoint, KilledRestore,
     ::testing::Values(RestorePoint::Verified, RestorePoint::Extracted, RestorePoint::SetAside,
@@ -242,9 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RestorePoint::DestinationOpened, RestorePoint::CopyStep,
                       RestorePoint::CopyFinished, RestorePoint::Checkpointed,
                       RestorePoint::Closed, RestorePoint::Discarded, RestorePoint::Done),
-    [](const ::testing::TestParamInfo<RestorePoint>& info) {
-        return std::to_string(static_cast<int>(info.param));
-    });
+    restore_point_name);
 
 }  // namespace
 }  // namespace tolvane::safety

@@ -252,7 +252,9 @@ TEST(StartupCheck, eachDataFolderGivesItsClassificationRestoreSetAsideAndMessage
         }
         EXPECT_EQ(station.live_customers(), c.customers_after);
         EXPECT_EQ(station.set_aside(), c.set_aside);
-        if (!c.logged.empty()) EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        if (!c.logged.empty()) {
+            EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+        }
         if (c.customers_after == "Newest" && c.logged == tried) {
             EXPECT_NE(log.text().find(tried + (station.backups / "workspace-auto-newest.tvb").string()),
                       std::string::npos)
