@@ -85,9 +85,10 @@ Status<> migrate_legacy_encrypted_file(const fs::path& plain, const MachineKey& 
     if (legacy_exists(plain)) {
         if (plain_database_holds_data(plain)) return ok_status();
         log::get("app_lib::db_crypto")
-            .warn("{} est une base SANS DONNÉES posée à côté d'une sauvegarde chiffrée : mise à "
-                  "l'écart, la sauvegarde chiffrée fait foi",
-                  plain.string());
+            .warn(
+                "{} est une base SANS DONNÉES posée à côté d'une sauvegarde chiffrée : mise à "
+                "l'écart, la sauvegarde chiffrée fait foi",
+                plain.string());
         auto moved = vault_move(plain, folder, kEmptyBesideLegacyReason);
         if (!moved) return std::move(moved).error();
     }
@@ -103,7 +104,8 @@ Status<LegacyMigrationFailure> migrate_legacy_encrypted_databases() {
     if (!data_dir) return LegacyMigrationFailure{false, std::move(data_dir).error().message};
     const fs::path workspace = *data_dir / "workspace.db";
     const fs::path station = *data_dir / "auth.db";
-    if (!legacy_exists(legacy_path_of(workspace)) && !legacy_exists(legacy_path_of(station))) return Unit{};
+    if (!legacy_exists(legacy_path_of(workspace)) && !legacy_exists(legacy_path_of(station)))
+        return Unit{};
 
     auto key = database_key_get_or_create();
     if (!key) return LegacyMigrationFailure{true, std::move(key).error().message};

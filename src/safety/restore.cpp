@@ -51,10 +51,9 @@ std::vector<fs::path> backups_newest_first(const fs::path& folder, const BackupF
     auto listed = list_backup_files(folder, filter);
     if (!listed) return {};
     std::vector<BackupFileEntry> entries = std::move(listed).value();
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const BackupFileEntry& a, const BackupFileEntry& b) {
-                         return a.modified < b.modified;
-                     });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const BackupFileEntry& a, const BackupFileEntry& b) { return a.modified < b.modified; });
     std::vector<fs::path> paths;
     paths.reserve(entries.size());
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) paths.push_back(it->path);
@@ -80,7 +79,8 @@ void restore_attachments_from(const fs::path& data_dir, const fs::path& backup) 
         auto archive = read_portable_archive(source);
         if (!archive || archive->attachments.empty()) continue;
         const std::size_t written = restore_attachments(data_dir, archive->attachments);
-        backup_restore_log().info("{} pièce(s) jointe(s) restaurée(s) depuis {}", written, source.string());
+        backup_restore_log().info("{} pièce(s) jointe(s) restaurée(s) depuis {}", written,
+                                  source.string());
         return;
     }
 }
@@ -93,14 +93,14 @@ ScopedRestorePointHook::ScopedRestorePointHook(std::function<void(RestorePoint)>
 ScopedRestorePointHook::~ScopedRestorePointHook() { point_hook() = std::move(previous_); }
 
 std::vector<fs::path> list_workspace_backups(const fs::path& folder) {
-    return backups_newest_first(folder, [](const fs::path& path) { return is_workspace_backup_file(path); });
+    return backups_newest_first(
+        folder, [](const fs::path& path) { return is_workspace_backup_file(path); });
 }
 
 std::vector<fs::path> list_station_backups(const fs::path& folder, std::string_view prefix) {
     const std::string wanted(prefix);
-    return backups_newest_first(folder, [wanted](const fs::path& path) {
-        return is_station_backup_file(path, wanted);
-    });
+    return backups_newest_first(
+        folder, [wanted](const fs::path& path) { return is_station_backup_file(path, wanted); });
 }
 
 std::string set_aside_file_name(std::string_view stamp) {
@@ -192,8 +192,7 @@ Result<std::optional<fs::path>> restore_from_backup(const fs::path& backup) {
             }
         }
         reached(RestorePoint::CopyFinished);
-        if (auto checkpoint = destination->exec("PRAGMA wal_checkpoint(TRUNCATE);");
-            !checkpoint) {
+        if (auto checkpoint = destination->exec("PRAGMA wal_checkpoint(TRUNCATE);"); !checkpoint) {
             return Failure{"wal checkpoint after restore: " +
                            db::sql_error_text(std::move(checkpoint).error())};
         }
@@ -205,7 +204,7 @@ Result<std::optional<fs::path>> restore_from_backup(const fs::path& backup) {
 
     if (set_aside) {
         backup_restore_log().warn("Ancienne base conservée pour récupération éventuelle : {}",
-                      set_aside->string());
+                                  set_aside->string());
     }
     discard_extracted_copy(extracted, backup);
     reached(RestorePoint::Discarded);

@@ -45,10 +45,10 @@ std::string set_aside_file_name(std::string_view stamp);
 
 // The backup `backup` in place of the data folder's `workspace.db`; the
 // path the old database was set aside to, none when there was none (or it
-// could not move and was written over). Failures, unchanged: the verification's, the extraction's and the data
-// folder's texts (nothing touched), the openings' texts, "backup init: {}",
-// "restore backup: {}", "wal checkpoint after restore: {}" (the previous
-// state then put back as far as the moves allow).
+// could not move and was written over). Failures, unchanged: the verification's, the extraction's
+// and the data folder's texts (nothing touched), the openings' texts, "backup init: {}", "restore
+// backup: {}", "wal checkpoint after restore: {}" (the previous state then put back as far as the
+// moves allow).
 Result<std::optional<std::filesystem::path>> restore_from_backup(
     const std::filesystem::path& backup);
 
@@ -56,16 +56,16 @@ Result<std::optional<std::filesystem::path>> restore_from_backup(
 enum class RestorePoint {
     Verified,
     Extracted,
-    SetAside,          // the live file moved, its companions not yet
+    SetAside,  // the live file moved, its companions not yet
     CompanionsMoved,
     SourceOpened,
     DestinationOpened,
-    CopyStep,          // after every step of the online backup
+    CopyStep,  // after every step of the online backup
     CopyFinished,
     Checkpointed,
     Closed,
     Discarded,
-    Done,              // attachments written, just before success
+    Done,  // attachments written, just before success
 };
 
 // Called at each point while it lives (tests only; the program sets none).

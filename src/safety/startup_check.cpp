@@ -110,8 +110,7 @@ std::string_view restored_reason(DatabaseFileState state) {
     return "inutilisable";
 }
 
-DatabaseFileState classify_with_retries(const fs::path& database,
-                                        const StartupServices& services) {
+DatabaseFileState classify_with_retries(const fs::path& database, const StartupServices& services) {
     DatabaseFileState state = classify_database_file(database);
     for (int retry = 1; retry <= kClassifyRetries && state == DatabaseFileState::Indeterminate;
          ++retry) {
@@ -147,7 +146,8 @@ Status<> check_workspace(const fs::path& data_dir, const StartupServices& servic
             }
             return ok_status();
         case DatabaseFileState::Corrupt:
-            startup_log().error("workspace.db corrompu — tentative de restauration depuis une sauvegarde");
+            startup_log().error(
+                "workspace.db corrompu — tentative de restauration depuis une sauvegarde");
             break;
         case DatabaseFileState::Missing:
         case DatabaseFileState::SoundEmpty:
@@ -168,17 +168,18 @@ Status<> check_workspace(const fs::path& data_dir, const StartupServices& servic
     }
     for (const auto& candidate : candidates) {
         startup_log().warn("workspace sans données métier saines — tentative de restauration ({})",
-                      candidate.string());
+                           candidate.string());
         auto restored = restore_from_backup(candidate);
         if (restored) {
             if (services.show_restored) {
-                services.show_restored(db_restored_message(restored_reason(state), candidate,
-                                                           *restored));
+                services.show_restored(
+                    db_restored_message(restored_reason(state), candidate, *restored));
             }
             return ok_status();
         }
-        startup_log().warn("Échec de restauration depuis {} : {} — essai de la sauvegarde précédente",
-                      candidate.string(), restored.error().message);
+        startup_log().warn(
+            "Échec de restauration depuis {} : {} — essai de la sauvegarde précédente",
+            candidate.string(), restored.error().message);
     }
     startup_log().error(
         "Aucune des {} sauvegarde(s) disponibles n'a pu être restaurée — base laissée en l'état",
@@ -198,7 +199,8 @@ Status<> startup_move_aside(const fs::path& from, const fs::path& to) {
 Status<> recovery_mode(const std::string& key_message, const StartupServices& services) {
     auto data_dir = db::workspace_data_dir();
     if (!data_dir) return std::move(data_dir).error();
-    startup_log().error("Clé de chiffrement illisible ({}) — passage en mode récupération", key_message);
+    startup_log().error("Clé de chiffrement illisible ({}) — passage en mode récupération",
+                        key_message);
 
     // A plain workspace that holds data (or cannot be read now) stays where
     // it is: no backup is needed for it, and it is never set aside.
@@ -217,7 +219,8 @@ Status<> recovery_mode(const std::string& key_message, const StartupServices& se
     }
 
     const std::string stamp = backup_time_stamp();
-    for (const std::string_view name : {std::string_view("workspace.db"), std::string_view("auth.db")}) {
+    for (const std::string_view name :
+         {std::string_view("workspace.db"), std::string_view("auth.db")}) {
         const fs::path plain = *data_dir / name;
         const fs::path legacy = startup_companion(plain, ".enc");
         if (startup_exists(legacy)) {
@@ -233,7 +236,8 @@ Status<> recovery_mode(const std::string& key_message, const StartupServices& se
                 *data_dir / (std::string(name) + ".avant-recuperation-" + stamp);
             if (startup_move_aside(plain, target)) {
                 for (const char* suffix : {"-wal", "-shm"}) {
-                    (void)startup_move_aside(startup_companion(plain, suffix), startup_companion(target, suffix));
+                    (void)startup_move_aside(startup_companion(plain, suffix),
+                                             startup_companion(target, suffix));
                 }
                 remove_sidecar_files(plain);
             }
@@ -241,7 +245,8 @@ Status<> recovery_mode(const std::string& key_message, const StartupServices& se
     }
     const fs::path key_file = *data_dir / kMachineKeyFileName;
     if (startup_exists(key_file)) {
-        (void)startup_move_aside(key_file, *data_dir / (std::string(kMachineKeyFileName) + ".illisible-" + stamp));
+        (void)startup_move_aside(
+            key_file, *data_dir / (std::string(kMachineKeyFileName) + ".illisible-" + stamp));
     }
     if (auto key = database_key_get_or_create(); !key) {
         return Failure{"création d'une nouvelle clé impossible: " + key.error().message};
@@ -249,23 +254,23 @@ Status<> recovery_mode(const std::string& key_message, const StartupServices& se
 
     if (workspace_kept) {
         startup_log().warn("Mode récupération : {} conservée, elle contient des données",
-                      workspace.string());
+                           workspace.string());
         return check_workspace(*data_dir, services);
     }
     for (const auto& candidate : candidates) {
         auto restored = restore_from_backup(candidate);
         if (restored) {
             startup_log().warn("Mode récupération : base restaurée depuis {} après perte de la clé",
-                          candidate.string());
+                               candidate.string());
             if (services.show_restored) {
-                services.show_restored(db_restored_message(
-                    "illisible (clé de chiffrement perdue)", candidate, *restored));
+                services.show_restored(db_restored_message("illisible (clé de chiffrement perdue)",
+                                                           candidate, *restored));
             }
             restore_station_database();
             return ok_status();
         }
         startup_log().warn("Récupération depuis {} échouée: {}", candidate.string(),
-                      restored.error().message);
+                           restored.error().message);
     }
     return Failure{std::string("Mode récupération : aucune sauvegarde n'a pu être restaurée.")};
 }
@@ -300,17 +305,18 @@ std::string db_unreachable_message(const fs::path& backups) {
 
 std::string db_restored_message(std::string_view why, const fs::path& backup,
                                 const std::optional<fs::path>& set_aside) {
-    std::string text = "VOS DONNÉES ONT ÉTÉ RESTAURÉES DEPUIS UNE SAUVEGARDE.\n"
-                       "\n"
-                       "La base de données de Tolvane était " +
-                       std::string(why) +
-                       " au démarrage. Elle a été remplacée par la meilleure sauvegarde "
-                       "disponible :\n" +
-                       backup.string() +
-                       "\n"
-                       "\n"
-                       "Vérifiez les dernières opérations : ce qui a été saisi après cette "
-                       "sauvegarde peut manquer.";
+    std::string text =
+        "VOS DONNÉES ONT ÉTÉ RESTAURÉES DEPUIS UNE SAUVEGARDE.\n"
+        "\n"
+        "La base de données de Tolvane était " +
+        std::string(why) +
+        " au démarrage. Elle a été remplacée par la meilleure sauvegarde "
+        "disponible :\n" +
+        backup.string() +
+        "\n"
+        "\n"
+        "Vérifiez les dernières opérations : ce qui a été saisi après cette "
+        "sauvegarde peut manquer.";
     if (set_aside) {
         text += "\n\nL'ancien fichier est conservé pendant 30 jours sous :\n" + set_aside->string();
     }
@@ -370,7 +376,7 @@ CandidateRating rate_restore_candidate(const fs::path& candidate) {
     discard_extracted_copy(*extracted, candidate);
     if (newer) {
         startup_log().warn("{} provient d'une version plus récente de Tolvane — déclassée",
-                      candidate.string());
+                           candidate.string());
     }
     switch (state) {
         case DatabaseFileState::SoundWithData:

@@ -37,7 +37,7 @@ inline void make_workspace_file(const std::filesystem::path& path, const Workspa
         const std::string name = names.substr(0, comma);
         names = comma == std::string::npos ? "" : names.substr(comma + 1);
         exec_sql(*created, "INSERT INTO customers(name, phone) VALUES ('" + name + "', '055" +
-                                std::to_string(++phone) + "')");
+                               std::to_string(++phone) + "')");
     }
     if (spec.filler_rows > 0) {
         exec_sql(*created,
@@ -56,8 +56,9 @@ inline void make_workspace_file(const std::filesystem::path& path, const Workspa
 inline std::string customer_names(const std::filesystem::path& path) {
     auto connection = db::open_existing_database_file(path);
     if (!connection) throw std::runtime_error(connection.error().message);
-    auto stmt = connection->prepare("SELECT coalesce(group_concat(name, ','), '') FROM "
-                                    "(SELECT name FROM customers ORDER BY id)");
+    auto stmt = connection->prepare(
+        "SELECT coalesce(group_concat(name, ','), '') FROM "
+        "(SELECT name FROM customers ORDER BY id)");
     if (!stmt) return "<no such table>";
     return query_text(*connection,
                       "SELECT coalesce(group_concat(name, ','), '') FROM "

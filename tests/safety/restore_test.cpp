@@ -117,9 +117,8 @@ TEST_F(Restore, aDestinationThatCannotBeCreatedPutsTheOldDatabaseBackWithItsComp
 TEST_F(Restore, aCopyThatFailsSendsTheHalfWrittenFileToTheTrash) {
     testing::make_workspace_file(live, {.customers = "Live"});
     const std::string before = testing::read_file(live);
-    const auto backup = testing::make_portable_backup(backups, "workspace-auto-1.tvb",
-                                                      {.customers = "Saved", .filler_rows = 3000},
-                                                      seconds(60));
+    const auto backup = testing::make_portable_backup(
+        backups, "workspace-auto-1.tvb", {.customers = "Saved", .filler_rows = 3000}, seconds(60));
     // Another program takes the new file as soon as it exists: the copy
     // cannot write it.
     std::optional<db::Connection> holder;
@@ -135,13 +134,15 @@ TEST_F(Restore, aCopyThatFailsSendsTheHalfWrittenFileToTheTrash) {
     holder.reset();
     ASSERT_TRUE(held);
     ASSERT_FALSE(restored);
-    EXPECT_TRUE(restored.error().message.starts_with("restore backup: ")) << restored.error().message;
+    EXPECT_TRUE(restored.error().message.starts_with("restore backup: "))
+        << restored.error().message;
     EXPECT_EQ(testing::read_file(live), before) << "the old database is back";
     EXPECT_EQ(names_beginning(data, "workspace-corrompu-"), std::vector<std::string>{});
     // The half-written file, with its journal.
-    EXPECT_EQ(names_in(trash_dir(data)),
-              (std::vector<std::string>{"20250314-092653-restauration-echouee-workspace.db",
-                                        "20250314-092653-restauration-echouee-workspace.db-journal"}));
+    EXPECT_EQ(
+        names_in(trash_dir(data)),
+        (std::vector<std::string>{"20250314-092653-restauration-echouee-workspace.db",
+                                  "20250314-092653-restauration-echouee-workspace.db-journal"}));
     EXPECT_EQ(testing::private_temp_names(), std::vector<std::string>{}) << "the copy is discarded";
 }
 
@@ -156,8 +157,8 @@ TEST_F(Restore, attachmentsComeFromTheNewestExternalCopyThatCarriesThem) {
     testing::make_workspace_file(source / "workspace.db", {.customers = "Copy"});
     fs::create_directories(source / "attachments" / "repairs");
     testing::write_file(source / "attachments" / "repairs" / "photo.jpg", "jpeg bytes");
-    ASSERT_TRUE(write_portable_archive(source / "workspace.db", external / "tolvane-auto-old.tvb",
-                                       source));
+    ASSERT_TRUE(
+        write_portable_archive(source / "workspace.db", external / "tolvane-auto-old.tvb", source));
     testing::age_file(external / "tolvane-auto-old.tvb", seconds(3600));
     ASSERT_TRUE(write_portable_archive(source / "workspace.db", external / "tolvane-auto-new.tvb",
                                        std::nullopt));
@@ -176,17 +177,22 @@ TEST_F(Restore, attachmentsComeFromTheNewestExternalCopyThatCarriesThem) {
 TEST(WorkspaceBackupList, newestFirstAndOnlyBackupNames) {
     testing::TempDir dir;
     const fs::path folder = dir.path();
-    for (const auto& [name, age] : std::vector<std::pair<std::string, int>>{
-             {"workspace-a.tvb", 300}, {"tolvane-b.TVB", 100}, {"workspace-c.tvb", 200},
-             {"Workspace-d.tvb", 50}, {"notes.tvb", 10}, {"workspace-e.tvb.invalide", 5},
-             {"auth-f.tvb", 20}, {"authdb-g.tvb", 30}}) {
+    for (const auto& [name, age] :
+         std::vector<std::pair<std::string, int>>{{"workspace-a.tvb", 300},
+                                                  {"tolvane-b.TVB", 100},
+                                                  {"workspace-c.tvb", 200},
+                                                  {"Workspace-d.tvb", 50},
+                                                  {"notes.tvb", 10},
+                                                  {"workspace-e.tvb.invalide", 5},
+                                                  {"auth-f.tvb", 20},
+                                                  {"authdb-g.tvb", 30}}) {
         testing::write_file(folder / name, "x");
         testing::age_file(folder / name, seconds(age));
     }
     std::vector<std::string> names;
     for (const auto& path : list_workspace_backups(folder)) names.push_back(path.filename());
-    EXPECT_EQ(names, (std::vector<std::string>{"tolvane-b.TVB", "workspace-c.tvb",
-                                               "workspace-a.tvb"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"tolvane-b.TVB", "workspace-c.tvb", "workspace-a.tvb"}));
     names.clear();
     for (const auto& path : list_station_backups(folder, "auth-")) names.push_back(path.filename());
     EXPECT_EQ(names, std::vector<std::string>{"auth-f.tvb"});
@@ -236,21 +242,22 @@ TEST_P(KilledRestore, aNewStartFindsTheBackupOrTheOldDatabaseNeverNeither) {
 }
 
 std::string restore_point_name(const ::testing::TestParamInfo<RestorePoint>& point_info) {
-    static constexpr const char* kNames[] = {
-        "Verified",     "Extracted",         "SetAside", "CompanionsMoved",
-        "SourceOpened", "DestinationOpened", "CopyStep", "CopyFinished",
-        "Checkpointed", "Closed",            "Discarded", "Done"};
+    static constexpr const char* kNames[] = {"Verified",        "Extracted",    "SetAside",
+                                             "CompanionsMoved", "SourceOpened", "DestinationOpened",
+                                             "CopyStep",        "CopyFinished", "Checkpointed",
+                                             "Closed",          "Discarded",    "Done"};
     return kNames[static_cast<int>(point_info.param)];
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryPoint, KilledRestore,
-    ::testing::Values(RestorePoint::Verified, RestorePoint::Extracted, RestorePoint::SetAside,
-                      RestorePoint::CompanionsMoved, RestorePoint::SourceOpened,
-                      RestorePoint::DestinationOpened, RestorePoint::CopyStep,
-                      RestorePoint::CopyFinished, RestorePoint::Checkpointed,
-                      RestorePoint::Closed, RestorePoint::Discarded, RestorePoint::Done),
-    restore_point_name);
+INSTANTIATE_TEST_SUITE_P(EveryPoint, KilledRestore,
+                         ::testing::Values(RestorePoint::Verified, RestorePoint::Extracted,
+                                           RestorePoint::SetAside, RestorePoint::CompanionsMoved,
+                                           RestorePoint::SourceOpened,
+                                           RestorePoint::DestinationOpened, RestorePoint::CopyStep,
+                                           RestorePoint::CopyFinished, RestorePoint::Checkpointed,
+                                           RestorePoint::Closed, RestorePoint::Discarded,
+                                           RestorePoint::Done),
+                         restore_point_name);
 
 }  // namespace
 }  // namespace tolvane::safety

@@ -16,11 +16,11 @@
 #include "recovery_test_support.h"
 #include "safety/backup_format.h"
 #include "safety/backup_writer.h"
-#include "safety/snapshot.h"
 #include "safety/database_state.h"
 #include "safety/legacy_migration.h"
 #include "safety/machine_key.h"
 #include "safety/restore.h"
+#include "safety/snapshot.h"
 #include "safety/vault.h"
 #include "support/log_capture.h"
 #include "support/scoped_time_zone.h"
@@ -125,63 +125,111 @@ struct FolderCase {
 TEST(StartupCheck, eachDataFolderGivesItsClassificationRestoreSetAsideAndMessage) {
     testing::ScopedTimeZone utc{"UTC0"};
     clock::ScopedClock pinned{kStartMoment};
-    const std::string tried = "warning workspace sans données métier saines — tentative de "
-                              "restauration (";
+    const std::string tried =
+        "warning workspace sans données métier saines — tentative de "
+        "restauration (";
     const std::string key_lost = "error Clé de chiffrement illisible (";
     const FolderCase cases[] = {
-        {"missing file", [](const StartupStation&) {}, DatabaseFileState::Missing, std::nullopt,
-         "Newest", {}, tried},
+        {"missing file",
+         [](const StartupStation&) {},
+         DatabaseFileState::Missing,
+         std::nullopt,
+         "Newest",
+         {},
+         tried},
         {"empty file",
          [](const StartupStation& s) { testing::write_file(s.live, ""); },
-         DatabaseFileState::SoundEmpty, std::nullopt, "Newest", {set_aside_db()}, tried},
+         DatabaseFileState::SoundEmpty,
+         std::nullopt,
+         "Newest",
+         {set_aside_db()},
+         tried},
         {"sound and empty",
          [](const StartupStation& s) { testing::make_workspace_file(s.live, {}); },
-         DatabaseFileState::SoundEmpty, std::nullopt, "Newest", {set_aside_db()}, tried},
+         DatabaseFileState::SoundEmpty,
+         std::nullopt,
+         "Newest",
+         {set_aside_db()},
+         tried},
         {"sound with data",
-         [](const StartupStation& s) { testing::make_workspace_file(s.live, {.customers = "Live"}); },
-         DatabaseFileState::SoundWithData, std::nullopt, "Live", {}, ""},
+         [](const StartupStation& s) {
+             testing::make_workspace_file(s.live, {.customers = "Live"});
+         },
+         DatabaseFileState::SoundWithData,
+         std::nullopt,
+         "Live",
+         {},
+         ""},
         {"garbage bytes",
          [](const StartupStation& s) { testing::write_file(s.live, noise_bytes(16384)); },
-         DatabaseFileState::Corrupt, std::nullopt, "Newest", {set_aside_db()},
+         DatabaseFileState::Corrupt,
+         std::nullopt,
+         "Newest",
+         {set_aside_db()},
          "error workspace.db corrompu — tentative de restauration depuis une sauvegarde"},
         {"truncated file",
          [](const StartupStation& s) {
              testing::make_workspace_file(s.live, {.customers = "Live", .filler_rows = 400});
              fs::resize_file(s.live, fs::file_size(s.live) / 2);
          },
-         DatabaseFileState::Corrupt, std::nullopt, "Newest", {set_aside_db()},
+         DatabaseFileState::Corrupt,
+         std::nullopt,
+         "Newest",
+         {set_aside_db()},
          "error workspace.db corrompu"},
         {"WAL file without its database",
          [](const StartupStation& s) {
              testing::write_file(fs::path(s.live.native() + "-wal"), noise_bytes(4096));
          },
-         DatabaseFileState::Missing, std::nullopt, "Newest", {}, tried},
+         DatabaseFileState::Missing,
+         std::nullopt,
+         "Newest",
+         {},
+         tried},
         {"schema newer than the program's, with data",
          [](const StartupStation& s) {
              testing::make_workspace_file(s.live, {.customers = "Future", .user_version = 25});
          },
-         DatabaseFileState::SoundWithData, std::nullopt, "Future", {}, ""},
+         DatabaseFileState::SoundWithData,
+         std::nullopt,
+         "Future",
+         {},
+         ""},
         {"legacy file without a plain file",
          [](const StartupStation& s) { s.legacy_file("workspace.db", "Legacy"); },
-         DatabaseFileState::Missing, std::nullopt, "Legacy", {}, ""},
+         DatabaseFileState::Missing,
+         std::nullopt,
+         "Legacy",
+         {},
+         ""},
         {"legacy file beside a plain file with data",
          [](const StartupStation& s) {
              s.legacy_file("workspace.db", "Legacy");
              testing::make_workspace_file(s.live, {.customers = "Plain"});
          },
-         DatabaseFileState::SoundWithData, std::nullopt, "Plain", {}, ""},
+         DatabaseFileState::SoundWithData,
+         std::nullopt,
+         "Plain",
+         {},
+         ""},
         {"legacy file beside an empty plain file",
          [](const StartupStation& s) {
              s.legacy_file("workspace.db", "Legacy");
              testing::write_file(s.live, "");
          },
-         DatabaseFileState::SoundEmpty, std::nullopt, "Legacy", {}, ""},
+         DatabaseFileState::SoundEmpty,
+         std::nullopt,
+         "Legacy",
+         {},
+         ""},
         {"broken key file with a legacy file",
          [](const StartupStation& s) {
              s.legacy_file("workspace.db", "Legacy");
              testing::write_file(s.data / "db_key.dpapi", "not a wrapped key");
          },
-         DatabaseFileState::Missing, std::nullopt, "Newest",
+         DatabaseFileState::Missing,
+         std::nullopt,
+         "Newest",
          {"db_key.dpapi.illisible-" + std::string(kStamp),
           "workspace.db.enc.illisible-" + std::string(kStamp)},
          key_lost},
@@ -191,7 +239,9 @@ TEST(StartupCheck, eachDataFolderGivesItsClassificationRestoreSetAsideAndMessage
              testing::make_workspace_file(s.live, {});
              testing::write_file(s.data / "db_key.dpapi", "not a wrapped key");
          },
-         DatabaseFileState::SoundEmpty, std::nullopt, "Newest",
+         DatabaseFileState::SoundEmpty,
+         std::nullopt,
+         "Newest",
          {"db_key.dpapi.illisible-" + std::string(kStamp),
           "workspace.db.avant-recuperation-" + std::string(kStamp),
           "workspace.db.enc.illisible-" + std::string(kStamp)},
@@ -202,7 +252,9 @@ TEST(StartupCheck, eachDataFolderGivesItsClassificationRestoreSetAsideAndMessage
              testing::make_workspace_file(s.live, {.customers = "Live"});
              testing::write_file(s.data / "db_key.dpapi", "not a wrapped key");
          },
-         DatabaseFileState::SoundWithData, std::nullopt, "Live",
+         DatabaseFileState::SoundWithData,
+         std::nullopt,
+         "Live",
          {"db_key.dpapi.illisible-" + std::string(kStamp),
           "workspace.db.enc.illisible-" + std::string(kStamp)},
          key_lost},
@@ -214,21 +266,31 @@ TEST(StartupCheck, eachDataFolderGivesItsClassificationRestoreSetAsideAndMessage
              fs::remove_all(s.external);
          },
          DatabaseFileState::Missing,
-         "Clé de chiffrement illisible (CryptUnprotectData: ", std::string(kMissing), {}, key_lost},
+         "Clé de chiffrement illisible (CryptUnprotectData: ",
+         std::string(kMissing),
+         {},
+         key_lost},
         {"legacy file that does not decrypt with a sound key",
          [](const StartupStation& s) {
              (void)s.key();
              testing::write_file(s.data / "workspace.db.enc", "TVENC1" + noise_bytes(200));
          },
-         DatabaseFileState::Missing, "decrypt failed (wrong PC or corrupted file)",
-         std::string(kMissing), {}, ""},
+         DatabaseFileState::Missing,
+         "decrypt failed (wrong PC or corrupted file)",
+         std::string(kMissing),
+         {},
+         ""},
         {"empty plain file beside a legacy file, trash folder impossible",
          [](const StartupStation& s) {
              s.legacy_file("workspace.db", "Legacy");
              testing::write_file(s.live, "");
              testing::write_file(s.data / "corbeille", "a file where the folder goes");
          },
-         DatabaseFileState::SoundEmpty, "création de la corbeille : ", "<no such table>", {}, ""},
+         DatabaseFileState::SoundEmpty,
+         "création de la corbeille : ",
+         "<no such table>",
+         {},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -236,8 +298,9 @@ TEST(StartupCheck, eachDataFolderGivesItsClassificationRestoreSetAsideAndMessage
         station.standard_backups();
         c.build(station);
         EXPECT_EQ(classify_database_file(station.live), c.state);
-        const std::string key_before =
-            fs::exists(station.data / "db_key.dpapi") ? testing::read_file(station.data / "db_key.dpapi") : "";
+        const std::string key_before = fs::exists(station.data / "db_key.dpapi")
+                                           ? testing::read_file(station.data / "db_key.dpapi")
+                                           : "";
 
         testing::LogCapture log("app_lib::db_safety");
         Recorded recorded;
@@ -256,8 +319,9 @@ TEST(StartupCheck, eachDataFolderGivesItsClassificationRestoreSetAsideAndMessage
             EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
         }
         if (c.customers_after == "Newest" && c.logged == tried) {
-            EXPECT_NE(log.text().find(tried + (station.backups / "workspace-auto-newest.tvb").string()),
-                      std::string::npos)
+            EXPECT_NE(
+                log.text().find(tried + (station.backups / "workspace-auto-newest.tvb").string()),
+                std::string::npos)
                 << "the newest internal backup with data, before a newer external copy";
         }
         EXPECT_EQ(recorded.boxes, std::vector<std::string>{}) << "no locked-database box";
@@ -267,13 +331,15 @@ TEST(StartupCheck, eachDataFolderGivesItsClassificationRestoreSetAsideAndMessage
             const std::string& told = recorded.restored[0];
             EXPECT_TRUE(told.starts_with("VOS DONNÉES ONT ÉTÉ RESTAURÉES DEPUIS UNE SAUVEGARDE.\n"))
                 << told;
-            EXPECT_NE(told.find("\n" + (station.backups / "workspace-auto-newest.tvb").string() + "\n"),
-                      std::string::npos)
+            EXPECT_NE(
+                told.find("\n" + (station.backups / "workspace-auto-newest.tvb").string() + "\n"),
+                std::string::npos)
                 << told;
-            const bool set_aside_db_made =
-                std::find(c.set_aside.begin(), c.set_aside.end(), set_aside_db()) != c.set_aside.end();
-            EXPECT_EQ(told.find("\n" + (station.data / set_aside_db()).string()) != std::string::npos,
-                      set_aside_db_made)
+            const bool set_aside_db_made = std::find(c.set_aside.begin(), c.set_aside.end(),
+                                                     set_aside_db()) != c.set_aside.end();
+            EXPECT_EQ(
+                told.find("\n" + (station.data / set_aside_db()).string()) != std::string::npos,
+                set_aside_db_made)
                 << told;
         } else {
             EXPECT_EQ(recorded.restored, std::vector<std::string>{});
@@ -387,8 +453,10 @@ TEST(StartupCheck, oldSetAsideFilesGoAfterThirtyDaysAndAnOlderVersionsOnesToTheT
     EXPECT_EQ(station.live_customers(), "Live");
     const auto trashed = names_in(trash_dir(station.data));
     ASSERT_EQ(trashed.size(), 2u) << ::testing::PrintToString(trashed);
-    EXPECT_NE(trashed[0].find("-ancienne-base-ecartee-workspace-"), std::string::npos) << trashed[0];
-    EXPECT_NE(trashed[1].find("-ancienne-base-ecartee-workspace-"), std::string::npos) << trashed[1];
+    EXPECT_NE(trashed[0].find("-ancienne-base-ecartee-workspace-"), std::string::npos)
+        << trashed[0];
+    EXPECT_NE(trashed[1].find("-ancienne-base-ecartee-workspace-"), std::string::npos)
+        << trashed[1];
 }
 
 TEST(StartupCheck, thePendingUpdateMarkerIsConsumed) {
@@ -444,7 +512,8 @@ TEST(LegacyMigration, theBackupWritersTurnLegacyFilesBackFirstAndStopWhenTheyCan
     {
         StartupStation station;
         station.legacy_file("workspace.db", "Legacy");
-        ScopedFreeSpaceProbe roomy{[](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); }};
+        ScopedFreeSpaceProbe roomy{
+            [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); }};
         auto backup = backup_create_internal("auto");
         ASSERT_TRUE(backup) << backup.error().message;
         EXPECT_EQ(station.live_customers(), "Legacy");
@@ -486,8 +555,9 @@ TEST(CandidateOrder, dataThenUnusableThenEmptyAndANewerSchemaAfterAll) {
     });
     std::vector<std::string> names;
     for (const auto& path : ordered) names.push_back(path.string());
-    EXPECT_EQ(names, (std::vector<std::string>{"data-1", "data-2", "unusable", "unusable-2", "empty",
-                                               "newer-data", "newer-unusable", "newer-empty"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"data-1", "data-2", "unusable", "unusable-2", "empty",
+                                        "newer-data", "newer-unusable", "newer-empty"}));
     EXPECT_EQ(candidate_order_key({U::SoundWithData, false}), 0);
     EXPECT_EQ(candidate_order_key({U::Unusable, false}), 1);
     EXPECT_EQ(candidate_order_key({U::SoundEmpty, false}), 2);
@@ -540,7 +610,8 @@ TEST(StartupCheck, onlyTheTwelveFirstCandidatesAreConsidered) {
         StartupStation station;
         fs::create_directories(station.backups);
         for (int i = 0; i < internal; ++i) {
-            const fs::path damaged = station.backups / ("workspace-auto-" + std::to_string(i) + ".tvb");
+            const fs::path damaged =
+                station.backups / ("workspace-auto-" + std::to_string(i) + ".tvb");
             testing::write_file(damaged, "TVPORT2 damaged");
             testing::age_file(damaged, seconds(1000 + i));
         }
