@@ -12,6 +12,7 @@
 #include "lan/network_settings.h"
 #include "safety/instance_lock.h"
 #include "safety/scheduled_backup.h"
+#include "safety/startup_check.h"
 #include "safety/vault.h"
 
 namespace tolvane::app {
@@ -24,6 +25,16 @@ SetupServices SetupServices::program() {
         if (!lock) return std::move(lock).error();
         return std::shared_ptr<void>(
             std::make_shared<safety::InstanceLock>(std::move(lock).value()));
+    };
+    services.safety_startup = [](shell::AppHandle& app) {
+        safety::StartupServices startup = safety::StartupServices::plain();
+        startup.show_unreachable = [&app](std::string message) {
+            db_unreachable_dialog(app, std::move(message));
+        };
+        startup.show_restored = [&app](std::string message) {
+            db_restored_dialog(app, std::move(message));
+        };
+        return safety::db_safety_startup(startup);
     };
     services.purge_trash = [](const std::filesystem::path& dir) { safety::vault_purge(dir); };
     services.ensure_workspace = [] { return db::ensure_workspace_database(); };
@@ -52,6 +63,11 @@ Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
         return std::move(lock).error();
     }
     app.manage(std::move(lock).value());
+
+    // 3. The database safety start-up, before the databases are opened.
+    if (services.safety_startup) {
+        if (auto checked = services.safety_startup(app); !checked) return checked;
+    }
 
     // 4. The trash folder's purge; nothing of it stops the start.
     if (services.purge_trash) services.purge_trash(*data_dir);
@@ -104,10 +120,24 @@ void ensure_station_database() {
     }
 }
 
+namespace {
+
+// The shell queues the box on its loop and returns at once; the set-up
+// goes on while the operator reads it.
+void post_message_box(shell::AppHandle& app, std::string_view title, std::string message) {
+    if (auto shown = app.show_message_box(std::string(title), std::move(message)); !shown) {
+        log::get("app_lib").error("{}", shown.error().message);
+    }
+}
+
+}  // namespace
+
 void db_unreachable_dialog(shell::AppHandle& app, std::string message) {
-    std::thread([&app, message = std::move(message)]() mutable {
-        (void)app.show_message_box(std::string(kDbUnreachableTitle), std::move(message));
-    }).detach();
+    post_message_box(app, kDbUnreachableTitle, std::move(message));
+}
+
+void db_restored_dialog(shell::AppHandle& app, std::string message) {
+    post_message_box(app, kDbRestoredTitle, std::move(message));
 }
 
 void auto_backup_loop(const std::function<void()>& tick, const std::function<void()>& sleep,

@@ -21,8 +21,12 @@ struct SetupServices {
     // Step 2: the single-instance lock on the data folder (fails set-up);
     // the returned object is kept as the shell's managed state.
     std::function<Result<std::shared_ptr<void>>(const std::filesystem::path&)> instance_lock;
+    // Step 3: the database safety start-up (legacy files, set-aside files,
+    // the station database, the classification and restore of
+    // `workspace.db`), before anything opens the databases (fails set-up).
+    std::function<Status<>(shell::AppHandle&)> safety_startup;
     // Step 4: the trash folder's purge, on the data folder (outcome
-    // ignored). Step 3, the database safety start-up, comes before it.
+    // ignored).
     std::function<void(const std::filesystem::path&)> purge_trash;
     // Step 5: `workspace.db`, created at the current schema when absent
     // (fails set-up).
@@ -53,10 +57,15 @@ void ensure_station_database();
 Status<> app_setup(shell::AppHandle& app, const SetupServices& services);
 
 inline constexpr std::string_view kDbUnreachableTitle = "Tolvane — base de données inaccessible";
+inline constexpr std::string_view kDbRestoredTitle = "Tolvane — base de données restaurée";
 
-// Shows the start-up message box about a database that stays locked, on a
-// detached thread of its own; nothing waits for it.
+// Shows the start-up message box about a database that stays locked: the
+// box is posted to the shell's event loop (the toolkit is only driven from
+// its own thread) and shown once the loop turns; nothing waits for it.
 void db_unreachable_dialog(shell::AppHandle& app, std::string message);
+
+// The same for the message that the workspace was restored from a backup.
+void db_restored_dialog(shell::AppHandle& app, std::string message);
 
 // Body of the automatic-backup thread: every `period` steps of `step`
 // (one second each, 300 of them in the program) with the shutdown flag still

@@ -20,6 +20,7 @@
 #include "platform/file_moves.h"
 #include "platform/paths.h"
 #include "safety/backup_format.h"
+#include "safety/legacy_migration.h"
 #include "safety/snapshot.h"
 
 namespace tolvane::safety {
@@ -180,6 +181,9 @@ Result<fs::path> backup_create_internal(std::string_view kind) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return Failure{"create backups dir: " + platform::os_error_text(ec.value())};
+    if (auto migrated = migrate_legacy_encrypted_databases(); !migrated) {
+        return Failure{std::move(migrated).error().message};
+    }
 
     const fs::path database = *data_dir / "workspace.db";
     (void)fs::status(database, ec);

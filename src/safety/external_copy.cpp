@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "safety/backup_config.h"
 #include "safety/backup_writer.h"
+#include "safety/legacy_migration.h"
 #include "safety/last_backup_error.h"
 
 namespace tolvane::safety {
@@ -119,6 +120,11 @@ std::optional<fs::path> backup_copy_external(std::string_view kind) {
             targets.push_back(*configured);
     }
     if (targets.empty()) return std::nullopt;
+    if (auto migrated = migrate_legacy_encrypted_databases(); !migrated) {
+        external_log().error("Sauvegarde externe impossible (déchiffrement): {}",
+                             migrated.error().message);
+        return std::nullopt;
+    }
 
     const fs::path database = *data_dir / "workspace.db";
     std::error_code ec;

@@ -16,6 +16,7 @@
 #include "platform/file_moves.h"
 #include "platform/paths.h"
 #include "safety/backup_writer.h"
+#include "safety/legacy_migration.h"
 #include "safety/database_state.h"
 #include "safety/external_copy.h"
 #include "safety/last_backup_error.h"
@@ -185,6 +186,9 @@ Result<fs::path> backup_station_database() {
     const fs::path auth = *data_dir / "auth.db";
     std::error_code ec;
     if (!fs::exists(auth, ec) || ec) return Failure{"auth.db introuvable"};
+    if (auto migrated = migrate_legacy_encrypted_databases(); !migrated) {
+        return Failure{std::move(migrated).error().message};
+    }
     const fs::path folder = backups_dir(*data_dir);
     fs::create_directories(folder, ec);
     if (ec) return Failure{"create backups dir: " + platform::os_error_text(ec.value())};

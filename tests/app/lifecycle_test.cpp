@@ -24,6 +24,8 @@
 #include "lan/network_settings.h"
 #include "support/fake_app_handle.h"
 #include "support/log_capture.h"
+#include "safety/backup_format.h"
+#include "support/temp_dir.h"
 #include "support/workspace_fixture.h"
 
 namespace tolvane::app {
@@ -81,6 +83,11 @@ class Lifecycle : public ::testing::Test {
             }
             return std::shared_ptr<void>(std::make_shared<int>(7));
         };
+        s.safety_startup = [this](shell::AppHandle& a) -> Status<> {
+            steps.push_back(&a == &app ? "safety" : "safety on another handle");
+            if (fail_safety) return Failure{"Mode récupération : aucune sauvegarde n'a pu être restaurée."};
+            return ok_status();
+        };
         s.purge_trash = [this](const std::filesystem::path& dir) {
             steps.push_back("purge " + dir.string());
         };
@@ -103,13 +110,14 @@ class Lifecycle : public ::testing::Test {
 
     testing::FakeAppHandle app;
     std::vector<std::string> steps;
-    bool fail_data_dir = false, fail_lock = false, fail_workspace = false, fail_dashboard = false;
+    bool fail_data_dir = false, fail_lock = false, fail_safety = false, fail_workspace = false,
+         fail_dashboard = false;
 };
 
 TEST_F(Lifecycle, SetupRunsItsStepsInOrder) {
     auto main = open_main();
     ASSERT_TRUE(app_setup(app, recording()));
-    EXPECT_EQ(steps, (std::vector<std::string>{"data_dir", "lock /data/com.tolvane.app",
+    EXPECT_EQ(steps, (std::vector<std::string>{"data_dir", "lock /data/com.tolvane.app", "safety",
                                                "purge /data/com.tolvane.app", "workspace",
                                                "station", "lan", "dashboard"}));
     ASSERT_EQ(app.managed.size(), 1u);
@@ -159,8 +167,18 @@ TEST_F(Lifecycle, SetupStopsAtAFailingFolderOrLockAndIgnoresTheDashboard) {
     EXPECT_TRUE(app.managed.empty());
     EXPECT_FALSE(app.get_window("dashboard"));
 
+    // The database safety start-up's message ends the set-up before the
+    // trash purge and before the workspace database is opened.
     steps.clear();
     fail_lock = false;
+    fail_safety = true;
+    r = app_setup(app, recording());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "Mode récupération : aucune sauvegarde n'a pu être restaurée.");
+    EXPECT_EQ(steps, (std::vector<std::string>{"data_dir", "lock /data/com.tolvane.app", "safety"}));
+
+    steps.clear();
+    fail_safety = false;
     fail_workspace = true;
     r = app_setup(app, recording());
     ASSERT_FALSE(r);
@@ -389,14 +407,48 @@ TEST_F(Lifecycle, StationDatabaseIsCreatedWhenAbsentWithAWarning) {
     EXPECT_FALSE(std::filesystem::exists(auth));
 }
 
-TEST_F(Lifecycle, UnreachableDatabaseMessageBoxComesFromItsOwnThread) {
+TEST_F(Lifecycle, UnreachableDatabaseMessageBoxIsHandedToTheShellWithoutWaiting) {
+    // The shell queues the box on its own loop; the call returns at once.
     db_unreachable_dialog(app, "VOS DONNÉES NE SONT PAS PERDUES.");
-    for (int i = 0; i < 200 && app.message_box_log().empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
     ASSERT_EQ(app.message_box_log().size(), 1u);
     EXPECT_EQ(app.message_box_log()[0].first, "Tolvane — base de données inaccessible");
     EXPECT_EQ(app.message_box_log()[0].second, "VOS DONNÉES NE SONT PAS PERDUES.");
+}
+
+TEST_F(Lifecycle, ProgramSetupRestoresAGarbageWorkspaceFromItsBackupBeforeOpeningIt) {
+    testing::PrivateHome home;
+    const std::filesystem::path data = home.data_dir();
+    const std::filesystem::path backups = data / "backups";
+    std::filesystem::create_directories(backups);
+    const std::filesystem::path saved = home.root() / "saved.db";
+    {
+        auto created = db::create_workspace_database(saved);
+        ASSERT_TRUE(created) << created.error().message;
+        testing::exec_sql(*created, "INSERT INTO customers(name, phone) VALUES ('Amine', '0550')");
+    }
+    ASSERT_TRUE(safety::write_portable_archive(saved, backups / "workspace-auto-1.tvb", std::nullopt));
+    testing::write_file(data / "workspace.db", std::string(4096, '\x5a'));
+
+    SetupServices services = SetupServices::program();
+    services.start_auto_backup = nullptr;
+    services.dashboard_ensure = [](shell::AppHandle&) -> Status<> { return ok_status(); };
+    testing::FakeAppHandle a;
+    ASSERT_TRUE(app_setup(a, services));
+    auto opened = db::open_workspace_connection();
+    ASSERT_TRUE(opened) << opened.error().message;
+    EXPECT_EQ(testing::query_text(*opened, "SELECT name FROM customers"), "Amine");
+    bool set_aside = false;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        if (entry.path().filename().string().starts_with("workspace-corrompu-")) set_aside = true;
+    }
+    EXPECT_TRUE(set_aside) << "the garbage file is kept aside";
+    // One box tells the operator, handed to the shell during the set-up.
+    const auto boxes = a.message_box_log();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Tolvane — base de données restaurée");
+    EXPECT_NE(boxes[0].second.find("était endommagée au démarrage"), std::string::npos)
+        << boxes[0].second;
+    EXPECT_NE(boxes[0].second.find((backups / "workspace-auto-1.tvb").string()), std::string::npos);
 }
 
 TEST_F(Lifecycle, AutoBackupLoopTicksEveryPeriodAndEndsSoonAfterShutdown) {

@@ -204,6 +204,19 @@ TEST_F(Scheduled, theClosingRoutineBacksUpCopiesAndCheckpoints) {
     EXPECT_EQ(fs::file_size(station.data_dir() / "auth.db-wal"), 0u);
 }
 
+TEST_F(Scheduled, theClosingBackupsAreWrittenOnceTheShutdownHasBegun) {
+    // The flag refuses the creation of database files; the snapshots of the
+    // closing backups open theirs without that check.
+    process_flags().shutdown_started.store(true);
+    const auto result = db_safety_shutdown();
+    process_flags().shutdown_started.store(false);
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(backups_named(station.backups(), "workspace-shutdown-").size(), 1u);
+    EXPECT_EQ(backups_named(documents, "tolvane-shutdown-").size(), 1u);
+    EXPECT_EQ(backups_named(station.backups(), "auth-").size(), 1u);
+    EXPECT_EQ(last_backup_error_get(), std::nullopt);
+}
+
 TEST_F(Scheduled, theClosingRoutineWaitsForARunningTick) {
     station.exec(
         "CREATE TABLE filler(x BLOB);"

@@ -102,6 +102,16 @@
 //                                  <json>" (the filter's text, the search's,
 //                                  whether the good is still listed); the
 //                                  program runs on until it is stopped
+//   tolvane-desktop-driver recovered
+//                                  on a station whose database was
+//                                  restored from a backup at start: the
+//                                  dashboard's page logs the operator in
+//                                  (the built-in PIN, then the forced
+//                                  change), opens the customers section and
+//                                  writes "RECOVER customers <json>" with
+//                                  the names listed there, or "RECOVER
+//                                  error <detail>"; the program runs on
+//                                  until it is stopped
 //
 // Console lines reach the output when TOLVANE_WEBVIEW_CONSOLE is set.
 
@@ -844,6 +854,41 @@ constexpr std::string_view kTypingScript = R"JS(
 })();
 )JS";
 
+// The dashboard's side of the recovered station, after kStepByStep.
+constexpr std::string_view kRecoveredDashboardScript = R"JS(
+  const report = (name, detail) => console.log("RECOVER " + name + " " + detail);
+  const setValue = (field, value) => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, value);
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+  };
+  const passwords = () => [...document.querySelectorAll('.account-login-card input[type="password"]')];
+  const submit = () => document.querySelector('.account-login-card button[type="submit"]').click();
+  try {
+    const pin = await waitFor("the login dialog", () => {
+      const picker = document.querySelector("select.account-login-select");
+      return picker && picker.value !== "" ? passwords()[0] : null;
+    }, 60000);
+    setValue(pin, "0000");
+    await waitFor("the typed PIN", () => pin.value === "0000");
+    submit();
+    await waitFor("the PIN change", () => document.getElementById("account-pin-change-title") && passwords().length === 2);
+    for (const field of passwords()) setValue(field, "4821");
+    await waitFor("the typed new PIN", () => passwords().every((field) => field.value === "4821"));
+    submit();
+    await waitFor("the closed login dialog", () => !document.querySelector(".account-login-overlay"));
+    const section = await waitFor("the customers section", () => [...document.querySelectorAll(".dash-nav-item")]
+      .find((item) => item.textContent.trim() === "الزبائن"));
+    section.click();
+    const names = () => [...document.querySelectorAll(".customers-screen tbody bdi.list-name")]
+      .map((cell) => cell.textContent.trim());
+    await waitFor("the listed customers", () => names().includes("Nadia Restauree"));
+    report("customers", JSON.stringify(names()));
+  } catch (e) {
+    report("error", step + ": " + String(e));
+  }
+})();
+)JS";
+
 // A TCP port that nothing listens on right now (on every IPv4 interface, as
 // the LAN server binds), or 0.
 int free_port() {
@@ -894,6 +939,9 @@ int main(int argc, char** argv) {
     } else if (scenario == "typing") {
         builder.set_test_script_after_load("main", std::string(kOpenDashboardScript));
         builder.set_test_script_after_load("dashboard", std::string(kTypingScript));
+    } else if (scenario == "recovered") {
+        builder.set_test_script_after_load(
+            "dashboard", std::string(kStepByStep) + std::string(kRecoveredDashboardScript));
     } else if (scenario == "first-start") {
         const int port = free_port();
         if (port == 0) {
@@ -909,7 +957,7 @@ int main(int argc, char** argv) {
             stderr,
             "usage: tolvane-desktop-driver "
             "[exit|probe|open-dashboard|print|print-dialog|pos-print|invoice-print|download|"
-            "first-start|typing]\n");
+            "first-start|typing|recovered]\n");
         return 2;
     }
     return tolvane::app::app_run(builder);

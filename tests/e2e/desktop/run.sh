@@ -1122,5 +1122,72 @@ else
     fail "the desktop driver, xdotool and a 1366x768 Xvfb screen (typing)" "$driver"
 fi
 
+# ------------- 10. a damaged database restored from its newest backup ---
+# A configured station whose workspace.db holds bytes that are no database,
+# beside two backups: the start-up check sets the file aside and restores
+# the newer backup, the dashboard lists that backup's customers, and the
+# operator's message box about the restore is on the screen.
+if [ -x "$driver" ] && [ -x "$station_setup" ]; then
+    root=$(new_env recovered)
+    run_in "$root" "$station_setup" standalone damaged >"$work/recovered-setup.out" 2>&1
+    recovered_data=$root/data/com.tolvane.app
+    start_in "$root" "$work/recovered.out" "$work/recovered.err" env TOLVANE_LOG=info \
+        TOLVANE_WEBVIEW_CONSOLE=1 "$driver" recovered
+    recovered_pid=$started_pid
+    recover_line() { grep -o "RECOVER $1 .*" "$work/recovered.err" | head -n 1; }
+    recovered_or_end() {
+        [ -n "$(recover_line customers)$(recover_line error)" ] || ! kill -0 "$recovered_pid" 2>/dev/null
+    }
+    wait_for 1200 recovered_or_end
+    customers=$(recover_line customers)
+    if [[ $customers == *'"Nadia Restauree"'* ]] && [[ $customers == *'"Ancien Client"'* ]]; then
+        pass "damaged database: the dashboard lists the newest backup's customers (${customers#RECOVER customers })"
+    else
+        fail "damaged database: the dashboard lists the newest backup's customers" \
+            "${customers:-$(recover_line error)} $(cat "$work/recovered-setup.out") $(grep -E 'db_safety|rror' "$work/recovered.err" | head -n 5 | tr '\n' '|')"
+    fi
+    if grep -qF "Base workspace restaurée depuis $recovered_data/backups/workspace-auto-20000101-010000.tvb" \
+        "$work/recovered.err"; then
+        pass "damaged database: restored from the newer of its two backups"
+    else
+        fail "damaged database: restored from the newer of its two backups" \
+            "$(grep -F 'db_safety' "$work/recovered.err" | head -n 5 | tr '\n' '|')"
+    fi
+    set_aside=$(ls "$recovered_data" | grep -E '^workspace-corrompu-[0-9]{8}-[0-9]{6}\.db\.bak$' | head -n 1)
+    if [ -n "$set_aside" ] && [ "$(stat -c %s "$recovered_data/$set_aside")" = 8192 ]; then
+        pass "damaged database: the damaged file is kept as $set_aside"
+    else
+        fail "damaged database: the damaged file is kept aside" "$(ls "$recovered_data" | tr '\n' ' ')"
+    fi
+    # Mapped on the screen (without a window manager its keep-above hint
+    # does not lift it over the dashboard: it is raised for its shot).
+    if wait_for 100 viewable "Tolvane — base de données restaurée"; then
+        pass "damaged database: the operator's message box about the restore is shown"
+        box_id=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
+            grep -F '"Tolvane — base de données restaurée": (' | awk '{print $1}' | head -n 1)
+        command -v xdotool >/dev/null && DISPLAY=$display xdotool windowraise "$box_id" && sleep 0.5
+        if [ -n "${TOLVANE_E2E_OUT:-}" ] && DISPLAY=$display import -window "$box_id" "$work/recovered-box.png" 2>/dev/null; then
+            mkdir -p "$TOLVANE_E2E_OUT" && cp "$work/recovered-box.png" "$TOLVANE_E2E_OUT/recovered-box.png" &&
+                echo "screenshot: $TOLVANE_E2E_OUT/recovered-box.png"
+        fi
+    else
+        fail "damaged database: the operator's message box about the restore is shown" \
+            "$(DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -F '"Tolvane' | tr '\n' '|')"
+    fi
+    if [ -n "${TOLVANE_E2E_OUT:-}" ] && DISPLAY=$display import -window root "$work/recovered.png" 2>/dev/null; then
+        mkdir -p "$TOLVANE_E2E_OUT" && cp "$work/recovered.png" "$TOLVANE_E2E_OUT/recovered.png" &&
+            echo "screenshot: $TOLVANE_E2E_OUT/recovered.png"
+    fi
+    kill -TERM "$recovered_pid" 2>/dev/null
+    if wait_exit "$recovered_pid" 30; then
+        check "the recovered run ends on SIGTERM with code 0" [ "$waited_rc" -eq 0 ]
+    else
+        kill -KILL "$recovered_pid" 2>/dev/null
+        fail "the recovered run ends on SIGTERM with code 0" "still running after 30 s"
+    fi
+else
+    fail "the desktop driver and the station set-up exist (recovered)" "$driver $station_setup"
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
