@@ -11,6 +11,7 @@
 #include "common/encode.h"
 #include "common/json.h"
 #include "lan/network_settings.h"
+#include "updater/update_check.h"
 #include "workspace/accounts/accounts_records.h"
 #include "workspace/dashboard/notifications.h"
 #include "workspace/repairs/repair_stats.h"
@@ -92,6 +93,21 @@ std::vector<WrittenRecord> written_records() {
                 encode::to_value(notification_item(NotificationAlert::repairs_late, 3)),
                 encode::to_value(
                     notification_item(NotificationAlert::repairs_receivables, 0, 1.0))};
+        }});
+    out.push_back(WrittenRecord{
+        typeid(updater::UpdateCheckResult),
+        "UpdateCheckResult",
+        {always("ok", "boolean"), always("code", "text"), always("message", "text"),
+         always("currentVersion", "text"), always("available", "boolean"),
+         sometimes("update", "record<AppUpdateInfo>")},
+        [] {
+            updater::UpdateCheckResult offered{true, "UPDATE_AVAILABLE", "Une nouvelle version est disponible.",
+                                               "0.3.37", true,
+                                               updater::AppUpdateInfo{"0.3.38", "https://updates.example/a.tar.gz",
+                                                                      std::string(64, 'a'), 1024, "Notes", false}};
+            updater::UpdateCheckResult none{false, "NETWORK_REQUIRED", "Connexion Internet requise.",
+                                            "0.3.37", false, std::nullopt};
+            return std::vector<json::Value>{encode::to_value(offered), encode::to_value(none)};
         }});
     return out;
 }
