@@ -146,7 +146,7 @@ Status<> only_files_and_folders(const fs::path& folder) {
             ++files;
         } else if (!fs::is_directory(status)) {
             return Failure{"entrée refusée dans l'archive: " +
-                           fs::relative(it->path(), folder).string()};
+                           it->path().lexically_relative(folder).string()};
         }
     }
     if (ec) return Failure{"archive illisible: " + platform::os_error_text(ec.value())};
@@ -157,26 +157,29 @@ Status<> only_files_and_folders(const fs::path& folder) {
 // Moves the tree `from` into `to`: folders made where missing, each file
 // renamed over its old self.
 Status<> move_into_place(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(from, ec)) {
-        const fs::path destination = to / entry.path().filename();
-        if (entry.is_directory(ec) && !entry.is_symlink(ec)) {
-            const fs::file_status there = fs::symlink_status(destination, ec);
+    std::error_code listing;
+    fs::directory_iterator it(from, listing);
+    if (listing) return Failure{from.string() + ": " + platform::os_error_text(listing.value())};
+    for (const fs::directory_iterator end; it != end; it.increment(listing)) {
+        if (listing) return Failure{from.string() + ": " + platform::os_error_text(listing.value())};
+        const fs::path source = it->path();
+        const fs::path destination = to / source.filename();
+        std::error_code probe;
+        const fs::file_status kind = fs::symlink_status(source, probe);
+        const fs::file_status there = fs::symlink_status(destination, probe);
+        if (fs::is_directory(kind)) {
             if (fs::exists(there) && !fs::is_directory(there))
                 return Failure{"dossier attendu: " + destination.string()};
-            if (!fs::exists(there)) {
-                fs::create_directory(destination, ec);
-                if (ec) return Failure{destination.string() + ": " + platform::os_error_text(ec.value())};
-            }
-            if (auto inner = move_into_place(entry.path(), destination); !inner) return inner;
+            if (!fs::exists(there) && ::mkdir(destination.c_str(), 0755) != 0)
+                return Failure{destination.string() + ": " + platform::os_error_text(errno)};
+            if (auto inner = move_into_place(source, destination); !inner) return inner;
             continue;
         }
-        if (fs::is_directory(fs::symlink_status(destination, ec)))
-            return Failure{"fichier attendu: " + destination.string()};
-        if (::rename(entry.path().c_str(), destination.c_str()) != 0)
+        if (fs::is_directory(there)) return Failure{"fichier attendu: " + destination.string()};
+        if (::rename(source.c_str(), destination.c_str()) != 0)
             return Failure{destination.string() + ": " + platform::os_error_text(errno)};
     }
-    if (ec) return Failure{from.string() + ": " + platform::os_error_text(ec.value())};
+    if (listing) return Failure{from.string() + ": " + platform::os_error_text(listing.value())};
     return ok_status();
 }
 
