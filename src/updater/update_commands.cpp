@@ -3,6 +3,7 @@
 #include <array>
 #include <thread>
 
+#include "common/process_flags.h"
 #include "updater/update_install.h"
 
 namespace tolvane::updater {
@@ -28,6 +29,8 @@ void startup_update_check(shell::AppHandle& app, const std::function<void()>& wa
                           const std::function<UpdateCheckResult()>& check) {
     wait();
     (void)check();
+    // A program already closing has no page left to tell.
+    if (process_flags().shutdown_started.load()) return;
     app.emit(kUpdateStatusChangedEvent, json::Value());
 }
 

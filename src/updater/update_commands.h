@@ -30,7 +30,8 @@ std::span<const app::CommandRow> updater_commands();
 
 // The start-up thread's body: `wait` (3 s in the program), an unforced
 // check whose result only fills the cache, then the event
-// "app-update-status-changed" with a null payload, whatever the outcome.
+// "app-update-status-changed" with a null payload, whatever the outcome
+// (unless the program is already shutting down).
 void startup_update_check(shell::AppHandle& app, const std::function<void()>& wait,
                           const std::function<UpdateCheckResult()>& check);
 // The same with the program's wait and check.
