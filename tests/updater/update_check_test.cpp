@@ -202,6 +202,17 @@ TEST(UpdateCheck, withoutAServiceOrAResponseTheCheckSaysSo) {
     }
 }
 
+TEST(UpdateCheck, aReplyWhoseBodyCannotBeReadIsANetworkError) {
+    testing::TruncatedReplyServer server;
+    Checker checker;
+    checker.settings = {server.origin() + "/api/v1", kToken};
+    const UpdateCheckResult result = checker.check(true);
+    EXPECT_EQ(result.code, "NETWORK_ERROR");
+    EXPECT_TRUE(result.message.starts_with("Réponse API illisible: ")) << result.message;
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.available);
+}
+
 TEST(UpdateCheck, aResultCountsForEighteenHundredSecondsAndAForcedCheckReplacesIt) {
     FakeUpdateService service;
     service.answer_check(200, R"({"ok":true,"code":"UP_TO_DATE"})");

@@ -241,6 +241,25 @@ TEST_F(Install, theTokenGoesOnlyToTheServicesOwnOrigin) {
     EXPECT_EQ(service.requests_to("/files/release.tar.gz"), 0u);
 }
 
+TEST(InstallDownload, aBodyThatCannotBeReadToItsEndFailsTheReading) {
+    testing::PrivateHome home;
+    testing::TruncatedReplyServer server;
+    InstallContext context;
+    const UpdateServiceSettings settings{server.origin() + "/api/v1", kToken};
+    context.settings = [settings] { return settings; };
+    context.forced_check = [&] {
+        return UpdateCheckResult{true, "UPDATE_AVAILABLE", "", "0.3.37", true,
+                                 AppUpdateInfo{"0.4.0", server.origin() + "/files/a.tar.gz", "ab", 1, "", false}};
+    };
+    context.backup = [](std::string_view) -> Result<fs::path> { return Failure{"not reached"}; };
+    context.schedule = [](const fs::path&, const std::string&) -> Status<CommandError> {
+        return CommandError{"not reached"};
+    };
+    const auto done = run_update_install(context);
+    ASSERT_FALSE(done);
+    EXPECT_TRUE(done.error().message.starts_with("Lecture du fichier: ")) << done.error().message;
+}
+
 TEST(DownloadOrigin, plainHttpUnderAnHttpsServiceIsRefused) {
     auto service = resolve_update_service({"https://Updates.Example/api/v1", kToken});
     ASSERT_TRUE(service) << service.error().message;
