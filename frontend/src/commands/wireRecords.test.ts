@@ -913,6 +913,14 @@ const received: Table[] = [
     available: B,
     update: 'record<AppUpdateInfo>?',
   }),
+  replyIn('app_update_check', 'update', {
+    version: T,
+    downloadUrl: T,
+    checksumSha256: T,
+    fileSize: I,
+    releaseNotes: T,
+    mandatory: B,
+  }),
   reply('workspace_backup_status', {
     hasBackup: B,
     ageHours: I,
