@@ -11,6 +11,7 @@
 #include "app/shutdown.h"
 #include "lan/network_commands.h"
 #include "safety/backup_commands.h"
+#include "updater/update_commands.h"
 #include "workspace/accounts/accounts_commands.h"
 #include "workspace/attendance/attendance_commands.h"
 #include "workspace/audit/audit_commands.h"
@@ -73,6 +74,7 @@ std::vector<std::span<const CommandRow>> all_command_slices() {
             workspace::dashboard_commands(),
             lan::network_commands(),
             safety::backup_commands(),
+            updater::updater_commands(),
             pdf_export_commands()};
 }
 

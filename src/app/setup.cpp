@@ -14,6 +14,7 @@
 #include "safety/scheduled_backup.h"
 #include "safety/startup_check.h"
 #include "safety/vault.h"
+#include "updater/update_commands.h"
 
 namespace tolvane::app {
 
@@ -41,6 +42,9 @@ SetupServices SetupServices::program() {
     services.ensure_station_database = [] { app::ensure_station_database(); };
     services.lan_autostart = [](shell::AppHandle& app) { lan::lan_server_autostart(app); };
     services.dashboard_ensure = [](shell::AppHandle& app) { return dashboard_window_ensure(app); };
+    services.start_update_check = [](shell::AppHandle& app) {
+        std::thread([&app] { updater::startup_update_check(app); }).detach();
+    };
     services.start_auto_backup = [] {
         std::thread([] {
             auto_backup_loop([] { safety::auto_backup_tick(); },
@@ -90,6 +94,9 @@ Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
 
     // 10. The dashboard, created hidden so that its page loads meanwhile.
     (void)services.dashboard_ensure(app);
+
+    // 11. The update check, on a thread of its own.
+    if (services.start_update_check) services.start_update_check(app);
 
     // 12. No browser context menu in the windows open now, whether their
     // page has loaded yet or not.

@@ -38,6 +38,9 @@ struct SetupServices {
     std::function<void(shell::AppHandle&)> lan_autostart;
     // Step 10: the hidden dashboard window (failure ignored).
     std::function<Status<>(shell::AppHandle&)> dashboard_ensure;
+    // Step 11: the update-check thread, never joined (none in tests that
+    // leave it empty).
+    std::function<void(shell::AppHandle&)> start_update_check;
     // Last: the automatic-backup thread, never joined (none in tests that
     // leave it empty).
     std::function<void()> start_auto_backup;

@@ -11,6 +11,7 @@
 #include "common/encode.h"
 #include "common/json.h"
 #include "lan/network_settings.h"
+#include "updater/update_check.h"
 #include "workspace/accounts/accounts_records.h"
 #include "workspace/dashboard/notifications.h"
 #include "workspace/repairs/repair_stats.h"
@@ -93,6 +94,48 @@ std::vector<WrittenRecord> written_records() {
                 encode::to_value(
                     notification_item(NotificationAlert::repairs_receivables, 0, 1.0))};
         }});
+    out.push_back(WrittenRecord{
+        typeid(updater::UpdateCheckResult),
+        "UpdateCheckResult",
+        {always("ok", "boolean"), always("code", "text"), always("message", "text"),
+         always("currentVersion", "text"), always("available", "boolean"),
+         sometimes("update", "record<AppUpdateInfo>")},
+        [] {
+            updater::UpdateCheckResult offered{true, "UPDATE_AVAILABLE", "Une nouvelle version est disponible.",
+                                               "0.3.37", true,
+                                               updater::AppUpdateInfo{"0.3.38", "https://updates.example/a.tar.gz",
+                                                                      std::string(64, 'a'), 1024, "Notes", false}};
+            updater::UpdateCheckResult none{false, "NETWORK_REQUIRED", "Connexion Internet requise.",
+                                            "0.3.37", false, std::nullopt};
+            return std::vector<json::Value>{encode::to_value(offered), encode::to_value(none)};
+        }});
+    return out;
+}
+
+struct NestedRecord {
+    // The record whose encoding holds this one.
+    std::string owner;
+    WrittenRecord record;
+};
+
+std::vector<NestedRecord> nested_records() {
+    std::vector<NestedRecord> out;
+    out.push_back(NestedRecord{
+        "UpdateCheckResult",
+        WrittenRecord{
+            typeid(updater::AppUpdateInfo),
+            "AppUpdateInfo",
+            {always("version", "text"), always("downloadUrl", "text"),
+             always("checksumSha256", "text"), always("fileSize", "integer"),
+             always("releaseNotes", "text"), always("mandatory", "boolean")},
+            [] {
+                updater::UpdateCheckResult offered{
+                    true, "UPDATE_AVAILABLE", "", "0.3.37", true,
+                    updater::AppUpdateInfo{"0.3.38", "https://updates.example/a.tar.gz",
+                                           std::string(64, 'a'), 1024, "Notes", true}};
+                const json::Value written = updater::to_json(offered);
+                return std::vector<json::Value>{*written.find_last("update")};
+            }}});
     return out;
 }
 
@@ -276,6 +319,20 @@ Result<std::string> wire_records_json(const CommandTable& table) {
         }
         if (sink.begin_record(found->name, found->type)) {
             sink.add_record(WireRecord{found->name, found->keys});
+        }
+    }
+    // A record that its owner's own to_json writes inside it: the offered
+    // release inside the update check's result.
+    for (const NestedRecord& nested : nested_records()) {
+        const bool owner_described =
+            std::any_of(sink.records.begin(), sink.records.end(),
+                        [&](const WireRecord& r) { return r.name == nested.owner; });
+        if (!owner_described) continue;
+        for (std::string& fault : check_written(nested.record, nested.record.samples())) {
+            sink.fail(std::move(fault));
+        }
+        if (sink.begin_record(nested.record.name, nested.record.type)) {
+            sink.add_record(WireRecord{nested.record.name, nested.record.keys});
         }
     }
     if (!sink.failures.empty()) {

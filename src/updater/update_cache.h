@@ -11,6 +11,7 @@
 // the slot. The notification list asks it on every refresh.
 
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -20,8 +21,21 @@ namespace tolvane::updater {
 
 inline constexpr std::chrono::seconds kUpdateCheckCacheLifetime{1800};
 
-// What an update check concluded. The offered release travels with the
-// result once the check reads it from the service.
+// One release that the update service offers, as it describes it.
+struct AppUpdateInfo {
+    std::string version;
+    std::string download_url;
+    // The installer's SHA-256 in hexadecimal, compared without regard to
+    // letter case.
+    std::string checksum_sha256;
+    std::uint64_t file_size = 0;
+    std::string release_notes;
+    bool mandatory = false;
+
+    friend bool operator==(const AppUpdateInfo&, const AppUpdateInfo&) = default;
+};
+
+// What an update check concluded.
 struct UpdateCheckResult {
     bool ok = false;
     std::string code;
@@ -29,6 +43,8 @@ struct UpdateCheckResult {
     std::string current_version;
     // True only when the service offers an update.
     bool available = false;
+    // The offered release; held exactly when `available` is true.
+    std::optional<AppUpdateInfo> update;
 
     friend bool operator==(const UpdateCheckResult&, const UpdateCheckResult&) = default;
 };

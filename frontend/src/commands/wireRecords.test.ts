@@ -905,6 +905,22 @@ const received: Table[] = [
   reply('network_station_info_get', { stationCount: I, shopName: 'optional<text>', hasSharedToken: B }),
   reply('export_print_html_to_pdf', { pdfPath: T, fileName: T }),
   reply('workspace_db_export', { ok: B, path: T }),
+  reply('app_update_check', {
+    ok: B,
+    code: T,
+    message: T,
+    currentVersion: T,
+    available: B,
+    update: 'record<AppUpdateInfo>?',
+  }),
+  replyIn('app_update_check', 'update', {
+    version: T,
+    downloadUrl: T,
+    checksumSha256: T,
+    fileSize: I,
+    releaseNotes: T,
+    mandatory: B,
+  }),
   reply('workspace_backup_status', {
     hasBackup: B,
     ageHours: I,

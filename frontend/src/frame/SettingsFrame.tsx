@@ -23,6 +23,8 @@ export interface SettingsFrameProps {
   networkPanel?: ReactNode;
   /** The shop profile card, the first row of the general tab, for operators who may edit `settings`. */
   shopProfilePanel?: ReactNode;
+  /** The updater panel, after the network panel, for operators who may edit `settings`. */
+  updaterPanel?: ReactNode;
   /** The backup panel, the last rows of the general tab, for administrators. */
   backupPanel?: ReactNode;
 }
@@ -78,7 +80,11 @@ export function SettingsFrame(props: SettingsFrameProps) {
             <div className="settings-slot" data-slot="lan">
               {props.networkPanel}
             </div>
-            {props.canEditSettings && <div className="settings-slot" data-slot="updater" />}
+            {props.canEditSettings && (
+              <div className="settings-slot" data-slot="updater">
+                {props.updaterPanel}
+              </div>
+            )}
             <article className="settings-row settings-row--night">
               <span className="settings-row-icon">
                 <Moon size={16} strokeWidth={2.3} aria-hidden="true" />

@@ -1,11 +1,12 @@
 // The settings section as a screen: it keeps its own tab, which goes back to the general
 // tab whenever the section is left, and hosts the shop profile card, the network panel, the
-// backup panel and the account administration.
+// updater panel, the backup panel and the account administration.
 import { useEffect, useState } from 'react';
 import { AccountsAdminPanel } from '../screens/accounts';
 import { BackupPanel } from '../screens/backup';
 import { NetworkPanel } from '../screens/network';
 import { StoreProfileForm } from '../screens/storeProfile';
+import { UpdaterPanel } from '../screens/updater';
 import type { ScreenProps } from './screenProps';
 import { SettingsFrame, type SettingsTab } from './SettingsFrame';
 
@@ -41,6 +42,9 @@ export function SettingsScreen(props: ScreenProps) {
           active={pageActive && tab === 'general'}
           isAdmin={session?.isAdmin ?? false}
         />
+      }
+      updaterPanel={
+        <UpdaterPanel strings={props.strings} textDir={props.dir} active={pageActive && tab === 'general'} />
       }
       backupPanel={
         session?.isAdmin && pageActive ? (

@@ -31,7 +31,6 @@ describe('commands from a page', () => {
   });
 
   it.each([
-    ['granted but not in the back end yet', 'app_update_check', 'Command app_update_check not found'],
     [
       'not granted to any window',
       'inventory_receipt_doc_pdf_open',
@@ -44,6 +43,20 @@ describe('commands from a page', () => {
     ],
   ])('a command %s is rejected with its exact text', async (_, cmd, message) => {
     expect(await call(dashboard, cmd, { page: 1 })).toEqual({ ok: false, error: message, type: 'string' });
+  });
+
+  it('the last granted command that was not built yet now answers: the update check without a service', async () => {
+    // Every granted command has its body now; the check reports the missing settings as its result.
+    expect(await call(dashboard, 'app_update_check', { force: true })).toEqual({
+      ok: true,
+      value: {
+        ok: false,
+        code: 'NETWORK_ERROR',
+        message: 'HTTP client: adresse du service de mise à jour non configurée',
+        currentVersion: '0.3.37',
+        available: false,
+      },
+    });
   });
 
   it('an argument of the wrong type is rejected with the decoder text naming key and operation', async () => {

@@ -3,7 +3,7 @@
 // LAN server station.
 import { invoke } from '../../ipc';
 import { callCommand, invokeLocal, resetStationMode } from '../callCommand';
-import type { NetworkSettingsDto, NetworkSettingsSavePayload } from '../records';
+import type { BackupFileResult, NetworkSettingsDto, NetworkSettingsSavePayload } from '../records';
 
 export const networkSettingsGet = () => invokeLocal('network_settings_get');
 
@@ -48,6 +48,17 @@ export const appUpdateCheck = (force = false) => invokeLocal('app_update_check',
 export const appUpdateInstall = () => invokeLocal('app_update_install');
 
 export const exitApp = () => invokeLocal('exit_app');
+
+/**
+ * The portable export written by this station itself, never forwarded to the LAN server station:
+ * the updater panel's backup before this station installs an update.
+ */
+export const workspaceDbExportPortableHere = (destPath: string) =>
+  invoke<BackupFileResult>('workspace_db_export_portable', { destPath });
+
+/** A file name inside one of the user's folders as the shell resolves it on this station. */
+export const userFolderPath = (directory: 'Documents' | 'Downloads', path: string) =>
+  invoke<string>('plugin:path|resolve_directory', { directory, path });
 
 /** A choice of file types in the shell's file dialogs. */
 export interface FileDialogFilter {

@@ -236,7 +236,8 @@ type ShellOperation =
   | 'plugin:opener|open_url'
   | 'plugin:opener|reveal_item_in_dir'
   | 'plugin:dialog|save'
-  | 'plugin:dialog|open';
+  | 'plugin:dialog|open'
+  | 'plugin:path|resolve_directory';
 type RowRoute = CommandRoute | 'shell';
 
 interface Row {
@@ -277,6 +278,7 @@ const ROWS: Row[] = [
   row('uiSuggestionsSet', (c) => c.uiSuggestionsSet('tolvane_brandSuggestionsV1', ['Samsung', 'Apple']), 'ui_suggestions_set', { key: 'tolvane_brandSuggestionsV1', items: ['Samsung', 'Apple'] }, F),
   shellRow('openerOpenUrl', (c) => c.openerOpenUrl('https://wa.me/213555123456'), 'plugin:opener|open_url', { url: 'https://wa.me/213555123456' }),
   shellRow('dialogSave', (c) => c.dialogSave({ defaultPath: 'tolvane-2026-03-14.tvb', filters: [{ name: 'T', extensions: ['tvb'] }] }), 'plugin:dialog|save', { defaultPath: 'tolvane-2026-03-14.tvb', filters: [{ name: 'T', extensions: ['tvb'] }] }),
+  shellRow('userFolderPath', (c) => c.userFolderPath('Documents', 'tolvane-backup-2026-03-14.tvb'), 'plugin:path|resolve_directory', { directory: 'Documents', path: 'tolvane-backup-2026-03-14.tvb' }),
   shellRow('dialogOpen', (c) => c.dialogOpen({ directory: true }), 'plugin:dialog|open', { multiple: false, directory: true }),
   shellRow('openerRevealItemsInDir', (c) => c.openerRevealItemsInDir(['/home/shop/Downloads/Facture-FAC-7.pdf']), 'plugin:opener|reveal_item_in_dir', { paths: ['/home/shop/Downloads/Facture-FAC-7.pdf'] }),
   row('notificationsSnapshot', (c) => c.notificationsSnapshot(), 'notifications_snapshot', {}, F),
@@ -409,6 +411,7 @@ const ROWS: Row[] = [
 
 /** The wrappers that send more than one command; each has tests of its own below. */
 const SEQUENCED = [
+  'workspaceDbExportPortableHere',
   'repairStatusUpdate',
   'customerPickerSearch',
   'dashboardAccountLogin',
@@ -487,6 +490,21 @@ describe('the table of wrappers', () => {
     const commandRows = ROWS.filter((r) => r.route !== 'shell');
     expect(commandRows.filter((r) => !(r.cmd in COMMANDS) || COMMANDS[r.cmd as CommandName].route !== r.route).map(label)).toEqual([]);
     expect(ROWS.filter((r) => r.route === 'shell' && r.cmd in COMMANDS).map(label)).toEqual([]);
+  });
+});
+
+describe('workspaceDbExportPortableHere', () => {
+  it.each([
+    ['a standalone station', standaloneStation],
+    ['a client station', clientStation],
+  ])('writes the portable backup on this station itself, also on %s', async (_, settings) => {
+    fakeBackend(bridge.invoke, { settings, replies: { workspace_db_export_portable: { ok: true, path: '/home/shop/a.tvb' } } });
+    const commands = await loadCommands();
+
+    await expect(commands.workspaceDbExportPortableHere('/home/shop/a.tvb')).resolves.toEqual({ ok: true, path: '/home/shop/a.tvb' });
+    expect(bridge.invoke.mock.calls.map(([cmd, args]) => [cmd, wire(args)])).toStrictEqual([
+      ['workspace_db_export_portable', { destPath: '/home/shop/a.tvb' }],
+    ]);
   });
 });
 
