@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "safety/backup_test_support.h"
 #include "safety/scheduled_backup.h"
+#include "safety/startup_check.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "updater/apply_update.h"
@@ -371,6 +372,7 @@ bool file_contains(const fs::path& path, std::string_view text) {
 
 TEST(UpdateEndToEnd, theProgramBacksUpStartsTheHelperAndTheHelperInstallsOnceItHasEnded) {
     testing::BackupStation station;
+    station.exec("INSERT INTO customers (name, phone) VALUES ('Amine', '0555112233')");
     testing::TempDir work;
     const fs::path program = old_program(work.path());
     const std::string archive = release_archive(work.path(), "0.4.0");
@@ -414,6 +416,16 @@ TEST(UpdateEndToEnd, theProgramBacksUpStartsTheHelperAndTheHelperInstallsOnceItH
     EXPECT_EQ(testing::read_file(program / "share" / "notes.txt"), "notes of 0.4.0");
     EXPECT_EQ(testing::read_file(program / "kept.txt"), "not in the archive");
     EXPECT_FALSE(fs::exists(program / ".tolvane-update-staging"));
+    // Its start-up check reads and deletes the marker, and keeps the shop.
+    safety::StartupServices quiet;
+    quiet.sleep = [](std::chrono::milliseconds) {};
+    quiet.show_unreachable = [](std::string text) { ADD_FAILURE() << text; };
+    quiet.show_restored = [](std::string text) { ADD_FAILURE() << text; };
+    const auto started = safety::db_safety_startup(quiet);
+    ASSERT_TRUE(started) << started.error().message;
+    EXPECT_FALSE(fs::exists(station.data_dir() / safety::kPendingUpdateFlagName));
+    EXPECT_EQ(safety::classify_database_file(station.data_dir() / "workspace.db"),
+              safety::DatabaseFileState::SoundWithData);
 }
 
 class Helper : public ::testing::Test {
