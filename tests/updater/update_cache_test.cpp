@@ -31,7 +31,9 @@ TEST(UpdateCheckCache, holdsAResultForEighteenHundredSecondsExactly) {
     for (const auto& c : cases) {
         const auto held = cache.lookup(kStored + c.after);
         EXPECT_EQ(held.has_value(), c.held) << c.after.count();
-        if (held) EXPECT_EQ(held->code, "UPDATE_AVAILABLE");
+        if (held) {
+            EXPECT_EQ(held->code, "UPDATE_AVAILABLE");
+        }
     }
     cache.store(offering(false), kStored + 3600s);
     ASSERT_TRUE(cache.lookup(kStored + 3600s));
