@@ -1,19 +1,77 @@
 #include "support/workspace_fixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 #include <utility>
 
+#include "common/settings.h"
 #include "db/connection.h"
 #include "db/data_dir.h"
 
 namespace tolvane::testing {
 namespace {
 
+namespace fs = std::filesystem;
+
+// A new workspace costs a whole migration pass, some 0.6 s of CPU under the
+// sanitizers, and each test runs in a process of its own. So the first
+// test of a test program to need one migrates it and leaves a copy of the
+// migrated file beside the program, which the program's later tests copy
+// and open as a command does (the schema check then finds the pass done).
+// The copy's name holds what the migration depends on: the program's file
+// (its size, time and inode: a rebuilt program migrates again) and the
+// default operator PIN that the migration seeds. The copy is written under
+// a name of its own and renamed into place, so that tests running side by
+// side never read half of one; a copy that cannot be made or read only
+// means a migration.
+std::optional<fs::path> template_path() {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    struct stat info{};
+    if (::stat(program.c_str(), &info) != 0) return std::nullopt;
+    const std::string identity = std::to_string(info.st_size) + ":" +
+                                 std::to_string(info.st_mtim.tv_sec) + "." +
+                                 std::to_string(info.st_mtim.tv_nsec) + ":" +
+                                 std::to_string(info.st_ino) + ":" +
+                                 settings::default_operator_pin();
+    const std::size_t key = std::hash<std::string>{}(identity);
+    return program.parent_path() /
+           (program.filename().string() + ".workspace-" + std::to_string(key) + ".db");
+}
+
+void keep_as_template(db::Connection& connection, const fs::path& database,
+                      const fs::path& kept) {
+    if (!connection.exec("PRAGMA wal_checkpoint(TRUNCATE)")) return;
+    const fs::path pending = kept.string() + "." + std::to_string(::getpid()) + ".part";
+    std::error_code ec;
+    fs::copy_file(database, pending, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(pending, kept, ec);
+    if (ec) fs::remove(pending, ec);
+}
+
 db::Connection migrated_workspace() {
     auto dir = db::workspace_data_dir();
     if (!dir) throw std::runtime_error(dir.error().message);
-    auto created = db::create_workspace_database(*dir / "workspace.db");
+    const fs::path database = *dir / "workspace.db";
+    std::error_code ec;
+    // Only a new file comes from the copy, and only a new file is kept.
+    const bool fresh = !fs::exists(database, ec) && !ec;
+    const std::optional<fs::path> kept = fresh ? template_path() : std::nullopt;
+    bool copied = false;
+    if (kept && fs::exists(*kept, ec)) {
+        fs::create_directories(*dir, ec);
+        copied = fs::copy_file(*kept, database, ec) && !ec;
+        if (!copied) fs::remove(database, ec);
+    }
+    auto created = db::create_workspace_database(database);
     if (!created) throw std::runtime_error(created.error().message);
+    if (kept && !copied) keep_as_template(*created, database, *kept);
     return std::move(created).value();
 }
 
