@@ -9,4 +9,7 @@ cd "$repo_root"
 
 bash scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default --parallel "$(nproc)"
+# With arguments, only those targets (and what they need); else everything.
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build --preset default --parallel "$(nproc)" "${targets[@]}"

@@ -12,8 +12,9 @@
 #            (tests/e2e/desktop/run.sh)
 #
 # Two builds come before the suites, each timed on its own: the plain build
-# (preset "default": the program, the test host, the desktop test's drivers,
-# the tools and the benchmarks) and the tests' build under the sanitizers.
+# (preset "default") of the programs that the browser and desktop tests run
+# (the program, the test host, the shop generator, the update helper, the
+# desktop test's drivers) and the tests' build under the sanitizers.
 #
 # TOLVANE_ONLY="ctest vitest" (spaces or commas) runs only the named suites,
 # and builds only what they need.
@@ -184,11 +185,15 @@ fi
 
 # The plain build, when a suite needs the program or the test host (the
 # front end's unit tests need neither).
+plain_targets=(tolvane tolvane-testhost tolvane-shop-fill tolvane-update-helper
+    tolvane-desktop-driver tolvane-shell-check tolvane-paint-probe tolvane-station-setup)
 if selected e2e || selected desktop; then
     echo
     echo "== build"
     # build.sh runs the set-up again, which finds everything there at once.
-    if ! run_step build "" bash scripts/build.sh; then
+    # Only the programs that the browser and desktop tests run: the
+    # benchmarks are left to a plain build (scripts/build.sh alone).
+    if ! run_step build "" bash scripts/build.sh "${plain_targets[@]}"; then
         summary
         echo "test: nothing was tested because the build failed"
         echo "suites: 0 passed, ${#suites[@]} failed"
