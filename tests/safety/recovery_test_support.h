@@ -17,7 +17,7 @@
 
 namespace tolvane::testing {
 
-struct WorkspaceFileSpec {
+struct WorkspaceFileContent {
     // Customer names, comma separated; none for a sound empty workspace.
     std::string customers;
     // PRAGMA user_version when not 0 (a newer program's file).
@@ -26,11 +26,12 @@ struct WorkspaceFileSpec {
     int filler_rows = 0;
 };
 
-inline void make_workspace_file(const std::filesystem::path& path, const WorkspaceFileSpec& spec) {
+inline void make_workspace_file(const std::filesystem::path& path,
+                                const WorkspaceFileContent& content) {
     std::filesystem::create_directories(path.parent_path());
     auto created = db::create_workspace_database(path);
     if (!created) throw std::runtime_error(created.error().message);
-    std::string names = spec.customers;
+    std::string names = content.customers;
     int phone = 0;
     while (!names.empty()) {
         const auto comma = names.find(',');
@@ -39,15 +40,15 @@ inline void make_workspace_file(const std::filesystem::path& path, const Workspa
         exec_sql(*created, "INSERT INTO customers(name, phone) VALUES ('" + name + "', '055" +
                                std::to_string(++phone) + "')");
     }
-    if (spec.filler_rows > 0) {
+    if (content.filler_rows > 0) {
         exec_sql(*created,
                  "CREATE TABLE filler(x BLOB);"
                  "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < " +
-                     std::to_string(spec.filler_rows) +
+                     std::to_string(content.filler_rows) +
                      ") INSERT INTO filler SELECT randomblob(1000) FROM k;");
     }
-    if (spec.user_version != 0) {
-        exec_sql(*created, "PRAGMA user_version = " + std::to_string(spec.user_version) + ";");
+    if (content.user_version != 0) {
+        exec_sql(*created, "PRAGMA user_version = " + std::to_string(content.user_version) + ";");
     }
 }
 
@@ -70,15 +71,15 @@ inline void age_file(const std::filesystem::path& path, std::chrono::seconds age
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
 }
 
-// A portable backup `folder`/`name` of a workspace file made from `spec`,
+// A portable backup `folder`/`name` of a workspace file made from `content`,
 // last modified `age` ago.
 inline std::filesystem::path make_portable_backup(const std::filesystem::path& folder,
                                                   const std::string& name,
-                                                  const WorkspaceFileSpec& spec,
+                                                  const WorkspaceFileContent& content,
                                                   std::chrono::seconds age) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path scratch = folder.parent_path() / (".scratch-" + name + ".db");
-    make_workspace_file(scratch, spec);
+    make_workspace_file(scratch, content);
     const std::filesystem::path backup = folder / name;
     if (auto written = safety::write_portable_archive(scratch, backup, std::nullopt); !written) {
         throw std::runtime_error(written.error().message);
