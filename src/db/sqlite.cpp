@@ -254,8 +254,12 @@ std::string Statement::column_name(int index) const {
     return name != nullptr ? name : "";
 }
 
+// The readers below take the column's value once and read its type, text
+// and size from it: each sqlite3_column_* call looks the column up again.
+// A connection is used by one thread at a time (it is opened without
+// SQLite's mutex), which the value's readers ask for.
 ColumnType Statement::column_type(int index) const {
-    return column_type_of(sqlite3_column_type(stmt_, index));
+    return column_type_of(sqlite3_value_type(sqlite3_column_value(stmt_, index)));
 }
 
 DbError Statement::column_type_error(int index) const {
@@ -273,26 +277,29 @@ DbStatus Statement::check_column(int index) const {
 
 DbResult<std::string> Statement::column_text(int index) const {
     if (auto valid = check_column(index); !valid) return std::move(valid).error();
-    if (sqlite3_column_type(stmt_, index) != SQLITE_TEXT) return column_type_error(index);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-    const int bytes = sqlite3_column_bytes(stmt_, index);
+    sqlite3_value* value = sqlite3_column_value(stmt_, index);
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return column_type_error(index);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int bytes = sqlite3_value_bytes(value);
     if (text == nullptr) return std::string();
     return std::string(text, static_cast<std::size_t>(bytes));
 }
 
 DbResult<std::int64_t> Statement::column_int64(int index) const {
     if (auto valid = check_column(index); !valid) return std::move(valid).error();
-    if (sqlite3_column_type(stmt_, index) != SQLITE_INTEGER) return column_type_error(index);
-    return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, index));
+    sqlite3_value* value = sqlite3_column_value(stmt_, index);
+    if (sqlite3_value_type(value) != SQLITE_INTEGER) return column_type_error(index);
+    return static_cast<std::int64_t>(sqlite3_value_int64(value));
 }
 
 DbResult<double> Statement::column_double(int index) const {
     if (auto valid = check_column(index); !valid) return std::move(valid).error();
-    switch (sqlite3_column_type(stmt_, index)) {
+    sqlite3_value* value = sqlite3_column_value(stmt_, index);
+    switch (sqlite3_value_type(value)) {
         case SQLITE_FLOAT:
-            return sqlite3_column_double(stmt_, index);
+            return sqlite3_value_double(value);
         case SQLITE_INTEGER:
-            return static_cast<double>(sqlite3_column_int64(stmt_, index));
+            return static_cast<double>(sqlite3_value_int64(value));
         default:
             return column_type_error(index);
     }
@@ -300,16 +307,17 @@ DbResult<double> Statement::column_double(int index) const {
 
 DbResult<std::string_view> Statement::column_text_view(int index) const {
     if (auto valid = check_column(index); !valid) return std::move(valid).error();
-    if (sqlite3_column_type(stmt_, index) != SQLITE_TEXT) return column_type_error(index);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
-    const int bytes = sqlite3_column_bytes(stmt_, index);
+    sqlite3_value* value = sqlite3_column_value(stmt_, index);
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return column_type_error(index);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int bytes = sqlite3_value_bytes(value);
     if (text == nullptr) return std::string_view();
     return std::string_view(text, static_cast<std::size_t>(bytes));
 }
 
 DbResult<std::optional<std::string_view>> Statement::column_optional_text_view(int index) const {
     if (auto valid = check_column(index); !valid) return std::move(valid).error();
-    if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) {
+    if (column_type(index) == ColumnType::Null) {
         return std::optional<std::string_view>();
     }
     auto text = column_text_view(index);
@@ -319,7 +327,7 @@ DbResult<std::optional<std::string_view>> Statement::column_optional_text_view(i
 
 DbResult<std::optional<std::string>> Statement::column_optional_text(int index) const {
     if (auto valid = check_column(index); !valid) return std::move(valid).error();
-    if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) return std::optional<std::string>();
+    if (column_type(index) == ColumnType::Null) return std::optional<std::string>();
     auto text = column_text(index);
     if (!text) return std::move(text).error();
     return std::optional<std::string>(std::move(text).value());
@@ -327,7 +335,7 @@ DbResult<std::optional<std::string>> Statement::column_optional_text(int index) 
 
 DbResult<std::optional<std::int64_t>> Statement::column_optional_int64(int index) const {
     if (auto valid = check_column(index); !valid) return std::move(valid).error();
-    if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) return std::optional<std::int64_t>();
+    if (column_type(index) == ColumnType::Null) return std::optional<std::int64_t>();
     auto value = column_int64(index);
     if (!value) return std::move(value).error();
     return std::optional<std::int64_t>(*value);
@@ -335,7 +343,7 @@ DbResult<std::optional<std::int64_t>> Statement::column_optional_int64(int index
 
 DbResult<std::optional<double>> Statement::column_optional_double(int index) const {
     if (auto valid = check_column(index); !valid) return std::move(valid).error();
-    if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) return std::optional<double>();
+    if (column_type(index) == ColumnType::Null) return std::optional<double>();
     auto value = column_double(index);
     if (!value) return std::move(value).error();
     return std::optional<double>(*value);

@@ -1,7 +1,9 @@
 #include "workspace/dashboard/rollups.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "common/try.h"
 #include "workspace/dashboard/day_money.h"
@@ -109,11 +111,28 @@ Result<DashboardRollupsDto, CommandError> compute_dashboard_rollups(db::Connecti
 
 Result<DashboardRollupsDto, CommandError> compute_dashboard_rollups(db::Connection& connection,
                                                                     const RepairPaidTotals& paid) {
-    DashboardRollupsDto out;
-    const RollupDays days = rollup_days_now();
+    TV_TRY(first, dashboard_rollups_first_step(connection, paid, nullptr));
+    return dashboard_rollups_second_step(connection, std::move(first));
+}
+
+Result<DashboardRollupsFirstStep, CommandError> dashboard_rollups_first_step(
+    db::Connection& connection, const RepairPaidTotals& paid, RepairPassRider* rider) {
+    DashboardRollupsFirstStep first;
+    first.days = rollup_days_now();
     TV_TRY(categories, lift(goods_categories(connection)));
+    first.categories = std::move(categories);
     TV_TRY(buy_prices, lift(load_parts_buy_prices(connection)));
-    TV_TRY(repairs, repair_rollup_pass(connection, days, paid, buy_prices));
+    TV_TRY(repairs, repair_rollup_pass(connection, first.days, paid, buy_prices, rider));
+    first.repairs = std::move(repairs);
+    return first;
+}
+
+Result<DashboardRollupsDto, CommandError> dashboard_rollups_second_step(
+    db::Connection& connection, DashboardRollupsFirstStep first) {
+    DashboardRollupsDto out;
+    const RollupDays& days = first.days;
+    std::vector<std::string>& categories = first.categories;
+    RepairRollupTotals& repairs = first.repairs;
 
     TV_TRY(two_days, read_two_days(connection, days));
     const DayMoney today = day_money_of(two_days, 0, repairs.today_parts_cost);

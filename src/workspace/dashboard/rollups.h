@@ -24,10 +24,14 @@
 // the first failure ends it with that failure's text, unchanged: no partial
 // record, no figure replaced by 0.
 
+#include <string>
+#include <vector>
+
 #include "common/result.h"
 #include "db/connection.h"
 #include "db/sqlite.h"
 #include "workspace/dashboard/rollups_records.h"
+#include "workspace/dashboard/rollups_repairs.h"
 #include "workspace/repairs/repair_payments.h"
 
 namespace tolvane::workspace {
@@ -40,6 +44,24 @@ Result<DashboardRollupsDto, CommandError> compute_dashboard_rollups(db::Connecti
 // (`repair_paid_totals` on this connection, no payment written since).
 Result<DashboardRollupsDto, CommandError> compute_dashboard_rollups(db::Connection& connection,
                                                                     const RepairPaidTotals& paid);
+
+// The same record in two steps, for a load that has other work to do
+// between the pass over the live repairs and the reads after it (and
+// another reader of every live repair riding along the pass,
+// `RepairPassRider`): the first step reads the reference days, the goods'
+// categories, the parts' buy prices and makes the pass; the second makes
+// every other read, in the order of the one-step computation. A rider that
+// stopped the pass (`RepairRollupTotals::rider_stopped`) leaves a first
+// step that the second must not be given.
+struct DashboardRollupsFirstStep {
+    RollupDays days;
+    std::vector<std::string> categories;
+    RepairRollupTotals repairs;
+};
+Result<DashboardRollupsFirstStep, CommandError> dashboard_rollups_first_step(
+    db::Connection& connection, const RepairPaidTotals& paid, RepairPassRider* rider);
+Result<DashboardRollupsDto, CommandError> dashboard_rollups_second_step(
+    db::Connection& connection, DashboardRollupsFirstStep first);
 
 // Command `dashboard_rollups_load` (no arguments): the record on the
 // command's own connection.

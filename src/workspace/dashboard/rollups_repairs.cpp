@@ -33,13 +33,21 @@ namespace {
 // `trim` took and the other white space besides. The columns keep the
 // names of the expressions they stand for, which a failure to read one
 // quotes.
-constexpr std::string_view kPassSql =
+constexpr std::string_view kPassColumns =
     "SELECT id, status, CAST(date AS TEXT) AS \"substr(trim(date),1,10)\", "
     "CAST(employee AS TEXT) AS \"trim(employee)\", price, "
     "COALESCE(parts_used, '-'), "
     "CAST(status_changed_at AS TEXT) AS status_changed_ymd, "
-    "COALESCE(parts_cost_dzd, -1) AS parts_cost_snapshot "
-    "FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW " ORDER BY rowid DESC";
+    "COALESCE(parts_cost_dzd, -1) AS parts_cost_snapshot";
+constexpr int kPassColumnCount = 8;
+constexpr std::string_view kPassFrom =
+    " FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW " ORDER BY rowid DESC";
+
+std::string pass_sql(const RepairPassRider* rider) {
+    std::string sql(kPassColumns);
+    if (rider != nullptr) sql.append(", ").append(rider->columns);
+    return sql.append(kPassFrom);
+}
 
 constexpr std::string_view kDistinctStatusesSql =
     "SELECT DISTINCT status FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW " ORDER BY status ASC";
@@ -83,9 +91,10 @@ RollupDays rollup_days_now() { return rollup_days_for(repair_local_today()); }
 Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& connection,
                                                             const RollupDays& days,
                                                             const RepairPaidTotals& paid,
-                                                            const PartsBuyPrices& buy_prices) {
+                                                            const PartsBuyPrices& buy_prices,
+                                                            RepairPassRider* rider) {
     RepairRollupTotals totals;
-    TV_TRY(pass, lift(connection.prepare(kPassSql)));
+    TV_TRY(pass, lift(connection.prepare(pass_sql(rider))));
     // The distinct statuses come before the pass's rows: read by their own
     // statement, which sorts every live repair, they would cost as much as
     // the pass. While every status the pass meets is a text, they are
@@ -232,6 +241,10 @@ Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& conn
             return std::move(more).error();
         }
         if (!*more) break;
+        if (rider != nullptr && !rider->take(pass, kPassColumnCount)) {
+            totals.rider_stopped = true;
+            return totals;
+        }
     }
     if (!statuses_read) {
         totals.distinct_statuses = std::move(statuses_seen);

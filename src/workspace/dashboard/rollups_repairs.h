@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,15 +80,31 @@ struct RepairRollupTotals {
     // prices in whole dinars.
     std::unordered_map<std::string, std::int64_t> workload_counts;
     std::unordered_map<std::string, std::int64_t> workload_prices;
+    // Set when the pass's rider stopped it before its end.
+    bool rider_stopped = false;
+};
+
+// Another reader of every live repair, fed by the pass so that the table
+// is read once for both: `columns` is a select list over the repairs'
+// columns, read after the pass's own; `take` is handed each row, once the
+// pass has read its own columns, with the index of the first of the
+// rider's, and answers false to stop the pass at that row.
+struct RepairPassRider {
+    std::string columns;
+    std::function<bool(const db::Statement& row, int first)> take;
 };
 
 // The distinct statuses are read after the pass's statement is prepared
 // and before its first row. The first failure (a query, a NULL text, a text
-// where the stored parts cost is read) is the result, unchanged.
+// where the stored parts cost is read) is the result, unchanged. With a
+// rider, the live repairs come from the highest id down as without one;
+// a rider that stops the pass leaves `rider_stopped` set and the totals
+// partial.
 Result<RepairRollupTotals, CommandError> repair_rollup_pass(db::Connection& connection,
                                                             const RollupDays& days,
                                                             const RepairPaidTotals& paid,
-                                                            const PartsBuyPrices& buy_prices);
+                                                            const PartsBuyPrices& buy_prices,
+                                                            RepairPassRider* rider = nullptr);
 
 // The staff figures: the record's employees keys.
 struct StaffRollupFigures {

@@ -65,15 +65,15 @@ Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& co
                          std::move(repair.date), repair.estimated_duration_days, paid});
 }
 
-// Whether every column of a kDebtSourcesSql row has the type its reader
-// takes (a text or NULL, the duration and the id integers).
-bool debt_source_readable(const db::Statement& row) {
+// Whether every column of a kDebtSourcesSql row, from `first` on, has the
+// type its reader takes (a text or NULL, the duration and the id integers).
+bool debt_source_readable(const db::Statement& row, int first) {
     for (const int index : {0, 1, 2, 3, 4, 5, 7}) {
-        const db::ColumnType type = row.column_type(index);
+        const db::ColumnType type = row.column_type(first + index);
         if (type != db::ColumnType::Text && type != db::ColumnType::Null) return false;
     }
-    return row.column_type(6) == db::ColumnType::Integer &&
-           row.column_type(8) == db::ColumnType::Integer;
+    return row.column_type(first + 6) == db::ColumnType::Integer &&
+           row.column_type(first + 8) == db::ColumnType::Integer;
 }
 
 // A column of a row whose every column its reader takes, as its reader
@@ -92,11 +92,13 @@ std::int64_t int64_of_readable(const db::Statement& row, int index) {
 
 // The failure of a row that is not readable: that of the first column, in
 // the order of kDebtSourcesSql, that its reader refuses.
-std::optional<db::DbError> first_unread_column(const db::Statement& row) {
+std::optional<db::DbError> first_unread_column(const db::Statement& row, int first) {
     for (int index = 0; index < 9; ++index) {
         if (index == 6 || index == 8) {
-            if (auto number = row.column_int64(index); !number) return std::move(number).error();
-        } else if (auto text = row.column_optional_text_view(index); !text) {
+            if (auto number = row.column_int64(first + index); !number) {
+                return std::move(number).error();
+            }
+        } else if (auto text = row.column_optional_text_view(first + index); !text) {
             return std::move(text).error();
         }
     }
@@ -124,13 +126,8 @@ Status<CommandError> repair_debts_resync_all(Connection& connection,
     // are. A row that cannot be read ends the pass after the repairs before
     // it were brought in line, as one repair at a time did.
     TV_TRY(stmt, lift(connection.prepare(kDebtSourcesSql)));
-    TV_TRY(stored, repair_debts_stored_read(connection));
-    std::vector<RepairDebtMirrorRequest> changed;
+    TV_TRY(rows, RepairDebtResyncRows::begin(connection, paid));
     std::optional<CommandError> unread;
-    const auto paid_of = [&](std::int64_t id) {
-        const auto found = paid.find(id);
-        return found == paid.end() ? 0.0 : found->second;
-    };
     while (true) {
         auto more = stmt.step();
         if (!more) {
@@ -138,46 +135,76 @@ Status<CommandError> repair_debts_resync_all(Connection& connection,
             break;
         }
         if (!*more) break;
-        // Column by column with the readers of RepairDebtColumns, in their
-        // order, a row fails on its first refused column; one whose every
-        // column has the type its reader takes is read in place, and the
-        // texts of a repair that owes nothing not at all, since it asks
-        // for what no repair asks for.
-        if (!debt_source_readable(stmt)) {
-            if (auto failure = first_unread_column(stmt)) {
-                unread = to_command_error(std::move(*failure));
-                break;
-            }
+        if (!rows.take(stmt, 0)) {
+            unread = rows.failure();
+            break;
         }
-        RepairDebtSourceView view;
-        const std::int64_t id = int64_of_readable(stmt, 8);
-        const std::string_view status = text_of_readable(stmt, 7);
-        view.price = text_of_readable(stmt, 4);
-        view.paid = paid_of(id);
-        if (repair_status_of(status) == RepairStatus::Cancelled ||
-            !repair_debt_owed(view.price, view.paid)) {
-            if (repair_debt_needs_write(stored, id, nullptr)) {
-                changed.push_back(RepairDebtMirrorRequest{id, std::nullopt});
-            }
-            continue;
-        }
-        view.client = text_of_readable(stmt, 0);
-        view.phone = text_of_readable(stmt, 1);
-        view.device = text_of_readable(stmt, 2);
-        view.issue = text_of_readable(stmt, 3);
-        view.date = text_of_readable(stmt, 5);
-        view.estimated_days = int64_of_readable(stmt, 6);
-        if (!repair_debt_needs_write(stored, id, &view)) continue;
-        changed.push_back(RepairDebtMirrorRequest{
-            id, RepairDebtSource{std::string(view.client), std::string(view.phone),
-                                 std::string(view.device), std::string(view.issue),
-                                 std::string(view.price), std::string(view.date),
-                                 view.estimated_days, view.paid}});
     }
     stmt.reset();
-    TV_CHECK(repair_debts_mirror_all(connection, stored, changed));
+    TV_CHECK(rows.finish(connection));
     if (unread) return std::move(*unread);
     return Unit{};
+}
+
+Result<RepairDebtResyncRows, CommandError> RepairDebtResyncRows::begin(
+    Connection& connection, const RepairPaidTotals& paid) {
+    TV_TRY(stored, repair_debts_stored_read(connection));
+    return RepairDebtResyncRows(paid, std::move(stored));
+}
+
+const std::string& RepairDebtResyncRows::columns() {
+    static const std::string list = db::select_list<RepairDto, RepairDebtColumns>() + ", id";
+    return list;
+}
+
+bool RepairDebtResyncRows::take(const db::Statement& row, int first) {
+    // Column by column with the readers of RepairDebtColumns, in their
+    // order, a row fails on its first refused column; one whose every
+    // column has the type its reader takes is read in place, and the texts
+    // of a repair that owes nothing not at all, since it asks for what no
+    // repair asks for.
+    if (!debt_source_readable(row, first)) {
+        if (auto failure = first_unread_column(row, first)) {
+            failure_ = to_command_error(std::move(*failure));
+            return false;
+        }
+    }
+    RepairDebtSourceView view;
+    const std::int64_t id = int64_of_readable(row, first + 8);
+    const std::string_view status = text_of_readable(row, first + 7);
+    view.price = text_of_readable(row, first + 4);
+    const auto paid = paid_->find(id);
+    view.paid = paid == paid_->end() ? 0.0 : paid->second;
+    if (repair_status_of(status) == RepairStatus::Cancelled ||
+        !repair_debt_owed(view.price, view.paid)) {
+        if (repair_debt_needs_write(stored_, id, nullptr)) {
+            changed_.push_back(RepairDebtMirrorRequest{id, std::nullopt});
+        }
+        return true;
+    }
+    view.client = text_of_readable(row, first + 0);
+    view.phone = text_of_readable(row, first + 1);
+    view.device = text_of_readable(row, first + 2);
+    view.issue = text_of_readable(row, first + 3);
+    view.date = text_of_readable(row, first + 5);
+    view.estimated_days = int64_of_readable(row, first + 6);
+    if (!repair_debt_needs_write(stored_, id, &view)) return true;
+    changed_.push_back(RepairDebtMirrorRequest{
+        id, RepairDebtSource{std::string(view.client), std::string(view.phone),
+                             std::string(view.device), std::string(view.issue),
+                             std::string(view.price), std::string(view.date),
+                             view.estimated_days, view.paid}});
+    return true;
+}
+
+Status<CommandError> RepairDebtResyncRows::finish(Connection& connection) {
+    // Rows handed over from the highest id down are written from the
+    // lowest up, as a pass in the order of the ids writes them.
+    std::sort(changed_.begin(), changed_.end(),
+              [](const RepairDebtMirrorRequest& a, const RepairDebtMirrorRequest& b) {
+                  return a.repair_id < b.repair_id;
+              });
+    return repair_debts_mirror_all(connection, stored_, changed_);
 }
 
 Status<CommandError> repair_debt_backfill_once(Connection& connection) {

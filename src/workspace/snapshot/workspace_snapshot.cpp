@@ -40,6 +40,34 @@ Status<CommandError> load_list(Connection& connection, Count count, Recent recen
     return Unit{};
 }
 
+// The resync of every repair's debt, the supplier debts' links, then the
+// roll-ups: the resync and the roll-ups' pass read the live repairs in one
+// statement, which the resync rides along; neither the resync nor the
+// links write a repair, and the roll-ups read the debts only after the
+// pass. Where a row stops that pass, or it fails, the three steps run
+// again one after the other (nothing was written yet), so that the failure
+// is the one the separate steps give, after the writes they make before
+// it.
+Result<DashboardRollupsDto, CommandError> resync_and_rollups(Connection& connection,
+                                                             const RepairPaidTotals& paid) {
+    const auto one_by_one = [&]() -> Result<DashboardRollupsDto, CommandError> {
+        TV_CHECK(repair_debts_resync_all(connection, paid));
+        TV_CHECK(supplier_debts_link(connection));
+        return compute_dashboard_rollups(connection, paid);
+    };
+    auto resync = RepairDebtResyncRows::begin(connection, paid);
+    if (!resync) return one_by_one();
+    RepairPassRider rider{RepairDebtResyncRows::columns(),
+                          [&](const db::Statement& row, int first) {
+                              return resync->take(row, first);
+                          }};
+    auto first = dashboard_rollups_first_step(connection, paid, &rider);
+    if (!first || first->repairs.rider_stopped) return one_by_one();
+    TV_CHECK(resync->finish(connection));
+    TV_CHECK(supplier_debts_link(connection));
+    return dashboard_rollups_second_step(connection, std::move(first).value());
+}
+
 }  // namespace
 
 Result<WorkspaceSnapshot, CommandError> db_workspace_load(Connection& connection) {
@@ -47,11 +75,8 @@ Result<WorkspaceSnapshot, CommandError> db_workspace_load(Connection& connection
     // The payments' sums serve the resync and the roll-ups alike: neither
     // the resync nor the supplier links write a payment.
     TV_TRY(paid, repair_paid_totals(connection));
-    TV_CHECK(repair_debts_resync_all(connection, paid));
-    TV_CHECK(supplier_debts_link(connection));
-
     WorkspaceSnapshot snapshot;
-    TV_TRY(rollups, compute_dashboard_rollups(connection, paid));
+    TV_TRY(rollups, resync_and_rollups(connection, paid));
     snapshot.dashboard_rollups = std::move(rollups);
     TV_CHECK(load_list(connection, &customers_count, &customers_recent, &customers_all,
                        snapshot.customers, snapshot.customers_total_count));

@@ -11,6 +11,9 @@
 //   3. the supplier debts without a supplier linked to one
 //      (`supplier_debts_link`);
 //   4. the dashboard roll-ups (`compute_dashboard_rollups`);
+//      steps 2 and 4 read the live repairs in one pass, made before the
+//      writes of step 2 (no step writes a repair); when a row stops it,
+//      steps 2 to 4 run one by one, with their own failures;
 //   5. for customers, goods, parts, sales, manual cash, debts, invoices,
 //      employees and repair payments: the owner's count, then every row
 //      while the count is 4000 or less (`db::kSnapshotAllUpTo`), else the

@@ -304,5 +304,61 @@ TEST_F(WorkspaceSnapshotTest, aFailedLinkKeepsTheBackfillAndTheResyncWritten) {
     EXPECT_EQ(workspace_.row_count("debts", "deleted_at = '' AND source_repair_id = 1"), 1);
 }
 
+
+TEST_F(WorkspaceSnapshotTest, theDebtsOfOneLoadAreWrittenInTheOrderOfTheirRepairs) {
+    // The one-off backfill done, so that the load's own resync writes them.
+    workspace_.exec(
+        "INSERT OR REPLACE INTO app_meta (key, value) VALUES ('repair_debt_backfill_v1', "
+        "'done')");
+    workspace_.exec(
+        "INSERT INTO repairs (client, phone, device, issue, price, status, date) VALUES "
+        "('Ali', '0550', 'iPhone', 'Écran', '1000', 'قيد الانتظار', '2024-06-01'), "
+        "('Sara', '0660', 'Galaxy', 'Batterie', '2500', 'تم الإصلاح', '2024-06-02'), "
+        "('Omar', '0770', 'Nokia', 'Clavier', '800', 'قيد الانتظار', '2024-06-03')");
+    load();
+    EXPECT_EQ(workspace_.query_text("SELECT group_concat(source_repair_id, ',') FROM "
+                                    "(SELECT source_repair_id FROM debts ORDER BY id)"),
+              "1,2,3");
+}
+
+// A repair that one of the two readers of every repair refuses: the load
+// fails with that reader's text, after the writes the resync makes before
+// the row it cannot read, or over every repair when it can read them all.
+TEST_F(WorkspaceSnapshotTest, aRepairOneReaderRefusesFailsTheLoadAfterTheResyncsWrites) {
+    struct Case {
+        std::string_view what;
+        std::string_view breakage;
+        std::string_view text;
+        std::string_view debts_written;
+    };
+    const Case cases[] = {
+        {"the resync cannot read it", "estimated_duration_days = 'x'",
+         "Invalid column type Text", "1"},
+        {"the resync cannot read its client", "client = X'41'", "Invalid column type Blob", "1"},
+        {"the roll-ups cannot read its parts cost", "parts_cost_dzd = 'x'",
+         "Invalid column type Text", "1,2,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what));
+        testing::Workspace workspace;
+        workspace.exec(
+            "INSERT OR REPLACE INTO app_meta (key, value) VALUES ('repair_debt_backfill_v1', "
+            "'done')");
+        workspace.exec(
+            "INSERT INTO repairs (client, phone, device, issue, price, status, date) VALUES "
+            "('Ali', '0550', 'iPhone', 'Écran', '1000', 'قيد الانتظار', '2024-06-01'), "
+            "('Sara', '0660', 'Galaxy', 'Batterie', '2500', 'قيد الانتظار', '2024-06-02'), "
+            "('Omar', '0770', 'Nokia', 'Clavier', '800', 'قيد الانتظار', '2024-06-03')");
+        workspace.exec("UPDATE repairs SET " + std::string(c.breakage) + " WHERE id = 2");
+        auto loaded = db_workspace_load(workspace.db());
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_NE(loaded.error().message.find(c.text), std::string::npos) << loaded.error().message;
+        EXPECT_EQ(workspace.query_text("SELECT COALESCE(group_concat(source_repair_id, ','), '') "
+                                       "FROM (SELECT source_repair_id FROM debts WHERE "
+                                       "deleted_at = '' ORDER BY id)"),
+                  c.debts_written);
+    }
+}
+
 }  // namespace
 }  // namespace tolvane::workspace
