@@ -279,26 +279,37 @@ struct RepairDebtsStored::Held {
     // The lowest live debt of each repair, by repair id.
     std::vector<StoredMirror> by_repair;
     std::string day;
-    // Where the last lookup ended: a pass asks for its repairs in the order
-    // of their ids, each lookup going on from there.
+    // Where the last lookup ended (the first debt whose repair is not below
+    // the repair asked for): a pass asks for its repairs in the order of
+    // their ids, up or down, each lookup stepping on from there; one that
+    // would step further is searched.
     mutable std::size_t cursor = 0;
     // The description compared last.
     mutable std::string scratch;
 
     const StoredMirror* find(std::int64_t repair_id) const {
-        const auto below = [](const StoredMirror& debt, std::int64_t id) {
-            return debt.repair_id < id;
-        };
-        if (cursor > by_repair.size() ||
-            (cursor > 0 && by_repair[cursor - 1].repair_id >= repair_id)) {
+        constexpr int kSteps = 8;
+        int steps = 0;
+        if (cursor > by_repair.size()) cursor = by_repair.size();
+        while (steps < kSteps && cursor < by_repair.size() &&
+               by_repair[cursor].repair_id < repair_id) {
+            ++cursor;
+            ++steps;
+        }
+        while (steps < kSteps && cursor > 0 && by_repair[cursor - 1].repair_id >= repair_id) {
+            --cursor;
+            ++steps;
+        }
+        if (steps == kSteps) {
+            const auto below = [](const StoredMirror& debt, std::int64_t id) {
+                return debt.repair_id < id;
+            };
             cursor = static_cast<std::size_t>(
                 std::lower_bound(by_repair.begin(), by_repair.end(), repair_id, below) -
                 by_repair.begin());
-        } else {
-            while (cursor < by_repair.size() && by_repair[cursor].repair_id < repair_id) ++cursor;
         }
         if (cursor < by_repair.size() && by_repair[cursor].repair_id == repair_id) {
-            return &by_repair[cursor++];
+            return &by_repair[cursor];
         }
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "workspace/repairs/repair_debt.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -65,23 +66,35 @@ Result<std::optional<RepairDebtSource>, CommandError> debt_source(Connection& co
                          std::move(repair.date), repair.estimated_duration_days, paid});
 }
 
-// Whether every column of a kDebtSourcesSql row, from `first` on, has the
-// type its reader takes (a text or NULL, the duration and the id integers).
-bool debt_source_readable(const db::Statement& row, int first) {
-    for (const int index : {0, 1, 2, 3, 4, 5, 7}) {
-        const db::ColumnType type = row.column_type(first + index);
-        if (type != db::ColumnType::Text && type != db::ColumnType::Null) return false;
+// The types of the nine columns of a kDebtSourcesSql row from `first` on.
+using DebtSourceTypes = std::array<db::ColumnType, 9>;
+
+DebtSourceTypes debt_source_types(const db::Statement& row, int first) {
+    DebtSourceTypes types;
+    for (int index = 0; index < 9; ++index) {
+        types[static_cast<std::size_t>(index)] = row.column_type(first + index);
     }
-    return row.column_type(first + 6) == db::ColumnType::Integer &&
-           row.column_type(first + 8) == db::ColumnType::Integer;
+    return types;
+}
+
+// Whether every column has the type its reader takes (a text or NULL, the
+// duration and the id integers).
+bool debt_source_readable(const DebtSourceTypes& types) {
+    for (const std::size_t index : {0, 1, 2, 3, 4, 5, 7}) {
+        if (types[index] != db::ColumnType::Text && types[index] != db::ColumnType::Null) {
+            return false;
+        }
+    }
+    return types[6] == db::ColumnType::Integer && types[8] == db::ColumnType::Integer;
 }
 
 // A column of a row whose every column its reader takes, as its reader
 // gives it (a text NULL as empty), the texts left where they stand in the
 // statement.
-std::string_view text_of_readable(const db::Statement& row, int index) {
-    if (row.column_type(index) == db::ColumnType::Null) return {};
-    auto text = row.column_text_view(index);
+std::string_view text_of_readable(const db::Statement& row, const DebtSourceTypes& types,
+                                  int first, int index) {
+    if (types[static_cast<std::size_t>(index)] == db::ColumnType::Null) return {};
+    auto text = row.column_text_view(first + index);
     return text ? *text : std::string_view();
 }
 
@@ -163,16 +176,18 @@ bool RepairDebtResyncRows::take(const db::Statement& row, int first) {
     // column has the type its reader takes is read in place, and the texts
     // of a repair that owes nothing not at all, since it asks for what no
     // repair asks for.
-    if (!debt_source_readable(row, first)) {
+    const DebtSourceTypes types = debt_source_types(row, first);
+    if (!debt_source_readable(types)) {
         if (auto failure = first_unread_column(row, first)) {
             failure_ = to_command_error(std::move(*failure));
             return false;
         }
     }
+    const auto text = [&](int index) { return text_of_readable(row, types, first, index); };
     RepairDebtSourceView view;
     const std::int64_t id = int64_of_readable(row, first + 8);
-    const std::string_view status = text_of_readable(row, first + 7);
-    view.price = text_of_readable(row, first + 4);
+    const std::string_view status = text(7);
+    view.price = text(4);
     const auto paid = paid_->find(id);
     view.paid = paid == paid_->end() ? 0.0 : paid->second;
     if (repair_status_of(status) == RepairStatus::Cancelled ||
@@ -182,11 +197,11 @@ bool RepairDebtResyncRows::take(const db::Statement& row, int first) {
         }
         return true;
     }
-    view.client = text_of_readable(row, first + 0);
-    view.phone = text_of_readable(row, first + 1);
-    view.device = text_of_readable(row, first + 2);
-    view.issue = text_of_readable(row, first + 3);
-    view.date = text_of_readable(row, first + 5);
+    view.client = text(0);
+    view.phone = text(1);
+    view.device = text(2);
+    view.issue = text(3);
+    view.date = text(5);
     view.estimated_days = int64_of_readable(row, first + 6);
     if (!repair_debt_needs_write(stored_, id, &view)) return true;
     changed_.push_back(RepairDebtMirrorRequest{
