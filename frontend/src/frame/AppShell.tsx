@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
+import { Suspense, useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { ActionTooltip, FrameConfirmModal, InfoModal, useFrameConfirm } from '../components';
 import { FrameDialogOpenContext } from '../components/useBarcodeScanner';
 import {
@@ -31,7 +31,7 @@ import { useDashboardPosHandover } from './posHandover';
 import { PosPage } from './PosPage';
 import { openPosWindow, POS_PREWARM_DELAY_MS, prewarmPosWindow } from './posWindow';
 import { defaultScreenActions, type FrameContext, type ScreenActions, type SectionCallbacks } from './screenProps';
-import { EmptySection, SectionPanel } from './SectionPanel';
+import { EmptySection, SectionLoading, SectionPanel } from './SectionPanel';
 import { type HandoverAction, handoverReducer, noHandover } from './documentHandover';
 import { exportActiveSection } from './sectionExport';
 import { hasScreen, isAddCounterSection, type SectionId, sectionEntry, sectionIds } from './sectionRegistry';
@@ -91,6 +91,10 @@ export function AppShell() {
   }, []);
 
   const shown = shownSection(nav.active, access);
+  // A section's screen mounts the first time the section is shown, and stays mounted: the page
+  // starts with its first screen alone, and a section opened again is as it was left.
+  const [opened, setOpened] = useState<ReadonlySet<SectionId>>(() => new Set());
+  if (shown !== null && !opened.has(shown)) setOpened(new Set(opened).add(shown));
   useEffect(() => {
     if (shown !== null && shown !== nav.active) dispatch({ type: 'open', section: shown });
   }, [shown, nav.active]);
@@ -296,12 +300,15 @@ export function AppShell() {
               />
               {sectionIds.map((id) => {
                 const Screen = sectionEntry(id).screen;
+                const mounted = id === shown || opened.has(id);
                 return (
                   <SectionPanel key={id} active={id === shown}>
-                    {Screen === undefined ? (
+                    {!mounted ? null : Screen === undefined ? (
                       <EmptySection section={id} />
                     ) : (
-                      <Screen {...screenProps(id, nav, shown, access, frame, callbacks[id])} />
+                      <Suspense fallback={<SectionLoading text={strings.frameListLoading} />}>
+                        <Screen {...screenProps(id, nav, shown, access, frame, callbacks[id])} />
+                      </Suspense>
                     )}
                   </SectionPanel>
                 );
