@@ -89,6 +89,9 @@ int app_run(shell::ShellBuilder& builder) {
     builder.register_command_handler([&table](shell::AppHandle& app, shell::CommandCall& call) {
         return invoke_dispatch(table, app, call);
     });
+    // The dashboard's page loads alongside the start page's, from the start.
+    builder.register_early_windows(
+        [](shell::AppHandle& app) { (void)dashboard_window_ensure(app); });
     builder.register_setup(
         [](shell::AppHandle& app) { return app_setup(app, SetupServices::program()); });
 
