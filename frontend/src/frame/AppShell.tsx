@@ -34,7 +34,15 @@ import { defaultScreenActions, type FrameContext, type ScreenActions, type Secti
 import { EmptySection, SectionLoading, SectionPanel } from './SectionPanel';
 import { type HandoverAction, handoverReducer, noHandover } from './documentHandover';
 import { exportActiveSection } from './sectionExport';
-import { hasScreen, isAddCounterSection, type SectionId, sectionEntry, sectionIds } from './sectionRegistry';
+import {
+  hasScreen,
+  isAddCounterSection,
+  type SectionId,
+  sectionEntry,
+  sectionIds,
+  sectionScreenLoaded,
+  sectionScreenReady,
+} from './sectionRegistry';
 import { isSectionId } from './sectionIds';
 import { Sidebar } from './Sidebar';
 import { useWorkspace } from './useWorkspace';
@@ -95,6 +103,21 @@ export function AppShell() {
   // starts with its first screen alone, and a section opened again is as it was left.
   const [opened, setOpened] = useState<ReadonlySet<SectionId>>(() => new Set());
   if (shown !== null && !opened.has(shown)) setOpened(new Set(opened).add(shown));
+  // While the shown screen's script is on its way the header's add and export buttons rest:
+  // the screen is not there to take their requests. The frame renders again once it is.
+  const shownReady = shown === null || sectionScreenReady(shown);
+  const [, screenArrived] = useReducer((arrivals: number) => arrivals + 1, 0);
+  useEffect(() => {
+    if (shown === null || sectionScreenReady(shown)) return undefined;
+    let current = true;
+    sectionScreenLoaded(shown).then(
+      () => current && screenArrived(),
+      () => {},
+    );
+    return () => {
+      current = false;
+    };
+  }, [shown]);
   useEffect(() => {
     if (shown !== null && shown !== nav.active) dispatch({ type: 'open', section: shown });
   }, [shown, nav.active]);
@@ -222,6 +245,7 @@ export function AppShell() {
   const notAvailable = () => setInfo({ title: strings.frameInfoModalTitle, message: strings.frameSectionNotAvailableYet });
 
   const onExport = () => {
+    if (!shownReady) return;
     void exportActiveSection(
       {
         section: shown,
@@ -240,7 +264,7 @@ export function AppShell() {
   };
 
   const onCreate = () => {
-    if (shown === null) return;
+    if (shown === null || !shownReady) return;
     const create = sectionEntry(shown).create;
     if (create === undefined) return;
     if (create.kind === 'posWindow') {
@@ -254,7 +278,8 @@ export function AppShell() {
     if (isAddCounterSection(shown)) dispatch({ type: 'add', section: shown });
   };
 
-  const canCreate = shown !== null && !isReadOnly(shown, access) && actionsOf(shown).creationOffered;
+  const canCreate =
+    shown !== null && shownReady && !isReadOnly(shown, access) && actionsOf(shown).creationOffered;
   // The screens' scanners rest while one of the frame's dialogs covers them.
   const frameDialogOpen = !pointOfSale && (session === null || info !== null || frameConfirm.pending !== null);
 

@@ -9,6 +9,8 @@ import type { ScreenProps } from './screenProps';
 export type LazyScreen = ComponentType<ScreenProps> & {
   /** Fetches and runs the screen's script, once; a failed fetch is tried again next time. */
   readonly preload: () => Promise<ComponentType<ScreenProps>>;
+  /** Whether the script has run: the screen renders at once. */
+  readonly loaded: () => boolean;
 };
 
 export function lazyScreen(load: () => Promise<ComponentType<ScreenProps>>): LazyScreen {
@@ -31,5 +33,5 @@ export function lazyScreen(load: () => Promise<ComponentType<ScreenProps>>): Laz
     const Loaded = loaded ?? Suspending;
     return <Loaded {...props} />;
   }
-  return Object.assign(Screen, { preload });
+  return Object.assign(Screen, { preload, loaded: () => loaded !== null });
 }

@@ -25,7 +25,7 @@ import type { ComponentType } from 'react';
 import type { DashboardStrings } from '../i18n';
 import { RepairsScreen } from '../screens/repairs';
 import { SalesRegisterScreen } from '../screens/sales';
-import { lazyScreen } from './lazyScreen';
+import { type LazyScreen, lazyScreen } from './lazyScreen';
 import type { ScreenProps } from './screenProps';
 import { type SectionId, sectionIds } from './sectionIds';
 
@@ -94,29 +94,31 @@ const EmployeesSectionScreen = lazyScreen(() =>
 const DebtsScreen = lazyScreen(() => import('../screens/debts').then((m) => m.DebtsScreen));
 const SettingsScreen = lazyScreen(() => import('./SettingsScreen').then((m) => m.SettingsScreen));
 
+/** The screens that come in scripts of their own, in sidebar order. */
+const lazySectionScreens: readonly LazyScreen[] = [
+  HomeScreen,
+  CustomersScreen,
+  InvoicesScreen,
+  ProformasScreen,
+  DeliveryNotesScreen,
+  CashScreen,
+  GoodsScreen,
+  PartsScreen,
+  PurchaseOrdersScreen,
+  ReceiptsScreen,
+  SuppliersSection,
+  EmployeesSectionScreen,
+  DebtsScreen,
+  SettingsScreen,
+];
+
 /**
  * Fetches the scripts of the screens that do not come with the page, one after the other in
  * sidebar order, so that a section opened later shows at once. A script that fails is left
  * for its section's first opening to try again.
  */
 export async function preloadSectionScreens(): Promise<void> {
-  const screens = [
-    HomeScreen,
-    CustomersScreen,
-    InvoicesScreen,
-    ProformasScreen,
-    DeliveryNotesScreen,
-    CashScreen,
-    GoodsScreen,
-    PartsScreen,
-    PurchaseOrdersScreen,
-    ReceiptsScreen,
-    SuppliersSection,
-    EmployeesSectionScreen,
-    DebtsScreen,
-    SettingsScreen,
-  ];
-  for (const screen of screens) {
+  for (const screen of lazySectionScreens) {
     await screen.preload().catch((failure: unknown) => {
       console.error('[dashboard] a screen did not load:', failure);
     });
@@ -206,4 +208,19 @@ export function hasExportButton(section: SectionId): boolean {
 /** The section's screen is part of this build. */
 export function hasScreen(section: SectionId): boolean {
   return sectionEntry(section).screen !== undefined;
+}
+
+function lazyScreenOf(id: SectionId): LazyScreen | null {
+  const screen = sectionEntry(id).screen;
+  return lazySectionScreens.find((lazy) => lazy === screen) ?? null;
+}
+
+/** Whether the section's screen renders at once: it came with the page, or its script has run. */
+export function sectionScreenReady(id: SectionId): boolean {
+  return lazyScreenOf(id)?.loaded() ?? true;
+}
+
+/** Settles once the section's screen can render (at once for a screen that came with the page). */
+export async function sectionScreenLoaded(id: SectionId): Promise<void> {
+  await lazyScreenOf(id)?.preload();
 }

@@ -32,11 +32,6 @@ async function openLoggedOut(language: Language): Promise<{ page: Page; errors: 
 const searchValue = (page: Page, screen: string) =>
   page.locator(`${screen} input[type="search"]`).inputValue();
 
-/** Both searches behind the dialog, as the screens hold them. */
-async function searches(page: Page): Promise<{ repairs: string; goods: string }> {
-  return { repairs: await searchValue(page, '.repairs-screen'), goods: await searchValue(page, '.goods-screen') };
-}
-
 // The seeded administrator's first login changes the default PIN; later ones type the new one.
 const logins: [Language, { pin: string; newPin?: string }][] = [
   ['ar', { pin: '0000', newPin: '4821' }],
@@ -62,8 +57,13 @@ describe.each(logins)('typing in %s', (language, { pin, newPin }) => {
     }
     await page.locator('.account-login-overlay').waitFor({ state: 'detached' });
     await page.getByRole('table', { name: t.repairsTableAria }).waitFor();
-    expect(await searches(page)).toEqual({ repairs: '', goods: '' });
+    // The search behind the dialog stays empty; the goods screen mounts when its section is
+    // first opened, after the login, and finds its search empty too.
+    expect(await searchValue(page, '.repairs-screen')).toBe('');
+    expect(await page.locator('.goods-screen').count()).toBe(0);
     await page.screenshot({ path: await screenshotPath(`typing-${language}-repairs-after-login`) });
+    await page.locator('.dash-nav-item', { hasText: t.frameSidebar.orders }).click();
+    expect(await searchValue(page, '.goods-screen')).toBe('');
     expect(errors).toEqual([]);
     await page.close();
   });

@@ -92,7 +92,8 @@
 //                                  "TYPING keys <json>" (each key press's
 //                                  event time and the page's clock when it
 //                                  was handled) and "TYPING searches <json>"
-//                                  (the repairs and goods search texts); then
+//                                  (the repairs and goods search texts, null
+//                                  for a screen not mounted); then
 //                                  it lists a good bought at 1500 DZD on the
 //                                  goods screen, writes "TYPING field
 //                                  buy-floor <x> <y>" (the lowest buying
