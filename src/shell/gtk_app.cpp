@@ -330,7 +330,7 @@ int GtkApp::run(const SetupHook& setup, const WindowsHook& early_windows) {
     return exit_code_.value_or(0);
 }
 
-// The configured windows and the early ones exist (their pages loading)
+// The early windows and the configured ones exist (their pages loading)
 // before the set-up hook runs, but the visible ones are shown only once it
 // has succeeded: a start that fails shows nothing. Before the set-up, the
 // loop handles what the new windows have already queued (at most
@@ -340,6 +340,7 @@ int GtkApp::run(const SetupHook& setup, const WindowsHook& early_windows) {
 // on_page_call).
 void GtkApp::ready(const SetupHook& setup, const WindowsHook& early_windows) {
     std::vector<std::shared_ptr<GtkShellWindow>> to_show;
+    if (early_windows) early_windows(*this);
     for (const WindowConfig& config : context_.config.windows) {
         WindowOptions options = options_from_config(config);
         options.visible = false;
@@ -352,7 +353,6 @@ void GtkApp::ready(const SetupHook& setup, const WindowsHook& early_windows) {
         }
         if (config.visible) to_show.push_back(made.value());
     }
-    if (early_windows) early_windows(*this);
     const gint64 until = g_get_monotonic_time() + kBeforeSetupMs * 1000;
     while (g_get_monotonic_time() < until && g_main_context_iteration(nullptr, FALSE)) {
     }

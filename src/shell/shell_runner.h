@@ -39,9 +39,10 @@ public:
     virtual void register_plugin(std::shared_ptr<Plugin> plugin) = 0;
     virtual void register_command_handler(CommandHandler handler) = 0;
     virtual void register_setup(SetupHook setup) = 0;
-    // Windows the program makes hidden right after the configured ones,
-    // before the set-up, so that their pages load while it runs (a page's
-    // calls wait for the set-up to be over). A shell whose windows have no
+    // Windows the program makes hidden before the configured ones and the
+    // set-up, so that their pages load while it runs (a page's calls wait
+    // for the set-up to be over); the first web view made pays for starting
+    // the engine, so the page that takes longest to paint goes first. A shell whose windows have no
     // pages to load may ignore it: the set-up makes the same windows when
     // they are missing.
     virtual void register_early_windows(WindowsHook windows) { (void)windows; }
