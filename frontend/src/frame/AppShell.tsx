@@ -42,6 +42,7 @@ import {
   sectionIds,
   sectionScreenLoaded,
   sectionScreenReady,
+  sectionScreensPreloaded,
 } from './sectionRegistry';
 import { isSectionId } from './sectionIds';
 import { Sidebar } from './Sidebar';
@@ -99,10 +100,20 @@ export function AppShell() {
   }, []);
 
   const shown = shownSection(nav.active, access);
-  // A section's screen mounts the first time the section is shown, and stays mounted: the page
-  // starts with its first screen alone, and a section opened again is as it was left.
+  // The page starts with its first screen alone; every section's screen mounts once the other
+  // screens' scripts have come after the first paint (or when its section is shown before),
+  // and stays mounted.
   const [opened, setOpened] = useState<ReadonlySet<SectionId>>(() => new Set());
   if (shown !== null && !opened.has(shown)) setOpened(new Set(opened).add(shown));
+  useEffect(() => {
+    let current = true;
+    void sectionScreensPreloaded().then(() => {
+      if (current) setOpened(new Set(sectionIds));
+    });
+    return () => {
+      current = false;
+    };
+  }, []);
   // While the shown screen's script is on its way the header's add and export buttons rest:
   // the screen is not there to take their requests. The frame renders again once it is.
   const shownReady = shown === null || sectionScreenReady(shown);

@@ -123,6 +123,20 @@ export async function preloadSectionScreens(): Promise<void> {
       console.error('[dashboard] a screen did not load:', failure);
     });
   }
+  announcePreloaded();
+}
+
+let announcePreloaded: () => void = () => {};
+const preloaded = new Promise<void>((resolve) => {
+  announcePreloaded = resolve;
+});
+
+/**
+ * Settles once preloadSectionScreens has fetched every screen's script: the frame then mounts
+ * every section's screen at once, as it did when they all came with the page.
+ */
+export function sectionScreensPreloaded(): Promise<void> {
+  return preloaded;
 }
 
 const screenCreate = <L extends CreateLabelKey>(label: L) => ({ kind: 'screen', label }) as const;

@@ -26,6 +26,8 @@ async function openLoggedOut(language: Language): Promise<{ page: Page; errors: 
   await page.addInitScript((lang) => localStorage.setItem('tolvane-language', lang), language);
   await page.goto(new URL('/dashboard.html', session.host.origin).href);
   await page.locator('.dash-sidebar').waitFor();
+  // Every section's screen is mounted behind the dialog once their scripts have come.
+  await page.locator('.goods-screen input[type="search"]').waitFor({ state: 'attached' });
   return { page, errors };
 }
 
@@ -57,13 +59,10 @@ describe.each(logins)('typing in %s', (language, { pin, newPin }) => {
     }
     await page.locator('.account-login-overlay').waitFor({ state: 'detached' });
     await page.getByRole('table', { name: t.repairsTableAria }).waitFor();
-    // The search behind the dialog stays empty; the goods screen mounts when its section is
-    // first opened, after the login, and finds its search empty too.
+    // Neither search behind the dialog holds what was typed into it.
     expect(await searchValue(page, '.repairs-screen')).toBe('');
-    expect(await page.locator('.goods-screen').count()).toBe(0);
-    await page.screenshot({ path: await screenshotPath(`typing-${language}-repairs-after-login`) });
-    await page.locator('.dash-nav-item', { hasText: t.frameSidebar.orders }).click();
     expect(await searchValue(page, '.goods-screen')).toBe('');
+    await page.screenshot({ path: await screenshotPath(`typing-${language}-repairs-after-login`) });
     expect(errors).toEqual([]);
     await page.close();
   });

@@ -92,8 +92,7 @@
 //                                  "TYPING keys <json>" (each key press's
 //                                  event time and the page's clock when it
 //                                  was handled) and "TYPING searches <json>"
-//                                  (the repairs and goods search texts, null
-//                                  for a screen not mounted); then
+//                                  (the repairs and goods search texts); then
 //                                  it lists a good bought at 1500 DZD on the
 //                                  goods screen, writes "TYPING field
 //                                  buy-floor <x> <y>" (the lowest buying
@@ -801,6 +800,9 @@ constexpr std::string_view kTypingScript = R"JS(
     return input ? input.value : null;
   };
   (async function () {
+    // Every section's screen is mounted behind the dialog once their
+    // scripts have come after the first paint.
+    await until(() => document.querySelector('.goods-screen input[type="search"]'));
     const pin = await steady(() => {
       const picker = document.querySelector("select.account-login-select");
       return picker && picker.value !== "" ? document.querySelector('.account-login-card input[type="password"]') : null;

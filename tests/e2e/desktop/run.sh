@@ -1076,9 +1076,8 @@ if [ -x "$driver" ] && command -v xdotool >/dev/null && small_screen; then
         fi
         check "the login goes through: the dialog is gone ($searches)" \
             [ "$(echo "$searches" | grep -o '"dialog":[a-z]*')" = '"dialog":false' ]
-        # The goods screen mounts when its section is first opened, after the login.
-        check "after login the repairs search holds no text, and the goods screen is not mounted yet" \
-            [ "$(echo "$searches" | grep -oE '"(repairs|goods)":("[^"]*"|null)' | tr '\n' ' ')" = '"repairs":"" "goods":null ' ]
+        check "after login neither the repairs search nor the goods search holds text" \
+            [ "$(echo "$searches" | grep -oE '"(repairs|goods)":("[^"]*"|null)' | tr '\n' ' ')" = '"repairs":"" "goods":"" ' ]
 
         # "1000" typed at 150 ms a key into the goods screen's lowest buying
         # price, then Shift once a scanner's burst would have ended.
