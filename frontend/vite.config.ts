@@ -4,7 +4,7 @@ import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vitest/config';
 
 import { dashboardBootScript } from './src/dashboard/bootScriptPlugin.ts';
-import { lazyLibraryGroup } from './src/output/libraryChunks.ts';
+import { lazyLibraryGroup, pagesSharedGroup } from './src/output/libraryChunks.ts';
 
 const root = fileURLToPath(new URL('.', import.meta.url));
 
@@ -31,12 +31,12 @@ export default defineConfig(({ command }) => ({
         main: resolve(root, 'index.html'),
         dashboard: resolve(root, 'dashboard.html'),
       },
-      // What both pages use (React, the bridge, shared widgets and styles) goes into one
-      // "shared" script and style sheet, preloaded by both pages. The heavy libraries go first,
-      // each into a chunk of its own that a page fetches on first use,
+      // What both pages load at boot (React, the bridge, shared widgets and styles) goes into
+      // one "shared" script and style sheet, preloaded by both pages. The heavy libraries go
+      // first, each into a chunk of its own that a page fetches on first use,
       // "lib-<library>-<hash>.js" (src/output/libraryChunks.ts names them).
       output: {
-        codeSplitting: { groups: [lazyLibraryGroup(), { name: 'shared', minShareCount: 2 }] },
+        codeSplitting: { groups: [lazyLibraryGroup(), pagesSharedGroup()] },
       },
     },
   },

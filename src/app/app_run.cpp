@@ -89,6 +89,10 @@ int app_run(shell::ShellBuilder& builder) {
     builder.register_command_handler([&table](shell::AppHandle& app, shell::CommandCall& call) {
         return invoke_dispatch(table, app, call);
     });
+    // The dashboard's page loads alongside the start page's, from the start,
+    // and is made first: a station already set up goes straight to it.
+    builder.register_early_windows(
+        [](shell::AppHandle& app) { (void)dashboard_window_ensure(app); });
     builder.register_setup(
         [](shell::AppHandle& app) { return app_setup(app, SetupServices::program()); });
 

@@ -92,7 +92,8 @@ Status<> app_setup(shell::AppHandle& app, const SetupServices& services) {
     app.listen(std::string(kDashboardPreloadResetEvent),
                [&flags](const json::Value&) { flags.dashboard_ready.exchange(false); });
 
-    // 10. The dashboard, created hidden so that its page loads meanwhile.
+    // 10. The dashboard, created hidden so that its page loads meanwhile (the
+    // desktop shell has made it already, with the start window).
     (void)services.dashboard_ensure(app);
 
     // 11. The update check, on a thread of its own.

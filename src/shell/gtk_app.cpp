@@ -284,7 +284,7 @@ Status<> GtkApp::create_web_context() {
     return ok_status();
 }
 
-int GtkApp::run(const SetupHook& setup) {
+int GtkApp::run(const SetupHook& setup, const WindowsHook& early_windows) {
     gtk_ui::begin();
     if (Status<> made = create_web_context(); !made) {
         std::fprintf(stderr, "Failed to start the desktop shell: %s\n",
@@ -302,13 +302,14 @@ int GtkApp::run(const SetupHook& setup) {
     struct ReadyCall {
         GtkApp* app;
         const SetupHook* setup;
+        const WindowsHook* early_windows;
     };
-    auto* call = new ReadyCall{this, &setup};
+    auto* call = new ReadyCall{this, &setup, &early_windows};
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
             auto* ready = static_cast<ReadyCall*>(data);
-            ready->app->ready(*ready->setup);
+            ready->app->ready(*ready->setup, *ready->early_windows);
             return G_SOURCE_REMOVE;
         },
         call, [](gpointer data) { delete static_cast<ReadyCall*>(data); });
@@ -329,15 +330,17 @@ int GtkApp::run(const SetupHook& setup) {
     return exit_code_.value_or(0);
 }
 
-// The configured windows exist (their pages loading) before the set-up hook
-// runs, but the visible ones are shown only once it has succeeded: a start
-// that fails shows nothing. Before the set-up, the loop handles what the new
-// windows have already queued (at most kBeforeSetupMs of it): the engine
-// starts their web processes from the loop, and started now they come up
-// while the set-up runs instead of after it. A page call that arrives before
-// the set-up is over waits for it (see on_page_call).
-void GtkApp::ready(const SetupHook& setup) {
+// The early windows and the configured ones exist (their pages loading)
+// before the set-up hook runs, but the visible ones are shown only once it
+// has succeeded: a start that fails shows nothing. Before the set-up, the
+// loop handles what the new windows have already queued (at most
+// kBeforeSetupMs of it): the engine starts their web processes from the
+// loop, and started now they come up while the set-up runs instead of after
+// it. A page call that arrives before the set-up is over waits for it (see
+// on_page_call).
+void GtkApp::ready(const SetupHook& setup, const WindowsHook& early_windows) {
     std::vector<std::shared_ptr<GtkShellWindow>> to_show;
+    if (early_windows) early_windows(*this);
     for (const WindowConfig& config : context_.config.windows) {
         WindowOptions options = options_from_config(config);
         options.visible = false;

@@ -44,8 +44,9 @@ class GtkApp final : public AppHandle {
     GtkApp& operator=(const GtkApp&) = delete;
 
     // The whole life of the event loop: web context, configured windows,
-    // set-up hook, loop, exit event, clean-up. Returns the exit code.
-    int run(const SetupHook& setup);
+    // early windows, set-up hook, loop, exit event, clean-up. Returns the
+    // exit code.
+    int run(const SetupHook& setup, const WindowsHook& early_windows);
 
     std::shared_ptr<Window> get_window(std::string_view label) override;
     std::vector<std::shared_ptr<Window>> windows() override;
@@ -80,7 +81,7 @@ class GtkApp final : public AppHandle {
     void run_listeners(const std::string& event, const json::Value& payload);
     void send_run_event(const RunEventInfo& info);
     void quit_loop(int code);
-    void ready(const SetupHook& setup);
+    void ready(const SetupHook& setup, const WindowsHook& early_windows);
 
     AppContext context_;
     std::shared_ptr<Bridge> bridge_;

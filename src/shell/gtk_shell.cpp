@@ -47,6 +47,10 @@ void GtkShellBuilder::register_command_handler(CommandHandler handler) {
 
 void GtkShellBuilder::register_setup(SetupHook setup) { setup_ = std::move(setup); }
 
+void GtkShellBuilder::register_early_windows(WindowsHook windows) {
+    early_windows_ = std::move(windows);
+}
+
 void GtkShellBuilder::set_test_script_after_load(std::string label, std::string script) {
     test_scripts_[std::move(label)] = std::move(script);
 }
@@ -77,7 +81,7 @@ int GtkShellBuilder::run(AppContext context, RunEventHandler on_event) {
     auto bridge = std::make_shared<Bridge>(context.permissions, std::move(handler), plugins);
     g_app = new GtkApp(std::move(context), std::move(bridge), std::move(on_event),
                        std::move(test_scripts_));
-    return g_app->run(setup_);
+    return g_app->run(setup_, early_windows_);
 }
 
 }  // namespace tolvane::shell

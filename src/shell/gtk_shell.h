@@ -20,9 +20,11 @@ public:
     void register_plugin(std::shared_ptr<Plugin> plugin) override;
     void register_command_handler(CommandHandler handler) override;
     void register_setup(SetupHook setup) override;
+    void register_early_windows(WindowsHook windows) override;
 
-    // Initialises GTK, serves the embedded files, creates the configured
-    // windows on the first turn of the loop, then runs the set-up hook and
+    // Initialises GTK, serves the embedded files, creates the early windows
+    // (hidden) and the configured ones on the first turn of the loop, then
+    // runs the set-up hook and
     // shows the configured windows that are visible. A failing set-up writes
     // "Failed to setup app: {}" on the error output and ends with exit code
     // 1, with no window shown and without the exit event.
@@ -47,6 +49,7 @@ private:
     std::vector<std::shared_ptr<Plugin>> plugins_;
     CommandHandler handler_;
     SetupHook setup_;
+    WindowsHook early_windows_;
     std::map<std::string, std::string> test_scripts_;
 };
 

@@ -29,6 +29,7 @@ struct RunEventInfo {
 // left unanswered and the shell rejects it with "Command {} not found").
 using CommandHandler = std::function<bool(AppHandle&, CommandCall&)>;
 using SetupHook = std::function<Status<>(AppHandle&)>;
+using WindowsHook = std::function<void(AppHandle&)>;
 using RunEventHandler = std::function<void(AppHandle&, const RunEventInfo&)>;
 
 class ShellBuilder {
@@ -38,6 +39,13 @@ public:
     virtual void register_plugin(std::shared_ptr<Plugin> plugin) = 0;
     virtual void register_command_handler(CommandHandler handler) = 0;
     virtual void register_setup(SetupHook setup) = 0;
+    // Windows the program makes hidden before the configured ones and the
+    // set-up, so that their pages load while it runs (a page's calls wait
+    // for the set-up to be over); the first web view made pays for starting
+    // the engine, so the page that takes longest to paint goes first. A shell whose windows have no
+    // pages to load may ignore it: the set-up makes the same windows when
+    // they are missing.
+    virtual void register_early_windows(WindowsHook windows) { (void)windows; }
     // Builds the shell from the context and runs the event loop until the
     // program exits; returns the process exit code. On the ready event the
     // shell creates the windows of the configuration, then runs the set-up

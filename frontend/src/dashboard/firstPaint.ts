@@ -28,3 +28,8 @@ export function holdFirstPaint(win: Window = window): void {
 export function reportFirstPaint(win: Window = window): void {
   win.__TOLVANE_FIRST_PAINT__?.done();
 }
+
+/** Runs `task` once the frame being drawn now has been painted (two animation frames on). */
+export function afterNextPaint(task: () => void, win: Window = window): void {
+  win.requestAnimationFrame(() => win.requestAnimationFrame(() => task()));
+}

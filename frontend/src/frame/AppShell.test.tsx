@@ -38,9 +38,11 @@ async function mountAs(permissionsJson: string | null) {
 
 const header = () => within(screen.getByRole('banner'));
 const navLabels = () => [...document.querySelectorAll('.dash-nav-item')].map((item) => item.textContent);
+// Opens a section and waits for its screen, whose script may still be on its way.
 const open = async (section: (typeof sectionIds)[number]) => {
   fireEvent.click(screen.getByRole('button', { name: fr.frameSidebar[section] }));
   await act(async () => {});
+  await waitFor(() => expect(document.querySelector('.dash-section-panel:not([hidden]) .dash-section-loading')).toBeNull());
 };
 
 describe('the frame', () => {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
+import { Suspense, useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { ActionTooltip, FrameConfirmModal, InfoModal, useFrameConfirm } from '../components';
 import { FrameDialogOpenContext } from '../components/useBarcodeScanner';
 import {
@@ -31,10 +31,19 @@ import { useDashboardPosHandover } from './posHandover';
 import { PosPage } from './PosPage';
 import { openPosWindow, POS_PREWARM_DELAY_MS, prewarmPosWindow } from './posWindow';
 import { defaultScreenActions, type FrameContext, type ScreenActions, type SectionCallbacks } from './screenProps';
-import { EmptySection, SectionPanel } from './SectionPanel';
+import { EmptySection, SectionLoading, SectionPanel } from './SectionPanel';
 import { type HandoverAction, handoverReducer, noHandover } from './documentHandover';
 import { exportActiveSection } from './sectionExport';
-import { hasScreen, isAddCounterSection, type SectionId, sectionEntry, sectionIds } from './sectionRegistry';
+import {
+  hasScreen,
+  isAddCounterSection,
+  type SectionId,
+  sectionEntry,
+  sectionIds,
+  sectionScreenLoaded,
+  sectionScreenReady,
+  sectionScreensPreloaded,
+} from './sectionRegistry';
 import { isSectionId } from './sectionIds';
 import { Sidebar } from './Sidebar';
 import { useWorkspace } from './useWorkspace';
@@ -91,6 +100,35 @@ export function AppShell() {
   }, []);
 
   const shown = shownSection(nav.active, access);
+  // The page starts with its first screen alone; every section's screen mounts once the other
+  // screens' scripts have come after the first paint (or when its section is shown before),
+  // and stays mounted.
+  const [opened, setOpened] = useState<ReadonlySet<SectionId>>(() => new Set());
+  if (shown !== null && !opened.has(shown)) setOpened(new Set(opened).add(shown));
+  useEffect(() => {
+    let current = true;
+    void sectionScreensPreloaded().then(() => {
+      if (current) setOpened(new Set(sectionIds));
+    });
+    return () => {
+      current = false;
+    };
+  }, []);
+  // While the shown screen's script is on its way the header's add and export buttons rest:
+  // the screen is not there to take their requests. The frame renders again once it is.
+  const shownReady = shown === null || sectionScreenReady(shown);
+  const [, screenArrived] = useReducer((arrivals: number) => arrivals + 1, 0);
+  useEffect(() => {
+    if (shown === null || sectionScreenReady(shown)) return undefined;
+    let current = true;
+    sectionScreenLoaded(shown).then(
+      () => current && screenArrived(),
+      () => {},
+    );
+    return () => {
+      current = false;
+    };
+  }, [shown]);
   useEffect(() => {
     if (shown !== null && shown !== nav.active) dispatch({ type: 'open', section: shown });
   }, [shown, nav.active]);
@@ -218,6 +256,7 @@ export function AppShell() {
   const notAvailable = () => setInfo({ title: strings.frameInfoModalTitle, message: strings.frameSectionNotAvailableYet });
 
   const onExport = () => {
+    if (!shownReady) return;
     void exportActiveSection(
       {
         section: shown,
@@ -236,7 +275,7 @@ export function AppShell() {
   };
 
   const onCreate = () => {
-    if (shown === null) return;
+    if (shown === null || !shownReady) return;
     const create = sectionEntry(shown).create;
     if (create === undefined) return;
     if (create.kind === 'posWindow') {
@@ -250,7 +289,8 @@ export function AppShell() {
     if (isAddCounterSection(shown)) dispatch({ type: 'add', section: shown });
   };
 
-  const canCreate = shown !== null && !isReadOnly(shown, access) && actionsOf(shown).creationOffered;
+  const canCreate =
+    shown !== null && shownReady && !isReadOnly(shown, access) && actionsOf(shown).creationOffered;
   // The screens' scanners rest while one of the frame's dialogs covers them.
   const frameDialogOpen = !pointOfSale && (session === null || info !== null || frameConfirm.pending !== null);
 
@@ -296,12 +336,15 @@ export function AppShell() {
               />
               {sectionIds.map((id) => {
                 const Screen = sectionEntry(id).screen;
+                const mounted = id === shown || opened.has(id);
                 return (
                   <SectionPanel key={id} active={id === shown}>
-                    {Screen === undefined ? (
+                    {!mounted ? null : Screen === undefined ? (
                       <EmptySection section={id} />
                     ) : (
-                      <Screen {...screenProps(id, nav, shown, access, frame, callbacks[id])} />
+                      <Suspense fallback={<SectionLoading text={strings.frameListLoading} />}>
+                        <Screen {...screenProps(id, nav, shown, access, frame, callbacks[id])} />
+                      </Suspense>
                     )}
                   </SectionPanel>
                 );

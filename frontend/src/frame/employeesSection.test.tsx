@@ -124,8 +124,8 @@ const listTable = () => screen.getByRole('table', { name: list.tableAria });
 const rowOf = (id: number) => listTable().querySelector<HTMLElement>(`tr[data-employee="${id}"]`)!;
 
 describe('the employees section with the attendance screens', () => {
-  it('is the screen the dashboard mounts for the employees', () => {
-    expect(sectionRegistry.employees.screen).toBe(EmployeesSectionScreen);
+  it('is the screen the dashboard mounts for the employees', async () => {
+    await expect(sectionRegistry.employees.screen.preload()).resolves.toBe(EmployeesSectionScreen);
   });
 
   it.each([

@@ -1,6 +1,8 @@
 // The sixteen sections of the dashboard, one entry each: the sidebar icon, the screen, the
 // header's creation button and how its export button writes the list. The sidebar, the
-// rights, the header and the add and export counters all read this one table.
+// rights, the header and the add and export counters all read this one table. The first
+// screen (repairs) and the point of sale's register come with the page; every other screen
+// has a script of its own, fetched after the page's first paint (preloadSectionScreens).
 import {
   BadgeDollarSign,
   Briefcase,
@@ -21,23 +23,11 @@ import {
 } from 'lucide-react';
 import type { ComponentType } from 'react';
 import type { DashboardStrings } from '../i18n';
-import { CashScreen } from '../screens/cash';
-import { CustomersScreen } from '../screens/customers';
-import { DebtsScreen } from '../screens/debts';
-import { DeliveryNotesScreen } from '../screens/deliveryNotes';
-import { GoodsScreen } from '../screens/goods';
-import { InvoicesScreen, ProformasScreen } from '../screens/invoices';
-import { ReceiptsScreen } from '../screens/inventoryReceipts';
-import { PartsScreen } from '../screens/parts';
-import { PurchaseOrdersScreen } from '../screens/purchaseOrders';
 import { RepairsScreen } from '../screens/repairs';
 import { SalesRegisterScreen } from '../screens/sales';
-import { SuppliersSection } from '../screens/suppliers';
-import { EmployeesSectionScreen } from './employeesSection';
-import { HomeScreen } from './HomeScreen';
+import { type LazyScreen, lazyScreen } from './lazyScreen';
 import type { ScreenProps } from './screenProps';
 import { type SectionId, sectionIds } from './sectionIds';
-import { SettingsScreen } from './SettingsScreen';
 
 export { type SectionId, sectionIds } from './sectionIds';
 
@@ -71,6 +61,83 @@ export interface SectionEntry<S extends SectionId = SectionId> {
 }
 
 type Registry = { readonly [S in SectionId]: SectionEntry<S> };
+
+// The screens that come in scripts of their own.
+const HomeScreen = lazyScreen(() => import('./HomeScreen').then((m) => m.HomeScreen));
+const CustomersScreen = lazyScreen(() =>
+  import('../screens/customers').then((m) => m.CustomersScreen),
+);
+const InvoicesScreen = lazyScreen(() =>
+  import('../screens/invoices').then((m) => m.InvoicesScreen),
+);
+const ProformasScreen = lazyScreen(() =>
+  import('../screens/invoices').then((m) => m.ProformasScreen),
+);
+const DeliveryNotesScreen = lazyScreen(() =>
+  import('../screens/deliveryNotes').then((m) => m.DeliveryNotesScreen),
+);
+const CashScreen = lazyScreen(() => import('../screens/cash').then((m) => m.CashScreen));
+const GoodsScreen = lazyScreen(() => import('../screens/goods').then((m) => m.GoodsScreen));
+const PartsScreen = lazyScreen(() => import('../screens/parts').then((m) => m.PartsScreen));
+const PurchaseOrdersScreen = lazyScreen(() =>
+  import('../screens/purchaseOrders').then((m) => m.PurchaseOrdersScreen),
+);
+const ReceiptsScreen = lazyScreen(() =>
+  import('../screens/inventoryReceipts').then((m) => m.ReceiptsScreen),
+);
+const SuppliersSection = lazyScreen(() =>
+  import('../screens/suppliers').then((m) => m.SuppliersSection),
+);
+const EmployeesSectionScreen = lazyScreen(() =>
+  import('./employeesSection').then((m) => m.EmployeesSectionScreen),
+);
+const DebtsScreen = lazyScreen(() => import('../screens/debts').then((m) => m.DebtsScreen));
+const SettingsScreen = lazyScreen(() => import('./SettingsScreen').then((m) => m.SettingsScreen));
+
+/** The screens that come in scripts of their own, in sidebar order. */
+const lazySectionScreens: readonly LazyScreen[] = [
+  HomeScreen,
+  CustomersScreen,
+  InvoicesScreen,
+  ProformasScreen,
+  DeliveryNotesScreen,
+  CashScreen,
+  GoodsScreen,
+  PartsScreen,
+  PurchaseOrdersScreen,
+  ReceiptsScreen,
+  SuppliersSection,
+  EmployeesSectionScreen,
+  DebtsScreen,
+  SettingsScreen,
+];
+
+/**
+ * Fetches the scripts of the screens that do not come with the page, one after the other in
+ * sidebar order, so that a section opened later shows at once. A script that fails is left
+ * for its section's first opening to try again.
+ */
+export async function preloadSectionScreens(): Promise<void> {
+  for (const screen of lazySectionScreens) {
+    await screen.preload().catch((failure: unknown) => {
+      console.error('[dashboard] a screen did not load:', failure);
+    });
+  }
+  announcePreloaded();
+}
+
+let announcePreloaded: () => void = () => {};
+const preloaded = new Promise<void>((resolve) => {
+  announcePreloaded = resolve;
+});
+
+/**
+ * Settles once preloadSectionScreens has fetched every screen's script: the frame then mounts
+ * every section's screen at once, as it did when they all came with the page.
+ */
+export function sectionScreensPreloaded(): Promise<void> {
+  return preloaded;
+}
 
 const screenCreate = <L extends CreateLabelKey>(label: L) => ({ kind: 'screen', label }) as const;
 
@@ -155,4 +222,19 @@ export function hasExportButton(section: SectionId): boolean {
 /** The section's screen is part of this build. */
 export function hasScreen(section: SectionId): boolean {
   return sectionEntry(section).screen !== undefined;
+}
+
+function lazyScreenOf(id: SectionId): LazyScreen | null {
+  const screen = sectionEntry(id).screen;
+  return lazySectionScreens.find((lazy) => lazy === screen) ?? null;
+}
+
+/** Whether the section's screen renders at once: it came with the page, or its script has run. */
+export function sectionScreenReady(id: SectionId): boolean {
+  return lazyScreenOf(id)?.loaded() ?? true;
+}
+
+/** Settles once the section's screen can render (at once for a screen that came with the page). */
+export async function sectionScreenLoaded(id: SectionId): Promise<void> {
+  await lazyScreenOf(id)?.preload();
 }

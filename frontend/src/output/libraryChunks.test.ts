@@ -1,7 +1,15 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
 
-import { type LazyLibrary, lazyLibraryGroup, lazyLibraryOfScript, libraryOfModule, type ModuleGraph } from './libraryChunks';
+import {
+  type LazyLibrary,
+  lazyLibraryGroup,
+  lazyLibraryOfScript,
+  libraryOfModule,
+  type ModuleGraph,
+  pagesSharedGroup,
+  startPageImports,
+} from './libraryChunks';
 
 const nm = '/work/main/frontend/node_modules';
 
@@ -79,5 +87,40 @@ describe('lazyLibraryOfScript', () => {
     ['not an address', null],
   ])('%s → %s', (address, library) => {
     expect(lazyLibraryOfScript(address)).toBe(library);
+  });
+});
+
+describe('startPageImports', () => {
+  const src = '/work/main/frontend/src';
+  const pages: Record<string, string[]> = {
+    [`${src}/start/main.tsx`]: [`${src}/start/StartPage.tsx`, `${nm}/react-dom/client.js`],
+    [`${src}/start/StartPage.tsx`]: [`${src}/commands/index.ts`],
+    [`${src}/dashboard/main.tsx`]: [`${src}/frame/AppShell.tsx`, `${nm}/react-dom/client.js`],
+    [`${src}/frame/AppShell.tsx`]: [
+      `${src}/commands/index.ts`,
+      `${src}/i18n/index.ts`,
+      `dyn:${src}/screens/cash/index.ts`,
+    ],
+    [`${src}/screens/cash/index.ts`]: [`${src}/i18n/index.ts`, `dyn:${src}/start/StartPage.tsx`],
+  };
+  const pageGraph: ModuleGraph = {
+    getModuleInfo(id) {
+      const importing = (target: string) =>
+        Object.entries(pages)
+          .filter(([, targets]) => targets.includes(target))
+          .map(([importer]) => importer);
+      return { importers: importing(id), dynamicImporters: importing(`dyn:${id}`) };
+    },
+  };
+
+  it.each([
+    ['a package both pages import', `${nm}/react-dom/client.js`, true],
+    ['a module the start page reaches through another', `${src}/commands/index.ts`, true],
+    ['a module only the dashboard and its screens import', `${src}/i18n/index.ts`, false],
+    ["a screen's module, imported dynamically", `${src}/screens/cash/index.ts`, false],
+    ['the dashboard page itself', `${src}/dashboard/main.tsx`, false],
+  ])('%s: %s', (_what, id, expected) => {
+    expect(startPageImports(id, pageGraph)).toBe(expected);
+    expect(pagesSharedGroup().name(id, pageGraph)).toBe(expected ? 'shared' : null);
   });
 });

@@ -87,6 +87,44 @@ export function lazyLibraryGroup(): LazyChunkGroup {
   };
 }
 
+/** The start page's own module, which its page (index.html) loads. */
+const startPageModule = /[\\/]src[\\/]start[\\/]main\.tsx$/;
+
+/**
+ * Whether the start page loads the module at boot: its own module imports it, directly or
+ * through other modules, by static imports only.
+ */
+export function startPageImports(id: string, graph: ModuleGraph): boolean {
+  const seen = new Set<string>();
+  const pending = [id];
+  for (let current = pending.pop(); current !== undefined; current = pending.pop()) {
+    if (startPageModule.test(current)) return true;
+    if (seen.has(current)) continue;
+    seen.add(current);
+    pending.push(...(graph.getModuleInfo(current)?.importers ?? []));
+  }
+  return false;
+}
+
+/** A chunk group that gathers the modules that more than one chunk imports, by one name. */
+export interface SharedChunkGroup {
+  readonly name: (id: string, graph: ModuleGraph) => string | null;
+  readonly minShareCount: number;
+}
+
+/**
+ * The group of what both pages load at boot (React, the bridge, the shared widgets and
+ * styles): "shared", the script and style sheet that both pages preload. What only the
+ * dashboard and the scripts of its screens share stays out of it, with the dashboard's own
+ * script or in chunks of its screens, so that the start page does not load it.
+ */
+export function pagesSharedGroup(): SharedChunkGroup {
+  return {
+    name: (id, graph) => (startPageImports(id, graph) ? 'shared' : null),
+    minShareCount: 2,
+  };
+}
+
 const chunkScript = /\/assets\/lib-([a-z0-9]+)-[A-Za-z0-9_-]+\.js$/;
 
 /** The library whose chunk a script address loads, or null for any other address. */

@@ -1,5 +1,5 @@
 import { BrandMark } from '../shared/BrandMark';
-import type { StartStrings } from '../i18n';
+import type { StartStrings } from '../i18n/start/startStrings';
 
 export interface StartCardProps {
   strings: StartStrings;

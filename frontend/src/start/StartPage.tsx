@@ -1,6 +1,8 @@
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { reportFirstPaint } from '../dashboard/firstPaint';
-import { applyUiLanguageToDocument, getStartStrings, readUiLanguage, saveUiLanguage, type UiLanguage } from '../i18n';
+import type { UiLanguage } from '../i18n/languages';
+import { applyUiLanguageToDocument, readUiLanguage, saveUiLanguage } from '../i18n/languageStore';
+import { getStartStrings } from '../i18n/start/startStrings';
 import { failureText } from '../shared/failureText';
 import { flipStartTheme, INITIAL_START_THEME, type StartTheme } from '../theme/startTheme';
 import { continueToDashboard } from './continueToDashboard';

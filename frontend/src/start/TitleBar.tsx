@@ -1,6 +1,7 @@
 import { Moon, Sun, X } from 'lucide-react';
 import { useId } from 'react';
-import { type StartStrings, startLanguageChoices, type UiLanguage } from '../i18n';
+import type { UiLanguage } from '../i18n/languages';
+import { type StartStrings, startLanguageChoices } from '../i18n/start/startStrings';
 import type { StartTheme } from '../theme/startTheme';
 
 export interface TitleBarProps {

@@ -48,7 +48,7 @@ describe('dashboard frame', () => {
     const sidebar = await box(page, '.dash-sidebar');
     const main = await box(page, 'main');
     expect(dir === 'rtl' ? sidebar.x > main.x : sidebar.x < main.x).toBe(true);
-    // One panel shows; the others are mounted and hidden.
+    // One panel shows; the others are there, hidden, their screens mounted at first opening.
     expect(await page.locator('.dash-section-panel').count()).toBe(16);
     expect(await page.locator('.dash-section-panel:not([hidden])').count()).toBe(1);
     expect(await page.locator('.header-btn-excel').isVisible()).toBe(true);

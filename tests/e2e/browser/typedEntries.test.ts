@@ -94,6 +94,9 @@ describe('the repair form', () => {
     const strings = dashboardStrings[c.language];
     const { page, errors } = await openDashboard(session, { language: c.language, night: true, admin: true, width: 1366, height: 800 });
     await stored(page, 'customer_ensure', { name: c.name, phone: c.phone });
+    // The frame reads the shop's customers when the page loads: loaded again, it holds this one.
+    await page.reload();
+    await page.locator('.dash-sidebar').waitFor();
     await page.locator('.dash-header').getByRole('button', { name: strings.frameBtnNewRepair }).click();
     const form = page.getByRole('dialog', { name: strings.repairsFormAddAria });
     const picker = form.getByPlaceholder(strings.repairsFieldPrevCustomerPlaceholder);

@@ -26,16 +26,13 @@ async function openLoggedOut(language: Language): Promise<{ page: Page; errors: 
   await page.addInitScript((lang) => localStorage.setItem('tolvane-language', lang), language);
   await page.goto(new URL('/dashboard.html', session.host.origin).href);
   await page.locator('.dash-sidebar').waitFor();
+  // Every section's screen is mounted behind the dialog once their scripts have come.
+  await page.locator('.goods-screen input[type="search"]').waitFor({ state: 'attached' });
   return { page, errors };
 }
 
 const searchValue = (page: Page, screen: string) =>
   page.locator(`${screen} input[type="search"]`).inputValue();
-
-/** Both searches behind the dialog, as the screens hold them. */
-async function searches(page: Page): Promise<{ repairs: string; goods: string }> {
-  return { repairs: await searchValue(page, '.repairs-screen'), goods: await searchValue(page, '.goods-screen') };
-}
 
 // The seeded administrator's first login changes the default PIN; later ones type the new one.
 const logins: [Language, { pin: string; newPin?: string }][] = [
@@ -62,7 +59,9 @@ describe.each(logins)('typing in %s', (language, { pin, newPin }) => {
     }
     await page.locator('.account-login-overlay').waitFor({ state: 'detached' });
     await page.getByRole('table', { name: t.repairsTableAria }).waitFor();
-    expect(await searches(page)).toEqual({ repairs: '', goods: '' });
+    // Neither search behind the dialog holds what was typed into it.
+    expect(await searchValue(page, '.repairs-screen')).toBe('');
+    expect(await searchValue(page, '.goods-screen')).toBe('');
     await page.screenshot({ path: await screenshotPath(`typing-${language}-repairs-after-login`) });
     expect(errors).toEqual([]);
     await page.close();

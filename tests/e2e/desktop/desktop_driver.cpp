@@ -800,6 +800,9 @@ constexpr std::string_view kTypingScript = R"JS(
     return input ? input.value : null;
   };
   (async function () {
+    // Every section's screen is mounted behind the dialog once their
+    // scripts have come after the first paint.
+    await until(() => document.querySelector('.goods-screen input[type="search"]'));
     const pin = await steady(() => {
       const picker = document.querySelector("select.account-login-select");
       return picker && picker.value !== "" ? document.querySelector('.account-login-card input[type="password"]') : null;

@@ -1077,7 +1077,7 @@ if [ -x "$driver" ] && command -v xdotool >/dev/null && small_screen; then
         check "the login goes through: the dialog is gone ($searches)" \
             [ "$(echo "$searches" | grep -o '"dialog":[a-z]*')" = '"dialog":false' ]
         check "after login neither the repairs search nor the goods search holds text" \
-            [ "$(echo "$searches" | grep -oE '"(repairs|goods)":"[^"]*"' | tr '\n' ' ')" = '"repairs":"" "goods":"" ' ]
+            [ "$(echo "$searches" | grep -oE '"(repairs|goods)":("[^"]*"|null)' | tr '\n' ' ')" = '"repairs":"" "goods":"" ' ]
 
         # "1000" typed at 150 ms a key into the goods screen's lowest buying
         # price, then Shift once a scanner's burst would have ended.

@@ -143,7 +143,10 @@ export function useDeliveryNotesScreen(props: ScreenProps, services: DeliveryNot
   };
 
   // The note another screen made: printed once when its counter rises past the last one seen.
-  const seenToken = useRef(props.printAfterConvertToken);
+  // A note still held when the screen mounts (the hand-over opened its section first) is one.
+  const seenToken = useRef(
+    props.printAfterConvertToken - (props.printAfterConvertDeliveryNote === null ? 0 : 1),
+  );
   useEffect(() => {
     if (props.printAfterConvertToken <= seenToken.current) return;
     seenToken.current = props.printAfterConvertToken;

@@ -115,7 +115,10 @@ export function useDocumentRowActions(
   };
 
   // The invoice another screen created: printed once when its counter rises past the last seen.
-  const seenToken = useRef(frame.printAfterConvertToken);
+  // An invoice still held when the screen mounts (the hand-over opened its section first) is one.
+  const seenToken = useRef(
+    frame.printAfterConvertToken - (frame.printAfterConvertFacture === null ? 0 : 1),
+  );
   useEffect(() => {
     if (frame.printAfterConvertToken <= seenToken.current) return;
     seenToken.current = frame.printAfterConvertToken;
