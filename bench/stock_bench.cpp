@@ -1,5 +1,5 @@
 // The stock reads of the goods and spare-parts screens and pickers over a
-// generated stock of 20 000 goods and 20 000 parts: `goods_list_page`,
+// generated stock of 20 000 goods (or STOCK_BENCH_GOODS) and 20 000 parts: `goods_list_page`,
 // `goods_search` and `parts_search` set against the same statements run bare
 // on the same file (sqlite3 prepare, bind, step, every column read, on a
 // handle of its own with the same settings and the same `tv_norm` fold).
@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,11 +107,22 @@ void bare_match_prefolded(sqlite3_context* context, int, sqlite3_value** argv) {
 
 // The large shop, with a bare handle to the same file that has the
 // program's folding functions.
+// The large shop, or with STOCK_BENCH_GOODS goods instead of its 20 000 (a
+// shop of ten years' stock: STOCK_BENCH_GOODS=100000).
+shop::ShopSize stock_size() {
+    shop::ShopSize size = shop::kLargeShop;
+    if (size.goods != 20000 || size.parts != 20000) die("the large shop changed its stock");
+    if (const char* goods = std::getenv("STOCK_BENCH_GOODS")) {
+        const int count = std::atoi(goods);
+        if (count <= 0) die("STOCK_BENCH_GOODS is not a count of goods");
+        size.goods = count;
+    }
+    return size;
+}
+
 class StockShop {
   public:
-    StockShop() : shop_("stock_bench"), bare_(shop_.open_bare()) {
-        shop::ShopSize size = shop::kLargeShop;
-        if (size.goods != 20000 || size.parts != 20000) die("the large shop changed its stock");
+    StockShop() : shop_("stock_bench", stock_size()), bare_(shop_.open_bare()) {
         if (sqlite3_create_function_v2(bare_.get(), "tv_norm", 1,
                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &bare_tv_norm,
                                        nullptr, nullptr, nullptr) != SQLITE_OK ||
