@@ -24,8 +24,8 @@ public:
 
     // Initialises GTK, serves the embedded files, creates the early windows
     // (hidden) and the configured ones on the first turn of the loop, then
-    // runs the set-up hook and
-    // shows the configured windows that are visible. A failing set-up writes
+    // runs the set-up hook and shows the configured windows that are
+    // visible. A failing set-up writes
     // "Failed to setup app: {}" on the error output and ends with exit code
     // 1, with no window shown and without the exit event.
     // The loop ends on AppHandle::exit, when the last window is destroyed,

@@ -42,9 +42,9 @@ public:
     // Windows the program makes hidden before the configured ones and the
     // set-up, so that their pages load while it runs (a page's calls wait
     // for the set-up to be over); the first web view made pays for starting
-    // the engine, so the page that takes longest to paint goes first. A shell whose windows have no
-    // pages to load may ignore it: the set-up makes the same windows when
-    // they are missing.
+    // the engine, so the page that takes longest to paint goes first. A
+    // shell whose windows have no pages to load may ignore it: the set-up
+    // makes the same windows when they are missing.
     virtual void register_early_windows(WindowsHook windows) { (void)windows; }
     // Builds the shell from the context and runs the event loop until the
     // program exits; returns the process exit code. On the ready event the

@@ -94,31 +94,13 @@ const EmployeesSectionScreen = lazyScreen(() =>
 const DebtsScreen = lazyScreen(() => import('../screens/debts').then((m) => m.DebtsScreen));
 const SettingsScreen = lazyScreen(() => import('./SettingsScreen').then((m) => m.SettingsScreen));
 
-/** The screens that come in scripts of their own, in sidebar order. */
-const lazySectionScreens: readonly LazyScreen[] = [
-  HomeScreen,
-  CustomersScreen,
-  InvoicesScreen,
-  ProformasScreen,
-  DeliveryNotesScreen,
-  CashScreen,
-  GoodsScreen,
-  PartsScreen,
-  PurchaseOrdersScreen,
-  ReceiptsScreen,
-  SuppliersSection,
-  EmployeesSectionScreen,
-  DebtsScreen,
-  SettingsScreen,
-];
-
 /**
  * Fetches the scripts of the screens that do not come with the page, one after the other in
  * sidebar order, so that a section opened later shows at once. A script that fails is left
  * for its section's first opening to try again.
  */
 export async function preloadSectionScreens(): Promise<void> {
-  for (const screen of lazySectionScreens) {
+  for (const screen of lazySectionScreens()) {
     await screen.preload().catch((failure: unknown) => {
       console.error('[dashboard] a screen did not load:', failure);
     });
@@ -224,9 +206,18 @@ export function hasScreen(section: SectionId): boolean {
   return sectionEntry(section).screen !== undefined;
 }
 
+function isLazyScreen(screen: ComponentType<ScreenProps> | undefined): screen is LazyScreen {
+  return screen !== undefined && 'preload' in screen;
+}
+
 function lazyScreenOf(id: SectionId): LazyScreen | null {
   const screen = sectionEntry(id).screen;
-  return lazySectionScreens.find((lazy) => lazy === screen) ?? null;
+  return isLazyScreen(screen) ? screen : null;
+}
+
+/** The screens that come in scripts of their own, in sidebar order. */
+function lazySectionScreens(): LazyScreen[] {
+  return sectionIds.map((id) => sectionEntry(id).screen).filter(isLazyScreen);
 }
 
 /** Whether the section's screen renders at once: it came with the page, or its script has run. */

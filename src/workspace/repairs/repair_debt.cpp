@@ -44,8 +44,8 @@ const std::string kDebtSourceSql = "SELECT " + db::select_list<RepairDto, Repair
 // columns at the positions of kDebtSourceSql and the id after them: one
 // pass over the table in the order of its ids, without a lookup of each
 // live repair from the live-row index.
-const std::string kDebtSourcesSql = "SELECT " + db::select_list<RepairDto, RepairDebtColumns>() +
-                                    ", id FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW
+const std::string kDebtSourcesSql = "SELECT " + RepairDebtResyncRows::columns() +
+                                    " FROM repairs NOT INDEXED WHERE " TV_LIVE_ROW
                                     " ORDER BY id ASC";
 
 // The live repair that is not cancelled, as its debt needs it, or nothing.

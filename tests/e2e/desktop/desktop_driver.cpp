@@ -395,6 +395,34 @@ constexpr std::string_view kStepByStep = R"JS(
   };
 )JS";
 
+// After kStepByStep: `setValue`, and `firstLogin(limitMs)`, the seeded
+// administrator's first login: the default PIN, then its change to "4821"
+// (the login dialog waited for limitMs, 30 s unless told).
+constexpr std::string_view kFirstLogin = R"JS(
+  const setValue = (field, value) => {
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, value);
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+  };
+  const firstLogin = async (limitMs) => {
+    const passwords = () =>
+      [...document.querySelectorAll('.account-login-card input[type="password"]')];
+    const submit = () =>
+      document.querySelector('.account-login-card button[type="submit"]').click();
+    const pin = await waitFor("the login dialog", () => {
+      const picker = document.querySelector("select.account-login-select");
+      return picker && picker.value !== "" ? passwords()[0] : null;
+    }, limitMs);
+    setValue(pin, "0000");
+    await waitFor("the typed PIN", () => pin.value === "0000");
+    submit();
+    await waitFor("the PIN change", () => document.getElementById("account-pin-change-title") && passwords().length === 2);
+    for (const field of passwords()) setValue(field, "4821");
+    await waitFor("the typed new PIN", () => passwords().every((field) => field.value === "4821"));
+    submit();
+    await waitFor("the closed login dialog", () => !document.querySelector(".account-login-overlay"));
+  };
+)JS";
+
 // The point-of-sale window's side, after kStepByStep. The operator is asked
 // for again every second until the dashboard's answer has made the page
 // editable.
@@ -466,15 +494,15 @@ constexpr std::string_view kFrenchStationScript = R"JS(
 localStorage.setItem("tolvane-language", "fr");
 )JS";
 
-// The dashboard's side of the invoice print, after kStepByStep. The
-// operator logs in through the
-// login dialog (the built-in PIN, then the forced change); the page stores
-// the shop profile with a PNG logo drawn on a canvas and an invoice of three
-// lines, opens the invoices section ("Factures"), and once the invoice's row
-// stands still writes "PRINT invoice-button <x> <y>" with the centre of the
-// row's print button ("Imprimer"), for a real click by the test. It tells
-// whether printDocumentHtml got a window ("PRINT invoice-road window|frame"),
-// what the printed page holds ("PRINT invoice-page <json>"), then
+// The dashboard's side of the invoice print, after kStepByStep and
+// kFirstLogin. The operator logs in through the login dialog (the built-in
+// PIN, then the forced change); the page stores the shop profile with a PNG
+// logo drawn on a canvas and an invoice of three lines, opens the invoices
+// section ("Factures"), and once the invoice's row stands still writes
+// "PRINT invoice-button <x> <y>" with the centre of the row's print button
+// ("Imprimer"), for a real click by the test. It tells whether
+// printDocumentHtml got a window ("PRINT invoice-road window|frame"), what
+// the printed page holds ("PRINT invoice-page <json>"), then
 // "PRINT invoice-printed" once the print has returned, and sends `exit_app`.
 constexpr std::string_view kInvoiceDashboardScript = R"JS(
   const call = async (cmd, args) => {
@@ -483,10 +511,6 @@ constexpr std::string_view kInvoiceDashboardScript = R"JS(
     return reply.value;
   };
   const report = (name, detail) => console.log("PRINT invoice-" + name + " " + detail);
-  const setValue = (field, value) => {
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, value);
-    field.dispatchEvent(new Event("input", { bubbles: true }));
-  };
   const centre = (element) => {
     const r = element.getBoundingClientRect();
     return Math.round(r.left + r.width / 2) + " " + Math.round(r.top + r.height / 2);
@@ -504,8 +528,6 @@ constexpr std::string_view kInvoiceDashboardScript = R"JS(
       return ready ? element : null;
     };
   };
-  const passwords = () => [...document.querySelectorAll('.account-login-card input[type="password"]')];
-  const submit = () => document.querySelector('.account-login-card button[type="submit"]').click();
 
   // What printDocumentHtml does with window.open, as the page's own call sees it.
   // A window's print() is marked once it has returned.
@@ -529,18 +551,7 @@ constexpr std::string_view kInvoiceDashboardScript = R"JS(
   };
   try {
     await waitFor("the French dashboard", () => document.documentElement.lang === "fr");
-    const pin = await waitFor("the login dialog", () => {
-      const picker = document.querySelector("select.account-login-select");
-      return picker && picker.value !== "" ? passwords()[0] : null;
-    });
-    setValue(pin, "0000");
-    await waitFor("the typed PIN", () => pin.value === "0000");
-    submit();
-    await waitFor("the PIN change", () => document.getElementById("account-pin-change-title") && passwords().length === 2);
-    for (const field of passwords()) setValue(field, "4821");
-    await waitFor("the typed new PIN", () => passwords().every((field) => field.value === "4821"));
-    submit();
-    await waitFor("the closed login dialog", () => !document.querySelector(".account-login-overlay"));
+    await firstLogin();
     report("operator", "logged in");
 
     // A 64 x 64 logo: a blue square with a white bar, as PNG.
@@ -857,28 +868,12 @@ constexpr std::string_view kTypingScript = R"JS(
 })();
 )JS";
 
-// The dashboard's side of the recovered station, after kStepByStep.
+// The dashboard's side of the recovered station, after kStepByStep and
+// kFirstLogin.
 constexpr std::string_view kRecoveredDashboardScript = R"JS(
   const report = (name, detail) => console.log("RECOVER " + name + " " + detail);
-  const setValue = (field, value) => {
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(field, value);
-    field.dispatchEvent(new Event("input", { bubbles: true }));
-  };
-  const passwords = () => [...document.querySelectorAll('.account-login-card input[type="password"]')];
-  const submit = () => document.querySelector('.account-login-card button[type="submit"]').click();
   try {
-    const pin = await waitFor("the login dialog", () => {
-      const picker = document.querySelector("select.account-login-select");
-      return picker && picker.value !== "" ? passwords()[0] : null;
-    }, 60000);
-    setValue(pin, "0000");
-    await waitFor("the typed PIN", () => pin.value === "0000");
-    submit();
-    await waitFor("the PIN change", () => document.getElementById("account-pin-change-title") && passwords().length === 2);
-    for (const field of passwords()) setValue(field, "4821");
-    await waitFor("the typed new PIN", () => passwords().every((field) => field.value === "4821"));
-    submit();
-    await waitFor("the closed login dialog", () => !document.querySelector(".account-login-overlay"));
+    await firstLogin(60000);
     const section = await waitFor("the customers section", () => [...document.querySelectorAll(".dash-nav-item")]
       .find((item) => item.textContent.trim() === "الزبائن"));
     section.click();
@@ -936,7 +931,8 @@ int main(int argc, char** argv) {
         builder.set_test_script_after_load(
             "main", std::string(kFrenchStationScript) + std::string(kOpenDashboardScript));
         builder.set_test_script_after_load(
-            "dashboard", std::string(kStepByStep) + std::string(kInvoiceDashboardScript));
+            "dashboard", std::string(kStepByStep) + std::string(kFirstLogin) +
+                             std::string(kInvoiceDashboardScript));
     } else if (scenario == "download") {
         builder.set_test_script_after_load("main", std::string(kDownloadScript));
     } else if (scenario == "typing") {
@@ -944,7 +940,8 @@ int main(int argc, char** argv) {
         builder.set_test_script_after_load("dashboard", std::string(kTypingScript));
     } else if (scenario == "recovered") {
         builder.set_test_script_after_load(
-            "dashboard", std::string(kStepByStep) + std::string(kRecoveredDashboardScript));
+            "dashboard", std::string(kStepByStep) + std::string(kFirstLogin) +
+                             std::string(kRecoveredDashboardScript));
     } else if (scenario == "first-start") {
         const int port = free_port();
         if (port == 0) {

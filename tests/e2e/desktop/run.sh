@@ -92,6 +92,21 @@ wait_exit() {
     return 1
 }
 
+# ends_on_sigterm <pid> <what>: sends SIGTERM and checks that "<what> ends
+# on SIGTERM with code 0" within 30 s, killing it otherwise; succeeds when
+# it ended.
+ends_on_sigterm() {
+    local pid=$1 what=$2
+    kill -TERM "$pid" 2>/dev/null
+    if wait_exit "$pid" 30; then
+        check "$what ends on SIGTERM with code 0" [ "$waited_rc" -eq 0 ]
+        return 0
+    fi
+    kill -KILL "$pid" 2>/dev/null
+    fail "$what ends on SIGTERM with code 0" "still running after 30 s"
+    return 1
+}
+
 # ------------------------------------------------------------ the display ---
 if ! command -v Xvfb >/dev/null; then
     fail "Xvfb is installed"
@@ -309,13 +324,7 @@ if [ -x "$driver" ]; then
         cp "$work/dashboard.png" "$TOLVANE_E2E_OUT/dashboard.png" &&
             echo "screenshot: $TOLVANE_E2E_OUT/dashboard.png"
     fi
-    kill -TERM "$dashboard_pid" 2>/dev/null
-    if wait_exit "$dashboard_pid" 30; then
-        check "the dashboard run ends on SIGTERM with code 0" [ "$waited_rc" -eq 0 ]
-    else
-        kill -KILL "$dashboard_pid" 2>/dev/null
-        fail "the dashboard run ends on SIGTERM with code 0" "still running after 30 s"
-    fi
+    ends_on_sigterm "$dashboard_pid" "the dashboard run"
 else
     fail "the desktop driver exists" "$driver"
 fi
@@ -953,13 +962,8 @@ if [ -x "$driver" ] && [ -x "$probe" ] && command -v xdotool >/dev/null; then
     else
         fail "first start: the set-up dialog shows" "$(grep -E 'SETUP|rror' "$log" | head -n 5 | tr '\n' '|')"
     fi
-    kill -TERM "$setup_pid" 2>/dev/null
-    if wait_exit "$setup_pid" 30; then
-        check "first start: the program ends on SIGTERM with code 0" [ "$waited_rc" -eq 0 ]
+    if ends_on_sigterm "$setup_pid" "first start: the program"; then
         check "first start: the LAN server stops at the exit" grep -qF "LAN server stopped" "$log"
-    else
-        kill -KILL "$setup_pid" 2>/dev/null
-        fail "first start: the program ends on SIGTERM with code 0" "still running after 30 s"
     fi
 
     # The next start on the same data folder: straight to the dashboard, its
@@ -1109,13 +1113,7 @@ if [ -x "$driver" ] && command -v xdotool >/dev/null && small_screen; then
         mkdir -p "$TOLVANE_E2E_OUT" && cp "$work/typing.png" "$TOLVANE_E2E_OUT/typing-1366x768.png" &&
             echo "screenshot: $TOLVANE_E2E_OUT/typing-1366x768.png"
     fi
-    kill -TERM "$typing_pid" 2>/dev/null
-    if wait_exit "$typing_pid" 30; then
-        check "the typing run ends on SIGTERM with code 0" [ "$waited_rc" -eq 0 ]
-    else
-        kill -KILL "$typing_pid" 2>/dev/null
-        fail "the typing run ends on SIGTERM with code 0" "still running after 30 s"
-    fi
+    ends_on_sigterm "$typing_pid" "the typing run"
     display=$big_display
     kill "$small_xvfb_pid" 2>/dev/null
 else
@@ -1178,13 +1176,7 @@ if [ -x "$driver" ] && [ -x "$station_setup" ]; then
         mkdir -p "$TOLVANE_E2E_OUT" && cp "$work/recovered.png" "$TOLVANE_E2E_OUT/recovered.png" &&
             echo "screenshot: $TOLVANE_E2E_OUT/recovered.png"
     fi
-    kill -TERM "$recovered_pid" 2>/dev/null
-    if wait_exit "$recovered_pid" 30; then
-        check "the recovered run ends on SIGTERM with code 0" [ "$waited_rc" -eq 0 ]
-    else
-        kill -KILL "$recovered_pid" 2>/dev/null
-        fail "the recovered run ends on SIGTERM with code 0" "still running after 30 s"
-    fi
+    ends_on_sigterm "$recovered_pid" "the recovered run"
 else
     fail "the desktop driver and the station set-up exist (recovered)" "$driver $station_setup"
 fi
