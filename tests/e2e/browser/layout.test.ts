@@ -60,6 +60,41 @@ describe.each(languages)('the frame in %s', (language) => {
     await page.close();
   });
 
+  it("brings a section into view in the one-column layout while its screen's script is still coming", async () => {
+    // The scripts the page fetches after its own are held until the loading section has been
+    // looked at.
+    const html = await (await fetch(new URL('/dashboard.html', session.host.origin))).text();
+    const withThePage = new Set(
+      [...html.matchAll(/(?:src|href)="([^"]+\.js)"/g)].map((m) => new URL(m[1]!, session.host.origin).pathname),
+    );
+    let release = () => {};
+    const released = new Promise<void>((resolve) => {
+      release = resolve;
+    });
+    const { page } = await openDashboard(session, {
+      language,
+      night: false,
+      admin: true,
+      width: 800,
+      height: 600,
+      prepare: async (p) => {
+        await p.route('**/*.js', async (route) => {
+          if (!withThePage.has(new URL(route.request().url()).pathname)) await released;
+          await route.continue();
+        });
+      },
+    });
+    await page.locator('.rp-table tbody tr').first().waitFor();
+    await entry(page, language, 'parts').click();
+    await page.locator('.dash-section-loading').waitFor();
+    await expect.poll(() => sectionPlace(page).then(atTop), { message: 'the loading parts section in view' }).toBe(true);
+    await page.screenshot({ path: await screenshotPath(`layout-${language}-800-section-loading`) });
+    release();
+    await page.locator('.dash-section-panel:not([hidden]) tbody tr').first().waitFor();
+    expect(atTop(await sectionPlace(page)), 'the parts section in view once its screen has come').toBe(true);
+    await page.close();
+  });
+
   it('opens a section at its top, whatever offset the previous one was left at', async () => {
     const page = await open(language, 1366, 768);
     await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
