@@ -2,16 +2,13 @@
 
 // An area's slice of the command table as its tests see it: the facts each
 // row states, and one row run the way the shell runs it, on a fake
-// application.
-
-#include <gtest/gtest.h>
+// application. The bodies are in slice_rows.cpp (tv_testsupport_glue).
 
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "app/glue.h"
-#include "support/fake_app_handle.h"
 
 namespace tolvane::testing {
 
@@ -24,30 +21,13 @@ struct ExpectedRow {
     std::string_view right;
 };
 
-inline void expect_slice_rows(std::span<const app::CommandRow> rows,
-                              std::span<const ExpectedRow> expected) {
-    ASSERT_EQ(rows.size(), expected.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].name, expected[i].name);
-        EXPECT_EQ(rows[i].keys, expected[i].keys) << expected[i].name;
-        EXPECT_EQ(rows[i].traits.route, expected[i].traits.route) << expected[i].name;
-        EXPECT_EQ(rows[i].traits.lan, expected[i].traits.lan) << expected[i].name;
-        EXPECT_EQ(app::right_word(rows[i].right), expected[i].right) << expected[i].name;
-    }
-}
+// Each row states what `expected` says of it, in the same order.
+void expect_slice_rows(std::span<const app::CommandRow> rows,
+                       std::span<const ExpectedRow> expected);
 
 // The reply of the named row for the argument object `args` (a JSON text),
 // as TestCall writes it; "<no row {name}>" when the slice has none.
-inline std::string call_slice_row(std::span<const app::CommandRow> rows, std::string_view name,
-                                  std::string_view args) {
-    for (const app::CommandRow& row : rows) {
-        if (row.name != name) continue;
-        FakeAppHandle app;
-        TestCall c(std::string(name), shell::Payload(json_of(args)));
-        row.run(row, app, c.call);
-        return c.reply();
-    }
-    return "<no row " + std::string(name) + ">";
-}
+std::string call_slice_row(std::span<const app::CommandRow> rows, std::string_view name,
+                           std::string_view args);
 
 }  // namespace tolvane::testing
