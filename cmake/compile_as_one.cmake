@@ -47,20 +47,22 @@ function(tv_compile_as_one target)
   target_sources(${target} PRIVATE ${unity_file})
 endfunction()
 
-# tv_compile_libraries_as_one(<directory>)
+# tv_static_libraries(<out-var> <directory>)
 #
-# tv_compile_as_one over every static library defined in <directory> and
-# the directories below it.
-function(tv_compile_libraries_as_one directory)
+# Every static library defined in <directory> and the directories below it.
+function(tv_static_libraries out directory)
+  set(found)
   get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
-      tv_compile_as_one(${target})
+      list(APPEND found ${target})
     endif()
   endforeach()
   get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
   foreach(subdirectory IN LISTS subdirectories)
-    tv_compile_libraries_as_one(${subdirectory})
+    tv_static_libraries(below ${subdirectory})
+    list(APPEND found ${below})
   endforeach()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Sets up the machine when needed, then configures and builds the C++ unit
-# and integration tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# (preset "asan", in build/asan), which the test command runs once:
+# Sets up the machine when needed, then configures and builds, with
+# AddressSanitizer and UndefinedBehaviorSanitizer (preset "asan", in
+# build/asan), everything the test command runs: the C++ unit and
+# integration tests (target tv_unit_tests), the programs of the browser tests
+# (tv_browser_test_programs: the test host with the front end, the shop
+# filler) and of the desktop test (tv_desktop_test_programs: the program and
+# its drivers). One build serves every suite:
 #
 #   bash scripts/build_tests.sh && ctest --preset asan --parallel "$(nproc)"
 #
-# Only the test programs are built (target tv_unit_tests), not the desktop
-# program and its drivers: the toolkit libraries of the real window are not
-# built for the sanitizers.
+# With arguments, only those targets (and what they need) are built.
 #
 # The tests' build must stay small on disk: some eighty test programs each
 # link the whole back end. Under AddressSanitizer every check site of
@@ -24,4 +26,6 @@ cd "$repo_root"
 
 bash scripts/setup.sh
 cmake --preset asan >/dev/null
-cmake --build --preset asan --parallel "$(nproc)"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build --preset asan --parallel "$(nproc)" "${targets[@]}"

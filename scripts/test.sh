@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Sets up, builds, then runs every test suite and fails when any of them
 # fails or is missing:
-#   ctest    the C++ unit and integration tests (CTest), built once with
-#            AddressSanitizer and UndefinedBehaviorSanitizer (preset "asan",
-#            scripts/build_tests.sh) and run once; the desktop test runs as a
-#            suite of its own
+#   ctest    the C++ unit and integration tests (CTest, preset "asan"); the
+#            desktop test runs as a suite of its own
 #   vitest   the front end's unit tests (npm --prefix frontend test)
 #   e2e      the browser tests against the loopback test host
 #            (npm --prefix frontend run e2e)
 #   desktop  the desktop test of the real program under Xvfb
 #            (tests/e2e/desktop/run.sh)
 #
-# Two builds come before the suites, each timed on its own: the plain build
-# (preset "default") of the programs that the browser and desktop tests run
-# (the program, the test host, the shop generator, the update helper, the
-# desktop test's drivers) and the tests' build under the sanitizers.
+# One build comes before the suites, timed on its own: everything they run,
+# compiled once with AddressSanitizer and UndefinedBehaviorSanitizer (preset
+# "asan", scripts/build_tests.sh): the unit tests, the test host with the
+# front end and the shop filler of the browser tests, the program and the
+# drivers of the desktop test. The browser and desktop tests thus run the
+# sanitized programs too.
 #
 # TOLVANE_ONLY="ctest vitest" (spaces or commas) runs only the named suites,
 # and builds only what they need.
@@ -183,32 +183,25 @@ if ! run_step setup "" bash scripts/setup.sh; then
     exit 1
 fi
 
-# The plain build, when a suite needs the program or the test host (the
-# front end's unit tests need neither).
-plain_targets=(tolvane tolvane-testhost tolvane-shop-fill tolvane-update-helper
-    tolvane-desktop-driver tolvane-shell-check tolvane-paint-probe tolvane-station-setup)
-if selected e2e || selected desktop; then
+# The one build, of what the selected suites need (the front end's unit
+# tests need none of it).
+build_targets=()
+if selected ctest; then build_targets+=(tv_unit_tests); fi
+if selected e2e; then build_targets+=(tv_browser_test_programs); fi
+if selected desktop; then build_targets+=(tv_desktop_test_programs); fi
+built=1
+if ((${#build_targets[@]} > 0)); then
     echo
     echo "== build"
-    # build.sh runs the set-up again, which finds everything there at once.
-    # Only the programs that the browser and desktop tests run: the
-    # benchmarks are left to a plain build (scripts/build.sh alone).
-    if ! run_step build "" bash scripts/build.sh "${plain_targets[@]}"; then
-        summary
-        echo "test: nothing was tested because the build failed"
-        echo "suites: 0 passed, ${#suites[@]} failed"
-        exit 1
-    fi
-fi
-tests_built=1
-if selected ctest; then
-    echo
-    echo "== tests-build"
-    run_step tests-build "" bash scripts/build_tests.sh || tests_built=0
+    run_step build "" bash scripts/build_tests.sh "${build_targets[@]}" || built=0
 fi
 
-export TOLVANE_BIN="$repo_root/build/default/src/tolvane"
-export TOLVANE_TESTHOST="$repo_root/build/default/src/shell/tolvane-testhost"
+export TOLVANE_BIN="$repo_root/build/asan/src/tolvane"
+export TOLVANE_TESTHOST="$repo_root/build/asan/src/shell/tolvane-testhost"
+export TOLVANE_SHOP_FILL="$repo_root/build/asan/bench/tolvane-shop-fill"
+# What a sanitizer finds in a program that a browser or desktop test runs
+# stops it with a stack, as in the unit tests (the CTest preset says the same).
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # Whether frontend/package.json defines the npm script $1.
 has_npm_script() {
@@ -222,8 +215,8 @@ has_npm_script() {
 missing_reason() {
     case "$1" in
     ctest)
-        if ((tests_built == 0)); then
-            echo "the tests' build failed"
+        if ((built == 0)); then
+            echo "the build failed"
         elif [[ ! -f build/asan/CTestTestfile.cmake ]]; then
             echo "build/asan has no CTest tests"
         fi
@@ -240,6 +233,8 @@ missing_reason() {
             echo "frontend/package.json not found"
         elif ! has_npm_script e2e; then
             echo "frontend/package.json has no \"e2e\" script"
+        elif ((built == 0)); then
+            echo "the build failed"
         elif [[ ! -x $TOLVANE_TESTHOST ]]; then
             echo "test host not built at $TOLVANE_TESTHOST"
         fi
@@ -247,6 +242,8 @@ missing_reason() {
     desktop)
         if [[ ! -f tests/e2e/desktop/run.sh ]]; then
             echo "tests/e2e/desktop/run.sh not found"
+        elif ((built == 0)); then
+            echo "the build failed"
         elif [[ ! -x $TOLVANE_BIN ]]; then
             echo "program not built at $TOLVANE_BIN"
         fi

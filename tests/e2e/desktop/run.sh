@@ -34,6 +34,12 @@ shell_check=${TOLVANE_SHELL_CHECK:-$build_dir/tests/e2e/desktop/tolvane-shell-ch
 probe=${TOLVANE_PAINT_PROBE:-$build_dir/tests/e2e/desktop/tolvane-paint-probe}
 station_setup=${TOLVANE_STATION_SETUP:-$build_dir/tests/e2e/desktop/tolvane-station-setup}
 
+# A program built with the sanitizers (the test command builds them so) ends
+# with a LeakSanitizer report of what the toolkit's own libraries keep for the
+# process's life; toolkit_leaks.supp names those libraries. A plain build
+# ignores the variable.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$source_tree/tests/e2e/desktop/toolkit_leaks.supp"
+
 passed=0
 failed=0
 pass() { passed=$((passed + 1)); echo "PASS $1"; }
