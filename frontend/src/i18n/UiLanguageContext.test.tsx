@@ -1,5 +1,5 @@
 import { act, cleanup, render, renderHook, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { uiLanguageStorageKey } from './languageStore';
 import { UiLanguageContext, useStationUiLanguage, useUiLanguage } from './UiLanguageContext';
 
@@ -79,6 +79,22 @@ describe('useStationUiLanguage', () => {
     });
     expect(result.current[0]).toBe('ar');
     expect(window.localStorage.getItem(uiLanguageStorageKey)).toBe('ar');
+  });
+
+  it('takes over a language that another window stored after its first read and before it listened, and never writes over it', () => {
+    // The start page stores French while the dashboard boots: the dashboard's first read still
+    // finds nothing, every later read finds French, and no storage event reaches it.
+    window.localStorage.setItem(uiLanguageStorageKey, 'fr');
+    const read = vi.spyOn(Storage.prototype, 'getItem').mockImplementationOnce(() => null);
+    const written = vi.spyOn(Storage.prototype, 'setItem');
+
+    const { result } = renderHook(() => useStationUiLanguage(dashboardPage));
+
+    expect(read).toHaveBeenCalled();
+    expect(result.current[0]).toBe('fr');
+    expect(documentLanguage()).toEqual(['fr', 'ltr', 'ltr']);
+    expect(window.localStorage.getItem(uiLanguageStorageKey)).toBe('fr');
+    expect(written.mock.calls.filter(([key]) => key === uiLanguageStorageKey).map(([, value]) => value)).not.toContain('ar');
   });
 
   it('on the start page keeps its own language and leaves the body alone', () => {

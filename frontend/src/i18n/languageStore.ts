@@ -25,6 +25,15 @@ export function readUiLanguage(): UiLanguage {
   }
 }
 
+/** Whether the storage holds a language (not nothing, not another word, not unreadable). */
+export function hasStoredUiLanguage(): boolean {
+  try {
+    return isUiLanguage(localStorageOrNull()?.getItem(uiLanguageStorageKey));
+  } catch {
+    return false;
+  }
+}
+
 /** Stores the language. A storage that refuses the write keeps the choice for this page only. */
 export function saveUiLanguage(language: UiLanguage): void {
   try {

@@ -116,6 +116,21 @@ describe('useNightMode', () => {
     expect(localStorage.getItem(NIGHT_MODE_KEY)).toBe('0');
   });
 
+  it('takes over a value that another window stored after its first read and before it listened, and never writes over it', () => {
+    // Another window turns the night mode on while this page boots: the page's first read still
+    // finds nothing, every later read finds "1", and no storage notification reaches it.
+    localStorage.setItem(NIGHT_MODE_KEY, '1');
+    vi.spyOn(Storage.prototype, 'getItem').mockImplementationOnce(() => null);
+    const written = vi.spyOn(Storage.prototype, 'setItem');
+
+    const { result } = renderHook(() => useNightMode());
+
+    expect(result.current[0]).toBe(true);
+    expect(themes()).toEqual(['night', 'night']);
+    expect(localStorage.getItem(NIGHT_MODE_KEY)).toBe('1');
+    expect(written.mock.calls.filter(([key]) => key === NIGHT_MODE_KEY).map(([, value]) => value)).not.toContain('0');
+  });
+
   it('stops listening when the page part that used it goes away', () => {
     const add = vi.spyOn(window, 'addEventListener');
     const remove = vi.spyOn(window, 'removeEventListener');

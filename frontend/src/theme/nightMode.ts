@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 
 /** Local-storage entry shared by every window of the station: "1" on, "0" off. */
 export const NIGHT_MODE_KEY = 'tolvane-night-mode';
@@ -50,16 +50,32 @@ export function concernsNightMode(event: Pick<StorageEvent, 'key'>): boolean {
   return event.key === null || event.key === NIGHT_MODE_KEY;
 }
 
+/** Whether the store holds "1" or "0" (not nothing, not another text, not unreadable). */
+function hasStoredNightMode(storage: Storage | undefined = localStore()): boolean {
+  try {
+    const stored = storage?.getItem(NIGHT_MODE_KEY);
+    return stored === '1' || stored === '0';
+  } catch {
+    return false;
+  }
+}
+
 /**
- * The page's night mode: read from the store at start, written back and applied to the
- * document at start and after every change, and taken over from another window of the
- * station when its storage notification reports a different value.
+ * The page's night mode: read from the store at start, applied to the document at start and
+ * after every change, written back after every change and at start only when the store holds
+ * neither "1" nor "0", and taken over from another window of the station when its storage
+ * notification reports a different value, also a value written after the page's first read
+ * and before it listened, which no notification tells.
  */
 export function useNightMode(): readonly [boolean, (on: boolean) => void] {
   const [nightMode, setNightMode] = useState(() => readNightMode());
+  const started = useRef(false);
 
   useEffect(() => {
-    saveNightMode(nightMode);
+    // The first value is the one read at the first render: stored over a value that another
+    // window wrote since, it would undo that window's choice.
+    if (started.current || !hasStoredNightMode()) saveNightMode(nightMode);
+    started.current = true;
     applyNightMode(nightMode);
   }, [nightMode]);
 
@@ -68,6 +84,7 @@ export function useNightMode(): readonly [boolean, (on: boolean) => void] {
       if (concernsNightMode(event)) setNightMode(readNightMode());
     };
     window.addEventListener('storage', onStorage);
+    setNightMode(readNightMode());
     return () => window.removeEventListener('storage', onStorage);
   }, []);
 
