@@ -52,7 +52,7 @@ export default defineConfig(({ command }) => ({
     // Each file runs in a vm context of its own inside a worker thread: its own module graph,
     // globals and DOM, as in plain worker threads, but jsdom itself is loaded once per worker
     // rather than once per file (about 1.4 s a file in a fresh thread). On two cores the suite
-    // takes about 2 min and 4 min of CPU, against 5 to 5½ min and 10 min of CPU in threads.
+    // takes 2 to 2½ min and about 4 min of CPU, against 5 to 5½ min and 10 min in threads.
     // Two things a context of its own changes, and how the tests allow for them:
     // - CommonJS packages run through the runner's own loader, which on Node 20 follows a
     //   package's "module-sync" export to an ES module file and cannot run it. recharts'
@@ -66,10 +66,10 @@ export default defineConfig(({ command }) => ({
     pool: 'vmThreads',
     deps: { optimizer: { client: { enabled: true, include: ['recharts'] } } },
     alias: [{ find: /^exceljs$/, replacement: 'exceljs/dist/exceljs.min.js' }],
-    // A worker's heap grows with the contexts it has run faster than the collector returns
-    // it; a worker that ends a file with more than this in use is replaced by a fresh one.
+    // A worker's heap grows with the files it has run; a worker that ends a file with more
+    // than this in use is replaced by a fresh one.
     // The runner's default (its share of the machine's memory) let the suite reach 2.8 GB;
-    // this limit holds it near 1.8 GB for no measurable time, and 512 MB (1.3 GB) cost a tenth.
+    // this limit holds it near 1.8 GB at no measurable cost; 512 MB held 1.3 GB but cost a tenth.
     vmMemoryLimit: '768MB',
     // The first test of a file also pays for loading its modules, a few seconds for the
     // dashboard's on a busy two-core machine: a limit for hung tests, not a speed target.
