@@ -46,11 +46,31 @@ export default defineConfig(({ command }) => ({
     setupFiles: ['src/testSetup.ts'],
     restoreMocks: true,
     // One test file per core this process may use (a CPU affinity mask counts): the runner's
-    // own default leaves one core idle, half the machine on two cores.
+    // own default leaves one core idle, half the machine on two cores. A third file at a time
+    // on two cores gained nothing measurable and held 0.7 GB more.
     maxWorkers: availableParallelism(),
-    // Files run in worker threads rather than child processes: each file still gets its own
-    // module graph and DOM, and the suite takes about a sixth less time on two cores.
-    pool: 'threads',
+    // Each file runs in a vm context of its own inside a worker thread: its own module graph,
+    // globals and DOM, as in plain worker threads, but jsdom itself is loaded once per worker
+    // rather than once per file (about 1.4 s a file in a fresh thread). On two cores the suite
+    // takes 2 to 2½ min and about 4 min of CPU, against 5 to 5½ min and 10 min in threads.
+    // Two things a context of its own changes, and how the tests allow for them:
+    // - CommonJS packages run through the runner's own loader, which on Node 20 follows a
+    //   package's "module-sync" export to an ES module file and cannot run it. recharts'
+    //   CommonJS build requires @reduxjs/toolkit that way, so recharts and what it requires
+    //   are bundled into one ES module first (`deps.optimizer`, cached in node_modules/.vite);
+    //   exceljs's Node build reaches such packages through its zip reader, so the tests load
+    //   its browser build, the file the page's bundle takes.
+    // - jsdom stamps events from the clock of the realm it was loaded in, which the fake
+    //   timers do not reach: the scanner tests stamp their key presses from the page's clock
+    //   (src/components/keyPressTesting.ts).
+    pool: 'vmThreads',
+    deps: { optimizer: { client: { enabled: true, include: ['recharts'] } } },
+    alias: [{ find: /^exceljs$/, replacement: 'exceljs/dist/exceljs.min.js' }],
+    // A worker's heap grows with the files it has run; a worker that ends a file with more
+    // than this in use is replaced by a fresh one.
+    // The runner's default (its share of the machine's memory) let the suite reach 2.8 GB;
+    // this limit holds it near 1.8 GB at no measurable cost; 512 MB held 1.3 GB but cost a tenth.
+    vmMemoryLimit: '768MB',
     // The first test of a file also pays for loading its modules, a few seconds for the
     // dashboard's on a busy two-core machine: a limit for hung tests, not a speed target.
     testTimeout: 30_000,

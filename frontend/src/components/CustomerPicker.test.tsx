@@ -71,17 +71,25 @@ describe('CustomerPicker', () => {
   });
 
   it('hands the chosen customer over by click or by the keys, and empties the field', async () => {
-    const search = vi.fn(async () => [amine, sara]);
+    // The answers come inside act(), so that the list's highlight is back on its first entry
+    // (an effect of the answer) before the arrows move it; an answer rendered outside act()
+    // could leave that effect pending until the first arrow, which it would then undo.
+    const { search, calls } = heldSearch();
     const onPick = mount(search);
     fireEvent.change(input(), { target: { value: 'a' } });
-    await waitFor(() => expect(entries()).toHaveLength(2));
+    await waitFor(() => expect(calls).toHaveLength(1));
+    await act(async () => calls[0]!.answer([amine, sara]));
+    expect(entries()).toHaveLength(2);
     fireEvent.click(within(screen.getByRole('option', { name: 'Sara Bouzid - 0661 22 33 44' })).getByRole('button'));
     expect(onPick).toHaveBeenLastCalledWith(sara);
     expect(input().value).toBe('');
     expect(screen.queryByRole('listbox')).toBeNull();
 
     fireEvent.focus(input());
-    await waitFor(() => expect(entries()).toHaveLength(2));
+    await waitFor(() => expect(calls).toHaveLength(2));
+    await act(async () => calls[1]!.answer([amine, sara]));
+    expect(calls.map((call) => call.text)).toEqual(['a', '']);
+    expect(entries()).toHaveLength(2);
     fireEvent.keyDown(input(), { key: 'ArrowDown' });
     fireEvent.keyDown(input(), { key: 'ArrowDown' });
     fireEvent.keyDown(input(), { key: 'Enter' });

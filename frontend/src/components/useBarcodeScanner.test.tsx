@@ -1,6 +1,7 @@
 import { cleanup, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
+import { keyDownNow } from './keyPressTesting';
 import {
   FrameDialogOpenContext,
   isBadgeCode,
@@ -54,7 +55,7 @@ interface Press {
 }
 
 function press(key: string, ctrl = false, target: HTMLInputElement = field): KeyboardEvent {
-  const event = new KeyboardEvent('keydown', { key, ctrlKey: ctrl, bubbles: true, cancelable: true });
+  const event = keyDownNow({ key, ctrlKey: ctrl });
   target.dispatchEvent(event);
   return event;
 }

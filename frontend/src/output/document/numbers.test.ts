@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { DOCUMENT_PREFIXES, goodsReceiptPrefix, nextDocumentNumber, normalizeDocumentNumber, purchaseOrderPrefix } from './numbers';
 import { normalizePaymentMode, PAYMENT_MODE_WORDS, paymentModeLabel } from './paymentModes';

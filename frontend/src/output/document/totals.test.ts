@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { type DocumentLine, documentTotals, type IncludeFlags, isValidDocumentLine, validDocumentLines } from './totals';
 

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { AttendanceDayRow, EmployeeDto } from '../../commands';
+import { keyDownNow } from '../../components/keyPressTesting';
 import { isAttendanceDialogOpen } from '../../components/useBarcodeScanner';
 import { UiLanguageContext } from '../../i18n';
 import { GlobalBadgeListener } from './AttendanceToast';
@@ -121,7 +122,7 @@ describe('the clock-in dialog', () => {
     await act(async () => {
       for (const key of [...'EMP-0007', 'Enter']) {
         vi.advanceTimersByTime(10);
-        document.body.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+        document.body.dispatchEvent(keyDownNow({ key }));
       }
       await vi.advanceTimersByTimeAsync(200);
     });

@@ -1,5 +1,6 @@
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { keyDownNow } from '../../components/keyPressTesting';
 import { setAttendanceDialogOpen } from '../../components/useBarcodeScanner';
 import type { AttendanceScanResult } from '../../commands';
 import { GlobalBadgeListener } from './AttendanceToast';
@@ -42,7 +43,7 @@ async function keys(text: string, { gap = 15, enter = true, target = document.bo
   for (const key of [...text, ...(enter ? ['Enter'] : [])]) {
     act(() => {
       vi.advanceTimersByTime(gap);
-      target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+      target.dispatchEvent(keyDownNow({ key }));
     });
   }
   await act(async () => {

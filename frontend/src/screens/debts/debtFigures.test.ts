@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { DashboardRollupsDto, DebtsAggregate } from '../../commands/records';
 import { formatDzd } from '../../format/numberFormat';
