@@ -109,7 +109,7 @@ Result<std::optional<Visit>, CommandError> find_visit(shell::AppHandle&, std::in
     if (id < 0) return std::optional<Visit>{};
     return std::optional<Visit>(Visit{"x", id});
 }
-Result<double, CommandError> not_finite(shell::AppHandle&) { return 1.0 / 0.0; }
+Result<double, CommandError> infinite_decimal(shell::AppHandle&) { return 1.0 / 0.0; }
 
 // Runs on the UI thread, posted there by its background task.
 Result<std::int64_t, CommandError> add_on_ui(shell::AppHandle&, std::int64_t first,
@@ -133,7 +133,7 @@ constexpr CommandRow hand_row(std::string_view name, GlueRoutine run) {
     return CommandRow{name, "", 0, run, kForwardedRead, 0, RunsOn::ui_thread, kAnyPage};
 }
 
-const std::array kRows{
+const std::array kRemoteRows{
     command<&take_text>("customer_ensure", "app name", kForwardedWrite, kAnyPage),
     command<&take_integer>("good_get", "app id", kForwardedRead, kAnyPage),
     command<&take_decimal>("cash_register_open_session", "app amount", kForwardedWrite, kAnyPage),
@@ -149,7 +149,7 @@ const std::array kRows{
     command<&refuse>("repair_upsert", "app id", kForwardedWrite, kAnyPage),
     command<&remove_one>("repair_payment_delete", "app id", kForwardedDeleteRefused, kAnyPage),
     command<&find_visit>("repair_get_by_id", "app id", kForwardedRead, kAnyPage),
-    command<&not_finite>("suppliers_payable_total", "app", kForwardedRead, kAnyPage),
+    command<&infinite_decimal>("suppliers_payable_total", "app", kForwardedRead, kAnyPage),
     background<&add_on_ui, kBackgroundTexts>("repair_stats", "app first second", kForwardedRead,
                                              kAnyPage),
     hand_row("notifications_snapshot", &drop_call),
@@ -157,7 +157,7 @@ const std::array kRows{
 };
 
 const CommandTable& test_table() {
-    static const CommandTable table = *CommandTable::build({kRows});
+    static const CommandTable table = *CommandTable::build({kRemoteRows});
     return table;
 }
 
