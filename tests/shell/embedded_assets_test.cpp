@@ -15,7 +15,7 @@
 namespace tolvane::shell {
 namespace {
 
-using testing::AssetFixture;
+using asset_testing::AssetFixture;
 
 const std::string kIndex = "<!doctype html><title>start</title>";
 const std::string kDashboard = "<!doctype html><title>dashboard</title>";
