@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMaxInt64 = std::numeric_limits<std::int64_t>::max();
 
 // Noon of a local day in the pinned zone (UTC+1 with no summer time).
 clock::TimePoint noon_of(int y, unsigned m, unsigned d) {
@@ -152,7 +152,7 @@ TEST(RepairListFilters, priceBoundsAreWholeNumbersOnly) {
         {"+1000", 1000},
         {"-5", -5},
         {"0", 0},
-        {"9223372036854775807", kMax},
+        {"9223372036854775807", kMaxInt64},
         {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
         {"9223372036854775808", std::nullopt},
         {"-9223372036854775809", std::nullopt},
@@ -198,7 +198,7 @@ TEST(RepairLateRule, lateOnlyAfterTheDueDay) {
         {"any other status can be late", "قيد", "2023-01-01", 3, true, true},
         {"unreadable date", std::string(kStatusWaiting), "01/01/2024", 3, false, false},
         {"empty date", std::string(kStatusWaiting), "", 3, false, false},
-        {"huge duration saturates", std::string(kStatusWaiting), "2024-01-01", kMax, false, false},
+        {"huge duration saturates", std::string(kStatusWaiting), "2024-01-01", kMaxInt64, false, false},
         {"large duration", std::string(kStatusWaiting), "2024-01-01", 4000000000000LL, false,
          false},
     };
