@@ -11,7 +11,7 @@
 #
 # With arguments, only those targets (and what they need) are built.
 #
-# The tests' build must stay small on disk: some eighty test programs each
+# The tests' build must stay small on disk: most of its sixteen test programs
 # link the whole back end. Under AddressSanitizer every check site of
 # UndefinedBehaviorSanitizer becomes a padded global, and the alignment, null
 # and dynamic-type checks (null is caught by AddressSanitizer anyway) made

@@ -109,7 +109,7 @@ Result<std::optional<Visit>, CommandError> find_visit(shell::AppHandle&, std::in
     if (id < 0) return std::optional<Visit>{};
     return std::optional<Visit>(Visit{"x", id});
 }
-Result<double, CommandError> not_finite(shell::AppHandle&) { return 1.0 / 0.0; }
+Result<double, CommandError> infinite_decimal(shell::AppHandle&) { return 1.0 / 0.0; }
 
 // Runs on the UI thread, posted there by its background task.
 Result<std::int64_t, CommandError> add_on_ui(shell::AppHandle&, std::int64_t first,
@@ -133,7 +133,7 @@ constexpr CommandRow hand_row(std::string_view name, GlueRoutine run) {
     return CommandRow{name, "", 0, run, kForwardedRead, 0, RunsOn::ui_thread, kAnyPage};
 }
 
-const std::array kRows{
+const std::array kRemoteRows{
     command<&take_text>("customer_ensure", "app name", kForwardedWrite, kAnyPage),
     command<&take_integer>("good_get", "app id", kForwardedRead, kAnyPage),
     command<&take_decimal>("cash_register_open_session", "app amount", kForwardedWrite, kAnyPage),
@@ -149,7 +149,7 @@ const std::array kRows{
     command<&refuse>("repair_upsert", "app id", kForwardedWrite, kAnyPage),
     command<&remove_one>("repair_payment_delete", "app id", kForwardedDeleteRefused, kAnyPage),
     command<&find_visit>("repair_get_by_id", "app id", kForwardedRead, kAnyPage),
-    command<&not_finite>("suppliers_payable_total", "app", kForwardedRead, kAnyPage),
+    command<&infinite_decimal>("suppliers_payable_total", "app", kForwardedRead, kAnyPage),
     background<&add_on_ui, kBackgroundTexts>("repair_stats", "app first second", kForwardedRead,
                                              kAnyPage),
     hand_row("notifications_snapshot", &drop_call),
@@ -157,7 +157,7 @@ const std::array kRows{
 };
 
 const CommandTable& test_table() {
-    static const CommandTable table = *CommandTable::build({kRows});
+    static const CommandTable table = *CommandTable::build({kRemoteRows});
     return table;
 }
 
@@ -172,20 +172,20 @@ std::string dispatch(std::string_view name, std::string_view args) {
     return outcome(lan_dispatch_command(test_table(), app, name, json_of(args)));
 }
 
-struct Case {
+struct DispatchCase {
     std::string_view command;
     std::string_view args;
     std::string expected;
 };
 
-void expect_cases(std::span<const Case> cases) {
-    for (const Case& c : cases) {
+void expect_cases(std::span<const DispatchCase> cases) {
+    for (const DispatchCase& c : cases) {
         EXPECT_EQ(dispatch(c.command, c.args), c.expected) << c.command << " " << c.args;
     }
 }
 
 TEST(RemoteDispatch, RequiredKindsAcceptTheirValueAndWordEveryRefusal) {
-    const Case cases[] = {
+    const DispatchCase cases[] = {
         // text: taken unchanged, blanks kept
         {"customer_ensure", R"({"name":"  Amel "})", R"(ok "  Amel ")"},
         {"customer_ensure", R"({"name":""})", R"(ok "")"},
@@ -277,7 +277,7 @@ TEST(RemoteDispatch, RequiredKindsAcceptTheirValueAndWordEveryRefusal) {
 }
 
 TEST(RemoteDispatch, OptionalTextIsAbsentForNoKeyAndNullAndRefusesOtherValues) {
-    const Case cases[] = {
+    const DispatchCase cases[] = {
         {"employee_attendance_day", R"({"date":"2024-03-01"})", R"(ok "2024-03-01")"},
         {"employee_attendance_day", R"({})", "ok null"},
         {"employee_attendance_day", R"({"date":null})", "ok null"},
@@ -291,7 +291,7 @@ TEST(RemoteDispatch, OptionalTextIsAbsentForNoKeyAndNullAndRefusesOtherValues) {
 
 TEST(RemoteDispatch, ArgsThatAreNotAnObjectHaveNoKeys) {
     for (std::string_view args : {"null", "[]", R"([{"id":1}])", R"("id")", "12", "true"}) {
-        const Case cases[] = {
+        const DispatchCase cases[] = {
             {"cash_register_get", args, R"(ok "ran")"},
             {"employee_attendance_day", args, "ok null"},
             {"good_get", args, "err Argument manquant: id"},
@@ -303,7 +303,7 @@ TEST(RemoteDispatch, ArgsThatAreNotAnObjectHaveNoKeys) {
 }
 
 TEST(RemoteDispatch, KeysAreMatchedExactlyAndUnusedOnesIgnored) {
-    const Case cases[] = {
+    const DispatchCase cases[] = {
         {"good_get", R"({"id":4,"page":"x","extra":null})", "ok 4"},
         {"good_get", R"({"ID":4})", "err Argument manquant: id"},
         {"good_get", R"({"id ":4})", "err Argument manquant: id"},
@@ -339,7 +339,7 @@ TEST(RemoteDispatch, TheFirstFailingArgumentEndsTheCallBeforeTheLaterOnesAreRead
 }
 
 TEST(RemoteDispatch, TheBodysOutcomeBecomesTheReply) {
-    const Case cases[] = {
+    const DispatchCase cases[] = {
         {"repair_upsert", R"({"id":0})", "err Client introuvable."},
         {"repair_upsert", R"({"id":3})", R"(ok {"customer":"trouvé","units":3})"},
         {"repair_payment_delete", R"({"id":3})", "ok null"},
@@ -378,7 +378,7 @@ TEST(RemoteDispatch, ANameWithoutARowIsUnknownAndRunsNothing) {
 // The remote wording leaves the local one as it was: the same rows and
 // values through the pages' dispatcher.
 TEST(RemoteDispatch, TheLocalWordingIsUnchanged) {
-    const Case cases[] = {
+    const DispatchCase cases[] = {
         {"good_get", R"({})",
          "err invalid args `id` for command `good_get`: command good_get missing required key id"},
         {"good_get", R"({"id":"12"})",
@@ -388,7 +388,7 @@ TEST(RemoteDispatch, TheLocalWordingIsUnchanged) {
         {"store_profile_save", R"({"visit":{"customer":"A","units":1}})",
          R"(ok {"customer":"A","units":1})"},
     };
-    for (const Case& c : cases) {
+    for (const DispatchCase& c : cases) {
         FakeAppHandle app;
         testing::TestCall call(std::string(c.command), json_of(c.args));
         ASSERT_TRUE(invoke_dispatch(test_table(), app, call.call));

@@ -10,7 +10,7 @@
 namespace tolvane::db {
 namespace {
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMaxAmount = std::numeric_limits<std::int64_t>::max();
 
 TEST(Amounts, parseAmountDzd) {
     const std::string twenty_digits = "12345678901234567890";
@@ -58,13 +58,13 @@ TEST(Amounts, parseAmountDzd) {
         {"12٫5", 125},
         {"1٬500", 1500},
         // Limits.
-        {"9223372036854775807", kMax},
+        {"9223372036854775807", kMaxAmount},
         {"9223372036854775808", 0},
         {twenty_digits, 0},
-        {twenty_digits + ".0", kMax},
-        {twenty_digits + "," + twenty_digits, kMax},
-        {"9223372036854775807.4", kMax},
-        {"1" + std::string(400, '0') + ".5", kMax},
+        {twenty_digits + ".0", kMaxAmount},
+        {twenty_digits + "," + twenty_digits, kMaxAmount},
+        {"9223372036854775807.4", kMaxAmount},
+        {"1" + std::string(400, '0') + ".5", kMaxAmount},
         {"0." + std::string(400, '0') + "1", 0},
         {"1.000.000.000.000.000.000.000", 0},
     };

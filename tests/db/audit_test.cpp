@@ -34,8 +34,8 @@ class ScopedActor {
 
 using Clock = std::chrono::system_clock;
 
-Clock::time_point utc(int year, unsigned month, unsigned day, int hour, int minute, int second,
-                      std::int64_t nanos = 0) {
+Clock::time_point utc_with_nanos(int year, unsigned month, unsigned day, int hour, int minute,
+                                 int second, std::int64_t nanos = 0) {
     using namespace std::chrono;
     const auto at = sys_days{std::chrono::year{year} / month / day} + hours{hour} +
                     minutes{minute} + seconds{second} + nanoseconds{nanos};
@@ -51,7 +51,7 @@ std::vector<AuditEntry> all_entries(Connection& db) {
     return rows.ok() ? *rows : std::vector<AuditEntry>{};
 }
 
-std::vector<std::int64_t> ids_of(const ListPage<AuditEntry>& page) {
+std::vector<std::int64_t> audit_ids_of(const ListPage<AuditEntry>& page) {
     std::vector<std::int64_t> ids;
     for (const AuditEntry& e : page.items) ids.push_back(e.id);
     return ids;
@@ -76,15 +76,19 @@ TEST(AuditLog, timeIsLocalRfc3339WithTheShortestExactFraction) {
         std::string expected;
     };
     const Case cases[] = {
-        {"CET-1", utc(2025, 3, 14, 8, 26, 53, 123456700), "2025-03-14T09:26:53.123456700+01:00"},
-        {"CET-1", utc(2025, 3, 14, 8, 26, 53), "2025-03-14T09:26:53+01:00"},
-        {"CET-1", utc(2025, 3, 14, 8, 26, 53, 120000000), "2025-03-14T09:26:53.120+01:00"},
-        {"CET-1", utc(2025, 3, 14, 8, 26, 53, 1000), "2025-03-14T09:26:53.000001+01:00"},
-        {"CET-1", utc(2025, 3, 14, 8, 26, 53, 1), "2025-03-14T09:26:53.000000001+01:00"},
-        {"UTC0", utc(2025, 3, 14, 8, 26, 53), "2025-03-14T08:26:53+00:00"},
-        {"NST+3:30", utc(2025, 1, 1, 2, 0, 0), "2024-12-31T22:30:00-03:30"},
-        {"XST-5:45", utc(2024, 12, 31, 20, 0, 0, 500000000), "2025-01-01T01:45:00.500+05:45"},
-        {"UTC0", utc(1969, 12, 31, 23, 59, 59, 250000000), "1969-12-31T23:59:59.250+00:00"},
+        {"CET-1", utc_with_nanos(2025, 3, 14, 8, 26, 53, 123456700),
+         "2025-03-14T09:26:53.123456700+01:00"},
+        {"CET-1", utc_with_nanos(2025, 3, 14, 8, 26, 53), "2025-03-14T09:26:53+01:00"},
+        {"CET-1", utc_with_nanos(2025, 3, 14, 8, 26, 53, 120000000),
+         "2025-03-14T09:26:53.120+01:00"},
+        {"CET-1", utc_with_nanos(2025, 3, 14, 8, 26, 53, 1000), "2025-03-14T09:26:53.000001+01:00"},
+        {"CET-1", utc_with_nanos(2025, 3, 14, 8, 26, 53, 1), "2025-03-14T09:26:53.000000001+01:00"},
+        {"UTC0", utc_with_nanos(2025, 3, 14, 8, 26, 53), "2025-03-14T08:26:53+00:00"},
+        {"NST+3:30", utc_with_nanos(2025, 1, 1, 2, 0, 0), "2024-12-31T22:30:00-03:30"},
+        {"XST-5:45", utc_with_nanos(2024, 12, 31, 20, 0, 0, 500000000),
+         "2025-01-01T01:45:00.500+05:45"},
+        {"UTC0", utc_with_nanos(1969, 12, 31, 23, 59, 59, 250000000),
+         "1969-12-31T23:59:59.250+00:00"},
     };
     for (const Case& c : cases) {
         ScopedTimeZone tz(c.tz);
@@ -98,10 +102,10 @@ TEST(AuditLog, appendWritesOneRowWithTimeAndActor) {
     Connection& db = workspace.db();
     {
         ScopedActor actor(+[] { return std::string("Nadia"); });
-        clock::ScopedClock pinned(utc(2025, 3, 14, 8, 26, 53));
+        clock::ScopedClock pinned(utc_with_nanos(2025, 3, 14, 8, 26, 53));
         auto done = audit_log_append(db, AuditAction::Delete, AuditEntity::Debt, 42, "");
         EXPECT_TRUE(done.ok());
-        pinned.set(utc(2025, 3, 14, 8, 30, 0, 5000000));
+        pinned.set(utc_with_nanos(2025, 3, 14, 8, 30, 0, 5000000));
         done = audit_log_append(db, AuditAction::Cancel, AuditEntity::Facture, 7, "payee->annulee");
         EXPECT_TRUE(done.ok());
     }
@@ -242,7 +246,7 @@ TEST(AuditLog, pagesComeNewestFirstByIdWhateverTheirTime) {
     }
     // Seven entries whose times run backwards.
     for (int i = 1; i <= 7; ++i) {
-        clock::ScopedClock pinned(utc(2025, 1, 1, 12, 0, 0) - std::chrono::hours(i));
+        clock::ScopedClock pinned(utc_with_nanos(2025, 1, 1, 12, 0, 0) - std::chrono::hours(i));
         ASSERT_TRUE(audit_log_append(db, AuditAction::Delete, AuditEntity::Sale, i, "").ok());
     }
     constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::max();
@@ -269,7 +273,7 @@ TEST(AuditLog, pagesComeNewestFirstByIdWhateverTheirTime) {
     for (const Case& c : cases) {
         auto page = audit_log_list_page(db, c.page, c.page_size);
         ASSERT_TRUE(page.ok()) << page.error().message;
-        EXPECT_EQ(ids_of(*page), c.ids) << "page " << c.page << " size " << c.page_size;
+        EXPECT_EQ(audit_ids_of(*page), c.ids) << "page " << c.page << " size " << c.page_size;
         EXPECT_EQ(page->total_count, 7);
     }
     auto first = audit_log_list_page(db, 1, 1);
@@ -308,7 +312,7 @@ TEST(AuditLog, listCommandReadsTheWorkspaceOfTheDataFolder) {
     ASSERT_TRUE(db.ok()) << db.error().message;
     auto page = audit_log_list_page(*db, 0, 2);
     ASSERT_TRUE(page.ok()) << page.error().message;
-    EXPECT_EQ(ids_of(*page), (std::vector<std::int64_t>{3, 2}));
+    EXPECT_EQ(audit_ids_of(*page), (std::vector<std::int64_t>{3, 2}));
     EXPECT_EQ(page->total_count, 3);
 }
 

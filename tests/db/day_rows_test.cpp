@@ -19,8 +19,8 @@ namespace {
 using tolvane::testing::WorkspaceTest;
 
 // Ids of the matching payments, in the order the statement returns them.
-std::vector<std::int64_t> ids_of(Connection& connection, std::string_view sql,
-                                 std::span<const SqlValue> params) {
+std::vector<std::int64_t> payment_ids_of(Connection& connection, std::string_view sql,
+                                         std::span<const SqlValue> params) {
     auto stmt = connection.prepare(sql);
     EXPECT_TRUE(stmt) << stmt.error().message;
     if (!stmt) return {};
@@ -114,15 +114,16 @@ class DayRowsTest : public WorkspaceTest {
             const DayRangeEnd end(day);
             const SqlValue plain[] = {std::string_view(day)};
             const SqlValue narrowed[] = {std::string_view(day), end.value()};
-            const auto expected = ids_of(db, kPlainDaySql, plain);
-            EXPECT_EQ(ids_of(db, kNarrowedDaySql, narrowed), expected) << "day '" << day << "'";
+            const auto expected = payment_ids_of(db, kPlainDaySql, plain);
+            EXPECT_EQ(payment_ids_of(db, kNarrowedDaySql, narrowed), expected)
+                << "day '" << day << "'";
             for (const std::string& last : days) {
                 const DayRangeEnd last_end(last);
                 const SqlValue plain_range[] = {std::string_view(day), std::string_view(last)};
                 const SqlValue narrowed_range[] = {std::string_view(day), std::string_view(last),
                                                    last_end.value()};
-                EXPECT_EQ(ids_of(db, kNarrowedRangeSql, narrowed_range),
-                          ids_of(db, kPlainRangeSql, plain_range))
+                EXPECT_EQ(payment_ids_of(db, kNarrowedRangeSql, narrowed_range),
+                          payment_ids_of(db, kPlainRangeSql, plain_range))
                     << "from '" << day << "' to '" << last << "'";
             }
         }
@@ -136,8 +137,8 @@ TEST_F(DayRowsTest, theNarrowedRowsOfADayAreThePlainRows) {
     const DayRangeEnd end("2025-03-14");
     const SqlValue narrowed[] = {std::string_view("2025-03-14"), end.value()};
     const std::vector<std::int64_t> expected{1, 2, 3, 4, 5, 6, 18};
-    EXPECT_EQ(ids_of(workspace_.db(), kPlainDaySql, day), expected);
-    EXPECT_EQ(ids_of(workspace_.db(), kNarrowedDaySql, narrowed), expected);
+    EXPECT_EQ(payment_ids_of(workspace_.db(), kPlainDaySql, day), expected);
+    EXPECT_EQ(payment_ids_of(workspace_.db(), kNarrowedDaySql, narrowed), expected);
     expect_same_rows();
 }
 

@@ -23,8 +23,8 @@ namespace tolvane::db {
 namespace {
 
 // A moment given in UTC.
-std::chrono::system_clock::time_point utc(int year, unsigned month, unsigned day, int hour = 0,
-                                          int minute = 0) {
+std::chrono::system_clock::time_point utc_at_hour(int year, unsigned month, unsigned day,
+                                                  int hour = 0, int minute = 0) {
     using namespace std::chrono;
     return sys_days{std::chrono::year{year} / month / day} + hours{hour} + minutes{minute};
 }
@@ -85,7 +85,7 @@ TEST(DocumentNumbering, numberJoinsPrefixYearAndPaddedSequence) {
 
 TEST(DocumentNumbering, yearComesFromTheDateOrElseTheLocalClock) {
     ScopedTimeZone tz("UTC0");
-    const auto now = utc(2025, 1, 15, 10);
+    const auto now = utc_at_hour(2025, 1, 15, 10);
     struct Case {
         std::string date;
         std::int64_t year;
@@ -116,7 +116,7 @@ TEST(DocumentNumbering, yearComesFromTheDateOrElseTheLocalClock) {
 
 TEST(DocumentNumbering, currentYearIsTheLocalOne) {
     // 23:30 UTC on New Year's Eve is already the new year one hour east.
-    const auto moment = utc(2024, 12, 31, 23, 30);
+    const auto moment = utc_at_hour(2024, 12, 31, 23, 30);
     {
         ScopedTimeZone tz("UTC0");
         EXPECT_EQ(document_year("", moment), 2024);
@@ -127,7 +127,7 @@ TEST(DocumentNumbering, currentYearIsTheLocalOne) {
     }
     {
         ScopedTimeZone tz("XST+5");  // five hours west: still 2024
-        EXPECT_EQ(document_year("", utc(2025, 1, 1, 3)), 2024);
+        EXPECT_EQ(document_year("", utc_at_hour(2025, 1, 1, 3)), 2024);
     }
 }
 

@@ -59,7 +59,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Lower case, with letters, so that its upper-case form differs.
-constexpr std::string_view kToken =
+constexpr std::string_view kServerToken =
     "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 constexpr std::string_view kUnauthorized = R"({"ok":false,"message":"Non autorisé"})";
 constexpr std::string_view kUnknownRoute = R"({"ok":false,"message":"Route inconnue"})";
@@ -190,7 +190,7 @@ void must(const Status<>& done) {
 
 // The station saved as server on `port`, with the shop's token unless told
 // otherwise.
-void save_server_station(std::uint16_t port, std::optional<std::string_view> token = kToken,
+void save_server_station(std::uint16_t port, std::optional<std::string_view> token = kServerToken,
                          bool configured = true, std::string mode = "server") {
     db::Connection connection = station_database();
     must(save_network_settings(connection, NetworkSettingsDto{mode, "", port, 1, "", configured}));
@@ -299,7 +299,7 @@ class Station {
     }
 
     static httplib::Headers authorized() {
-        return {{"Authorization", "Bearer " + std::string(kToken)}};
+        return {{"Authorization", "Bearer " + std::string(kServerToken)}};
     }
 
   private:
@@ -442,7 +442,7 @@ const std::vector<std::pair<std::string, std::string>> kAuthorized{{"Authorizati
 TEST_F(LanServerRequests, repliesFollowTheOrderOfTheChecks) {
     const std::string health = expected_health("null", 1);
     const std::string upper_token = [] {
-        std::string t(kToken);
+        std::string t(kServerToken);
         for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return t;
     }();
@@ -480,14 +480,14 @@ TEST_F(LanServerRequests, repliesFollowTheOrderOfTheChecks) {
         {"token one digit short",
          "GET",
          "/v1/health",
-         {{"Authorization", "Bearer " + std::string(kToken.substr(1))}},
+         {{"Authorization", "Bearer " + std::string(kServerToken.substr(1))}},
          "",
          401,
          std::string(kUnauthorized)},
         {"token with its last digit changed",
          "GET",
          "/v1/health",
-         {{"Authorization", "Bearer " + std::string(kToken.substr(0, 63)) + "e"}},
+         {{"Authorization", "Bearer " + std::string(kServerToken.substr(0, 63)) + "e"}},
          "",
          401,
          std::string(kUnauthorized)},
@@ -645,7 +645,7 @@ TEST_F(LanServerRequests, repliesFollowTheOrderOfTheChecks) {
         for (const auto& [name, value] : c.authorization) {
             std::string filled = value;
             if (auto at = filled.find("{token}"); at != std::string::npos) {
-                filled.replace(at, 7, kToken);
+                filled.replace(at, 7, kServerToken);
             }
             headers.emplace(name, filled);
         }
@@ -910,7 +910,7 @@ TEST_F(LanServerRequests, badJsonIsLoggedAndTheNextRequestIsServed) {
                               parse_error.error().message + "\n"),
               std::string::npos)
         << log.text();
-    EXPECT_EQ(log.text().find(kToken), std::string::npos);
+    EXPECT_EQ(log.text().find(kServerToken), std::string::npos);
 
     // The same connection goes on.
     EXPECT_EQ(station.rpc(R"({"cmd":"repair_stats"})").body, R"({"ok":true,"result":7})");
@@ -951,7 +951,7 @@ TEST_F(LanServerRequests, expectContinueGetsTheInterimReplyFirst) {
     ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     const std::string body = R"({"cmd":"repair_stats"})";
     const std::string head = "POST /v1/rpc HTTP/1.1\r\nHost: server\r\nAuthorization: Bearer " +
-                             std::string(kToken) +
+                             std::string(kServerToken) +
                              "\r\nExpect: 100-continue\r\nConnection: close\r\nContent-Length: " +
                              std::to_string(body.size()) + "\r\n\r\n";
     ASSERT_EQ(::send(sock, head.data(), head.size(), MSG_NOSIGNAL),
@@ -1134,7 +1134,7 @@ TEST_F(LanServerLifecycle, autostartOnlyForAStationConfiguredAsServer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const std::uint16_t port = free_port();
-        save_server_station(port, kToken, c.configured, c.mode);
+        save_server_station(port, kServerToken, c.configured, c.mode);
         lan_server_autostart(app_);
         EXPECT_EQ(lan_server_running(), c.starts);
         EXPECT_EQ(Station(port).health().status, c.starts ? 200 : 0);
@@ -1353,10 +1353,10 @@ TEST_F(LanServerLifecycle, slowStationsHoldOnlyTheirOwnConnections) {
     const std::string body = R"({"cmd":"repair_stats"})";
     const std::string headers_without_token =
         "POST /v1/rpc HTTP/1.1\r\nHost: server\r\nContent-Type: application/json\r\n";
-    const std::string headers_with_token = "POST /v1/rpc HTTP/1.1\r\nHost: server\r\n"
-                                           "Authorization: Bearer " +
-                                           std::string(kToken) +
-                                           "\r\nContent-Length: 4096\r\n\r\n";
+    const std::string headers_with_token =
+        "POST /v1/rpc HTTP/1.1\r\nHost: server\r\n"
+        "Authorization: Bearer " +
+        std::string(kServerToken) + "\r\nContent-Length: 4096\r\n\r\n";
     struct Case {
         std::string label;
         // Sent at once, then the rest a byte at a time.

@@ -199,7 +199,7 @@ constexpr std::string_view kStoredToken =
     "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 
 // A loopback port free at the time of the call.
-std::uint16_t free_port() {
+std::uint16_t free_loopback_port() {
     const int sock = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -410,7 +410,7 @@ TEST_F(StationCommandsTest, typedTokensAreNormalisedAndStoredAndAFreshOneCanBeDr
 }
 
 TEST_F(StationCommandsTest, aServerWithoutTokenDrawsOneBeforeItStartsAndKeepsItAfterwards) {
-    const std::uint16_t port = free_port();
+    const std::uint16_t port = free_loopback_port();
     const std::string saved = call("network_settings_save", payload("server", "", port, 1, ""));
     ASSERT_EQ(saved, R"(ok {"mode":"server","serverHost":"","serverPort":)" + std::to_string(port) +
                          R"(,"postNumber":1,"postLabel":"","configured":true})");
@@ -437,7 +437,7 @@ TEST_F(StationCommandsTest, aServerWithoutTokenDrawsOneBeforeItStartsAndKeepsItA
 }
 
 TEST_F(StationCommandsTest, aSaveAsClientStopsTheServerBeforeTheEvent) {
-    const std::uint16_t port = free_port();
+    const std::uint16_t port = free_loopback_port();
     ASSERT_TRUE(
         call("network_settings_save", payload("server", "", port, 1, "")).starts_with("ok"));
     ASSERT_TRUE(lan_server_running());
@@ -473,7 +473,7 @@ TEST_F(StationCommandsTest, aServerThatCannotStartKeepsItsSavedSettingsAndSendsN
 TEST_F(StationCommandsTest, testConnectionNeedsATokenAndSendsTheHostUnchanged) {
     const std::string missing = "err Jeton réseau absent : saisissez le jeton du poste serveur.";
     const std::string invalid = "err Jeton réseau invalide : 64 caractères hexadécimaux attendus.";
-    const std::string closed = std::to_string(free_port());
+    const std::string closed = std::to_string(free_loopback_port());
     EXPECT_EQ(call("network_test_connection",
                    R"({"serverHost":"127.0.0.1","serverPort":)" + closed + "}"),
               missing);
@@ -488,7 +488,7 @@ TEST_F(StationCommandsTest, testConnectionNeedsATokenAndSendsTheHostUnchanged) {
     set(StationSetting::SharedToken, kStoredToken);
     set(StationSetting::ShopName, "Atelier Nord");
     set(StationSetting::StationCount, "3");
-    const std::uint16_t port = free_port();
+    const std::uint16_t port = free_loopback_port();
     ASSERT_TRUE(
         call("network_settings_save", payload("server", "", port, 1, "")).starts_with("ok"));
     const std::string at = R"({"serverHost":"127.0.0.1","serverPort":)" + std::to_string(port);
@@ -592,7 +592,7 @@ TEST_F(StationCommandsTest, invokeRefusesBeforeSendingAnything) {
 // the loopback to its own server.
 TEST_F(StationCommandsTest, invokeForwardsToTheServerAndGivesItsResultOrMessage) {
     lan_server_use_table(&app::command_table());
-    const std::uint16_t port = free_port();
+    const std::uint16_t port = free_loopback_port();
     ASSERT_TRUE(
         call("network_settings_save", payload("server", "", port, 1, "")).starts_with("ok"));
     store({"client", "127.0.0.1", port, 1, "", true});

@@ -31,7 +31,7 @@ workspace::OperatorSession session_of(bool is_admin, std::string_view rights) {
     return session;
 }
 
-struct Case {
+struct RightsCase {
     std::string_view what;
     bool is_admin;
     std::string_view rights;
@@ -39,15 +39,15 @@ struct Case {
     bool held;
 };
 
-void check(std::span<const Case> cases) {
-    for (const Case& c : cases) {
+void check(std::span<const RightsCase> cases) {
+    for (const RightsCase& c : cases) {
         EXPECT_EQ(session_holds_right(session_of(c.is_admin, c.rights), c.right), c.held)
             << c.what << ": " << c.rights << " for " << app::right_word(c.right);
     }
 }
 
 TEST(OperatorRights, administratorsHoldEveryRightWhateverTheirText) {
-    const Case cases[] = {
+    const RightsCase cases[] = {
         {"any page", true, "{}", kAnyPage, true},
         {"administration", true, "{}", kAdministrator, true},
         {"edit with an empty text", true, "{}", edit_right(Section::repairs), true},
@@ -60,7 +60,7 @@ TEST(OperatorRights, administratorsHoldEveryRightWhateverTheirText) {
 }
 
 TEST(OperatorRights, aRightOfNoKindNeedsOnlyTheSessionAndAdministrationAnAdministrator) {
-    const Case cases[] = {
+    const RightsCase cases[] = {
         {"any page, no rights", false, "{}", kAnyPage, true},
         {"any page, text not JSON", false, "{", kAnyPage, true},
         {"administration, every section", false,
@@ -74,7 +74,7 @@ TEST(OperatorRights, aRightOfNoKindNeedsOnlyTheSessionAndAdministrationAnAdminis
 TEST(OperatorRights, sectionRightsComeFromTheSectionsOwnObject) {
     constexpr std::string_view kRepairsView = R"({"repairs":{"view":true,"edit":false}})";
     constexpr std::string_view kRepairsEdit = R"({"repairs":{"view":true,"edit":true}})";
-    const Case cases[] = {
+    const RightsCase cases[] = {
         {"view granted", false, kRepairsView, view_right(Section::repairs), true},
         {"edit refused", false, kRepairsView, edit_right(Section::repairs), false},
         {"edit granted", false, kRepairsEdit, edit_right(Section::repairs), true},
@@ -142,7 +142,7 @@ TEST(OperatorRights, aFlagIsGrantedByTrueANonZeroNumberOrANonEmptyText) {
 
 TEST(OperatorRights, aTextThatIsNotAnObjectOfObjectsGrantsNothing) {
     const Right view = view_right(Section::repairs);
-    const Case cases[] = {
+    const RightsCase cases[] = {
         {"empty", false, "", view, false},
         {"blanks", false, " \t\n", view, false},
         {"empty object", false, "{}", view, false},
@@ -164,7 +164,7 @@ TEST(OperatorRights, aTextThatIsNotAnObjectOfObjectsGrantsNothing) {
 }
 
 TEST(OperatorRights, aRepeatedNameTakesItsLastValue) {
-    const Case cases[] = {
+    const RightsCase cases[] = {
         {"section granted last", false, R"({"repairs":{"view":false},"repairs":{"view":true}})",
          view_right(Section::repairs), true},
         {"section refused last", false, R"({"repairs":{"view":true},"repairs":{"view":false}})",

@@ -19,12 +19,12 @@ using tolvane::testing::TempDir;
 namespace tolvane::platform {
 namespace {
 
-void write_file(const fs::path& path, const std::string& content) {
+void write_file_bytes(const fs::path& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
 }
 
-std::string read_file(const fs::path& path) {
+std::string read_file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -133,25 +133,26 @@ TEST(FileNames, firstFreePathNumbersAfterTheTakenNames) {
     const fs::path folder = dir.path();
     EXPECT_EQ(first_free_path(folder, "x.xlsx", "x", ".xlsx"), folder / "x.xlsx");
 
-    write_file(folder / "x.xlsx", "1");
-    write_file(folder / "x (2).xlsx", "2");
+    write_file_bytes(folder / "x.xlsx", "1");
+    write_file_bytes(folder / "x (2).xlsx", "2");
     EXPECT_EQ(first_free_path(folder, "x.xlsx", "x", ".xlsx"), folder / "x (3).xlsx");
 
     // A gap is used before higher numbers; a dangling link is not free.
-    write_file(folder / "x (4).xlsx", "4");
+    write_file_bytes(folder / "x (4).xlsx", "4");
     ASSERT_EQ(::symlink("nowhere", (folder / "x (3).xlsx").c_str()), 0);
     EXPECT_EQ(first_free_path(folder, "x.xlsx", "x", ".xlsx"), folder / "x (5).xlsx");
 
     // A name without an extension.
-    write_file(folder / "notes", "n");
+    write_file_bytes(folder / "notes", "n");
     EXPECT_EQ(first_free_path(folder, "notes", "notes", ""), folder / "notes (2)");
 }
 
 TEST(FileNames, firstFreePathGivesNothingWhenEveryCandidateIsTaken) {
     TempDir dir;
     const fs::path folder = dir.path();
-    write_file(folder / "bon.pdf", "");
-    for (int i = 2; i <= 5; ++i) write_file(folder / ("bon (" + std::to_string(i) + ").pdf"), "");
+    write_file_bytes(folder / "bon.pdf", "");
+    for (int i = 2; i <= 5; ++i)
+        write_file_bytes(folder / ("bon (" + std::to_string(i) + ").pdf"), "");
     EXPECT_EQ(first_free_path(folder, "bon.pdf", "bon", ".pdf", 5), std::nullopt);
     EXPECT_EQ(first_free_path(folder, "bon.pdf", "bon", ".pdf", 6), folder / "bon (6).pdf");
     EXPECT_EQ(first_free_path(folder, "bon.pdf", "bon", ".pdf", 1), std::nullopt);
@@ -160,7 +161,7 @@ TEST(FileNames, firstFreePathGivesNothingWhenEveryCandidateIsTaken) {
 TEST(FileNames, createFirstFreeFileNeverTouchesAnEarlierFile) {
     TempDir dir;
     const fs::path folder = dir.path();
-    write_file(folder / "x.xlsx", "earlier");
+    write_file_bytes(folder / "x.xlsx", "earlier");
 
     Result<fs::path> first = create_first_free_file(folder, "x.xlsx", "x", ".xlsx");
     ASSERT_TRUE(first) << first.error().message;
@@ -172,16 +173,16 @@ TEST(FileNames, createFirstFreeFileNeverTouchesAnEarlierFile) {
     Result<fs::path> second = create_first_free_file(folder, "x.xlsx", "x", ".xlsx");
     ASSERT_TRUE(second) << second.error().message;
     EXPECT_EQ(*second, folder / "x (3).xlsx");
-    EXPECT_EQ(read_file(folder / "x.xlsx"), "earlier");
+    EXPECT_EQ(read_file_bytes(folder / "x.xlsx"), "earlier");
 
     // A link at a candidate's place is skipped, and its target left alone.
-    write_file(folder / "target", "kept");
+    write_file_bytes(folder / "target", "kept");
     ASSERT_EQ(::symlink((folder / "target").c_str(), (folder / "y.csv").c_str()), 0);
     ASSERT_EQ(::symlink("missing", (folder / "y (2).csv").c_str()), 0);
     Result<fs::path> linked = create_first_free_file(folder, "y.csv", "y", ".csv");
     ASSERT_TRUE(linked) << linked.error().message;
     EXPECT_EQ(*linked, folder / "y (3).csv");
-    EXPECT_EQ(read_file(folder / "target"), "kept");
+    EXPECT_EQ(read_file_bytes(folder / "target"), "kept");
     EXPECT_FALSE(fs::exists(folder / "missing"));
 }
 
@@ -201,8 +202,8 @@ TEST(FileNames, createFirstFreeFileSkipsNamesHeldElsewhere) {
 TEST(FileNames, createFirstFreeFileSaysWhyItMadeNoFile) {
     TempDir dir;
     const fs::path folder = dir.path();
-    write_file(folder / "a.txt", "");
-    write_file(folder / "a (2).txt", "");
+    write_file_bytes(folder / "a.txt", "");
+    write_file_bytes(folder / "a (2).txt", "");
     Result<fs::path> full = create_first_free_file(folder, "a.txt", "a", ".txt", 2);
     ASSERT_FALSE(full);
     EXPECT_EQ(full.error().message, "no free name for a.txt in " + folder.string());
@@ -273,18 +274,19 @@ TEST(PdfFileName, UniquePathTakesTheFirstFreeCandidate) {
     const fs::path folder = dir.path();
     EXPECT_EQ(pdf_unique_download_path(folder, "bon.pdf"), folder / "bon.pdf");
 
-    write_file(folder / "bon.pdf", "1");
-    write_file(folder / "bon (2).pdf", "2");
+    write_file_bytes(folder / "bon.pdf", "1");
+    write_file_bytes(folder / "bon (2).pdf", "2");
     EXPECT_EQ(pdf_unique_download_path(folder, "bon.pdf"), folder / "bon (3).pdf");
 
-    write_file(folder / "Devis.PDF", "d");
+    write_file_bytes(folder / "Devis.PDF", "d");
     EXPECT_EQ(pdf_unique_download_path(folder, "Devis.PDF"), folder / "Devis.PDF (2).pdf");
 
     // A link pointing nowhere is taken too: nothing is written through it.
     fs::create_symlink(folder / "missing-target", folder / "lien.pdf");
     EXPECT_EQ(pdf_unique_download_path(folder, "lien.pdf"), folder / "lien (2).pdf");
 
-    for (int i = 3; i <= 999; ++i) write_file(folder / ("bon (" + std::to_string(i) + ").pdf"), "");
+    for (int i = 3; i <= 999; ++i)
+        write_file_bytes(folder / ("bon (" + std::to_string(i) + ").pdf"), "");
     EXPECT_EQ(pdf_unique_download_path(folder, "bon.pdf"),
               folder / ("bon-" + std::to_string(::getpid()) + ".pdf"));
 }

@@ -28,7 +28,7 @@ mode_t mode_of(const fs::path& path) {
     return st.st_mode & 07777;
 }
 
-void write_file(const fs::path& path, const std::string& content) {
+void write_file_in_new_folders(const fs::path& path, const std::string& content) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out << content;
@@ -132,7 +132,7 @@ TEST(UserDirs, readsUserDirsFromXdgConfigHome) {
             for (auto at = content.find("\"@"); at != std::string::npos; at = content.find("\"@")) {
                 content.replace(at + 1, 1, tmp.path().string());
             }
-            write_file(config / "user-dirs.dirs", content);
+            write_file_in_new_folders(config / "user-dirs.dirs", content);
         }
         ScopedEnv env({{"HOME", home.string()}, {"XDG_CONFIG_HOME", config.string()}});
         auto docs = documents_dir();
@@ -147,8 +147,9 @@ TEST(UserDirs, readsUserDirsFromXdgConfigHome) {
 TEST(UserDirs, fallsBackToDotConfigUnderHome) {
     TempDir tmp;
     fs::path home = tmp / "home";
-    write_file(home / ".config" / "user-dirs.dirs",
-               "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads2\"\n");
+    write_file_in_new_folders(
+        home / ".config" / "user-dirs.dirs",
+        "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads2\"\n");
     // A relative XDG_CONFIG_HOME is ignored like an unset one.
     for (std::optional<std::string> config_home : {std::optional<std::string>(), {"relative"}}) {
         ScopedEnv env({{"HOME", home.string()}, {"XDG_CONFIG_HOME", config_home}});
@@ -198,7 +199,7 @@ TEST(PrivateTempDir, acceptsExistingOwnerOnlyFolder) {
     TempDir tmp;
     fs::create_directories(tmp / "tolvane");
     ::chmod((tmp / "tolvane").c_str(), 0700);
-    write_file(tmp / "tolvane" / "left-over", "x");
+    write_file_in_new_folders(tmp / "tolvane" / "left-over", "x");
     ScopedEnv env({{"XDG_RUNTIME_DIR", tmp.path().string()}});
     auto dir = private_temp_dir();
     ASSERT_TRUE(dir.ok()) << dir.error().message;
@@ -226,7 +227,9 @@ TEST(PrivateTempDir, refusesWhatIsNotPlainlyOurs) {
          },
          ": it is a symbolic link"},
         {"regular file",
-         [](const fs::path& place, const fs::path&) { write_file(place, "not a folder"); },
+         [](const fs::path& place, const fs::path&) {
+             write_file_in_new_folders(place, "not a folder");
+         },
          ": not a directory"},
         {"folder readable by all",
          [](const fs::path& place, const fs::path&) {

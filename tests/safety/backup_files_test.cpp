@@ -19,10 +19,10 @@ using std::chrono::system_clock;
 using testing::write_file;
 
 // 2025-03-14 09:26:53 UTC.
-const system_clock::time_point kNow = system_clock::from_time_t(1741944413);
+const system_clock::time_point kBackupFilesNow = system_clock::from_time_t(1741944413);
 
-void set_age(const fs::path& path, std::chrono::nanoseconds age) {
-    fs::last_write_time(path, std::chrono::file_clock::from_sys(kNow - age));
+void set_file_age(const fs::path& path, std::chrono::nanoseconds age) {
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(kBackupFilesNow - age));
 }
 
 TEST(BackupFiles, onlyTvbFilesNamedAsWorkspaceBackupsOrCopiesAreBackups) {
@@ -55,7 +55,7 @@ TEST(BackupFiles, onlyTvbFilesNamedAsWorkspaceBackupsOrCopiesAreBackups) {
 
 class BackupFolderAge : public ::testing::Test {
   protected:
-    clock::ScopedClock pinned{kNow};
+    clock::ScopedClock pinned{kBackupFilesNow};
     testing::TempDir tmp;
     fs::path folder = tmp.path() / "backups";
 
@@ -64,7 +64,7 @@ class BackupFolderAge : public ::testing::Test {
     fs::path make(std::string_view name, std::chrono::nanoseconds age) {
         const fs::path path = folder / name;
         write_file(path, "x");
-        set_age(path, age);
+        set_file_age(path, age);
         return path;
     }
 };
@@ -94,19 +94,19 @@ TEST_F(BackupFolderAge, aNewestBackupInTheFutureGivesNoneEvenBesideOlderOnes) {
     make("workspace-auto-1.tvb", 7'200s);
     const fs::path future = make("workspace-auto-2.tvb", -1s);
     EXPECT_EQ(backup_folder_newest_age(folder), std::nullopt);
-    set_age(future, 0s);
+    set_file_age(future, 0s);
     EXPECT_EQ(backup_folder_newest_age(folder), 0);
 }
 
 TEST(NewestBackupAge, looksInTheBackupsFolderOfTheDataFolder) {
-    clock::ScopedClock pinned{kNow};
+    clock::ScopedClock pinned{kBackupFilesNow};
     testing::DataFolder data;
     EXPECT_EQ(newest_backup_age(), std::nullopt);
     fs::create_directories(backups_dir(data.data_dir()));
     EXPECT_EQ(backups_dir(data.data_dir()), data.data_dir() / "backups");
     const fs::path backup = backups_dir(data.data_dir()) / "workspace-auto-1.tvb";
     write_file(backup, "x");
-    set_age(backup, 86'400s);
+    set_file_age(backup, 86'400s);
     EXPECT_EQ(newest_backup_age(), 86'400);
     // A backup in the data folder itself is not in the backups folder.
     fs::remove(backup);

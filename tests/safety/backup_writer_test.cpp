@@ -30,7 +30,7 @@ using testing::names_in;
 constexpr std::uint64_t kMiB = 1'048'576;
 
 // 2025-03-14 09:26:53 UTC.
-const system_clock::time_point kNow = system_clock::from_time_t(1741944413);
+const system_clock::time_point kWriterNow = system_clock::from_time_t(1741944413);
 
 class InternalBackups : public ::testing::Test {
   protected:
@@ -46,7 +46,7 @@ class InternalBackups : public ::testing::Test {
 };
 
 TEST_F(InternalBackups, aBackupIsAVerifiedPortableArchiveNamedByKindAndLocalTime) {
-    clock::ScopedClock pinned{kNow};
+    clock::ScopedClock pinned{kWriterNow};
     station.exec("INSERT INTO customers(name, phone) VALUES ('Amine', '0550')");
     auto made = backup_create_internal("pre-update-0.3.38");
     ASSERT_TRUE(made) << made.error().message;
@@ -68,7 +68,7 @@ TEST_F(InternalBackups, aBackupIsAVerifiedPortableArchiveNamedByKindAndLocalTime
 }
 
 TEST_F(InternalBackups, twoBackupsOfOneKindInOneSecondGetTwoNames) {
-    clock::ScopedClock pinned{kNow};
+    clock::ScopedClock pinned{kWriterNow};
     std::vector<std::string> made;
     for (int i = 0; i < 3; ++i) {
         auto backup = backup_create_internal("auto");

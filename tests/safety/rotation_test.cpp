@@ -24,7 +24,7 @@ using testing::write_file;
 
 // 2025-03-14 09:26:53 UTC: day 20161 since the epoch, 30-day period 672
 // (days 20160 to 20189).
-const system_clock::time_point kNow = system_clock::from_time_t(1741944413);
+const system_clock::time_point kRotationNow = system_clock::from_time_t(1741944413);
 constexpr std::int64_t kToday = 20161;
 
 system_clock::time_point noon_of_day(std::int64_t day) {
@@ -33,7 +33,7 @@ system_clock::time_point noon_of_day(std::int64_t day) {
 
 class Rotation : public ::testing::Test {
   protected:
-    clock::ScopedClock pinned{kNow};
+    clock::ScopedClock pinned{kRotationNow};
     testing::TempDir tmp;
     fs::path folder = tmp.path() / "backups";
 
@@ -75,7 +75,8 @@ std::string numbered(int i) {
 }
 
 TEST_F(Rotation, twentyBackupsOfOneDayKeepTheEightNewest) {
-    for (int i = 0; i < 20; ++i) make(numbered(i), kNow - std::chrono::minutes(15 * (20 - i)));
+    for (int i = 0; i < 20; ++i)
+        make(numbered(i), kRotationNow - std::chrono::minutes(15 * (20 - i)));
     rotate();
     std::set<std::string> expected;
     for (int i = 12; i < 20; ++i) expected.insert(numbered(i));
@@ -117,13 +118,14 @@ TEST_F(Rotation, severalBackupsOfOneRecentDayKeepOnlyItsNewestBeyondTheEightNewe
 }
 
 TEST_F(Rotation, onlyNamesOfBackupsAreRotatedAndFutureTimesCountAsNewest) {
-    for (int i = 0; i < 10; ++i) make(numbered(i), kNow - std::chrono::minutes(10 * (10 - i)));
+    for (int i = 0; i < 10; ++i)
+        make(numbered(i), kRotationNow - std::chrono::minutes(10 * (10 - i)));
     // Clock set back: a backup "from tomorrow" is the newest.
-    make("workspace-auto-future.tvb", kNow + 24h);
+    make("workspace-auto-future.tvb", kRotationNow + 24h);
     const std::vector<std::string> others{"workspace-auto-00.tvb.invalide", "notes.tvb",
                                           "Workspace-auto-x.tvb", "auth-20250314-092653.tvb",
                                           ".en-cours-1-1.part"};
-    for (const auto& name : others) make(name, kNow - 1000h);
+    for (const auto& name : others) make(name, kRotationNow - 1000h);
     rotate();
     std::set<std::string> expected(others.begin(), others.end());
     expected.insert("workspace-auto-future.tvb");
@@ -168,8 +170,10 @@ TEST(StationBackups, useTheirOwnPrefixesAndNeverMix) {
 
 TEST_F(Rotation, stationBackupsRotateApartFromWorkspaceBackupsAndOtherPrefixesDoNothing) {
     for (int i = 0; i < 10; ++i) {
-        make("auth-" + std::to_string(i) + ".tvb", kNow - std::chrono::minutes(10 * (10 - i)));
-        make("workspace-" + std::to_string(i) + ".tvb", kNow - std::chrono::minutes(10 * (10 - i)));
+        make("auth-" + std::to_string(i) + ".tvb",
+             kRotationNow - std::chrono::minutes(10 * (10 - i)));
+        make("workspace-" + std::to_string(i) + ".tvb",
+             kRotationNow - std::chrono::minutes(10 * (10 - i)));
     }
     rotate_station_backups(folder, "authx-");
     EXPECT_EQ(names_in(folder).size(), 20u);

@@ -28,7 +28,7 @@ using std::chrono::system_clock;
 using testing::names_in;
 
 constexpr std::int64_t kNowSeconds = 1741944413;
-const system_clock::time_point kNow = system_clock::from_time_t(kNowSeconds);
+const system_clock::time_point kScheduleNow = system_clock::from_time_t(kNowSeconds);
 
 TEST(LastAutoBackupAt, readsASignedDecimalAndAnythingElseAsZero) {
     const struct {
@@ -87,7 +87,7 @@ class Scheduled : public ::testing::Test {
 };
 
 TEST_F(Scheduled, theTickBacksUpOnceTheLastAutomaticBackupIsNineHundredSecondsOld) {
-    clock::ScopedClock pinned{kNow};
+    clock::ScopedClock pinned{kScheduleNow};
     const struct {
         const char* label;
         std::optional<std::string> stored;
@@ -118,10 +118,10 @@ TEST_F(Scheduled, theTickBacksUpOnceTheLastAutomaticBackupIsNineHundredSecondsOl
     EXPECT_EQ(backups_named(documents, "authdb-").size(), expected);
     // The future time postpones the backup until 900 s after it.
     store_last(std::to_string(kNowSeconds + 86'400));
-    pinned.set(kNow + std::chrono::seconds(86'400 + 899));
+    pinned.set(kScheduleNow + std::chrono::seconds(86'400 + 899));
     auto_backup_tick();
     EXPECT_EQ(backups_named(station.backups(), "workspace-auto-").size(), expected);
-    pinned.set(kNow + std::chrono::seconds(86'400 + 900));
+    pinned.set(kScheduleNow + std::chrono::seconds(86'400 + 900));
     auto_backup_tick();
     EXPECT_EQ(backups_named(station.backups(), "workspace-auto-").size(), expected + 1);
 }

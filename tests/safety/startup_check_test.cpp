@@ -36,7 +36,7 @@ using testing::names_in;
 
 // 2025-03-14 09:26:53 UTC.
 const clock::TimePoint kStartMoment = std::chrono::system_clock::from_time_t(1741944413);
-constexpr std::string_view kStamp = "20250314-092653";
+constexpr std::string_view kStartStamp = "20250314-092653";
 constexpr std::string_view kMissing = "<missing>";
 
 class StartupStation {
@@ -106,7 +106,7 @@ std::string noise_bytes(std::size_t size) {
     return noise;
 }
 
-std::string set_aside_db() { return "workspace-corrompu-" + std::string(kStamp) + ".db.bak"; }
+std::string set_aside_db() { return "workspace-corrompu-" + std::string(kStartStamp) + ".db.bak"; }
 
 struct FolderCase {
     const char* label;
@@ -230,8 +230,8 @@ TEST(StartupCheck, eachDataFolderGivesItsClassificationRestoreSetAsideAndMessage
          DatabaseFileState::Missing,
          std::nullopt,
          "Newest",
-         {"db_key.dpapi.illisible-" + std::string(kStamp),
-          "workspace.db.enc.illisible-" + std::string(kStamp)},
+         {"db_key.dpapi.illisible-" + std::string(kStartStamp),
+          "workspace.db.enc.illisible-" + std::string(kStartStamp)},
          key_lost},
         {"broken key file, legacy file and an empty plain file",
          [](const StartupStation& s) {
@@ -242,9 +242,9 @@ TEST(StartupCheck, eachDataFolderGivesItsClassificationRestoreSetAsideAndMessage
          DatabaseFileState::SoundEmpty,
          std::nullopt,
          "Newest",
-         {"db_key.dpapi.illisible-" + std::string(kStamp),
-          "workspace.db.avant-recuperation-" + std::string(kStamp),
-          "workspace.db.enc.illisible-" + std::string(kStamp)},
+         {"db_key.dpapi.illisible-" + std::string(kStartStamp),
+          "workspace.db.avant-recuperation-" + std::string(kStartStamp),
+          "workspace.db.enc.illisible-" + std::string(kStartStamp)},
          "warning Mode récupération : base restaurée depuis "},
         {"broken key file, legacy file and a plain file with data",
          [](const StartupStation& s) {
@@ -255,8 +255,8 @@ TEST(StartupCheck, eachDataFolderGivesItsClassificationRestoreSetAsideAndMessage
          DatabaseFileState::SoundWithData,
          std::nullopt,
          "Live",
-         {"db_key.dpapi.illisible-" + std::string(kStamp),
-          "workspace.db.enc.illisible-" + std::string(kStamp)},
+         {"db_key.dpapi.illisible-" + std::string(kStartStamp),
+          "workspace.db.enc.illisible-" + std::string(kStartStamp)},
          key_lost},
         {"broken key file and no portable backup",
          [](const StartupStation& s) {

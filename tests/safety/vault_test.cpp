@@ -24,14 +24,14 @@ using namespace std::chrono_literals;
 using std::chrono::system_clock;
 
 // 2025-03-14 09:26:53 UTC.
-const system_clock::time_point kNow = system_clock::from_time_t(1741944413);
-constexpr std::string_view kStamp = "20250314-092653";
+const system_clock::time_point kVaultNow = system_clock::from_time_t(1741944413);
+constexpr std::string_view kVaultStamp = "20250314-092653";
 
-void set_age(const fs::path& path, std::chrono::seconds age) {
-    fs::last_write_time(path, std::chrono::file_clock::from_sys(kNow - age));
+void set_vault_file_age(const fs::path& path, std::chrono::seconds age) {
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(kVaultNow - age));
 }
 
-std::vector<std::string> names_in(const fs::path& folder) {
+std::vector<std::string> sorted_names_in(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename());
@@ -42,7 +42,7 @@ std::vector<std::string> names_in(const fs::path& folder) {
 class Vault : public ::testing::Test {
   protected:
     testing::ScopedTimeZone utc{"UTC0"};
-    clock::ScopedClock pinned{kNow};
+    clock::ScopedClock pinned{kVaultNow};
     testing::TempDir tmp;
     fs::path base = tmp.path() / "data";
     fs::path trash = base / "corbeille";
@@ -80,27 +80,31 @@ TEST_F(Vault, EntryNamesCarryTheTimeTheCleanedReasonAndTheFileName) {
         auto moved = vault_move(source, base, c.reason);
         ASSERT_TRUE(moved) << moved.error().message;
         EXPECT_EQ(moved->parent_path(), trash);
-        EXPECT_EQ(moved->filename().string(), std::string(kStamp) + "-" + c.expected_tail);
+        EXPECT_EQ(moved->filename().string(), std::string(kVaultStamp) + "-" + c.expected_tail);
         EXPECT_FALSE(fs::exists(source));
         EXPECT_EQ(read_file(*moved), "x");
     }
 }
 
 TEST_F(Vault, NamesThatWouldLeaveTheFolderBecomeFichierAndLongOnesAreCut) {
-    EXPECT_EQ(trash_entry_name(kNow, "r", base / ".."), std::string(kStamp) + "-r-fichier");
-    EXPECT_EQ(trash_entry_name(kNow, "r", base / "."), std::string(kStamp) + "-r-fichier");
-    EXPECT_EQ(trash_entry_name(kNow, "r", fs::path("/")), std::string(kStamp) + "-r-fichier");
+    EXPECT_EQ(trash_entry_name(kVaultNow, "r", base / ".."),
+              std::string(kVaultStamp) + "-r-fichier");
+    EXPECT_EQ(trash_entry_name(kVaultNow, "r", base / "."),
+              std::string(kVaultStamp) + "-r-fichier");
+    EXPECT_EQ(trash_entry_name(kVaultNow, "r", fs::path("/")),
+              std::string(kVaultStamp) + "-r-fichier");
 
     const std::string long_reason(400, 'a');
     const std::string long_file = std::string(100, 'b') + ".db";
-    const std::string name = trash_entry_name(kNow, long_reason, base / long_file);
+    const std::string name = trash_entry_name(kVaultNow, long_reason, base / long_file);
     EXPECT_EQ(name.size(), kTrashEntryMaxBytes);
     // The reason is cut first, leaving the file's first bytes.
     EXPECT_EQ(name.substr(name.size() - 7), "bbbbbbb");
     EXPECT_EQ(name.find('/'), std::string::npos);
     // The file part is never cut inside a character.
     const std::string accented(300, 'a');
-    const std::string cut = trash_entry_name(kNow, "r", base / (accented.substr(0, 221) + "é"));
+    const std::string cut =
+        trash_entry_name(kVaultNow, "r", base / (accented.substr(0, 221) + "é"));
     EXPECT_EQ(cut.size(), kTrashEntryMaxBytes - 1);
     EXPECT_EQ(cut.back(), 'a');
 
@@ -118,15 +122,15 @@ TEST_F(Vault, CompanionsFollowTheFileUnderItsNameWithTheirSuffix) {
     write_file(base / "workspace.db-other", "stays");
     auto moved = vault_move(db, base, "rotation sauvegarde!");
     ASSERT_TRUE(moved) << moved.error().message;
-    const std::string entry = std::string(kStamp) + "-rotation-sauvegarde--workspace.db";
-    EXPECT_EQ(names_in(trash), (std::vector<std::string>{entry, entry + "-journal", entry + "-shm",
-                                                         entry + "-wal"}));
+    const std::string entry = std::string(kVaultStamp) + "-rotation-sauvegarde--workspace.db";
+    EXPECT_EQ(sorted_names_in(trash), (std::vector<std::string>{entry, entry + "-journal",
+                                                                entry + "-shm", entry + "-wal"}));
     EXPECT_EQ(read_file(trash / (entry + "-wal")), "-wal");
-    EXPECT_EQ(names_in(base), (std::vector<std::string>{"corbeille", "workspace.db-other"}));
+    EXPECT_EQ(sorted_names_in(base), (std::vector<std::string>{"corbeille", "workspace.db-other"}));
 }
 
 TEST_F(Vault, CollisionsGetASuffixAndNeverOverwriteAnEarlierEntry) {
-    const std::string entry = std::string(kStamp) + "-logo-remplace-store_logo.png";
+    const std::string entry = std::string(kVaultStamp) + "-logo-remplace-store_logo.png";
     auto first = vault_move(make("store_logo.png", "one"), base, "logo-remplace");
     auto second = vault_move(make("store_logo.png", "two"), base, "logo-remplace");
     ASSERT_TRUE(first && second);
@@ -189,7 +193,7 @@ TEST_F(Vault, ArchiveLogsTheMoveWithTheReasonAsGiven) {
     testing::LogCapture log("app_lib::db_vault");
     const fs::path file = make("a.db");
     vault_archive(file, base, "base vide");
-    const fs::path entry = trash / (std::string(kStamp) + "-base-vide-a.db");
+    const fs::path entry = trash / (std::string(kVaultStamp) + "-base-vide-a.db");
     EXPECT_TRUE(fs::exists(entry));
     EXPECT_EQ(log.text(),
               "warning Archivé (base vide) : " + file.string() + " → " + entry.string() + "\n");
@@ -230,7 +234,7 @@ TEST_F(Vault, PurgeKeepsTheNewestTwentyAndTrustsTheClockOnlyWithAPlausibleMarker
         for (int i = 0; i < c.entries; ++i) {
             const fs::path entry = trash / ("e" + std::to_string(100 + i));
             write_file(entry, std::string(1024, 'z'));
-            set_age(entry, c.age + std::chrono::seconds(i));
+            set_vault_file_age(entry, c.age + std::chrono::seconds(i));
         }
         if (c.marker) write_file(trash / ".derniere-purge", *c.marker);
         testing::LogCapture log("app_lib::db_vault");
@@ -257,13 +261,13 @@ TEST_F(Vault, PurgeDeletesPastTheSizeCapEvenWhenTheClockIsDistrusted) {
         const fs::path path = trash / entries[i].first;
         write_file(path, "");
         fs::resize_file(path, entries[i].second);
-        set_age(path, std::chrono::seconds(60 * static_cast<int>(i)));
+        set_vault_file_age(path, std::chrono::seconds(60 * static_cast<int>(i)));
     }
     write_file(trash / ".derniere-purge", std::to_string(1741944413 + 3600));
     fs::create_directories(trash / "a-folder");
     vault_purge(base);
     // 1 GiB + 1 GiB is the cap itself, not past it; the next byte is.
-    EXPECT_EQ(names_in(trash),
+    EXPECT_EQ(sorted_names_in(trash),
               (std::vector<std::string>{".derniere-purge", "a-folder", "newest", "second"}));
 
     // One entry larger than the cap goes although it is the newest.

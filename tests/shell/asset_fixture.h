@@ -13,7 +13,7 @@
 
 #include "shell/embedded_assets.h"
 
-namespace tolvane::shell::testing {
+namespace tolvane::shell::asset_testing {
 
 class AssetFixture {
   public:
@@ -45,4 +45,4 @@ class AssetFixture {
     std::deque<std::vector<std::uint8_t>> stored_;
 };
 
-}  // namespace tolvane::shell::testing
+}  // namespace tolvane::shell::asset_testing

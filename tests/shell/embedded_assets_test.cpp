@@ -15,18 +15,18 @@
 namespace tolvane::shell {
 namespace {
 
-using testing::AssetFixture;
+using asset_testing::AssetFixture;
 
 const std::string kIndex = "<!doctype html><title>start</title>";
 const std::string kDashboard = "<!doctype html><title>dashboard</title>";
-const std::string kScript = "export const x = 1;\n";
+const std::string kEmbeddedScript = "export const x = 1;\n";
 const std::string kGuide = "<p>guide</p>";
 
 AssetFixture shop_fixture() {
     AssetFixture f;
     f.add("/index.html", kIndex);
     f.add("/dashboard.html", kDashboard);
-    f.add("/assets/main-x.js", kScript);
+    f.add("/assets/main-x.js", kEmbeddedScript);
     f.add("/docs/guide/index.html", kGuide);
     f.add("/assets/a b.css", "body{}");
     std::vector<std::uint8_t> corrupt = AssetFixture::brotli_of("this will be cut short, so long");
@@ -125,7 +125,7 @@ TEST(EmbeddedAssets, servesTheUncompressedBytesWithTheirType) {
     const EmbeddedAssets assets = fixture.build();
     auto script = assets.lookup("/assets/main-x.js");
     ASSERT_TRUE(script);
-    EXPECT_EQ(script->bytes, kScript);
+    EXPECT_EQ(script->bytes, kEmbeddedScript);
     EXPECT_EQ(script->content_type, "text/javascript");
     auto page = assets.lookup("/dashboard");
     ASSERT_TRUE(page);

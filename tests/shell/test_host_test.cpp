@@ -102,8 +102,8 @@ AppContext host_context(const EmbeddedAssets* assets) {
 const std::string kIndexPage = "<!doctype html><title>start</title>";
 const std::string kScript = "export const x = 1;\n";
 
-testing::AssetFixture page_fixture() {
-    testing::AssetFixture f;
+asset_testing::AssetFixture page_fixture() {
+    asset_testing::AssetFixture f;
     f.add("/index.html", kIndexPage);
     f.add("/assets/main-x.js", kScript);
     return f;
@@ -170,7 +170,7 @@ class TestHost : public ::testing::Test {
 
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-    testing::AssetFixture fixture_ = page_fixture();
+    asset_testing::AssetFixture fixture_ = page_fixture();
     EmbeddedAssets fixture_assets_ = fixture_.build();
     TestHostBuilder builder_{0};
     AppContext context_;
@@ -223,7 +223,7 @@ TEST_F(TestHost, servesTheEmbeddedFilesWithTheirType) {
 }
 
 TEST_F(TestHost, answersNotFoundWithoutAnIndexPage) {
-    testing::AssetFixture bare;
+    asset_testing::AssetFixture bare;
     bare.add("/assets/main-x.js", "x");
     const EmbeddedAssets assets = bare.build();
     start(&assets);
@@ -238,12 +238,12 @@ TEST_F(TestHost, answersNotFoundWithoutAnIndexPage) {
 }
 
 TEST_F(TestHost, sendsTheStoredBrotliStreamWhenTheClientTakesIt) {
-    testing::AssetFixture files = page_fixture();
+    asset_testing::AssetFixture files = page_fixture();
     files.add_raw("/assets/broken.js", {0xde, 0xad, 0xbe, 0xef});
     const EmbeddedAssets assets = files.build();
     start(&assets);
-    const std::string stored_index = as_text(testing::AssetFixture::brotli_of(kIndexPage));
-    const std::string stored_script = as_text(testing::AssetFixture::brotli_of(kScript));
+    const std::string stored_index = as_text(asset_testing::AssetFixture::brotli_of(kIndexPage));
+    const std::string stored_script = as_text(asset_testing::AssetFixture::brotli_of(kScript));
     struct Case {
         const char* path;
         const char* accept_encoding;  // nullptr: no header

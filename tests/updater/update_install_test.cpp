@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::FakeUpdateService;
 
-const std::string kToken(64, 'e');
+const std::string kInstallToken(64, 'e');
 
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -75,7 +75,7 @@ struct Installer {
 
     InstallContext context() {
         InstallContext context;
-        const UpdateServiceSettings settings{base_url, kToken};
+        const UpdateServiceSettings settings{base_url, kInstallToken};
         context.settings = [settings] { return settings; };
         context.forced_check = [settings] {
             UpdateCheckCache cache;
@@ -155,7 +155,7 @@ TEST_F(Install, theChecksumIsComparedWithoutRegardToCaseButNeverTrimmed) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     for (const auto& request : service.requests()) {
         if (request.path.starts_with("/files/")) {
-            EXPECT_EQ(request.headers.at("Authorization"), "Bearer " + kToken);
+            EXPECT_EQ(request.headers.at("Authorization"), "Bearer " + kInstallToken);
         }
     }
 }
@@ -246,7 +246,7 @@ TEST(InstallDownload, aBodyThatCannotBeReadToItsEndFailsTheReading) {
     testing::PrivateHome home;
     testing::TruncatedReplyServer server;
     InstallContext context;
-    const UpdateServiceSettings settings{server.origin() + "/api/v1", kToken};
+    const UpdateServiceSettings settings{server.origin() + "/api/v1", kInstallToken};
     context.settings = [settings] { return settings; };
     context.forced_check = [&] {
         return UpdateCheckResult{true, "UPDATE_AVAILABLE", "", "0.3.37", true,
@@ -262,7 +262,7 @@ TEST(InstallDownload, aBodyThatCannotBeReadToItsEndFailsTheReading) {
 }
 
 TEST(DownloadOrigin, plainHttpUnderAnHttpsServiceIsRefused) {
-    auto service = resolve_update_service({"https://Updates.Example/api/v1", kToken});
+    auto service = resolve_update_service({"https://Updates.Example/api/v1", kInstallToken});
     ASSERT_TRUE(service) << service.error().message;
     const struct {
         std::string url;
@@ -381,7 +381,7 @@ TEST(UpdateEndToEnd, theProgramBacksUpStartsTheHelperAndTheHelperInstallsOnceItH
     service.answer_check(200, offer("0.4.0", service.origin() + "/files/release.tar.gz",
                                     upper(sha256_hex(archive))));
     testing::ScopedEnv settings{{"TOLVANE_UPDATE_BASE_URL", service.base_url()},
-                                {"TOLVANE_UPDATE_TOKEN", kToken}};
+                                {"TOLVANE_UPDATE_TOKEN", kInstallToken}};
 
     RunningProgram running;
     InstallContext context = InstallContext::program();

@@ -36,7 +36,7 @@ const app::CommandRow* find_row(std::string_view name) {
     return nullptr;
 }
 
-std::string call(std::string_view name, shell::Payload payload) {
+std::string call_accounts_row(std::string_view name, shell::Payload payload) {
     const app::CommandRow* row = find_row(name);
     if (row == nullptr) return "<no row " + std::string(name) + ">";
     testing::FakeAppHandle app;
@@ -45,8 +45,8 @@ std::string call(std::string_view name, shell::Payload payload) {
     return c.reply();
 }
 
-std::string call_json(std::string_view name, std::string_view args) {
-    return call(name, shell::Payload(testing::json_of(args)));
+std::string call_accounts_row_json(std::string_view name, std::string_view args) {
+    return call_accounts_row(name, shell::Payload(testing::json_of(args)));
 }
 
 TEST(AccountsCommands, sliceNamesEachCommandWithItsArgumentKeys) {
@@ -159,7 +159,7 @@ TEST_F(AccountsCommandsTest, rowsReadTheirArgumentsAndReply) {
          "dashboard_account_delete missing required key targetAccountId"},
     };
     for (const Case& c : cases) {
-        const std::string reply = call_json(c.name, c.args);
+        const std::string reply = call_accounts_row_json(c.name, c.args);
         if (c.reply.size() > 3 && c.reply.ends_with("...")) {
             EXPECT_EQ(reply.substr(0, c.reply.size() - 3), c.reply.substr(0, c.reply.size() - 3))
                 << c.name << " " << c.args;
@@ -211,28 +211,31 @@ TEST(AccountsCommands, argumentsAndEarlyRefusalsComeBeforeTheWorkspaceIsOpened) 
          R"({"operatorAccountId":1,"operatorPin":"0000","targetAccountId":2})", no_workspace},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(call_json(c.name, c.args), c.reply) << c.name << " " << c.args;
+        EXPECT_EQ(call_accounts_row_json(c.name, c.args), c.reply) << c.name << " " << c.args;
     }
     EXPECT_FALSE(std::filesystem::exists(tmp.path() / "com.tolvane.app" / "workspace.db"));
 }
 
 TEST_F(AccountsCommandsTest, pickListIgnoresItsPayloadAndLogoutClearsTheLocalOperator) {
-    EXPECT_EQ(call("dashboard_accounts_pick_list", shell::Payload(shell::Bytes{1, 2, 3})),
-              R"(ok [{"id":1,"displayName":"Administrateur","loginCode":"admin"}])");
+    EXPECT_EQ(
+        call_accounts_row("dashboard_accounts_pick_list", shell::Payload(shell::Bytes{1, 2, 3})),
+        R"(ok [{"id":1,"displayName":"Administrateur","loginCode":"admin"}])");
 
     auto login = dashboard_account_login({}, "admin", "0000");
     ASSERT_TRUE(login.ok() && login->ok());
     const std::string token = login->success->session_token;
     EXPECT_EQ(current_actor(), "Administrateur");
     // Blanks around the token name the same session.
-    EXPECT_EQ(call_json("dashboard_account_logout", R"({"sessionToken":"  )" + token + R"(\n"})"),
+    EXPECT_EQ(call_accounts_row_json("dashboard_account_logout",
+                                     R"({"sessionToken":"  )" + token + R"(\n"})"),
               "ok null");
     EXPECT_FALSE(operator_session_validate(token).has_value());
     EXPECT_EQ(current_actor(), "");
 
     // A token that names no session still logs the station's operator out.
     set_local_operator("Nadia");
-    EXPECT_EQ(call_json("dashboard_account_logout", R"({"sessionToken":""})"), "ok null");
+    EXPECT_EQ(call_accounts_row_json("dashboard_account_logout", R"({"sessionToken":""})"),
+              "ok null");
     EXPECT_EQ(current_actor(), "");
 }
 

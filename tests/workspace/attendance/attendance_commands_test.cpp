@@ -14,7 +14,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call(std::string_view name, std::string_view args) {
+std::string call_attendance_row(std::string_view name, std::string_view args) {
     return tolvane::testing::call_slice_row(attendance_commands(), name, args);
 }
 
@@ -28,7 +28,7 @@ TEST(AttendanceCommands, rowsStateTheirKeysClassAndRight) {
     tolvane::testing::expect_slice_rows(attendance_commands(), expected);
 }
 
-class AttendanceCommandsTest : public testing::AttendanceTest {};
+class AttendanceCommandsTest : public attendance_testing::AttendanceTest {};
 
 TEST_F(AttendanceCommandsTest, repliesThroughTheGlue) {
     add_employee(7, "Samir");
@@ -56,7 +56,8 @@ TEST_F(AttendanceCommandsTest, repliesThroughTheGlue) {
         {"employee_attendance_delete", R"({"id":1})", "err Attendance row not found"},
         {"employee_attendance_day", R"({"date":null})", "ok []"},
     };
-    for (const Case& c : cases) EXPECT_EQ(call(c.name, c.args), c.reply) << c.name << " " << c.args;
+    for (const Case& c : cases)
+        EXPECT_EQ(call_attendance_row(c.name, c.args), c.reply) << c.name << " " << c.args;
 }
 
 }  // namespace

@@ -14,10 +14,10 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::at;
-using testing::kFriday;
+using attendance_testing::at;
+using attendance_testing::kFriday;
 
-class AttendanceReportsTest : public testing::AttendanceTest {
+class AttendanceReportsTest : public attendance_testing::AttendanceTest {
   protected:
     std::vector<AttendanceDayRow> day(const std::optional<std::string>& date = std::nullopt) {
         db::Connection connection = workspace_.open();

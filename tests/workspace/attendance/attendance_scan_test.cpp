@@ -14,8 +14,8 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::at;
-using testing::kFriday;
+using attendance_testing::at;
+using attendance_testing::kFriday;
 
 struct Step {
     int hh, mm, ss;
@@ -24,7 +24,7 @@ struct Step {
     bool present;
 };
 
-class AttendanceScanTest : public testing::AttendanceTest {
+class AttendanceScanTest : public attendance_testing::AttendanceTest {
   protected:
     void SetUp() override { add_employee(7, "Samir"); }
 

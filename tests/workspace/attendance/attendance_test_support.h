@@ -12,7 +12,7 @@
 #include "support/scoped_time_zone.h"
 #include "support/workspace_fixture.h"
 
-namespace tolvane::workspace::testing {
+namespace tolvane::workspace::attendance_testing {
 
 // The moment whose local time is `day` at hh:mm:ss in UTC.
 inline std::chrono::system_clock::time_point at(std::chrono::year_month_day day, int hh, int mm,
@@ -49,4 +49,4 @@ class AttendanceTest : public tolvane::testing::WorkspaceTest {
     }
 };
 
-}  // namespace tolvane::workspace::testing
+}  // namespace tolvane::workspace::attendance_testing

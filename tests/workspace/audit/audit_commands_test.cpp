@@ -27,7 +27,7 @@ class Sink : public shell::ReplySink {
     std::vector<Reply> replies;
 };
 
-Reply call(std::string_view name, std::string_view args) {
+Reply call_audit_row(std::string_view name, std::string_view args) {
     const app::CommandRow* row = nullptr;
     for (const app::CommandRow& r : audit_commands()) {
         if (r.name == name) row = &r;
@@ -47,14 +47,14 @@ Reply call(std::string_view name, std::string_view args) {
 
 TEST(DbCommands, auditLogListPageReadsPageAndPageSize) {
     testing::Workspace shop;
-    EXPECT_EQ(call("audit_log_list_page", R"({"page":1,"pageSize":25})").text,
+    EXPECT_EQ(call_audit_row("audit_log_list_page", R"({"page":1,"pageSize":25})").text,
               R"({"items":[],"totalCount":0})");
     for (int i = 1; i <= 2; ++i) {
         ASSERT_TRUE(db::audit_log_append(shop.db(), db::AuditAction::Delete,
                                          db::AuditEntity::Supplier, 40 + i, "")
                         .ok());
     }
-    const Reply page = call("audit_log_list_page", R"({"page":0,"pageSize":0})");
+    const Reply page = call_audit_row("audit_log_list_page", R"({"page":0,"pageSize":0})");
     ASSERT_TRUE(page.ok) << page.text;
     auto parsed = json::parse(page.text);
     ASSERT_TRUE(parsed.ok()) << page.text;
@@ -95,13 +95,13 @@ TEST(DbCommands, auditLogListPageRefusesBadArgumentsBeforeItRuns) {
     // opens one, and good arguments get the opening's own message.
     testing::DataFolder empty;
     for (const Case& c : cases) {
-        const Reply r = call("audit_log_list_page", c.args);
+        const Reply r = call_audit_row("audit_log_list_page", c.args);
         EXPECT_FALSE(r.ok) << c.args;
         EXPECT_EQ(r.text, c.message);
     }
     auto opened = db::open_workspace_connection();
     ASSERT_FALSE(opened.ok());
-    const Reply r = call("audit_log_list_page", R"({"page":1,"pageSize":25})");
+    const Reply r = call_audit_row("audit_log_list_page", R"({"page":1,"pageSize":25})");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text, opened.error().message);
 }

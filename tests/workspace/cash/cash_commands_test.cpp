@@ -17,7 +17,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call(std::string_view name, std::string_view args) {
+std::string call_cash_row(std::string_view name, std::string_view args) {
     return testing::call_slice_row(cash_commands(), name, args);
 }
 
@@ -61,7 +61,7 @@ TEST(CashCommands, repliesThroughTheGlue) {
         {"manual_cash_delete", R"({"id":1})", "err Entry not found"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(call(c.name, c.args), c.reply) << c.name << " " << c.args;
+        EXPECT_EQ(call_cash_row(c.name, c.args), c.reply) << c.name << " " << c.args;
     }
 }
 
@@ -94,7 +94,7 @@ TEST(CashCommands, theDrawerAndTheCashbookReplyThroughTheGlue) {
     };
     std::vector<std::string> replies;
     for (const Case& c : cases) {
-        const std::string reply = call(c.name, c.args);
+        const std::string reply = call_cash_row(c.name, c.args);
         if (!c.reply.empty()) EXPECT_EQ(reply, c.reply) << c.name << " " << c.args;
         replies.push_back(reply);
     }
@@ -120,12 +120,14 @@ TEST(CashCommands, theWorkspaceIsOpenedBeforeTheEntryIsChecked) {
     auto opened = db::open_workspace_connection();
     ASSERT_FALSE(opened.ok());
     const std::string no_workspace = "err " + opened.error().message;
-    EXPECT_EQ(call("manual_cash_insert", R"({"entry":[0,"x","",0,""]})"), no_workspace);
-    EXPECT_EQ(call("manual_cash_delete", R"({"id":0})"), no_workspace);
-    EXPECT_EQ(call("cash_register_close_session", R"({"physicalCountedDzd":1,"syncBooks":false})"),
+    EXPECT_EQ(call_cash_row("manual_cash_insert", R"({"entry":[0,"x","",0,""]})"), no_workspace);
+    EXPECT_EQ(call_cash_row("manual_cash_delete", R"({"id":0})"), no_workspace);
+    EXPECT_EQ(call_cash_row("cash_register_close_session",
+                            R"({"physicalCountedDzd":1,"syncBooks":false})"),
               no_workspace);
-    EXPECT_EQ(call("cashbook_list_page", R"({"filters":{},"page":1,"pageSize":25})"), no_workspace);
-    EXPECT_EQ(call("manual_cash_insert", R"({"entry":[0,"x",""]})"),
+    EXPECT_EQ(call_cash_row("cashbook_list_page", R"({"filters":{},"page":1,"pageSize":25})"),
+              no_workspace);
+    EXPECT_EQ(call_cash_row("manual_cash_insert", R"({"entry":[0,"x",""]})"),
               "err invalid args `entry` for command `manual_cash_insert`: invalid length 3, "
               "expected struct ManualCashDto with 9 elements");
 }

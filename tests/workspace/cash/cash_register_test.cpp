@@ -28,7 +28,7 @@ const clock::TimePoint kOpenedAt = std::chrono::system_clock::from_time_t(174194
 constexpr std::string_view kOpenedAtText = "2025-03-14T10:00:00+01:00";
 
 // The figures of a state in one line, for tables of steps.
-std::string figures(const CashRegisterStateDto& s) {
+std::string register_figures(const CashRegisterStateDto& s) {
     std::ostringstream out;
     out << "opening " << s.opening_balance_dzd << (s.is_session_open ? " open" : " closed") << " N "
         << s.computed_net_movement_dzd << " expected " << s.computed_expected_balance_dzd
@@ -90,7 +90,7 @@ TEST_F(CashRegisterTest, aNewDrawerIsClosedOnTheNetMovement) {
         json::write(encode::to_value(get())),
         R"({"openingBalanceDzd":0.0,"isSessionOpen":false,"sessionOpenedAt":"","lastClosedAt":"","lastCountedPhysicalDzd":0.0,"lastExpectedDzd":0.0,"lastDifferenceDzd":0.0,"computedNetMovementDzd":0.0,"computedExpectedBalanceDzd":0.0,"sessionOpeningPhysicalDzd":0.0,"sessionNetSinceOpenDzd":0.0,"sessionTotalInDzd":0.0,"sessionTotalOutDzd":0.0,"sessionOperationCount":0,"sessionManualCount":0})");
     sale(250, "2025-03-14T09:00:00+01:00");
-    EXPECT_EQ(figures(get()),
+    EXPECT_EQ(register_figures(get()),
               "opening 0 closed N 250 expected 250 | session 0 +0 in 0 out 0 ops 0 manual 0 | "
               "last 0 0 0");
 }
@@ -98,13 +98,13 @@ TEST_F(CashRegisterTest, aNewDrawerIsClosedOnTheNetMovement) {
 TEST_F(CashRegisterTest, theWorkedSession) {
     sale(250, "2025-03-14T09:00:00+01:00");
     const CashRegisterStateDto opened = open(1000);
-    EXPECT_EQ(figures(opened),
+    EXPECT_EQ(register_figures(opened),
               "opening 750 open N 250 expected 1000 | session 1000 +0 in 0 out 0 ops 0 manual 0 | "
               "last 0 0 0");
     EXPECT_EQ(opened.session_opened_at, kOpenedAtText);
 
     sale(200, "2025-03-14T10:30:00+01:00");
-    EXPECT_EQ(figures(get()),
+    EXPECT_EQ(register_figures(get()),
               "opening 750 open N 450 expected 1200 | session 1000 +200 in 200 out 0 ops 1 "
               "manual 0 | last 0 0 0");
 
@@ -112,7 +112,7 @@ TEST_F(CashRegisterTest, theWorkedSession) {
     workspace_.exec(
         "INSERT INTO manual_cash (entry_type, label, amount, date, payment_method, recorded_at) "
         "VALUES ('خروج', 'Café', 30, '2025-03-14', 'CCP', '2025-03-14T11:00:00+01:00')");
-    EXPECT_EQ(figures(get()),
+    EXPECT_EQ(register_figures(get()),
               "opening 750 open N 450 expected 1200 | session 1000 +200 in 200 out 30 ops 2 "
               "manual 1 | last 0 0 0");
 }
@@ -147,9 +147,9 @@ TEST(CashRegister, reconcileAndCloseRebaseTheBooks) {
         t.open_the_worked_session();
         t.clock_.set(kOpenedAt + std::chrono::hours(8));
         const CashRegisterStateDto state = c.step(t);
-        EXPECT_EQ(figures(state), c.state) << c.what;
+        EXPECT_EQ(register_figures(state), c.state) << c.what;
         EXPECT_EQ(state.session_opened_at, kOpenedAtText) << c.what;
-        EXPECT_EQ(figures(t.get()), c.state) << c.what << ": read again";
+        EXPECT_EQ(register_figures(t.get()), c.state) << c.what << ": read again";
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(CashRegisterTest, aClosedDrawerKeepsItsLastSessionAndCloseChangesNothing)
     EXPECT_EQ(json::write(encode::to_value(again)), json::write(encode::to_value(closed)));
 
     // A reconcile while closed moves the opening balance only.
-    EXPECT_EQ(figures(reconcile(1300)),
+    EXPECT_EQ(register_figures(reconcile(1300)),
               "opening 850 closed N 450 expected 1300 | session 0 +0 in 0 out 0 ops 0 manual 0 | "
               "last 1150 1200 -50");
 }
@@ -173,7 +173,7 @@ TEST_F(CashRegisterTest, aClosedDrawerKeepsItsLastSessionAndCloseChangesNothing)
 TEST_F(CashRegisterTest, anOpenSessionWithoutItsStartHasNoSessionTotals) {
     open_the_worked_session();
     workspace_.exec("UPDATE cash_register_settings SET session_opened_at = '  '");
-    EXPECT_EQ(figures(get()),
+    EXPECT_EQ(register_figures(get()),
               "opening 750 open N 450 expected 1200 | session 1000 +200 in 0 out 0 ops 0 manual 0 "
               "| last 0 0 0");
 }
@@ -182,7 +182,7 @@ TEST_F(CashRegisterTest, anOpenSessionWithoutItsStartHasNoSessionTotals) {
 // rolled back and the drawer stays as it was.
 TEST_F(CashRegisterTest, aChangeWhoseStateCannotBeReadIsNotStored) {
     open_the_worked_session();
-    const std::string before = figures(get());
+    const std::string before = register_figures(get());
     workspace_.exec(
         "CREATE TRIGGER drawer_row_lost AFTER UPDATE ON cash_register_settings BEGIN "
         "DELETE FROM cash_register_settings WHERE id = 1; END");
@@ -192,7 +192,7 @@ TEST_F(CashRegisterTest, aChangeWhoseStateCannotBeReadIsNotStored) {
     auto reconciled = cash_register_reconcile(workspace_.db(), 1180);
     ASSERT_FALSE(reconciled.ok());
     workspace_.exec("DROP TRIGGER drawer_row_lost");
-    EXPECT_EQ(figures(get()), before);
+    EXPECT_EQ(register_figures(get()), before);
     EXPECT_FALSE(workspace_.db().in_transaction());
 }
 

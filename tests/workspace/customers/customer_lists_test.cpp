@@ -29,7 +29,7 @@ using testing::customers::add_repair;
 using testing::customers::add_sale;
 using testing::customers::Sale;
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMaxInt64 = std::numeric_limits<std::int64_t>::max();
 
 std::string joined(const std::vector<double>& values) {
     std::ostringstream out;
@@ -62,8 +62,8 @@ TEST_F(CustomerListsTest, pagesTheSortedRowsWithTheirTotals) {
         {-5, 1, {"055"}},
         {2, 0, {"054"}},
         {1, 500, {"055", "054", "053", "052", "051", "0999"}},
-        {kMax, 100, {}},
-        {kMax, kMax, {}},
+        {kMaxInt64, 100, {}},
+        {kMaxInt64, kMaxInt64, {}},
     };
     CustomersListFiltersDto filters;
     filters.sort_by = "recent";

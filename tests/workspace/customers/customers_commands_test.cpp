@@ -16,7 +16,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call(std::string_view name, std::string_view args) {
+std::string call_customers_row(std::string_view name, std::string_view args) {
     return testing::call_slice_row(customers_commands(), name, args);
 }
 
@@ -69,7 +69,7 @@ TEST(CustomersCommands, repliesThroughTheGlue) {
          R"(ok [{"id":2,"name":"Ali B","phone":"0661"}])"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(call(c.name, c.args), c.reply) << c.name << " " << c.args;
+        EXPECT_EQ(call_customers_row(c.name, c.args), c.reply) << c.name << " " << c.args;
     }
 }
 
@@ -78,13 +78,16 @@ TEST(CustomersCommands, blankNamesAreRefusedBeforeTheWorkspaceIsOpened) {
     auto opened = db::open_workspace_connection();
     ASSERT_FALSE(opened.ok());
     const std::string no_workspace = "err " + opened.error().message;
-    EXPECT_EQ(call("customer_ensure", R"({"name":" ","phone":"0550"})"),
+    EXPECT_EQ(call_customers_row("customer_ensure", R"({"name":" ","phone":"0550"})"),
               "err Nom et téléphone requis.");
-    EXPECT_EQ(call("customer_ensure", R"({"name":"Ali","phone":"0550"})"), no_workspace);
-    EXPECT_EQ(call("customer_update_aggregate",
-                   R"({"groupId":"","previousPhone":"","previousName":"","name":"A","phone":" "})"),
+    EXPECT_EQ(call_customers_row("customer_ensure", R"({"name":"Ali","phone":"0550"})"),
+              no_workspace);
+    EXPECT_EQ(call_customers_row(
+                  "customer_update_aggregate",
+                  R"({"groupId":"","previousPhone":"","previousName":"","name":"A","phone":" "})"),
               "err Nom et téléphone requis.");
-    EXPECT_EQ(call("customers_directory_search", R"({"query":"","limit":5})"), no_workspace);
+    EXPECT_EQ(call_customers_row("customers_directory_search", R"({"query":"","limit":5})"),
+              no_workspace);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call_json(std::string_view args) {
+std::string call_period_cash_stats(std::string_view args) {
     return tolvane::testing::call_slice_row(dashboard_commands(), "home_period_cash_stats_load",
                                             args);
 }
@@ -36,7 +36,7 @@ TEST(DashboardCommands, sliceNamesEachCommandWithItsKeysClassAndRight) {
     tolvane::testing::expect_slice_rows(dashboard_commands(), expected);
 }
 
-using DashboardCommandsTest = testing::DayMoneyTest;
+using DashboardCommandsTest = dashboard_testing::DayMoneyTest;
 
 TEST_F(DashboardCommandsTest, callsReadTheirArgumentsAndReply) {
     struct Case {
@@ -61,7 +61,7 @@ TEST_F(DashboardCommandsTest, callsReadTheirArgumentsAndReply) {
          "integer `20250302`, expected a string"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(call_json(c.args), c.reply) << c.args;
+        EXPECT_EQ(call_period_cash_stats(c.args), c.reply) << c.args;
     }
 }
 

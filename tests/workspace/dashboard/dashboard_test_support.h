@@ -44,7 +44,7 @@
 #include "support/scoped_time_zone.h"
 #include "support/workspace_fixture.h"
 
-namespace tolvane::workspace::testing {
+namespace tolvane::workspace::dashboard_testing {
 
 inline constexpr const char* kBusyDay = "2025-03-14";
 inline constexpr const char* kQuietDay = "2025-03-13";
@@ -130,4 +130,4 @@ class DayMoneyTest : public tolvane::testing::WorkspaceTest {
                                std::chrono::hours{9}};
 };
 
-}  // namespace tolvane::workspace::testing
+}  // namespace tolvane::workspace::dashboard_testing

@@ -14,9 +14,9 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::DayMoneyTest;
-using testing::kBusyDay;
-using testing::kQuietDay;
+using dashboard_testing::DayMoneyTest;
+using dashboard_testing::kBusyDay;
+using dashboard_testing::kQuietDay;
 
 using Figure = std::function<db::DbResult<double>(db::Connection&, std::string_view)>;
 
@@ -27,7 +27,7 @@ struct NamedFigure {
 
 const PartsBuyPrices kShopPrices{{"ecran", 1800}, {"nappe", 0}, {"écouteur", 300}};
 
-std::vector<NamedFigure> figures() {
+std::vector<NamedFigure> day_figures() {
     return {
         {"repair payments", &day_repair_payments_total},
         {"cash sales", &day_sales_total},
@@ -48,7 +48,7 @@ TEST_F(DayMoneyTest, eachFigureOfEachDayIsTheHandCountedSum) {
         const char* day;
         double expected[8];
     };
-    // In the order of figures().
+    // In the order of day_figures().
     const Case cases[] = {
         {kBusyDay, {3500, 38500, 1300, 16700, 5200, 7000, 20000, 6400}},
         {kQuietDay, {400, 0, 0, 1500, 1000, 500, 0, 600}},
@@ -57,7 +57,7 @@ TEST_F(DayMoneyTest, eachFigureOfEachDayIsTheHandCountedSum) {
         // A day is only ever the zero-padded text.
         {"2025-3-14", {0, 0, 0, 0, 0, 0, 0, 0}},
     };
-    const std::vector<NamedFigure> all = figures();
+    const std::vector<NamedFigure> all = day_figures();
     // Read through the date indexes, then with none of them: the same sums.
     for (const bool indexed : {true, false}) {
         if (!indexed) {
@@ -135,7 +135,7 @@ TEST_F(DayMoneyTest, aFailedQueryIsTheDatabaseErrorNeverZero) {
          {"repair_payments", "sales_register", "manual_cash", "repairs", "parts"}) {
         workspace_.exec("ALTER TABLE " + std::string(table) + " RENAME TO " + table + "_gone");
     }
-    for (const NamedFigure& f : figures()) {
+    for (const NamedFigure& f : day_figures()) {
         auto got = f.figure(workspace_.db(), kBusyDay);
         ASSERT_FALSE(got.ok()) << f.name;
         EXPECT_NE(got.error().message.find("no such table"), std::string::npos)

@@ -49,7 +49,7 @@ NotificationItemDto item(std::string id, std::string section, std::string severi
                                amount};
 }
 
-std::vector<std::string> ids_of(const std::vector<NotificationItemDto>& items) {
+std::vector<std::string> notification_ids(const std::vector<NotificationItemDto>& items) {
     std::vector<std::string> ids;
     for (const auto& i : items) ids.push_back(i.id);
     return ids;
@@ -233,7 +233,7 @@ TEST_F(NotificationsTest, theBackupsStateGivesAtMostOneBackupAlert) {
         std::vector<std::string> expected;
         if (c.expected) expected.emplace_back(*c.expected);
         const NotificationsSnapshotDto reply = snapshot(workspace);
-        EXPECT_EQ(ids_of(reply.items), expected) << c.label;
+        EXPECT_EQ(notification_ids(reply.items), expected) << c.label;
         EXPECT_EQ(reply.total_count, static_cast<std::int64_t>(expected.size())) << c.label;
     }
 }
@@ -244,7 +244,8 @@ TEST_F(NotificationsTest, anUnreadableBackupsFolderMeansNoBackupAndNeverAFailure
     // A file where the folder should be, and a backup-looking file beside it.
     tolvane::testing::write_file(safety::backups_dir(workspace.data_dir()), "x");
     tolvane::testing::write_file(workspace.data_dir() / "workspace-auto-1.tvb", "x");
-    EXPECT_EQ(ids_of(snapshot(workspace).items), std::vector<std::string>{"backup_missing"});
+    EXPECT_EQ(notification_ids(snapshot(workspace).items),
+              std::vector<std::string>{"backup_missing"});
 }
 
 TEST_F(NotificationsTest, anUpdateIsListedWhileTheCachedCheckOffersOne) {
@@ -286,7 +287,7 @@ TEST_F(NotificationsTest, everyAlertAtOnceComesInItsOrderAndTheTotalAddsTheirCou
 
     const NotificationsSnapshotDto reply = snapshot(workspace);
     EXPECT_EQ(
-        ids_of(reply.items),
+        notification_ids(reply.items),
         (std::vector<std::string>{"repairs_late", "repairs_pending", "repairs_receivables",
                                   "goods_stock", "parts_out_of_stock", "factures_unpaid",
                                   "proforma_pending", "delivery_preparation",

@@ -14,7 +14,7 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::DayMoneyTest;
+using dashboard_testing::DayMoneyTest;
 
 class PeriodCashStatsTest : public DayMoneyTest {
   protected:

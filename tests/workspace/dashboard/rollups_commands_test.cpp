@@ -16,7 +16,7 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::RollupsClockTest;
+using dashboard_testing::RollupsClockTest;
 
 TEST_F(RollupsClockTest, theEmptyShopIsWrittenWithEveryKeyInOrder) {
     const std::string week = "[0.0,0.0,0.0,0.0,0.0,0.0,0.0]";

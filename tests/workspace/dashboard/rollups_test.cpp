@@ -31,8 +31,8 @@ void PrintTo(const EmployeeRepairRollupDto& rollup, std::ostream* out) {
 
 namespace {
 
-using testing::RollupsClockTest;
-using testing::RollupsShopTest;
+using dashboard_testing::RollupsClockTest;
+using dashboard_testing::RollupsShopTest;
 
 // Each key of the record compared on its own, named by its wire key; the
 // technicians' roll-ups, which have no defined order, are sorted first.
@@ -386,7 +386,7 @@ TEST_F(RollupsShopTest, theFirstFailureEndsTheComputationWithItsText) {
     };
     for (const Case& c : cases) {
         tolvane::testing::Workspace workspace;
-        testing::fill_rollups_shop(workspace);
+        dashboard_testing::fill_rollups_shop(workspace);
         workspace.exec(c.sql);
         auto got = compute_dashboard_rollups(workspace.db());
         ASSERT_FALSE(got.ok()) << c.what;

@@ -53,7 +53,7 @@
 #include "support/scoped_time_zone.h"
 #include "support/workspace_fixture.h"
 
-namespace tolvane::workspace::testing {
+namespace tolvane::workspace::dashboard_testing {
 
 inline void fill_rollups_shop(tolvane::testing::Workspace& workspace) {
     constexpr const char* kDeleted = "'2025-03-14T08:00:00+01:00'";
@@ -162,4 +162,4 @@ class RollupsShopTest : public RollupsClockTest {
     RollupsShopTest() { fill_rollups_shop(workspace_); }
 };
 
-}  // namespace tolvane::workspace::testing
+}  // namespace tolvane::workspace::dashboard_testing

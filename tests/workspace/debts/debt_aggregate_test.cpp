@@ -20,8 +20,8 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::add_debt;
-using testing::DebtSeed;
+using debt_testing::add_debt;
+using debt_testing::DebtSeed;
 using Line = std::vector<double>;
 
 std::chrono::system_clock::time_point wednesday_noon() {

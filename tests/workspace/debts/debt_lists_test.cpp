@@ -18,8 +18,8 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::add_debt;
-using testing::DebtSeed;
+using debt_testing::add_debt;
+using debt_testing::DebtSeed;
 
 TEST(ParseAmountBound, readsDecimalsAndDropsTheRest) {
     struct Case {

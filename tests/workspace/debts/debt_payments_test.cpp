@@ -16,8 +16,8 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::add_debt;
-using testing::DebtSeed;
+using debt_testing::add_debt;
+using debt_testing::DebtSeed;
 
 class DebtPaymentsTest : public tolvane::testing::WorkspaceTest {
   protected:

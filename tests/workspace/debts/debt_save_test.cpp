@@ -20,7 +20,7 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::add_debt;
+using debt_testing::add_debt;
 
 DebtRowDto new_debt(std::string type, std::string name, double amount,
                     std::string due = "2024-06-30") {

@@ -10,7 +10,7 @@
 #include "db/rows.h"
 #include "db/sqlite.h"
 
-namespace tolvane::workspace::testing {
+namespace tolvane::workspace::debt_testing {
 
 struct DebtSeed {
     std::string_view type = "زبون";
@@ -49,4 +49,4 @@ inline std::int64_t add_debt(db::Connection& connection, const DebtSeed& d) {
     return connection.last_insert_rowid();
 }
 
-}  // namespace tolvane::workspace::testing
+}  // namespace tolvane::workspace::debt_testing

@@ -17,8 +17,8 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::add_debt;
-using testing::DebtSeed;
+using debt_testing::add_debt;
+using debt_testing::DebtSeed;
 
 class SupplierPayablesTest : public tolvane::testing::WorkspaceTest {
   protected:

@@ -20,45 +20,45 @@
 namespace tolvane::workspace {
 namespace {
 
-json::Value parse(std::string_view text) {
+json::Value parse_note_json(std::string_view text) {
     auto value = json::parse(text);
     if (!value) throw std::runtime_error(value.error().message);
     return *value;
 }
 
-decode::Decoded<DeliveryNoteRowDto> read_json(std::string_view text) {
-    return decode::read<DeliveryNoteRowDto>(parse(text));
+decode::Decoded<DeliveryNoteRowDto> read_note_json(std::string_view text) {
+    return decode::read<DeliveryNoteRowDto>(parse_note_json(text));
 }
 
-std::string message_of(std::string_view text) {
-    auto r = read_json(text);
+std::string note_read_message(std::string_view text) {
+    auto r = read_note_json(text);
     return r.ok() ? std::string("<accepted>") : r.error().message;
 }
 
 // The fifteen required keys, as an object's members and as array values.
-constexpr std::string_view kRequiredMembers =
+constexpr std::string_view kNoteRequiredMembers =
     R"("id":0,"numero":"BL-2025-001","client":"Karim","clientType":"entreprise",)"
     R"("phone":"0550","address":"Oran","nif":"N1","rc":"R1","ai":"A1","nis":"S1",)"
     R"("date":"2025-03-04","total":1500,"status":"livre","itemsJson":"[]","notes":"n")";
-constexpr std::string_view kRequiredValues =
+constexpr std::string_view kNoteRequiredValues =
     R"(0,"BL-2025-001","Karim","entreprise","0550","Oran","N1","R1","A1","S1",)"
     R"("2025-03-04",1500,"livre","[]","n")";
 
-std::string object_with(std::string_view extra = {}) {
-    std::string text = "{" + std::string(kRequiredMembers);
+std::string note_object_with(std::string_view extra = {}) {
+    std::string text = "{" + std::string(kNoteRequiredMembers);
     if (!extra.empty()) text += "," + std::string(extra);
     return text + "}";
 }
 
-std::string array_with(std::string_view extra = {}) {
-    std::string text = "[" + std::string(kRequiredValues);
+std::string note_array_with(std::string_view extra = {}) {
+    std::string text = "[" + std::string(kNoteRequiredValues);
     if (!extra.empty()) text += "," + std::string(extra);
     return text + "]";
 }
 
 // The required keys with some left out.
-std::string object_without(std::initializer_list<std::string_view> keys) {
-    json::Value full = parse(object_with());
+std::string note_object_without(std::initializer_list<std::string_view> keys) {
+    json::Value full = parse_note_json(note_object_with());
     json::Object kept;
     for (const auto& member : full.as_object()) {
         bool dropped = false;
@@ -70,7 +70,7 @@ std::string object_without(std::initializer_list<std::string_view> keys) {
 
 // The first n required values as an array.
 std::string first_values(std::size_t n) {
-    const json::Value full = parse(array_with());
+    const json::Value full = parse_note_json(note_array_with());
     json::Array kept(full.as_array().begin(), full.as_array().begin() + n);
     return json::write(json::Value(std::move(kept)));
 }
@@ -84,18 +84,18 @@ TEST(DeliveryNoteRowDtoReader, bothFormsGiveTheRecordWithItsDefaults) {
         std::int64_t row_version;
     };
     const Case cases[] = {
-        {object_with(), "", "", "", 0},
-        {array_with(), "", "", "", 0},
-        {object_with(extras), "FAC-2025-007", "Amine", "16-123", 4},
-        {array_with(R"("FAC-2025-007","Amine","16-123",4)"), "FAC-2025-007", "Amine", "16-123",
+        {note_object_with(), "", "", "", 0},
+        {note_array_with(), "", "", "", 0},
+        {note_object_with(extras), "FAC-2025-007", "Amine", "16-123", 4},
+        {note_array_with(R"("FAC-2025-007","Amine","16-123",4)"), "FAC-2025-007", "Amine", "16-123",
          4},
         // Seventeen values: the last two take their defaults.
-        {array_with(R"("FAC-2025-007","Amine")"), "FAC-2025-007", "Amine", "", 0},
+        {note_array_with(R"("FAC-2025-007","Amine")"), "FAC-2025-007", "Amine", "", 0},
         // Snake case names no field.
-        {object_with(R"("row_version":9,"ref_document":"x")"), "", "", "", 0},
+        {note_object_with(R"("row_version":9,"ref_document":"x")"), "", "", "", 0},
     };
     for (const Case& c : cases) {
-        auto n = read_json(c.text);
+        auto n = read_note_json(c.text);
         ASSERT_TRUE(n.ok()) << c.text << ": " << n.error().message;
         EXPECT_EQ(n->id, 0);
         EXPECT_EQ(n->numero, "BL-2025-001");
@@ -120,19 +120,19 @@ TEST(DeliveryNoteRowDtoReader, bothFormsGiveTheRecordWithItsDefaults) {
 }
 
 TEST(DeliveryNoteRowDtoReader, memberOrderOfTheTextDoesNotMatter) {
-    const std::string forward = object_with(
-        R"("refDocument":"R","driverName":"D","vehicle":"V","rowVersion":2)");
+    const std::string forward =
+        note_object_with(R"("refDocument":"R","driverName":"D","vehicle":"V","rowVersion":2)");
     const std::string backward =
         R"({"rowVersion":2,"vehicle":"V","driverName":"D","refDocument":"R","notes":"n",)"
         R"("itemsJson":"[]","status":"livre","total":1500,"date":"2025-03-04","nis":"S1",)"
         R"("ai":"A1","rc":"R1","nif":"N1","address":"Oran","phone":"0550",)"
         R"("clientType":"entreprise","client":"Karim","numero":"BL-2025-001","id":0})";
-    auto a = read_json(forward);
-    auto b = read_json(backward);
+    auto a = read_note_json(forward);
+    auto b = read_note_json(backward);
     ASSERT_TRUE(a.ok() && b.ok());
     EXPECT_EQ(encode::to_value(*a), encode::to_value(*b));
     // A repeated key keeps its last value.
-    auto repeated = read_json(object_with(R"("client":"Nadia")"));
+    auto repeated = read_note_json(note_object_with(R"("client":"Nadia")"));
     ASSERT_TRUE(repeated.ok());
     EXPECT_EQ(repeated->client, "Nadia");
 }
@@ -145,45 +145,49 @@ TEST(DeliveryNoteRowDtoReader, refusalsCarryTheirExactTexts) {
     const Case cases[] = {
         {"{}", "missing field `id`"},
         {R"({"Id":1})", "missing field `id`"},
-        {object_without({"numero", "client"}), "missing field `numero`"},
-        {object_without({"notes"}), "missing field `notes`"},
-        {object_with(R"("total":"1200")"), "invalid type: string \"1200\", expected f64"},
-        {object_with(R"("id":1.0)"), "invalid type: floating point `1.0`, expected i64"},
-        {object_with(R"("id":1e3)"), "invalid type: floating point `1000.0`, expected i64"},
-        {object_with(R"("id":9223372036854775808)"),
+        {note_object_without({"numero", "client"}), "missing field `numero`"},
+        {note_object_without({"notes"}), "missing field `notes`"},
+        {note_object_with(R"("total":"1200")"), "invalid type: string \"1200\", expected f64"},
+        {note_object_with(R"("id":1.0)"), "invalid type: floating point `1.0`, expected i64"},
+        {note_object_with(R"("id":1e3)"), "invalid type: floating point `1000.0`, expected i64"},
+        {note_object_with(R"("id":9223372036854775808)"),
          "invalid value: integer `9223372036854775808`, expected i64"},
-        {object_with(R"("id":18446744073709551616)"),
+        {note_object_with(R"("id":18446744073709551616)"),
          "invalid type: floating point `18446744073709552000.0`, expected i64"},
-        {object_with(R"("rowVersion":"3")"), "invalid type: string \"3\", expected i64"},
-        {object_with(R"("notes":null)"), "invalid type: null, expected a string"},
-        {object_with(R"("vehicle":null)"), "invalid type: null, expected a string"},
-        {object_with(R"("status":true)"), "invalid type: boolean `true`, expected a string"},
-        {object_with(R"("itemsJson":[])"), "invalid type: sequence, expected a string"},
+        {note_object_with(R"("rowVersion":"3")"), "invalid type: string \"3\", expected i64"},
+        {note_object_with(R"("notes":null)"), "invalid type: null, expected a string"},
+        {note_object_with(R"("vehicle":null)"), "invalid type: null, expected a string"},
+        {note_object_with(R"("status":true)"), "invalid type: boolean `true`, expected a string"},
+        {note_object_with(R"("itemsJson":[])"), "invalid type: sequence, expected a string"},
         // Of two wrong values the first key in byte order is reported.
-        {object_with(R"("date":5,"total":"x")"), "invalid type: integer `5`, expected a string"},
+        {note_object_with(R"("date":5,"total":"x")"),
+         "invalid type: integer `5`, expected a string"},
         // A wrong value is reported before a missing key.
         {R"({"total":"x","numero":"BL"})", "invalid type: string \"x\", expected f64"},
         {"null", "invalid type: null, expected struct DeliveryNoteRowDto"},
-        {R"("BL-2025-001")", "invalid type: string \"BL-2025-001\", expected struct "
-                             "DeliveryNoteRowDto"},
+        {R"("BL-2025-001")",
+         "invalid type: string \"BL-2025-001\", expected struct "
+         "DeliveryNoteRowDto"},
         {"7", "invalid type: integer `7`, expected struct DeliveryNoteRowDto"},
         {"[]", "invalid length 0, expected struct DeliveryNoteRowDto with 19 elements"},
-        {first_values(14), "invalid length 14, expected struct DeliveryNoteRowDto with 19 elements"},
-        {array_with(R"("R","D","V",0,"extra")"), "invalid length 20, expected fewer elements in array"},
+        {first_values(14),
+         "invalid length 14, expected struct DeliveryNoteRowDto with 19 elements"},
+        {note_array_with(R"("R","D","V",0,"extra")"),
+         "invalid length 20, expected fewer elements in array"},
         {R"([0,"BL",5])", "invalid type: integer `5`, expected a string"},
-        {array_with(R"("R","D","V",1.5)"), "invalid type: floating point `1.5`, expected i64"},
+        {note_array_with(R"("R","D","V",1.5)"), "invalid type: floating point `1.5`, expected i64"},
     };
-    for (const Case& c : cases) EXPECT_EQ(message_of(c.text), c.message) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(note_read_message(c.text), c.message) << c.text;
 }
 
 TEST(DeliveryNoteRowDtoReader, acceptsTheExtremesOfItsNumbers) {
-    auto low = read_json(object_with(R"("id":-9223372036854775808)"));
+    auto low = read_note_json(note_object_with(R"("id":-9223372036854775808)"));
     ASSERT_TRUE(low.ok()) << low.error().message;
     EXPECT_EQ(low->id, std::numeric_limits<std::int64_t>::min());
-    auto whole = read_json(object_with(R"("total":1200)"));
+    auto whole = read_note_json(note_object_with(R"("total":1200)"));
     ASSERT_TRUE(whole.ok());
     EXPECT_EQ(whole->total, 1200.0);
-    EXPECT_EQ(message_of(first_values(15)), "<accepted>");
+    EXPECT_EQ(note_read_message(first_values(15)), "<accepted>");
 }
 
 TEST(DeliveryNoteRowDtoWriter, writesTheNineteenKeysInFieldOrder) {
@@ -203,7 +207,7 @@ TEST(DeliveryNoteRowDtoWriter, writesTheNineteenKeysInFieldOrder) {
 // ---------------------------------------------------------------------------
 // The stock lines of an items text.
 
-std::string lines_of(std::string_view items) {
+std::string note_lines_of(std::string_view items) {
     auto lines = delivery_note_items_parse(items);
     if (!lines) return "error: " + lines.error().message;
     std::string out;
@@ -269,7 +273,7 @@ TEST(DeliveryNoteItemsParse, readsOnlyTheStockReferenceAndTheQuantity) {
          R"({"quantity":1,"quantity":4,"sourceKind":"part","sourceId":9}])",
          "part#9x4"},
     };
-    for (const Case& c : cases) EXPECT_EQ(lines_of(c.items), c.lines) << c.items;
+    for (const Case& c : cases) EXPECT_EQ(note_lines_of(c.items), c.lines) << c.items;
 }
 
 TEST(DeliveryLineQuantity, roundsAndSaturates) {

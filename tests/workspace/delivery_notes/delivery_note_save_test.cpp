@@ -23,9 +23,9 @@
 namespace tolvane::workspace {
 namespace {
 
-constexpr std::string_view kOut = "نفد";
-constexpr std::string_view kLow = "كمية منخفضة";
-constexpr std::string_view kAvailable = "متوفر";
+constexpr std::string_view kStatusOut = "نفد";
+constexpr std::string_view kStatusLow = "كمية منخفضة";
+constexpr std::string_view kStatusAvailable = "متوفر";
 
 // A creation ignores the number it is sent; an edit stores it.
 DeliveryNoteRowDto note(std::string status, std::string items, std::int64_t id = 0,
@@ -213,7 +213,8 @@ TEST_F(DeliveryNoteSaveTest, theStockFollowsTheNoteThroughEveryStatus) {
              return save(note("annulee", "[]", 1, 10));
          },
          std::string(kStockQuantityOutOfRange),
-         "3 9223372036854775805 6 | " + std::string(kAvailable) + " " + std::string(kOut),
+         "3 9223372036854775805 6 | " + std::string(kStatusAvailable) + " " +
+             std::string(kStatusOut),
          "livre flag1 v10"},
         {"the deletion gives back: 5 to a good at 0 is available",
          [&] {

@@ -17,7 +17,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call_json(std::string_view name, std::string_view args) {
+std::string call_delivery_notes_row(std::string_view name, std::string_view args) {
     return tolvane::testing::call_slice_row(delivery_notes_commands(), name, args);
 }
 
@@ -84,7 +84,7 @@ TEST_F(DeliveryNotesCommandsTest, callsReadTheirArgumentsAndReply) {
          R"(ok {"items":[],"totalCount":0})"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(call_json(c.name, c.args), c.reply) << c.name << " " << c.args;
+        EXPECT_EQ(call_delivery_notes_row(c.name, c.args), c.reply) << c.name << " " << c.args;
     // The deletion gave the three units back.
     EXPECT_EQ(workspace_.query_int("SELECT quantity FROM goods WHERE id = 1"), 4);
 }

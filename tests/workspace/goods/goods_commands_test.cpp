@@ -18,7 +18,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call_json(std::string_view name, std::string_view args) {
+std::string call_goods_row(std::string_view name, std::string_view args) {
     return testing::call_slice_row(goods_commands(), name, args);
 }
 
@@ -44,7 +44,7 @@ TEST_F(GoodsCommandsTest, rowsReadTheirArgumentsAndReply) {
         R"({"id":0,"productName":" Galaxy ","brand":"Samsung","model":"A52","category":"هواتف",)"
         R"("quantity":2,"buyPrice":1500,"sellPrice":1800,"status":"x","date":"2025-03-01",)"
         R"("expectedQuantity":9})";
-    const std::string stored = call_json("good_upsert", R"({"good":)" + good + "}");
+    const std::string stored = call_goods_row("good_upsert", R"({"good":)" + good + "}");
     EXPECT_EQ(stored,
               R"(ok {"id":1,"productName":"Galaxy","brand":"Samsung","model":"A52",)"
               R"("category":"هاتف","quantity":2,"buyPrice":1500.0,"sellPrice":1800.0,)"
@@ -52,21 +52,21 @@ TEST_F(GoodsCommandsTest, rowsReadTheirArgumentsAndReply) {
               R"("storage":"","cpu":"","gpu":"","batteryHealth":"","date":"2025-03-01",)"
               R"("supplierId":0,"supplierName":"","supplierReceiptPdf":"","rowVersion":0})");
     // The one-good read answers the record as stored, by the same writer.
-    EXPECT_EQ(call_json("good_get", R"({"id":1})"), stored);
-    EXPECT_EQ(call_json("goods_search", R"({"query":"galaxy","limit":5})").substr(0, 12),
+    EXPECT_EQ(call_goods_row("good_get", R"({"id":1})"), stored);
+    EXPECT_EQ(call_goods_row("goods_search", R"({"query":"galaxy","limit":5})").substr(0, 12),
               R"(ok [{"id":1,)");
-    EXPECT_EQ(call_json("goods_search", R"({"query":" ,; ","limit":5})"), "ok []");
-    const std::string page =
-        call_json("goods_list_page", R"({"filters":{"category":"الكل"},"page":1,"pageSize":25})");
+    EXPECT_EQ(call_goods_row("goods_search", R"({"query":" ,; ","limit":5})"), "ok []");
+    const std::string page = call_goods_row(
+        "goods_list_page", R"({"filters":{"category":"الكل"},"page":1,"pageSize":25})");
     EXPECT_EQ(page.substr(0, 16), R"(ok {"items":[{"i)");
     EXPECT_NE(page.find(R"(],"totalCount":1})"), std::string::npos) << page;
-    EXPECT_EQ(call_json("goods_stats", R"({"filters":["galaxy"]})"),
+    EXPECT_EQ(call_goods_row("goods_stats", R"({"filters":["galaxy"]})"),
               R"(ok {"totalProducts":1,"totalQuantity":2,"stockValueBuy":3000.0,"lowOrOut":1,)"
               R"("totalTrendPct":100.0,"qtyTrendPct":100.0,"valueTrendPct":100.0,)"
               R"("riskTrendPct":100.0})");
-    EXPECT_EQ(call_json("good_delete", R"({"id":1})"), "ok null");
-    EXPECT_EQ(call_json("good_delete", R"({"id":1})"), "err Good not found");
-    EXPECT_EQ(call_json("good_get", R"({"id":1})"), "err Query returned no rows");
+    EXPECT_EQ(call_goods_row("good_delete", R"({"id":1})"), "ok null");
+    EXPECT_EQ(call_goods_row("good_delete", R"({"id":1})"), "err Good not found");
+    EXPECT_EQ(call_goods_row("good_get", R"({"id":1})"), "err Query returned no rows");
 }
 
 TEST_F(GoodsCommandsTest, refusesUnreadableArgumentsBeforeTheBodyRuns) {
@@ -94,7 +94,7 @@ TEST_F(GoodsCommandsTest, refusesUnreadableArgumentsBeforeTheBodyRuns) {
          "err invalid args `id` for command `good_get`: invalid type: string \"1\", expected i64"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(call_json(c.name, c.args), c.reply) << c.name << " " << c.args;
+        EXPECT_EQ(call_goods_row(c.name, c.args), c.reply) << c.name << " " << c.args;
     }
     EXPECT_EQ(workspace_.row_count("goods"), 0);
 }

@@ -22,7 +22,7 @@
 namespace tolvane::workspace {
 namespace {
 
-constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMaxQuantity = std::numeric_limits<std::int64_t>::max();
 
 class StockWritesTest : public testing::WorkspaceTest {
   protected:
@@ -90,8 +90,8 @@ TEST_F(StockWritesTest, anEditSetsTheStockAbsolutelyOrByTheDifference) {
         {"by difference keeps a sale made meanwhile", 3, 8, 5, "ok", 6},
         {"by difference never below zero", 4, 0, 10, "ok", 0},
         {"negative values count as zero", 2, -3, -1, "ok", 2},
-        {"a sum beyond the range is refused", kInt64Max - 1, 5, 3,
-         std::string(kStockQuantityOutOfRange), kInt64Max - 1},
+        {"a sum beyond the range is refused", kMaxQuantity - 1, 5, 3,
+         std::string(kStockQuantityOutOfRange), kMaxQuantity - 1},
     };
     for (const StockTable* table : kTables) {
         for (const Case& c : cases) {
@@ -169,13 +169,13 @@ TEST_F(StockWritesTest, aRestockIsRefusedForNoLiveRowOrASumBeyondTheRange) {
             << label;
         EXPECT_EQ(row(*table, gone), "2|0.0|0.0|0|0") << label;
 
-        const std::int64_t full = add_row(*table, kInt64Max - 1);
+        const std::int64_t full = add_row(*table, kMaxQuantity - 1);
         EXPECT_EQ(outcome(stock_restock(db(), *table, full, 2, 4, 100, 100)),
                   kStockQuantityOutOfRange)
             << label;
-        EXPECT_EQ(row(*table, full), std::to_string(kInt64Max - 1) + "|0.0|0.0|0|0") << label;
+        EXPECT_EQ(row(*table, full), std::to_string(kMaxQuantity - 1) + "|0.0|0.0|0|0") << label;
         EXPECT_EQ(outcome(stock_restock(db(), *table, full, 1, 0, 0, 0)), "ok") << label;
-        EXPECT_EQ(row(*table, full), std::to_string(kInt64Max) + "|0.0|0.0|0|0") << label;
+        EXPECT_EQ(row(*table, full), std::to_string(kMaxQuantity) + "|0.0|0.0|0|0") << label;
     }
     // Each owner names its own refusal.
     EXPECT_EQ(kGoodsStock.restock_not_found, "Produit introuvable pour réapprovisionnement.");

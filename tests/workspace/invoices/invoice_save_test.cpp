@@ -24,7 +24,7 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::pending_facture;
+using invoice_testing::pending_facture;
 
 class InvoiceSaveTest : public tolvane::testing::WorkspaceTest {
   protected:
@@ -550,7 +550,7 @@ TEST(InvoiceSaveOnShop, generatedInvoicesSaveAgainAndNumbersGoOn) {
     EXPECT_EQ(ws.row_count("manual_cash", "deleted_at <> '' AND recorded_at LIKE '%T10:00:00%'"),
               ws.row_count("factures", "status = 'payee' AND deleted_at <> ''") + 20);
 
-    FactureRowDto next = testing::pending_facture();
+    FactureRowDto next = invoice_testing::pending_facture();
     next.date = "2018-03-01";
     auto created = facture_upsert({}, next);
     ASSERT_TRUE(created.ok()) << created.error().message;

@@ -5,7 +5,7 @@
 
 #include "workspace/invoices/invoice_records.h"
 
-namespace tolvane::workspace::testing {
+namespace tolvane::workspace::invoice_testing {
 
 inline FactureRowDto pending_facture(double total = 1000.0) {
     FactureRowDto f;
@@ -34,4 +34,4 @@ inline ProformaRowDto pending_proforma(double total = 1000.0) {
     return p;
 }
 
-}  // namespace tolvane::workspace::testing
+}  // namespace tolvane::workspace::invoice_testing

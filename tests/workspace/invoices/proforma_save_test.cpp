@@ -21,8 +21,8 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::pending_facture;
-using testing::pending_proforma;
+using invoice_testing::pending_facture;
+using invoice_testing::pending_proforma;
 
 class ProformaSaveTest : public tolvane::testing::WorkspaceTest {
   protected:

@@ -15,7 +15,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call_json(std::string_view name, std::string_view args) {
+std::string call_parts_row(std::string_view name, std::string_view args) {
     return testing::call_slice_row(parts_commands(), name, args);
 }
 
@@ -81,7 +81,7 @@ TEST_F(PartsCommandsTest, callsReadTheirArgumentsAndReply) {
         {"parts_search", R"({"query":"ecran","limit":5})", "ok []"},
     };
     for (const Case& c : cases) {
-        const std::string reply = call_json(c.name, c.args);
+        const std::string reply = call_parts_row(c.name, c.args);
         if (c.reply.ends_with("...")) {
             EXPECT_EQ(reply.substr(0, c.reply.size() - 3), c.reply.substr(0, c.reply.size() - 3))
                 << c.name << " " << c.args;

@@ -19,7 +19,7 @@
 namespace tolvane::workspace {
 namespace {
 
-json::Value parse(std::string_view text) {
+json::Value parse_part_json(std::string_view text) {
     auto value = json::parse(text);
     if (!value) throw std::runtime_error(value.error().message);
     return std::move(value).value();
@@ -27,7 +27,7 @@ json::Value parse(std::string_view text) {
 
 // The reading's failure text, or "" when the part was read.
 std::string part_failure(std::string_view text) {
-    auto part = part_item_from_value(parse(text));
+    auto part = part_item_from_value(parse_part_json(text));
     return part ? std::string() : part.error().message;
 }
 
@@ -35,7 +35,7 @@ constexpr std::string_view kMinimal =
     R"({"id":4,"name":"Ecran","type":"LCD","quantity":2,"buyPrice":1500,"sellPrice":2000.5})";
 
 TEST(PartItemFromValue, minimalObjectTakesEveryDefault) {
-    auto part = part_item_from_value(parse(kMinimal));
+    auto part = part_item_from_value(parse_part_json(kMinimal));
     ASSERT_TRUE(part) << part.error().message;
     EXPECT_EQ(part->id, 4);
     EXPECT_EQ(part->name, "Ecran");
@@ -123,7 +123,7 @@ TEST(PartItemFromValue, objectFormRefusalsCarryTheReadersMessages) {
 }
 
 TEST(PartItemFromValue, valuesPassUnchanged) {
-    auto part = part_item_from_value(parse(
+    auto part = part_item_from_value(parse_part_json(
         R"({"rowVersion":3,"expectedQuantity":null,"supplierId":-2,"sellPrice":-5,"buyPrice":0.25,)"
         R"("quantity":-1,"type":"","name":"  Batterie ","id":-7,"barcode":" 12 ","location":"B2",)"
         R"("compatibleWith":"  ","supplierName":"Ali","supplierReceiptPdf":"r.pdf"})"));
@@ -143,7 +143,7 @@ TEST(PartItemFromValue, valuesPassUnchanged) {
     EXPECT_EQ(part->row_version, 3);
     EXPECT_FALSE(part->expected_quantity.has_value());
 
-    auto with_expected = part_item_from_value(parse(
+    auto with_expected = part_item_from_value(parse_part_json(
         R"({"id":1,"name":"a","type":"x","quantity":8,"buyPrice":1,"sellPrice":1,"expectedQuantity":5})"));
     ASSERT_TRUE(with_expected);
     EXPECT_EQ(with_expected->expected_quantity, std::optional<std::int64_t>(5));
@@ -172,7 +172,7 @@ TEST(PartItemFromValue, arrayFormByPosition) {
         EXPECT_EQ(part_failure(c.json), c.failure) << c.json;
     }
 
-    auto eight = part_item_from_value(parse(R"([1,"a","c","t","l",2,3,4])"));
+    auto eight = part_item_from_value(parse_part_json(R"([1,"a","c","t","l",2,3,4])"));
     ASSERT_TRUE(eight);
     EXPECT_EQ(eight->compatible_with, "c");
     EXPECT_EQ(eight->location, "l");
@@ -181,7 +181,8 @@ TEST(PartItemFromValue, arrayFormByPosition) {
     EXPECT_EQ(eight->supplier_id, 0);
     EXPECT_FALSE(eight->expected_quantity.has_value());
 
-    auto full = part_item_from_value(parse(R"([1,"a","c","t","l",2,3,4,"b",5,"s","p",6,9])"));
+    auto full =
+        part_item_from_value(parse_part_json(R"([1,"a","c","t","l",2,3,4,"b",5,"s","p",6,9])"));
     ASSERT_TRUE(full);
     EXPECT_EQ(full->supplier_id, 5);
     EXPECT_EQ(full->supplier_name, "s");
@@ -232,7 +233,7 @@ TEST(PartsListFiltersFromValue, formsAndRefusals) {
          0},
     };
     for (const Case& c : cases) {
-        auto filters = parts_list_filters_from_value(parse(c.json));
+        auto filters = parts_list_filters_from_value(parse_part_json(c.json));
         if (c.failure.empty()) {
             ASSERT_TRUE(filters) << c.json << ": " << filters.error().message;
             EXPECT_EQ(filters->search, c.search) << c.json;

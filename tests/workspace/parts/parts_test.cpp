@@ -19,7 +19,7 @@
 namespace tolvane::workspace {
 namespace {
 
-constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMaxPartQuantity = std::numeric_limits<std::int64_t>::max();
 
 PartItemDto new_part(std::string name, std::int64_t quantity) {
     PartItemDto part;
@@ -157,7 +157,7 @@ TEST_F(PartsWritesTest, editRefusesAStaleVersionAndAMissingPart) {
 
 TEST_F(PartsWritesTest, quantitiesBeyondTheRangeAreRefusedAndNothingIsStored) {
     PartItemDto part = stored(new_part("Vitre", 0));
-    set_quantity(part.id, kInt64Max - 1);
+    set_quantity(part.id, kMaxPartQuantity - 1);
     const std::string before = row(part.id);
 
     PartItemDto edit = part;
@@ -179,7 +179,7 @@ TEST_F(PartsWritesTest, quantitiesBeyondTheRangeAreRefusedAndNothingIsStored) {
     ASSERT_TRUE(part_restock(db(), part.id, 1, 0, 0, 0));
     EXPECT_EQ(
         workspace_.query_int("SELECT quantity FROM parts WHERE id = " + std::to_string(part.id)),
-        kInt64Max);
+        kMaxPartQuantity);
 }
 
 TEST_F(PartsWritesTest, deleteStampsThePartOnceAndAuditsIt) {

@@ -15,7 +15,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call_json(std::string_view name, std::string_view args) {
+std::string call_purchase_orders_row(std::string_view name, std::string_view args) {
     return tolvane::testing::call_slice_row(purchase_orders_commands(), name, args);
 }
 
@@ -68,7 +68,7 @@ TEST_F(PurchaseOrdersCommandsTest, callsReadTheirRecordsAndReply) {
         {"purchase_order_delete", R"({"id":1})", "err Bon de commande introuvable."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(call_json(c.name, c.args), c.reply) << c.name << " " << c.args;
+        EXPECT_EQ(call_purchase_orders_row(c.name, c.args), c.reply) << c.name << " " << c.args;
 }
 
 }  // namespace

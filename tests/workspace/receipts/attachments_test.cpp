@@ -35,11 +35,11 @@ using tolvane::testing::write_file;
 
 constexpr std::size_t kLimit = 10'485'760;
 
-std::string message_of(const Status<CommandError>& done) {
+std::string outcome_message(const Status<CommandError>& done) {
     return done ? std::string("<ok>") : done.error().message;
 }
 template <class T>
-std::string message_of(const Result<T, CommandError>& done) {
+std::string outcome_message(const Result<T, CommandError>& done) {
     return done ? std::string("<ok>") : done.error().message;
 }
 
@@ -116,10 +116,10 @@ TEST_F(AttachmentsTest, theSizeLimitAcceptsTenMebibytesAndRefusesOneByteMore) {
         write_file(source, bytes);
         const std::string on_disk =
             c.size == 0 ? "<ok>" : (c.size > kLimit ? std::string(kPdfTooLarge) : "<ok>");
-        EXPECT_EQ(message_of(inventory_receipt_doc_pdf_import(4, source.string())), on_disk)
+        EXPECT_EQ(outcome_message(inventory_receipt_doc_pdf_import(4, source.string())), on_disk)
             << "import of " << c.size;
         auto read = read_file_base64(source.string());
-        EXPECT_EQ(message_of(read), on_disk) << "read of " << c.size;
+        EXPECT_EQ(outcome_message(read), on_disk) << "read of " << c.size;
         if (read) EXPECT_EQ(read->data_base64.size(), base64::encode(bytes).size());
     }
     // What the last accepted import stored is the file of 10 MiB itself.
@@ -184,8 +184,9 @@ TEST_F(AttachmentsTest, sourcePathsAndNamesAreRefusedBeforeAnyFileIsTouched) {
         {(sources_ / "SC\x1b" "AN.PDF").string(), kPdfPathControl},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(message_of(read_file_base64(c.path)), c.outcome) << c.path;
-        EXPECT_EQ(message_of(inventory_supplier_receipt_import(InventoryEntityKind::part, 8, c.path)),
+        EXPECT_EQ(outcome_message(read_file_base64(c.path)), c.outcome) << c.path;
+        EXPECT_EQ(outcome_message(
+                      inventory_supplier_receipt_import(InventoryEntityKind::part, 8, c.path)),
                   c.outcome)
             << c.path;
     }
@@ -207,7 +208,8 @@ TEST_F(AttachmentsTest, sourcePathsAndNamesAreRefusedBeforeAnyFileIsTouched) {
         {"ok.pdf", " \n JVBERg== \r\n", "<ok>"},
     };
     for (const Bytes& b : sent) {
-        EXPECT_EQ(message_of(inventory_receipt_doc_pdf_save_bytes(4, b.name, b.data)), b.outcome)
+        EXPECT_EQ(outcome_message(inventory_receipt_doc_pdf_save_bytes(4, b.name, b.data)),
+                  b.outcome)
             << b.name << " " << b.data;
     }
     EXPECT_EQ(workspace_.query_text("SELECT receipt_pdf FROM inventory_receipts WHERE id = 4"),
@@ -229,20 +231,20 @@ TEST_F(AttachmentsTest, replacedAndRemovedFilesGoToTheTrash) {
     EXPECT_EQ(loaded->file_name, "second.pdf");
     EXPECT_EQ(loaded->data_base64, base64::encode("two"));
 
-    EXPECT_EQ(message_of(inventory_receipt_doc_pdf_remove(4)), "<ok>");
+    EXPECT_EQ(outcome_message(inventory_receipt_doc_pdf_remove(4)), "<ok>");
     EXPECT_EQ(trashed("piece-jointe-retiree"), std::vector<std::string>{"two"});
     EXPECT_FALSE(fs::exists(receipt_file(4)));
-    EXPECT_EQ(message_of(inventory_receipt_doc_pdf_load_bytes(4)), kPdfNoneAttached);
+    EXPECT_EQ(outcome_message(inventory_receipt_doc_pdf_load_bytes(4)), kPdfNoneAttached);
     // Attaching and removing leave the record's version alone.
     EXPECT_EQ(workspace_.query_int("SELECT row_version FROM inventory_receipts WHERE id = 4"),
               version_before);
 
     // A name without its file, and a blank name over a file.
     workspace_.exec("UPDATE inventory_receipts SET receipt_pdf = 'x.pdf' WHERE id = 4");
-    EXPECT_EQ(message_of(inventory_receipt_doc_pdf_load_bytes(4)), kPdfFileMissing);
+    EXPECT_EQ(outcome_message(inventory_receipt_doc_pdf_load_bytes(4)), kPdfFileMissing);
     EXPECT_EQ(save_receipt(4, "third.pdf", "three"), "stored third.pdf");
     workspace_.exec("UPDATE inventory_receipts SET receipt_pdf = '  ' WHERE id = 4");
-    EXPECT_EQ(message_of(inventory_receipt_doc_pdf_load_bytes(4)), kPdfNoneAttached);
+    EXPECT_EQ(outcome_message(inventory_receipt_doc_pdf_load_bytes(4)), kPdfNoneAttached);
 }
 
 TEST_F(AttachmentsTest, aRecordThatIsGoneKeepsItsFileAndGetsNoNewOne) {
@@ -253,13 +255,13 @@ TEST_F(AttachmentsTest, aRecordThatIsGoneKeepsItsFileAndGetsNoNewOne) {
     write_file(sources_ / "new.pdf", "new");
 
     EXPECT_EQ(save_receipt(5, "new.pdf", "new"), "Bon de réception introuvable.");
-    EXPECT_EQ(message_of(inventory_receipt_doc_pdf_import(5, (sources_ / "new.pdf").string())),
+    EXPECT_EQ(outcome_message(inventory_receipt_doc_pdf_import(5, (sources_ / "new.pdf").string())),
               "Bon de réception introuvable.");
-    EXPECT_EQ(message_of(inventory_supplier_receipt_save_bytes(InventoryEntityKind::good, 99,
-                                                               "a.pdf", "JVBERg==")),
+    EXPECT_EQ(outcome_message(inventory_supplier_receipt_save_bytes(InventoryEntityKind::good, 99,
+                                                                    "a.pdf", "JVBERg==")),
               kStockItemNotFound);
-    EXPECT_EQ(message_of(inventory_supplier_receipt_import(InventoryEntityKind::part, 99,
-                                                           (sources_ / "new.pdf").string())),
+    EXPECT_EQ(outcome_message(inventory_supplier_receipt_import(InventoryEntityKind::part, 99,
+                                                                (sources_ / "new.pdf").string())),
               kStockItemNotFound);
     // Checked before anything moved: the old file is where it was, no
     // temporary file stayed, nothing went to the trash.
@@ -272,10 +274,11 @@ TEST_F(AttachmentsTest, aRecordThatIsGoneKeepsItsFileAndGetsNoNewOne) {
     auto loaded = inventory_receipt_doc_pdf_load_bytes(5);
     ASSERT_TRUE(loaded.ok()) << loaded.error().message;
     EXPECT_EQ(loaded->file_name, "old.pdf");
-    EXPECT_EQ(message_of(inventory_receipt_doc_pdf_load_bytes(77)), "Bon de réception introuvable.");
-    EXPECT_EQ(message_of(inventory_supplier_receipt_load_bytes(InventoryEntityKind::part, 77)),
+    EXPECT_EQ(outcome_message(inventory_receipt_doc_pdf_load_bytes(77)),
+              "Bon de réception introuvable.");
+    EXPECT_EQ(outcome_message(inventory_supplier_receipt_load_bytes(InventoryEntityKind::part, 77)),
               kStockItemNotFound);
-    EXPECT_EQ(message_of(inventory_receipt_doc_pdf_remove(5)), "<ok>");
+    EXPECT_EQ(outcome_message(inventory_receipt_doc_pdf_remove(5)), "<ok>");
     EXPECT_EQ(trashed("piece-jointe-retiree"), std::vector<std::string>{"kept"});
     EXPECT_EQ(workspace_.query_text("SELECT receipt_pdf FROM inventory_receipts WHERE id = 5"), "");
 }
@@ -289,18 +292,22 @@ TEST_F(AttachmentsTest, anIdBelowOneIsRefusedOrIgnoredByEachCommand) {
         std::string outcome;
     };
     const Case cases[] = {
-        {"receipt import", message_of(inventory_receipt_doc_pdf_import(0, source))},
-        {"receipt save", message_of(inventory_receipt_doc_pdf_save_bytes(-1, "a", "JVBERg=="))},
-        {"receipt load", message_of(inventory_receipt_doc_pdf_load_bytes(0))},
-        {"receipt open", message_of(inventory_receipt_doc_pdf_open(0))},
-        {"receipt remove", message_of(inventory_receipt_doc_pdf_remove(0))},
-        {"item import", message_of(inventory_supplier_receipt_import(InventoryEntityKind::good, 0,
-                                                                     source))},
-        {"item save", message_of(inventory_supplier_receipt_save_bytes(
+        {"receipt import", outcome_message(inventory_receipt_doc_pdf_import(0, source))},
+        {"receipt save",
+         outcome_message(inventory_receipt_doc_pdf_save_bytes(-1, "a", "JVBERg=="))},
+        {"receipt load", outcome_message(inventory_receipt_doc_pdf_load_bytes(0))},
+        {"receipt open", outcome_message(inventory_receipt_doc_pdf_open(0))},
+        {"receipt remove", outcome_message(inventory_receipt_doc_pdf_remove(0))},
+        {"item import",
+         outcome_message(inventory_supplier_receipt_import(InventoryEntityKind::good, 0, source))},
+        {"item save", outcome_message(inventory_supplier_receipt_save_bytes(
                           InventoryEntityKind::part, 0, "a", "JVBERg=="))},
-        {"item load", message_of(inventory_supplier_receipt_load_bytes(InventoryEntityKind::part, 0))},
-        {"item open", message_of(inventory_supplier_receipt_open(InventoryEntityKind::good, 0))},
-        {"item remove", message_of(inventory_supplier_receipt_remove(InventoryEntityKind::good, 0))},
+        {"item load",
+         outcome_message(inventory_supplier_receipt_load_bytes(InventoryEntityKind::part, 0))},
+        {"item open",
+         outcome_message(inventory_supplier_receipt_open(InventoryEntityKind::good, 0))},
+        {"item remove",
+         outcome_message(inventory_supplier_receipt_remove(InventoryEntityKind::good, 0))},
     };
     const std::string_view expected[] = {
         kReceiptSaveFirst,   kReceiptSaveFirst, kPdfUnavailable, kPdfUnavailable, "<ok>",
@@ -313,17 +320,18 @@ TEST_F(AttachmentsTest, anIdBelowOneIsRefusedOrIgnoredByEachCommand) {
 }
 
 TEST_F(AttachmentsTest, aGoodAndAPartOfOneIdHaveTwoFilesAndTwoRows) {
-    ASSERT_EQ(message_of(inventory_supplier_receipt_save_bytes(InventoryEntityKind::good, 7,
-                                                               "g.pdf", base64::encode("good"))),
+    ASSERT_EQ(outcome_message(inventory_supplier_receipt_save_bytes(
+                  InventoryEntityKind::good, 7, "g.pdf", base64::encode("good"))),
               "<ok>");
-    ASSERT_EQ(message_of(inventory_supplier_receipt_save_bytes(InventoryEntityKind::part, 7,
-                                                               "p.pdf", base64::encode("part"))),
+    ASSERT_EQ(outcome_message(inventory_supplier_receipt_save_bytes(
+                  InventoryEntityKind::part, 7, "p.pdf", base64::encode("part"))),
               "<ok>");
     EXPECT_EQ(read_file(data_dir() / "attachments" / "goods" / "7.pdf"), "good");
     EXPECT_EQ(read_file(data_dir() / "attachments" / "parts" / "7.pdf"), "part");
     EXPECT_EQ(workspace_.query_text("SELECT supplier_receipt_pdf FROM goods WHERE id = 7"), "g.pdf");
     EXPECT_EQ(workspace_.query_text("SELECT supplier_receipt_pdf FROM parts WHERE id = 7"), "p.pdf");
-    EXPECT_EQ(message_of(inventory_supplier_receipt_remove(InventoryEntityKind::part, 7)), "<ok>");
+    EXPECT_EQ(outcome_message(inventory_supplier_receipt_remove(InventoryEntityKind::part, 7)),
+              "<ok>");
     auto good = inventory_supplier_receipt_load_bytes(InventoryEntityKind::good, 7);
     ASSERT_TRUE(good.ok()) << good.error().message;
     EXPECT_EQ(good->data_base64, base64::encode("good"));
@@ -359,14 +367,15 @@ TEST_F(ViewerTest, openPdfBytesWritesItsCopyUnderTheDisplayNameAndOpensIt) {
     };
     for (const Case& c : cases) {
         opened_.clear();
-        EXPECT_EQ(message_of(open_pdf_bytes(c.sent, base64::encode("%PDF " + c.written))), "<ok>")
+        EXPECT_EQ(outcome_message(open_pdf_bytes(c.sent, base64::encode("%PDF " + c.written))),
+                  "<ok>")
             << c.sent;
         ASSERT_EQ(opened_.size(), 1u) << c.sent;
         EXPECT_EQ(opened_.front(), viewer() / c.written);
         EXPECT_EQ(read_file(viewer() / c.written), "%PDF " + c.written);
     }
     // A second opening under one name replaces the first copy.
-    EXPECT_EQ(message_of(open_pdf_bytes("scan 3.pdf", base64::encode("again"))), "<ok>");
+    EXPECT_EQ(outcome_message(open_pdf_bytes("scan 3.pdf", base64::encode("again"))), "<ok>");
     EXPECT_EQ(read_file(viewer() / "scan 3.pdf"), "again");
     EXPECT_EQ(files_in(viewer()).size(), 5u);
 
@@ -377,22 +386,23 @@ TEST_F(ViewerTest, openPdfBytesWritesItsCopyUnderTheDisplayNameAndOpensIt) {
 
     // Refusals open nothing.
     opened_.clear();
-    EXPECT_EQ(message_of(open_pdf_bytes("a.pdf", "")), kPdfEmpty);
-    EXPECT_EQ(message_of(open_pdf_bytes("a.pdf", "%%%")), kPdfUnreadableEncoding);
-    EXPECT_EQ(message_of(open_pdf_bytes("a\x7f.pdf", "JVBERg==")), kPdfNameControl);
-    EXPECT_EQ(message_of(open_pdf_bytes("a.pdf", base64::encode(std::string(kLimit + 1, 'x')))),
-              kPdfTooLarge);
+    EXPECT_EQ(outcome_message(open_pdf_bytes("a.pdf", "")), kPdfEmpty);
+    EXPECT_EQ(outcome_message(open_pdf_bytes("a.pdf", "%%%")), kPdfUnreadableEncoding);
+    EXPECT_EQ(outcome_message(open_pdf_bytes("a\x7f.pdf", "JVBERg==")), kPdfNameControl);
+    EXPECT_EQ(
+        outcome_message(open_pdf_bytes("a.pdf", base64::encode(std::string(kLimit + 1, 'x')))),
+        kPdfTooLarge);
     EXPECT_TRUE(opened_.empty());
 }
 
 TEST_F(ViewerTest, aLinkInPlaceOfTheFolderOrOfACopyIsNeverFollowed) {
     // A link planted under a copy's name is replaced, and what it pointed
     // at is left as it was.
-    ASSERT_EQ(message_of(open_pdf_bytes("first.pdf", "JVBERg==")), "<ok>");
+    ASSERT_EQ(outcome_message(open_pdf_bytes("first.pdf", "JVBERg==")), "<ok>");
     const fs::path outside = sources_ / "outside.pdf";
     write_file(outside, "untouched");
     fs::create_symlink(outside, viewer() / "planted.pdf");
-    ASSERT_EQ(message_of(open_pdf_bytes("planted.pdf", base64::encode("copy"))), "<ok>");
+    ASSERT_EQ(outcome_message(open_pdf_bytes("planted.pdf", base64::encode("copy"))), "<ok>");
     EXPECT_EQ(read_file(outside), "untouched");
     EXPECT_FALSE(fs::is_symlink(viewer() / "planted.pdf"));
     EXPECT_EQ(read_file(viewer() / "planted.pdf"), "copy");
@@ -401,30 +411,31 @@ TEST_F(ViewerTest, aLinkInPlaceOfTheFolderOrOfACopyIsNeverFollowed) {
     fs::remove_all(viewer());
     fs::create_directories(sources_ / "elsewhere");
     fs::create_directory_symlink(sources_ / "elsewhere", viewer());
-    const std::string refused = message_of(open_pdf_bytes("a.pdf", "JVBERg=="));
+    const std::string refused = outcome_message(open_pdf_bytes("a.pdf", "JVBERg=="));
     EXPECT_EQ(refused.rfind("Dossier temporaire: ", 0), 0u) << refused;
     EXPECT_TRUE(files_in(sources_ / "elsewhere").empty());
     fs::remove(viewer());
     fs::create_directory(viewer());
     fs::permissions(viewer(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    EXPECT_EQ(message_of(open_pdf_bytes("a.pdf", "JVBERg==")).rfind("Dossier temporaire: ", 0), 0u);
+    EXPECT_EQ(outcome_message(open_pdf_bytes("a.pdf", "JVBERg==")).rfind("Dossier temporaire: ", 0),
+              0u);
     EXPECT_EQ(opened_.size(), 2u);
 }
 
 TEST_F(ViewerTest, openOpensTheRecordsFileAndReportsTheOpenersFailure) {
-    EXPECT_EQ(message_of(inventory_receipt_doc_pdf_open(4)), kPdfFileMissing);
+    EXPECT_EQ(outcome_message(inventory_receipt_doc_pdf_open(4)), kPdfFileMissing);
     EXPECT_EQ(save_receipt(4, "a.pdf", "%PDF"), "stored a.pdf");
     // The database is not consulted: the file alone decides.
     workspace_.exec("UPDATE inventory_receipts SET receipt_pdf = '' WHERE id = 4");
-    EXPECT_EQ(message_of(inventory_receipt_doc_pdf_open(4)), "<ok>");
+    EXPECT_EQ(outcome_message(inventory_receipt_doc_pdf_open(4)), "<ok>");
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_.front(), receipt_file(4));
 
     platform::ScopedFileOpener failing{
         [](const fs::path&) -> Status<> { return Failure{"no viewer for application/pdf"}; }};
-    EXPECT_EQ(message_of(inventory_receipt_doc_pdf_open(4)),
+    EXPECT_EQ(outcome_message(inventory_receipt_doc_pdf_open(4)),
               "Ouverture PDF: no viewer for application/pdf");
-    EXPECT_EQ(message_of(open_pdf_bytes("a.pdf", "JVBERg==")),
+    EXPECT_EQ(outcome_message(open_pdf_bytes("a.pdf", "JVBERg==")),
               "Ouverture PDF: no viewer for application/pdf");
 }
 

@@ -15,7 +15,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call_json(std::string_view name, std::string_view args) {
+std::string call_receipts_row(std::string_view name, std::string_view args) {
     return tolvane::testing::call_slice_row(receipts_commands(), name, args);
 }
 
@@ -102,7 +102,7 @@ TEST_F(ReceiptsCommandsTest, callsReadTheirRecordsAndReply) {
         {"inventory_receipt_delete", R"({"id":1})", "ok null"},
     };
     for (const Case& c : cases) {
-        const std::string reply = call_json(c.name, c.args);
+        const std::string reply = call_receipts_row(c.name, c.args);
         EXPECT_EQ(reply.substr(0, c.reply.size()), c.reply) << c.name << " " << c.args;
     }
     // The validation's payment of 1500 at most, and its cancellation.
@@ -144,7 +144,7 @@ TEST_F(ReceiptsCommandsTest, attachmentCallsReadTheKindAndWriteTheirRecords) {
          "err Aucun PDF joint."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(call_json(c.name, c.args), c.reply) << c.name << " " << c.args;
+        EXPECT_EQ(call_receipts_row(c.name, c.args), c.reply) << c.name << " " << c.args;
     }
 }
 

@@ -16,7 +16,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call_json(std::string_view name, std::string_view args) {
+std::string call_repairs_row(std::string_view name, std::string_view args) {
     return testing::call_slice_row(repairs_commands(), name, args);
 }
 
@@ -88,7 +88,7 @@ TEST_F(RepairsCommandsTest, readsTakeTheirArgumentsAndReply) {
          "expected a string"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(call_json(c.name, c.args), c.reply) << c.name << " " << c.args;
+        EXPECT_EQ(call_repairs_row(c.name, c.args), c.reply) << c.name << " " << c.args;
     }
 }
 
@@ -152,7 +152,7 @@ TEST_F(RepairsCommandsTest, writesReadTheirRecordsStrictlyAndReply) {
         {"repair_status_update", R"({"id":2,"status":"x"})", "err Repair not found"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(call_json(c.name, c.args), c.reply) << c.name << " " << c.args;
+        EXPECT_EQ(call_repairs_row(c.name, c.args), c.reply) << c.name << " " << c.args;
     }
 }
 

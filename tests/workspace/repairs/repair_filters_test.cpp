@@ -22,17 +22,17 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMaxInt64 = std::numeric_limits<std::int64_t>::max();
 
 // Noon of a local day in the pinned zone (UTC+1 with no summer time).
 clock::TimePoint noon_of(int y, unsigned m, unsigned d) {
     return sys_days{year{y} / month{m} / day{d}} + hours{11};
 }
 
-constexpr std::string_view kWaiting = "قيد الانتظار";
-constexpr std::string_view kRepaired = "تم الإصلاح";
-constexpr std::string_view kDelivered = "تم التسليم";
-constexpr std::string_view kCancelled = "تم الإلغاء";
+constexpr std::string_view kStatusWaiting = "قيد الانتظار";
+constexpr std::string_view kStatusRepaired = "تم الإصلاح";
+constexpr std::string_view kStatusDelivered = "تم التسليم";
+constexpr std::string_view kStatusCancelled = "تم الإلغاء";
 
 // ---------------------------------------------------------------------------
 // The filter record.
@@ -152,7 +152,7 @@ TEST(RepairListFilters, priceBoundsAreWholeNumbersOnly) {
         {"+1000", 1000},
         {"-5", -5},
         {"0", 0},
-        {"9223372036854775807", kMax},
+        {"9223372036854775807", kMaxInt64},
         {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
         {"9223372036854775808", std::nullopt},
         {"-9223372036854775809", std::nullopt},
@@ -186,19 +186,21 @@ TEST(RepairLateRule, lateOnlyAfterTheDueDay) {
         bool late_on_jan_5;
     };
     const Case cases[] = {
-        {"due today is not late", std::string(kWaiting), "2024-01-01", 3, false, true},
-        {"stored text with a time", std::string(kWaiting), " 2024-01-01T09:00:00", 3, false, true},
-        {"zero days never late", std::string(kWaiting), "2023-01-01", 0, false, false},
-        {"negative days never late", std::string(kWaiting), "2023-01-01", -4, false, false},
-        {"repaired never late", std::string(kRepaired), "2023-01-01", 3, false, false},
-        {"delivered with a trailing space", std::string(kDelivered) + " ", "2023-01-01", 3, false,
-         false},
-        {"cancelled never late", std::string(kCancelled), "2023-01-01", 3, false, false},
+        {"due today is not late", std::string(kStatusWaiting), "2024-01-01", 3, false, true},
+        {"stored text with a time", std::string(kStatusWaiting), " 2024-01-01T09:00:00", 3, false,
+         true},
+        {"zero days never late", std::string(kStatusWaiting), "2023-01-01", 0, false, false},
+        {"negative days never late", std::string(kStatusWaiting), "2023-01-01", -4, false, false},
+        {"repaired never late", std::string(kStatusRepaired), "2023-01-01", 3, false, false},
+        {"delivered with a trailing space", std::string(kStatusDelivered) + " ", "2023-01-01", 3,
+         false, false},
+        {"cancelled never late", std::string(kStatusCancelled), "2023-01-01", 3, false, false},
         {"any other status can be late", "قيد", "2023-01-01", 3, true, true},
-        {"unreadable date", std::string(kWaiting), "01/01/2024", 3, false, false},
-        {"empty date", std::string(kWaiting), "", 3, false, false},
-        {"huge duration saturates", std::string(kWaiting), "2024-01-01", kMax, false, false},
-        {"large duration", std::string(kWaiting), "2024-01-01", 4000000000000LL, false, false},
+        {"unreadable date", std::string(kStatusWaiting), "01/01/2024", 3, false, false},
+        {"empty date", std::string(kStatusWaiting), "", 3, false, false},
+        {"huge duration saturates", std::string(kStatusWaiting), "2024-01-01", kMaxInt64, false, false},
+        {"large duration", std::string(kStatusWaiting), "2024-01-01", 4000000000000LL, false,
+         false},
     };
     for (const Case& c : cases) {
         pinned.set(noon_of(2024, 1, 4));
@@ -208,7 +210,7 @@ TEST(RepairLateRule, lateOnlyAfterTheDueDay) {
     }
     // The local date decides: 23:30 UTC on the 4th is already the 5th here.
     pinned.set(sys_days{year{2024} / 1 / 4} + hours{23} + minutes{30});
-    EXPECT_TRUE(repair_is_late(kWaiting, "2024-01-01", 3));
+    EXPECT_TRUE(repair_is_late(kStatusWaiting, "2024-01-01", 3));
 }
 
 // ---------------------------------------------------------------------------
@@ -222,7 +224,7 @@ RepairFilterRow base_row() {
     row.device = "Galaxy A51";
     row.issue = "Écran cassé";
     row.employee = " Karim ";
-    row.status = std::string(kWaiting);
+    row.status = std::string(kStatusWaiting);
     row.date = "2024-05-31";
     row.price = "2 500";
     row.barcode = "";
@@ -333,22 +335,26 @@ TEST(RepairFilterPredicate, eachFilterAndItsEdges) {
          true},
         // Status.
         {"status all", f([](auto& x) { x.status = "الكل"; }), row, {}, true},
-        {"status word", f([](auto& x) { x.status = std::string(kWaiting); }), row, {}, true},
+        {"status word", f([](auto& x) { x.status = std::string(kStatusWaiting); }), row, {}, true},
         {"status word, filter trimmed",
-         f([](auto& x) { x.status = " " + std::string(kWaiting); }),
+         f([](auto& x) { x.status = " " + std::string(kStatusWaiting); }),
          row,
          {},
          true},
         {"stored status with a trailing space",
-         f([](auto& x) { x.status = std::string(kWaiting); }),
-         r([](auto& x) { x.status = std::string(kWaiting) + " "; }),
+         f([](auto& x) { x.status = std::string(kStatusWaiting); }),
+         r([](auto& x) { x.status = std::string(kStatusWaiting) + " "; }),
          {},
          false},
-        {"other status", f([](auto& x) { x.status = std::string(kRepaired); }), row, {}, false},
+        {"other status",
+         f([](auto& x) { x.status = std::string(kStatusRepaired); }),
+         row,
+         {},
+         false},
         {"late and waiting",
          f([](auto& x) {
              x.status = "متأخر";
-             x.advanced_status = std::string(kWaiting);
+             x.advanced_status = std::string(kStatusWaiting);
          }),
          r([](auto& x) {
              x.date = "2024-06-01";
@@ -371,8 +377,8 @@ TEST(RepairFilterPredicate, eachFilterAndItsEdges) {
          true},
         {"both status conditions must hold",
          f([](auto& x) {
-             x.status = std::string(kWaiting);
-             x.advanced_status = std::string(kRepaired);
+             x.status = std::string(kStatusWaiting);
+             x.advanced_status = std::string(kStatusRepaired);
          }),
          row,
          {},
@@ -450,7 +456,7 @@ TEST(RepairFilterPredicate, eachFilterAndItsEdges) {
          true},
         {"cancelled is never unpaid",
          f([](auto& x) { x.unpaid_only = true; }),
-         r([](auto& x) { x.status = " " + std::string(kCancelled); }),
+         r([](auto& x) { x.status = " " + std::string(kStatusCancelled); }),
          {},
          false},
         {"empty price without payments is settled",

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
 
-std::string show(const std::vector<PartsUsedItem>& items) {
+std::string parts_used_text(const std::vector<PartsUsedItem>& items) {
     std::string out;
     for (const PartsUsedItem& item : items) {
         if (!out.empty()) out += " / ";
@@ -90,7 +90,7 @@ TEST(ParsePartsUsed, readsTheWrittenFormAndItsLooseVariants) {
         {"Écran\u2003x2", "[Écran\u2003x2] 1"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(show(parse_parts_used(c.text)), c.items) << "text: " << c.text;
+        EXPECT_EQ(parts_used_text(parse_parts_used(c.text)), c.items) << "text: " << c.text;
     }
 }
 

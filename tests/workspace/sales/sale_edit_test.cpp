@@ -17,11 +17,11 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::credit;
-using testing::sale_line;
-using testing::sourced;
+using sale_testing::credit;
+using sale_testing::sale_line;
+using sale_testing::sourced;
 
-class SaleEditTest : public testing::SalesTest {
+class SaleEditTest : public sale_testing::SalesTest {
   protected:
     SaleRowDto sell(const SaleRowDto& line) {
         auto stored = sale_upsert(workspace_.db(), line);
@@ -65,11 +65,11 @@ TEST_F(SaleEditTest, anEditMovesTheStoredSourceByTheChangeOfQuantity) {
         {"2 to 0 is refused by the table", 0, 0, "CHECK constraint failed: quantity > 0", 0, 2},
     };
     for (const Case& c : cases) {
-        const std::int64_t good = testing::add_good(workspace_, c.stock_left + 2, 100);
+        const std::int64_t good = sale_testing::add_good(workspace_, c.stock_left + 2, 100);
         const SaleRowDto sold = sell(sourced(sale_line(2, 500), "good", good));
         workspace_.exec("UPDATE goods SET buy_price = 120" + where_id(good));
         // The request's source is not the stored one: the stored one moves.
-        const std::int64_t other = testing::add_good(workspace_, 50);
+        const std::int64_t other = sale_testing::add_good(workspace_, 50);
         SaleRowDto edit = sourced(sale_line(c.new_quantity, 600, " Edited "), "good", other);
         edit.id = sold.id;
         auto stored = sale_upsert(workspace_.db(), edit);
@@ -95,7 +95,7 @@ TEST_F(SaleEditTest, anEditMovesTheStoredSourceByTheChangeOfQuantity) {
 }
 
 TEST_F(SaleEditTest, anEditOfASaleWhoseGoodWasDeleted) {
-    const std::int64_t good = testing::add_good(workspace_, 5);
+    const std::int64_t good = sale_testing::add_good(workspace_, 5);
     const SaleRowDto sold = sell(sourced(sale_line(2, 500), "good", good));
     workspace_.exec("UPDATE goods SET deleted_at = '2024-06-11'" + where_id(good));
     SaleRowDto more = sold;
@@ -123,7 +123,7 @@ TEST_F(SaleEditTest, anEditIsRefusedForMissingAndCreditSales) {
 }
 
 TEST_F(SaleEditTest, anEditWhoseReadBackFailsIsUndone) {
-    const std::int64_t good = testing::add_good(workspace_, 5);
+    const std::int64_t good = sale_testing::add_good(workspace_, 5);
     const SaleRowDto sold = sell(sourced(sale_line(2, 500), "good", good));
     workspace_.exec(
         "CREATE TRIGGER hide_edited_sale AFTER UPDATE OF item ON sales_register BEGIN "
@@ -157,7 +157,7 @@ TEST_F(SaleEditTest, aTicketsCustomerIsSetOnItsLiveRows) {
 }
 
 TEST_F(SaleEditTest, aDeletionGivesTheStockBackAndIsAudited) {
-    const std::int64_t part = testing::add_part(workspace_, 5);
+    const std::int64_t part = sale_testing::add_part(workspace_, 5);
     const SaleRowDto sold = sell(sourced(sale_line(2, 90), "part", part));
     EXPECT_EQ(stock_of("parts", part), 3);
     ASSERT_TRUE(sale_delete(workspace_.db(), sold.id).ok());
@@ -175,7 +175,7 @@ TEST_F(SaleEditTest, aDeletionGivesTheStockBackAndIsAudited) {
 }
 
 TEST_F(SaleEditTest, aDeletionOfAGoneGoodsSaleGivesNothingBack) {
-    const std::int64_t good = testing::add_good(workspace_, 5);
+    const std::int64_t good = sale_testing::add_good(workspace_, 5);
     const SaleRowDto sold = sell(sourced(sale_line(2, 90), "good", good));
     workspace_.exec("UPDATE goods SET deleted_at = '2024-06-11'" + where_id(good));
     ASSERT_TRUE(sale_delete(workspace_.db(), sold.id).ok());

@@ -16,7 +16,7 @@
 namespace tolvane::workspace {
 namespace {
 
-class SaleListsTest : public testing::SalesTest {
+class SaleListsTest : public sale_testing::SalesTest {
   protected:
     void add(std::string_view values) {
         workspace_.exec(

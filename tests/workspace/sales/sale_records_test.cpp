@@ -132,7 +132,7 @@ TEST(SalesRegisterListFiltersReader, acceptsTextsAndRefusesOtherKinds) {
     }
 }
 
-class SaleRowsTest : public testing::SalesTest {
+class SaleRowsTest : public sale_testing::SalesTest {
   protected:
     db::DbResult<std::optional<SaleRowDto>> read_stored(std::string_view values) {
         workspace_.exec(

@@ -15,7 +15,7 @@
 namespace tolvane::workspace {
 namespace {
 
-class SaleStockTest : public testing::SalesTest {};
+class SaleStockTest : public sale_testing::SalesTest {};
 
 TEST_F(SaleStockTest, aTakeLeavesTheStatusWordOfTheNewStock) {
     struct Case {
@@ -31,7 +31,7 @@ TEST_F(SaleStockTest, aTakeLeavesTheStatusWordOfTheNewStock) {
         {4, 1, 3, "متوفر"},
     };
     for (const Case& c : cases) {
-        const std::int64_t id = testing::add_good(workspace_, c.stock, 0, "?");
+        const std::int64_t id = sale_testing::add_good(workspace_, c.stock, 0, "?");
         ASSERT_TRUE(sale_stock_take(workspace_.db(), "good", id, c.sold).ok()) << c.stock;
         EXPECT_EQ(stock_of("goods", id), c.left) << c.stock << "-" << c.sold;
         EXPECT_EQ(good_status(id), c.status) << c.stock << "-" << c.sold;
@@ -39,10 +39,10 @@ TEST_F(SaleStockTest, aTakeLeavesTheStatusWordOfTheNewStock) {
 }
 
 TEST_F(SaleStockTest, aTakeRefusesInOrder) {
-    const std::int64_t good = testing::add_good(workspace_, 2);
-    const std::int64_t part = testing::add_part(workspace_, 1);
-    const std::int64_t negative = testing::add_good(workspace_, -1);
-    const std::int64_t gone = testing::add_good(workspace_, 9);
+    const std::int64_t good = sale_testing::add_good(workspace_, 2);
+    const std::int64_t part = sale_testing::add_part(workspace_, 1);
+    const std::int64_t negative = sale_testing::add_good(workspace_, -1);
+    const std::int64_t gone = sale_testing::add_good(workspace_, 9);
     workspace_.exec("UPDATE goods SET deleted_at = '2024-06-01' WHERE id = " +
                     std::to_string(gone));
     struct Case {
@@ -74,7 +74,7 @@ TEST_F(SaleStockTest, aTakeRefusesInOrder) {
 }
 
 TEST_F(SaleStockTest, aPartMovesOnlyItsQuantity) {
-    const std::int64_t part = testing::add_part(workspace_, 3, 40);
+    const std::int64_t part = sale_testing::add_part(workspace_, 3, 40);
     ASSERT_TRUE(sale_stock_take(workspace_.db(), "part", part, 2).ok());
     EXPECT_EQ(stock_of("parts", part), 1);
     ASSERT_TRUE(sale_stock_restore(workspace_.db(), "part", part, 5).ok());
@@ -85,9 +85,9 @@ TEST_F(SaleStockTest, aPartMovesOnlyItsQuantity) {
 }
 
 TEST_F(SaleStockTest, aRestoreGivesBackToLiveItemsOnly) {
-    const std::int64_t empty = testing::add_good(workspace_, 0, 0, "نفد");
-    const std::int64_t negative = testing::add_good(workspace_, -4, 0, "نفد");
-    const std::int64_t gone = testing::add_good(workspace_, 1, 0, "كمية منخفضة");
+    const std::int64_t empty = sale_testing::add_good(workspace_, 0, 0, "نفد");
+    const std::int64_t negative = sale_testing::add_good(workspace_, -4, 0, "نفد");
+    const std::int64_t gone = sale_testing::add_good(workspace_, 1, 0, "كمية منخفضة");
     workspace_.exec("UPDATE goods SET deleted_at = '2024-06-01' WHERE id = " +
                     std::to_string(gone));
     struct Case {
@@ -111,7 +111,7 @@ TEST_F(SaleStockTest, aRestoreGivesBackToLiveItemsOnly) {
 }
 
 TEST_F(SaleStockTest, aRestoreBeyondTheIntegerRangeIsRefused) {
-    const std::int64_t good = testing::add_good(workspace_, 9223372036854775800, 0);
+    const std::int64_t good = sale_testing::add_good(workspace_, 9223372036854775800, 0);
     auto restored = sale_stock_restore(workspace_.db(), "good", good, 10);
     ASSERT_FALSE(restored.ok());
     EXPECT_EQ(restored.error().message, kStockQuantityOutOfRange);
@@ -119,10 +119,10 @@ TEST_F(SaleStockTest, aRestoreBeyondTheIntegerRangeIsRefused) {
 }
 
 TEST_F(SaleStockTest, costIsQuantityTimesTheCurrentBuyPrice) {
-    const std::int64_t good = testing::add_good(workspace_, 5, 1234.567);
-    const std::int64_t cheap = testing::add_good(workspace_, 5, -5);
-    const std::int64_t part = testing::add_part(workspace_, 5, 80);
-    const std::int64_t gone = testing::add_part(workspace_, 5, 80);
+    const std::int64_t good = sale_testing::add_good(workspace_, 5, 1234.567);
+    const std::int64_t cheap = sale_testing::add_good(workspace_, 5, -5);
+    const std::int64_t part = sale_testing::add_part(workspace_, 5, 80);
+    const std::int64_t gone = sale_testing::add_part(workspace_, 5, 80);
     workspace_.exec("DELETE FROM parts WHERE id = " + std::to_string(gone));
     struct Case {
         std::string kind;

@@ -13,7 +13,7 @@
 #include "support/workspace_fixture.h"
 #include "workspace/sales/sale_records.h"
 
-namespace tolvane::workspace::testing {
+namespace tolvane::workspace::sale_testing {
 
 // A good of that stock and buy price; its id.
 inline std::int64_t add_good(tolvane::testing::Workspace& ws, std::int64_t quantity,
@@ -80,4 +80,4 @@ class SalesTest : public tolvane::testing::WorkspaceTest {
     }
 };
 
-}  // namespace tolvane::workspace::testing
+}  // namespace tolvane::workspace::sale_testing

@@ -18,11 +18,11 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::credit;
-using testing::sale_line;
-using testing::sourced;
+using sale_testing::credit;
+using sale_testing::sale_line;
+using sale_testing::sourced;
 
-class SaleTicketTest : public testing::SalesTest {
+class SaleTicketTest : public sale_testing::SalesTest {
   protected:
     std::vector<SaleRowDto> commit(std::vector<SaleRowDto> lines) {
         auto stored = sale_ticket_commit({}, std::move(lines));
@@ -49,7 +49,7 @@ class SaleTicketTest : public testing::SalesTest {
 };
 
 TEST_F(SaleTicketTest, ticketChecksComeBeforeAnyWrite) {
-    const std::int64_t good = testing::add_good(workspace_, 5);
+    const std::int64_t good = sale_testing::add_good(workspace_, 5);
     SaleRowDto stored_line = sourced(sale_line(1, 100), "good", good);
     stored_line.id = 7;
     SaleRowDto no_quantity = sourced(sale_line(0, 100), "good", good);
@@ -133,8 +133,8 @@ TEST_F(SaleTicketTest, lineTotalsKeepTheScreensRoundingAndRecomputeTheRest) {
 }
 
 TEST_F(SaleTicketTest, linesTakeTheirStockAndRecordTheirCost) {
-    const std::int64_t good = testing::add_good(workspace_, 4, 1000);
-    const std::int64_t part = testing::add_part(workspace_, 3, 50);
+    const std::int64_t good = sale_testing::add_good(workspace_, 4, 1000);
+    const std::int64_t part = sale_testing::add_part(workspace_, 3, 50);
     SaleRowDto kind_only = sale_line(1, 10, "  Câble  ");
     kind_only.source_kind = "good";
     kind_only.customer_name = "  Amel ";
@@ -162,7 +162,7 @@ TEST_F(SaleTicketTest, linesTakeTheirStockAndRecordTheirCost) {
 }
 
 TEST_F(SaleTicketTest, aFailingLineUndoesTheWholeTicket) {
-    const std::int64_t good = testing::add_good(workspace_, 2);
+    const std::int64_t good = sale_testing::add_good(workspace_, 2);
     struct Case {
         std::string label;
         std::vector<SaleRowDto> lines;
@@ -266,7 +266,7 @@ TEST_F(SaleTicketTest, twoLikeCreditTicketsEachLeaveTheirOwnDebt) {
 }
 
 TEST_F(SaleTicketTest, aReadBackThatFailsLeavesNoTicketToSellTwice) {
-    const std::int64_t good = testing::add_good(workspace_, 5);
+    const std::int64_t good = sale_testing::add_good(workspace_, 5);
     // The stored line is no longer live when it is read back.
     workspace_.exec(
         "CREATE TRIGGER hide_new_sale AFTER INSERT ON sales_register BEGIN "

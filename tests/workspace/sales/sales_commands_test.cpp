@@ -15,7 +15,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call_json(std::string_view name, std::string_view args) {
+std::string call_sales_row(std::string_view name, std::string_view args) {
     return tolvane::testing::call_slice_row(sales_commands(), name, args);
 }
 
@@ -71,7 +71,7 @@ TEST_F(SalesCommandsTest, callsReadTheirRecordsAndReply) {
         {"sale_delete", R"({"id":1})", "err Sale not found"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(call_json(c.name, c.args), c.reply) << c.name << " " << c.args;
+        EXPECT_EQ(call_sales_row(c.name, c.args), c.reply) << c.name << " " << c.args;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call(std::string_view name, std::string_view args) {
+std::string call_shop_row(std::string_view name, std::string_view args) {
     return testing::call_slice_row(shop_commands(), name, args);
 }
 
@@ -53,7 +53,8 @@ TEST(ShopCommands, repliesThroughTheGlue) {
          R"("phone":"","fax":"","email":"","logoDataUrl":"","logoRemoved":"yes"}})",
          profile + "invalid type: string \"yes\", expected a boolean"},
     };
-    for (const Case& c : cases) EXPECT_EQ(call(c.name, c.args), c.reply) << c.name << " " << c.args;
+    for (const Case& c : cases)
+        EXPECT_EQ(call_shop_row(c.name, c.args), c.reply) << c.name << " " << c.args;
 }
 
 }  // namespace

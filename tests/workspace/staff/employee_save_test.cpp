@@ -15,8 +15,8 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::employee;
-using testing::StaffTest;
+using staff_testing::employee;
+using staff_testing::StaffTest;
 
 std::string read_outcome(const std::string& text) {
     auto read = decode::read_record_text<EmployeeDto>(

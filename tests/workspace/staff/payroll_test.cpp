@@ -17,8 +17,8 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::employee;
-using testing::StaffTest;
+using staff_testing::employee;
+using staff_testing::StaffTest;
 
 TEST(PayrollMonth, blankIsTheCurrentMonthAndOnlySevenBytesWithADashPass) {
     clock::ScopedClock pinned{std::chrono::sys_days{std::chrono::year{2025} / 3 / 14} +

@@ -15,8 +15,8 @@
 namespace tolvane::workspace {
 namespace {
 
-using testing::employee;
-using testing::StaffTest;
+using staff_testing::employee;
+using staff_testing::StaffTest;
 
 class SalaryTest : public StaffTest {
   protected:

@@ -17,7 +17,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call_json(std::string_view name, std::string_view args) {
+std::string call_staff_row(std::string_view name, std::string_view args) {
     return tolvane::testing::call_slice_row(staff_commands(), name, args);
 }
 
@@ -85,7 +85,7 @@ TEST_F(StaffCommandsTest, callsReadTheirRecordsAndReply) {
         {"employee_delete", R"({"id":1})", "ok null"},
         {"employee_delete", R"({"id":1})", "err Employee not found"},
     };
-    for (const Case& c : cases) EXPECT_EQ(call_json(c.name, c.args), c.reply) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(call_staff_row(c.name, c.args), c.reply) << c.name;
 }
 
 }  // namespace

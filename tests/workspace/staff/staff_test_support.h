@@ -14,7 +14,7 @@
 #include "support/workspace_fixture.h"
 #include "workspace/staff/employee_save.h"
 
-namespace tolvane::workspace::testing {
+namespace tolvane::workspace::staff_testing {
 
 inline EmployeeDto employee(std::string name, std::string pay_type, double base,
                             double bonus = 0.0, double commission = 0.0) {
@@ -57,4 +57,4 @@ class StaffTest : public tolvane::testing::WorkspaceTest {
     std::int64_t integer(const std::string& sql) { return workspace_.query_int(sql); }
 };
 
-}  // namespace tolvane::workspace::testing
+}  // namespace tolvane::workspace::staff_testing

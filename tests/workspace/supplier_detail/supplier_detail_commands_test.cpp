@@ -15,7 +15,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call_json(std::string_view name, std::string_view args) {
+std::string call_supplier_detail_row(std::string_view name, std::string_view args) {
     return tolvane::testing::call_slice_row(supplier_detail_commands(), name, args);
 }
 
@@ -49,10 +49,10 @@ TEST_F(SupplierDetailCommandsTest, readsTheMonthAsOptional) {
          "expected a string"},
     };
     for (const Case& c : cases) {
-        const std::string reply = call_json("supplier_detail", c.args);
+        const std::string reply = call_supplier_detail_row("supplier_detail", c.args);
         EXPECT_EQ(reply.substr(0, c.reply_start.size()), c.reply_start) << c.args;
     }
-    EXPECT_NE(call_json("supplier_detail", R"({"supplierId":1,"month":" 2024-03 "})")
+    EXPECT_NE(call_supplier_detail_row("supplier_detail", R"({"supplierId":1,"month":" 2024-03 "})")
                   .find(R"("month":"2024-03")"),
               std::string::npos);
 }

@@ -16,7 +16,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call(std::string_view name, std::string_view args) {
+std::string call_suppliers_row(std::string_view name, std::string_view args) {
     return testing::call_slice_row(suppliers_commands(), name, args);
 }
 
@@ -66,7 +66,7 @@ TEST(SuppliersCommands, repliesThroughTheGlue) {
         {"supplier_delete", R"({"id":1})", "err Fournisseur introuvable."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(call(c.name, c.args), c.reply) << c.name << " " << c.args;
+        EXPECT_EQ(call_suppliers_row(c.name, c.args), c.reply) << c.name << " " << c.args;
     }
 }
 
@@ -75,11 +75,12 @@ TEST(SuppliersCommands, aBlankNameIsRefusedBeforeTheWorkspaceIsOpened) {
     auto opened = db::open_workspace_connection();
     ASSERT_FALSE(opened.ok());
     const std::string no_workspace = "err " + opened.error().message;
-    EXPECT_EQ(call("supplier_upsert", R"({"supplier":{"id":0,"name":"\u00a0 "}})"),
+    EXPECT_EQ(call_suppliers_row("supplier_upsert", R"({"supplier":{"id":0,"name":"\u00a0 "}})"),
               "err Le nom du fournisseur est requis.");
-    EXPECT_EQ(call("supplier_upsert", R"({"supplier":{"id":0,"name":"Alpha"}})"), no_workspace);
-    EXPECT_EQ(call("supplier_ensure", R"({"name":" ","phone":""})"), no_workspace);
-    EXPECT_EQ(call("supplier_delete", R"({"id":1})"), no_workspace);
+    EXPECT_EQ(call_suppliers_row("supplier_upsert", R"({"supplier":{"id":0,"name":"Alpha"}})"),
+              no_workspace);
+    EXPECT_EQ(call_suppliers_row("supplier_ensure", R"({"name":" ","phone":""})"), no_workspace);
+    EXPECT_EQ(call_suppliers_row("supplier_delete", R"({"id":1})"), no_workspace);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace tolvane::workspace {
 namespace {
 
-std::string call(std::string_view name, std::string_view args) {
+std::string call_ui_suggestions_row(std::string_view name, std::string_view args) {
     return testing::call_slice_row(ui_suggestions_commands(), name, args);
 }
 
@@ -53,7 +53,8 @@ TEST(UiSuggestionsCommands, repliesThroughTheGlue) {
         {"ui_suggestions_get", "{}",
          R"(ok {"lists":{"tolvane_brandSuggestionsV1":["Vsmart"],"tolvane_colorSuggestionsV1":[]}})"},
     };
-    for (const Case& c : cases) EXPECT_EQ(call(c.name, c.args), c.reply) << c.name << " " << c.args;
+    for (const Case& c : cases)
+        EXPECT_EQ(call_ui_suggestions_row(c.name, c.args), c.reply) << c.name << " " << c.args;
 }
 
 }  // namespace
