@@ -28,6 +28,8 @@ export const limits = {
   hostKillMs: 10_000,
   chromiumLaunchMs: 60_000,
   chromiumCloseMs: 30_000,
+  /** From the kill of the run's Chromium to the end of its process. */
+  chromiumKillMs: 10_000,
 } as const;
 
 /** The environment variable that sets the number of files at a time. */

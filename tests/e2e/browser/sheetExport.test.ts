@@ -2,14 +2,13 @@
 // writes and hands to the browser as a download, read back with the same spreadsheet library
 // in Node, and the goods receipts list that its own screen writes. The page
 // fetches the spreadsheet library on the first export, not at boot.
-import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import type { Download, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type * as ExcelJSTypes from '../../../frontend/node_modules/exceljs';
 import { type LazyLibrary, lazyLibraryOfScript } from '../../../frontend/src/output/libraryChunks';
-import { screenshotPath, type Session, startSession } from './harness';
+import { downloadedBytes, screenshotPath, type Session, startSession } from './harness';
 import { repoRoot } from './testHost';
 
 // The spreadsheet library is a dependency of the front end, installed there.
@@ -97,7 +96,7 @@ describe('spreadsheet export from the frame', () => {
     expect(download.suggestedFilename()).toBe(fileName);
 
     const workbook = new ExcelJS.Workbook();
-    await workbook.xlsx.load(new Uint8Array(await readFile(await download.path())).buffer);
+    await workbook.xlsx.load(new Uint8Array(await downloadedBytes(download)).buffer);
     expect(workbook.creator).toBe('QX Tolvane');
     expect(workbook.worksheets.map((sheet) => sheet.name)).toEqual(['Employees']);
     const sheet = workbook.worksheets[0]!;
@@ -159,7 +158,7 @@ describe('spreadsheet export from the frame', () => {
     const download = await exportEmployees(page);
     expect(download.suggestedFilename()).toBe(`tolvane-employees-${await pageDate(page)}.xlsx`);
     const workbook = new ExcelJS.Workbook();
-    await workbook.xlsx.load(new Uint8Array(await readFile(await download.path())).buffer);
+    await workbook.xlsx.load(new Uint8Array(await downloadedBytes(download)).buffer);
     expect(workbook.worksheets.map((sheet) => sheet.name)).toEqual(['Employees']);
     expect((await dialogTexts(page))[1]).toMatch(/^Export réussi\./);
     expect(librariesFetched).toEqual(['exceljs', 'exceljs']);

@@ -2,14 +2,13 @@
 // spare part added, edited, found by a scanned barcode and deleted through the screens in
 // Arabic; an operator who may only view the two sections; the spreadsheet of each list read
 // back with the same spreadsheet library in Node; the look in Arabic and French.
-import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import type { Download, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type * as ExcelJSTypes from '../../../frontend/node_modules/exceljs';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { openDashboard, scanBarcode, screenshotPath, type Session, startSession, stored, waitInPage } from './harness';
+import { downloadedBytes, openDashboard, scanBarcode, screenshotPath, type Session, startSession, stored, waitInPage } from './harness';
 import { repoRoot } from './testHost';
 
 const ExcelJS = createRequire(join(repoRoot, 'frontend/package.json'))('exceljs') as typeof ExcelJSTypes;
@@ -222,7 +221,7 @@ describe('the spreadsheet of each stock list', () => {
   async function exported(page: Page): Promise<[Download, ExcelJSTypes.Worksheet]> {
     const [download] = await Promise.all([page.waitForEvent('download'), page.locator('.header-btn-excel').click()]);
     const workbook = new ExcelJS.Workbook();
-    await workbook.xlsx.load(new Uint8Array(await readFile(await download.path())).buffer);
+    await workbook.xlsx.load(new Uint8Array(await downloadedBytes(download)).buffer);
     expect(workbook.worksheets).toHaveLength(1);
     return [download, workbook.worksheets[0]!];
   }
