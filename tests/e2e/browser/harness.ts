@@ -2,7 +2,7 @@
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { type Browser, type Download, type Page, chromium, errors } from 'playwright-core';
-import { afterAll, inject } from 'vitest';
+import { afterAll, beforeAll, inject } from 'vitest';
 import type { CallArgs, TolvaneEvent } from '../../../frontend/src/ipc/types';
 import { limits } from '../../../frontend/vitest.e2e.limits';
 import { CHROMIUM_ENDPOINT, chromiumBinary, chromiumLaunchOptions, launchFault } from './chromium';
@@ -118,6 +118,21 @@ export function startSession(options: StartOptions = {}): Promise<Session> {
   starting.add(started);
   void started.finally(() => starting.delete(started)).catch(() => undefined);
   return started;
+}
+
+/**
+ * A session that a describe block further down the file needs, started by a hook of the file's
+ * own (registered by this call, at the file's top level) when the file starts: its host starts,
+ * and fills its shop, while the tests before that block run. The block's `beforeAll` awaits
+ * `ready()` and its `afterAll` closes the session; a session whose block never ran is closed by
+ * the harness's last `afterAll`.
+ */
+export function sessionAhead(options: StartOptions = {}): { ready(): Promise<Session> } {
+  let started: Promise<Session> | undefined;
+  beforeAll(() => {
+    started ??= startSession(options);
+  });
+  return { ready: () => (started ??= startSession(options)) };
 }
 
 async function openSession(options: StartOptions): Promise<Session> {
