@@ -1,9 +1,10 @@
 // The run's global setup (frontend/vitest.e2e.config.ts): one Chromium for every test file of
 // the run, started as a Playwright browser server before the first file and closed after the
 // last. The files connect to it (connectChromium in harness.ts), each with contexts of its own
-// that its close removes; launching a Chromium per file cost each file about a second of both
-// cores. A Chromium that ends before the run does fails the run here, and every file still
-// using it fails at once (its pages and its connection close).
+// that its close removes. With a Chromium launched by each file, files side by side ran as many
+// Chromiums: on two cores, three files at a time took 1 324 s over the suite, against 1 235 s
+// with this one. A Chromium that ends before the run does fails the run here, and every file
+// still using it fails at once (its pages and its connection close).
 import { type BrowserServer, chromium } from 'playwright-core';
 import type { TestProject } from 'vitest/node';
 import { limits } from '../../../frontend/vitest.e2e.limits';
