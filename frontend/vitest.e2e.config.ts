@@ -25,10 +25,14 @@ export default defineConfig({
     maxWorkers: files.workers,
     testTimeout: limits.testMs,
     hookTimeout: limits.hookMs,
+    // One Chromium for the whole run; each file connects to it (tests/e2e/browser/browserServer.ts).
+    globalSetup: [fromHere('../tests/e2e/browser/browserServer.ts')],
     // A file drives real processes (a test host, Chromium, a second station) on a machine that
     // may be busy with other work: a failed test runs once more, and the run's log names it
-    // among the flaky ones when the second try passes. A test that fails twice fails the suite.
+    // among the flaky ones, with the error of its first try (flakyReport.ts), when the second
+    // try passes. A test that fails twice fails the suite.
     retry: 1,
+    reporters: ['default', fromHere('../tests/e2e/browser/flakyReport.ts')],
     expect: { poll: { timeout: limits.pollMs, interval: limits.pollIntervalMs } },
   },
 });

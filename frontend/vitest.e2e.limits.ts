@@ -28,17 +28,22 @@ export const limits = {
   hostKillMs: 10_000,
   chromiumLaunchMs: 60_000,
   chromiumCloseMs: 30_000,
+  /** From the kill of the run's Chromium to the end of its process. */
+  chromiumKillMs: 10_000,
 } as const;
 
 /** The environment variable that sets the number of files at a time. */
 export const WORKERS_VARIABLE = 'TOLVANE_E2E_WORKERS';
 
-// What one test file keeps busy: a test host, and a Chromium whose browser, renderer, GPU and
-// network processes come with it. While a dashboard boots, the renderer runs its script on one
-// core and the host and the browser process keep about one more busy, so a file is given two
-// cores. At its peak a file's worker, host and Chromium together take 0.6 GiB (proportional
-// set size, measured over the whole suite); a file is given 1 GiB.
-const CORES_PER_FILE = 2;
+// What one test file keeps busy: a test host, its worker, and its pages in the run's one
+// Chromium (browser, renderer, GPU and network processes). A file alone keeps a two-core machine
+// only about 70 % busy (its waits for replies and frames), but two files at a time already keep
+// both cores 98 % busy, and three give no more: measured over the whole suite on two cores,
+// 1 419 s with one file at a time, 1 233 s with two, 1 235 s with three, while each test takes
+// longer with every file added. So a file is given one core. At its peak a file's worker, host
+// and pages take about 0.4 GiB beside the run's Chromium (proportional set size, measured over
+// the whole suite); a file is given 1 GiB.
+const CORES_PER_FILE = 1;
 const MEMORY_PER_FILE = 2 ** 30;
 
 /** The machine as the suite sees it. */
@@ -70,7 +75,7 @@ export function chooseWorkers(machine: Machine, override: string | undefined): W
   const bound =
     byMemory < byCores
       ? `one per ${MEMORY_PER_FILE / 2 ** 30} GiB of the ${gib} GiB of memory`
-      : `one per ${CORES_PER_FILE} of the ${machine.cores} core(s), at least one`;
+      : `one per core of the ${machine.cores} core(s)`;
   return { workers, reason: `${bound}; ${WORKERS_VARIABLE} overrides` };
 }
 

@@ -8,7 +8,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
+import { openDashboard, screenshotPath, type Session, sessionAhead, stored } from './harness';
 import { generatedShop } from './shop';
 import { repairTicket } from './tickets';
 
@@ -54,11 +54,16 @@ async function openCash(session: Session, language: Language, width = 1366, nigh
   return opened;
 }
 
+// Each language's shop and the generated one start when the file starts: each is ready when
+// its cases come.
+const sessions = Object.fromEntries(languages.map((language) => [language, sessionAhead()])) as Record<Language, ReturnType<typeof sessionAhead>>;
+const generated = sessionAhead(generatedShop(300, 400));
+
 describe.each(languages)('the cash screen in %s', (language) => {
   let session: Session;
 
   beforeAll(async () => {
-    session = await startSession();
+    session = await sessions[language].ready();
   });
 
   afterAll(async () => {
@@ -126,7 +131,7 @@ describe('the cash screen on a generated shop', () => {
   let shop: Session;
 
   beforeAll(async () => {
-    shop = await startSession(generatedShop(300, 400));
+    shop = await generated.ready();
   });
 
   afterAll(async () => {

@@ -9,7 +9,8 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
+import { openDashboard, screenshotPath, type Session, sessionAhead, startSession, stored } from './harness';
+import { commandValue } from './stations';
 import { generatedShop } from './shop';
 import { repairTicket } from './tickets';
 
@@ -156,19 +157,20 @@ describe('the customers page by clicks', () => {
   });
 });
 
+// The generated shop fills and starts while the cases by clicks run.
+const generated = sessionAhead(generatedShop(300));
+
 describe('the customers page on a generated shop', () => {
   let session: Session;
   beforeAll(async () => {
-    session = await startSession(generatedShop(300));
+    session = await generated.ready();
     // The generated repairs are years old: a customer seen in three recent weeks gives the
-    // cards their weekly curves.
-    const { page } = await openDashboard(session, { language: 'fr', night: false, admin: true });
+    // cards their weekly curves (stored through the dashboard window's command road, from node).
     for (const days of [0, 7, 14]) {
-      await stored(page, 'repair_upsert', {
+      await commandValue(session.host, 'repair_upsert', {
         repair: repairTicket({ client: 'Rym Ait Ali', phone: '0560 10 20 30', date: daysAgo(days), deposit: '1000' }),
       });
     }
-    await page.close();
   });
   afterAll(async () => {
     await session?.close();

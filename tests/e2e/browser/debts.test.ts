@@ -13,7 +13,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { debtStatusLabel } from '../../../frontend/src/i18n/storedWords';
-import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
+import { openDashboard, screenshotPath, type Session, sessionAhead, startSession, stored } from './harness';
 import { generatedShop } from './shop';
 import { repairTicket } from './tickets';
 
@@ -21,6 +21,8 @@ const languages = ['ar', 'fr'] as const;
 type Language = (typeof languages)[number];
 
 let session: Session;
+// The generated shop fills and starts while the cases before its looks run.
+const generated = sessionAhead(generatedShop(300, 400));
 
 beforeAll(async () => {
   session = await startSession();
@@ -154,7 +156,7 @@ describe('the debts screen on a generated shop', () => {
   let shop: Session;
 
   beforeAll(async () => {
-    shop = await startSession(generatedShop(300, 400));
+    shop = await generated.ready();
   });
 
   afterAll(async () => {

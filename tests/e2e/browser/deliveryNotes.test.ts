@@ -9,8 +9,8 @@ import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { fillTemplate } from '../../../frontend/src/i18n';
 import { documentTotals } from '../../../frontend/src/output/document';
-import { capturePrinted, documentsScreen, expectOneA4Page, languages, openSection, printToPdf, year } from './documents';
-import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
+import { capturePrinted, documentsScreen, expectOneA4Page, type Language, languages, openSection, printToPdf, year } from './documents';
+import { openDashboard, screenshotPath, type Session, sessionAhead, stored } from './harness';
 
 const goods = [
   { productName: 'Galaxy A15 noir', barcode: '6130000000811', sellPrice: 32000, quantity: 5 },
@@ -26,6 +26,9 @@ const delivered = [
 ] as const;
 const deliveredTotal = 2 * goods[0].sellPrice + goods[1].sellPrice + 2 * part.sellPrice;
 
+// Both languages' shops start when the file starts: the second is ready when its cases come.
+const sessions = Object.fromEntries(languages.map((language) => [language, sessionAhead()])) as Record<Language, ReturnType<typeof sessionAhead>>;
+
 describe.each(languages)('delivery notes in %s', (language) => {
   const s = dashboardStrings[language];
   const client = `Boutique Tizi ${language}`;
@@ -35,7 +38,7 @@ describe.each(languages)('delivery notes in %s', (language) => {
   let errors: string[];
 
   beforeAll(async () => {
-    session = await startSession();
+    session = await sessions[language].ready();
     ({ page, errors } = await openDashboard(session, { language, night: false, admin: true, width: 1366, height: 900 }));
     for (const good of goods) {
       await stored(page, 'good_upsert', { good: { id: 0, brand: '', model: '', category: 'ملحقات', buyPrice: 100, status: 'متوفر', date: `${year}-01-15`, ...good } });

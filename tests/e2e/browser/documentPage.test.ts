@@ -10,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { buildDocumentHtml, type DocumentLine, type DocumentModel, type PageKind, type ShopProfile } from '../../../frontend/src/output/document';
 import { preparePdfHtml } from '../../../frontend/src/output/pdfHtml';
-import { launchChromium, pdfPageSizes, screenshotPath } from './harness';
+import { connectChromium, pdfPageSizes, screenshotPath } from './harness';
 
 const PT_PER_MM = 72 / 25.4;
 const A4_WIDTH_PX = 794;
@@ -19,7 +19,7 @@ const A4_HEIGHT_PX = 1123;
 let browser: Browser;
 
 beforeAll(async () => {
-  browser = await launchChromium();
+  browser = await connectChromium();
 });
 
 afterAll(async () => {

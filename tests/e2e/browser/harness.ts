@@ -1,46 +1,50 @@
 // The browser and the page-side helpers shared by the browser tests.
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { type Browser, type Page, chromium, errors } from 'playwright-core';
-import { afterAll } from 'vitest';
+import { type Browser, type Download, type Page, chromium, errors } from 'playwright-core';
+import { afterAll, beforeAll, inject } from 'vitest';
 import type { CallArgs, TolvaneEvent } from '../../../frontend/src/ipc/types';
 import { limits } from '../../../frontend/vitest.e2e.limits';
+import { CHROMIUM_ENDPOINT, chromiumBinary, chromiumLaunchOptions, launchFault } from './chromium';
 import { repoRoot, type StartOptions, startTestHost, stopFault, type TestHost } from './testHost';
 
 export const resultsDir = process.env.TOLVANE_TEST_RESULTS ?? join(repoRoot, 'test-results/e2e-browser');
 
-const chromiumBinary = process.env.TOLVANE_CHROMIUM ?? '/usr/bin/chromium';
-
 /**
- * Launches Chromium. Every context made from it, a page's own one included, waits up to
- * limits.waitMs for a navigation, an action or a condition; Playwright's own 30 s is short for
- * a loaded machine.
+ * Connects to the run's Chromium (started by the run's global setup, browserServer.ts), or, in
+ * a run that has none, launches one for the caller alone. Every context made from it, a page's
+ * own one included, waits up to limits.waitMs for a navigation, an action or a condition;
+ * Playwright's own 30 s is short for a loaded machine. Its close removes the contexts made
+ * through it (and closes a Chromium launched for it). A connection that the browser drops
+ * before its close (a crashed Chromium) is told by `droppedEarly`.
  */
-export async function launchChromium(): Promise<Browser> {
+export async function connectChromium(): Promise<Browser> {
+  const endpoint = inject(CHROMIUM_ENDPOINT);
   let browser: Browser;
-  try {
-    browser = await chromium.launch({
-      executablePath: chromiumBinary,
-      headless: true,
-      timeout: limits.chromiumLaunchMs,
-      args: [
-        '--headless',
-        '--no-sandbox',
-        '--disable-gpu',
-        '--disable-quic',
-        '--no-first-run',
-        '--disable-background-networking',
-        '--disable-component-update',
-        '--disable-sync',
-      ],
-    });
-  } catch (error) {
-    const why =
-      error instanceof errors.TimeoutError
-        ? `did not start within ${limits.chromiumLaunchMs} ms`
-        : `could not be started: ${(error as Error).message}`;
-    throw new Error(`Chromium (${chromiumBinary}) ${why}`, { cause: error });
+  if (endpoint === undefined) {
+    try {
+      browser = await chromium.launch(chromiumLaunchOptions);
+    } catch (error) {
+      throw launchFault(error);
+    }
+  } else {
+    try {
+      browser = await chromium.connect(endpoint, { timeout: limits.chromiumLaunchMs });
+    } catch (error) {
+      const why =
+        error instanceof errors.TimeoutError ? `did not answer within ${limits.chromiumLaunchMs} ms` : `could not be reached: ${(error as Error).message}`;
+      throw new Error(`the run's Chromium (${chromiumBinary}, ${endpoint}) ${why}`, { cause: error });
+    }
   }
+  let closing = false;
+  const close = browser.close.bind(browser);
+  browser.close = (options) => {
+    closing = true;
+    return close(options);
+  };
+  browser.once('disconnected', () => {
+    if (!closing) droppedEarly.add(browser);
+  });
   // browser.newPage() makes its context through browser.newContext(), so both are covered.
   const newContext = browser.newContext.bind(browser);
   browser.newContext = async (options) => {
@@ -51,6 +55,9 @@ export async function launchChromium(): Promise<Browser> {
   };
   return browser;
 }
+
+/** The browsers whose connection ended before their close: the run's Chromium went away. */
+export const droppedEarly = new WeakSet<Browser>();
 
 /** The page boxes (width and height in points) of a PDF as Chromium writes it. */
 export function pdfPageSizes(pdf: Buffer): [number, number][] {
@@ -70,7 +77,7 @@ export async function screenshotPath(name: string): Promise<string> {
   return join(resultsDir, `${name}.png`);
 }
 
-/** One test host and one browser for a test file. */
+/** One test host for a test file, and its connection to the run's Chromium. */
 export interface Session {
   host: TestHost;
   browser: Browser;
@@ -81,7 +88,7 @@ export interface Session {
    */
   open(path: string): Promise<Page>;
   /**
-   * Closes the browser (its contexts and pages), then stops the host and removes its run
+   * Closes the browser connection (its contexts and pages), then stops the host and removes its run
    * folder, each step whatever the one before did; fails when one of them failed or the host
    * did not end in order. Called again, it reports the first close.
    */
@@ -113,15 +120,35 @@ export function startSession(options: StartOptions = {}): Promise<Session> {
   return started;
 }
 
+/**
+ * A session that a describe block further down the file needs, started by a hook of the file's
+ * own (registered by this call, at the file's top level) when the file starts: its host starts,
+ * and fills its shop, while the tests before that block run. The block's `beforeAll` awaits
+ * `ready()` and its `afterAll` closes the session; a session whose block never ran is closed by
+ * the harness's last `afterAll`.
+ */
+export function sessionAhead(options: StartOptions = {}): { ready(): Promise<Session> } {
+  let started: Promise<Session> | undefined;
+  beforeAll(() => {
+    started ??= startSession(options);
+  });
+  return { ready: () => (started ??= startSession(options)) };
+}
+
 async function openSession(options: StartOptions): Promise<Session> {
-  const host = await startTestHost(options);
-  let browser: Browser;
-  try {
-    browser = await launchChromium();
-  } catch (error) {
-    const fault = stopFault(await host.stop(), host);
-    throw fault === undefined ? error : new Error(`${(error as Error).message}\n${fault}`, { cause: error });
+  // The host starts (and fills its shop) while the browser connects.
+  const [hostStart, browserStart] = await Promise.allSettled([startTestHost(options), connectChromium()]);
+  if (hostStart.status === 'rejected') {
+    if (browserStart.status === 'fulfilled') await browserStart.value.close().catch(() => undefined);
+    throw hostStart.reason;
   }
+  const host = hostStart.value;
+  if (browserStart.status === 'rejected') {
+    const error = browserStart.reason as Error;
+    const fault = stopFault(await host.stop(), host);
+    throw fault === undefined ? error : new Error(`${error.message}\n${fault}`, { cause: error });
+  }
+  const browser = browserStart.value;
   let closing: Promise<void> | undefined;
   const session: Session = {
     host,
@@ -182,6 +209,7 @@ async function closeSession(host: TestHost, browser: Browser): Promise<void> {
   if (!(await Promise.race([closed, waited]))) {
     faults.push(`Chromium did not close within ${limits.chromiumCloseMs} ms; the host is stopped all the same`);
   }
+  if (droppedEarly.has(browser)) faults.push("the run's Chromium dropped this file's connection before its close (it crashed or was closed)");
   try {
     const report = await host.stop();
     const fault = stopFault(report, host);
@@ -192,6 +220,17 @@ async function closeSession(host: TestHost, browser: Browser): Promise<void> {
     faults.push(`the test host could not be stopped: ${(error as Error).message}\n--- test host stderr ---\n${host.log()}`);
   }
   if (faults.length > 0) throw new Error(faults.join('\n'));
+}
+
+/**
+ * The bytes of a finished download. The file lies on the browser's side, which may be the
+ * run's shared Chromium, so it is read through Playwright's stream rather than from its path.
+ */
+export async function downloadedBytes(download: Download): Promise<Buffer> {
+  const stream = await download.createReadStream();
+  const chunks: Buffer[] = [];
+  for await (const chunk of stream) chunks.push(chunk as Buffer);
+  return Buffer.concat(chunks);
 }
 
 /** Types `code` as a barcode scanner does: its keys and Enter, fast, with no field focused. */

@@ -15,7 +15,8 @@ import { newArrivedText, notificationItemText, notificationSectionLabel } from '
 import { documentTotals } from '../../../frontend/src/output/document';
 import { dayLabel } from '../../../frontend/src/screens/home/chartFigures';
 import { asDocumentLines, documentsScreen, fillDocumentForm, type Language, languages, openSection, type TypedLine } from './documents';
-import { openDashboard, scanBarcode, screenshotPath, type Session, startSession, stored } from './harness';
+import { openDashboard, scanBarcode, screenshotPath, type Session, sessionAhead } from './harness';
+import { commandValue } from './stations';
 
 // Each language's shop, with its own people.
 const people: Record<Language, { customer: { name: string; phone: string }; search: string; technician: string; invoiceClient: string }> = {
@@ -124,6 +125,9 @@ async function watchBell(page: Page): Promise<() => Promise<BellState[]>> {
   return () => page.evaluate(() => (window as unknown as { __bellStates: BellState[] }).__bellStates);
 }
 
+// Both languages' shops start when the file starts: the second is ready when its cases come.
+const sessions = Object.fromEntries(languages.map((language) => [language, sessionAhead()])) as Record<Language, ReturnType<typeof sessionAhead>>;
+
 describe.each(languages)('the home section after a day of work in %s', (language) => {
   const s = dashboardStrings[language];
   const { customer, search, technician, invoiceClient } = people[language];
@@ -171,21 +175,20 @@ describe.each(languages)('the home section after a day of work in %s', (language
   const openHome = () => page.getByRole('button', { name: s.frameSidebar.home, exact: true }).click();
 
   beforeAll(async () => {
-    session = await startSession();
-    // The stock, the technician and an earlier customer, stored before the dashboard that the
-    // cases drive is opened, so that its first load holds them.
-    const seed = await openDashboard(session, { language, night: false, admin: true });
-    await stored(seed.page, 'part_upsert', {
+    session = await sessions[language].ready();
+    // The stock, the technician and an earlier customer, stored (through the dashboard window's
+    // command road, from node) before the dashboard that the cases drive is opened, so that its
+    // first load holds them.
+    await commandValue(session.host, 'part_upsert', {
       part: { id: 0, compatibleWith: repair.model, type: 'شاشة', location: '', barcode: '-', ...part },
     });
-    await stored(seed.page, 'good_upsert', {
+    await commandValue(session.host, 'good_upsert', {
       good: { id: 0, brand: '', model: '', category: 'ملحقات', status: 'متوفر', date: '2026-01-15', ...good },
     });
-    await stored(seed.page, 'employee_upsert', {
+    await commandValue(session.host, 'employee_upsert', {
       employee: { id: 0, name: technician, phone: '0770 10 20 30', payType: 'monthly', baseSalary: 40000, bonusPerRepair: 0, commissionPercent: 0, rowVersion: 0 },
     });
-    await stored(seed.page, 'customer_ensure', customer);
-    await seed.page.close();
+    await commandValue(session.host, 'customer_ensure', customer);
     // Motion as the operator's system allows it by default, so that the bell's halo plays; the
     // charts are looked at without their animation (see below).
     ({ page, errors } = await openDashboard(session, { language, night: false, admin: true, width: 1366, height: 900 }));

@@ -16,6 +16,7 @@ import {
   documentsScreen,
   expectOneA4Page,
   fillDocumentForm,
+  type Language,
   languages,
   openSection,
   printToPdf,
@@ -23,7 +24,7 @@ import {
   type TypedLine,
   year,
 } from './documents';
-import { call, openDashboard, scanBarcode, screenshotPath, type Session, startSession, stored } from './harness';
+import { call, openDashboard, scanBarcode, screenshotPath, type Session, sessionAhead, stored } from './harness';
 
 const stock = {
   good: { productName: 'Ecran Galaxy A52', barcode: '6130000000903', sellPrice: 1200, quantity: 6 },
@@ -45,6 +46,9 @@ async function cashbookRows(page: Page, language: (typeof languages)[number]): P
   return table.locator('tbody tr').allInnerTexts();
 }
 
+// Both languages' shops start when the file starts: the second is ready when its cases come.
+const sessions = Object.fromEntries(languages.map((language) => [language, sessionAhead()])) as Record<Language, ReturnType<typeof sessionAhead>>;
+
 describe.each(languages)('invoices and proformas in %s', (language) => {
   const s = dashboardStrings[language];
   const client = `Societe Amrani ${language}`;
@@ -54,7 +58,7 @@ describe.each(languages)('invoices and proformas in %s', (language) => {
   let errors: string[];
 
   beforeAll(async () => {
-    session = await startSession();
+    session = await sessions[language].ready();
     ({ page, errors } = await openDashboard(session, { language, night: false, admin: true, width: 1366, height: 900 }));
     await stored(page, 'good_upsert', {
       good: { id: 0, brand: '', model: '', category: 'ملحقات', buyPrice: 700, status: 'متوفر', date: `${year}-01-15`, ...stock.good },

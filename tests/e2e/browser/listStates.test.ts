@@ -8,6 +8,7 @@ import type { Page, Route } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { dashboardStrings, type DashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
+import { commandValue } from './stations';
 import { repairTicket } from './tickets';
 
 const ar = dashboardStrings.ar;
@@ -232,20 +233,22 @@ describe('the goods figures', () => {
 });
 
 describe('the lists filled', () => {
+  // Two tickets of yesterday, stored (through the dashboard window's command road, from node)
+  // before the windows ask for their lists.
+  beforeAll(async () => {
+    const yesterday = new Date();
+    yesterday.setDate(yesterday.getDate() - 1);
+    const date = `${yesterday.getFullYear()}-${String(yesterday.getMonth() + 1).padStart(2, '0')}-${String(yesterday.getDate()).padStart(2, '0')}`;
+    for (const [client, device, status] of [
+      ['Amine Khelifi', 'Galaxy A52', 'قيد الانتظار'],
+      ['سارة بن علي', 'iPhone 12', 'تم الإصلاح'],
+    ] as const) {
+      await commandValue(session.host, 'repair_upsert', { repair: repairTicket({ client, device, status, date }) });
+    }
+  });
+
   it.each(shots)('in %s (night %s), look as shot', async (language, night, strings) => {
     const { page, errors } = await openDashboard(session, { language, night, admin: true });
-    const listed = (await stored(page, 'repair_list_page', { filters: {}, page: 1, pageSize: 1 })) as { totalCount: number };
-    if (listed.totalCount === 0) {
-      for (const [client, device, status] of [
-        ['Amine Khelifi', 'Galaxy A52', 'قيد الانتظار'],
-        ['سارة بن علي', 'iPhone 12', 'تم الإصلاح'],
-      ] as const) {
-        await stored(page, 'repair_upsert', { repair: repairTicket({ client, device, status, date: await pageDate(page, 1) }) });
-      }
-      // The list was asked for before the tickets were stored.
-      await page.reload();
-      await page.locator('.dash-sidebar').waitFor();
-    }
     const mode = night ? 'night' : 'day';
     await page.getByRole('table', { name: strings.repairsTableAria }).locator('tbody tr').first().waitFor();
     await page.screenshot({ path: await screenshotPath(`lists-repairs-filled-${language}-${mode}`) });

@@ -159,18 +159,28 @@ describe('the look of the home overview', () => {
       await openHomeFigures(page, language);
       const overview = page.locator('.home-overview');
       await expect.poll(() => overview.locator('.home-chart-canvas .recharts-wrapper').count(), { message: 'the four drawn charts' }).toBe(4);
-      expect.soft(await overview.locator('.home-chart-empty').count()).toBe(0);
-      expect.soft(await overview.locator('.home-breakdown-segment').count()).toBe(3);
+      // The charts draw their figures after their frames: each is waited for.
+      await expect.poll(() => overview.locator('.home-chart-empty').count(), { message: 'no chart left empty' }).toBe(0);
+      await expect.poll(() => overview.locator('.home-breakdown-segment').count(), { message: 'the three segments of the breakdown' }).toBe(3);
 
       // The bars take the overview's day or night colour.
-      const incomeFill = await overview.locator('.home-bar-income .recharts-bar-rectangle path').first().evaluate((bar) => getComputedStyle(bar).fill);
-      expect.soft(incomeFill).toBe(night ? 'rgb(34, 197, 94)' : 'rgb(21, 128, 61)');
+      const incomeBar = overview.locator('.home-bar-income .recharts-bar-rectangle path').first();
+      await expect
+        .poll(() => incomeBar.evaluate((bar) => getComputedStyle(bar).fill), { message: "the income bars' fill" })
+        .toBe(night ? 'rgb(34, 197, 94)' : 'rgb(21, 128, 61)');
 
-      // Seven weekdays, oldest at the start of the line: on the right in Arabic.
-      const ticks = await netBarTicks(page);
-      expect.soft(ticks).toHaveLength(7);
+      // Seven weekdays, oldest at the start of the line: on the right in Arabic (the axis is
+      // laid out in the page's direction once the chart has its size: waited for).
       const today = new Intl.DateTimeFormat(language === 'ar' ? 'ar' : 'fr-FR', { weekday: 'short' }).format(new Date());
-      expect.soft(ticks[language === 'ar' ? 0 : 6]?.text).toBe(today);
+      await expect
+        .poll(
+          async () => {
+            const ticks = await netBarTicks(page);
+            return { days: ticks.length, today: ticks[language === 'ar' ? 0 : 6]?.text };
+          },
+          { message: "the week on the net bars' axis, today at the end of the line" },
+        )
+        .toEqual({ days: 7, today });
 
       // A bar's tooltip tells its amount in dinars.
       const bars = page.locator('.home-charts-bottom .home-chart-panel').nth(1).locator('.recharts-bar-rectangle');
@@ -192,13 +202,13 @@ describe('the look of the home overview', () => {
       const netBars = page.locator('.home-charts-bottom .home-chart-panel').nth(1).locator('.recharts-bar-rectangle');
       await expect.poll(() => netBars.count(), { message: 'the period is drawn day by day' }).toBe(14);
       // The oldest day, named by day and month, at the start of the line.
-      const oldest = (await netBarTicks(page)).at(language === 'ar' ? -1 : 0)?.text;
-      expect.soft(oldest).toBe(
-        new Intl.DateTimeFormat(language === 'ar' ? 'ar' : 'fr-FR', { day: '2-digit', month: '2-digit' }).format(
-          new Date(new Date().getFullYear(), new Date().getMonth(), new Date().getDate() - 13),
-        ).replace(/[\u061c\u200e\u200f]/g, ''),
-      );
-      expect.soft(await page.locator('.home-kpi-label').first().innerText()).toBe(strings.homeStatNetLabelPeriod);
+      const oldestDay = new Intl.DateTimeFormat(language === 'ar' ? 'ar' : 'fr-FR', { day: '2-digit', month: '2-digit' })
+        .format(new Date(new Date().getFullYear(), new Date().getMonth(), new Date().getDate() - 13))
+        .replace(/[\u061c\u200e\u200f]/g, '');
+      await expect
+        .poll(async () => (await netBarTicks(page)).at(language === 'ar' ? -1 : 0)?.text, { message: "the period's oldest day at the start of the line" })
+        .toBe(oldestDay);
+      await expect.poll(() => page.locator('.home-kpi-label').first().innerText(), { message: "the net figure named for the period" }).toBe(strings.homeStatNetLabelPeriod);
       await page.screenshot({ path: await screenshotPath(`look-home-${tag}-period-1366`), fullPage: true });
       expect(errors).toEqual([]);
       await page.close();

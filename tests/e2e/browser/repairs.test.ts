@@ -8,6 +8,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { formatDzd } from '../../../frontend/src/format/numberFormat';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { call, openDashboard, scanBarcode, screenshotPath, type Session, startSession, stored, waitInPage } from './harness';
+import { commandValue } from './stations';
 import { repairTicket } from './tickets';
 
 const ar = dashboardStrings.ar;
@@ -106,12 +107,11 @@ async function setStatus(row: Locator, word: string) {
 
 beforeAll(async () => {
   session = await startSession();
+  // The form offers the parts the frame's workspace holds when the page loads: stored first
+  // (through the dashboard window's command road, from node), they are among them.
+  await commandValue(session.host, 'part_upsert', { part: newPart({ name: screenPart, quantity: 3, buyPrice: 2500, sellPrice: 4000 }) });
+  await commandValue(session.host, 'part_upsert', { part: newPart({ name: batteryPart, type: 'بطارية', quantity: 2, buyPrice: 900, sellPrice: 1800 }) });
   ({ page, errors } = await openDashboard(session, { language: 'ar', night: false, admin: true, width: 1366, height: 800 }));
-  await storedHere('part_upsert', { part: newPart({ name: screenPart, quantity: 3, buyPrice: 2500, sellPrice: 4000 }) });
-  await storedHere('part_upsert', { part: newPart({ name: batteryPart, type: 'بطارية', quantity: 2, buyPrice: 900, sellPrice: 1800 }) });
-  // The form offers the parts the frame's workspace holds: loaded again, it holds these two.
-  await page.reload();
-  await page.locator('.dash-sidebar').waitFor();
   await table().waitFor();
 });
 

@@ -2,14 +2,13 @@
 // writes and hands to the browser as a download, read back with the same spreadsheet library
 // in Node, and the goods receipts list that its own screen writes. The page
 // fetches the spreadsheet library on the first export, not at boot.
-import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import type { Download, Page } from 'playwright-core';
+import type { Download, Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type * as ExcelJSTypes from '../../../frontend/node_modules/exceljs';
 import { type LazyLibrary, lazyLibraryOfScript } from '../../../frontend/src/output/libraryChunks';
-import { screenshotPath, type Session, startSession } from './harness';
+import { downloadedBytes, screenshotPath, type Session, startSession } from './harness';
 import { repoRoot } from './testHost';
 
 // The spreadsheet library is a dependency of the front end, installed there.
@@ -58,9 +57,18 @@ async function openDashboard(): Promise<Dashboard> {
   return { page, errors, downloads, librariesFetched };
 }
 
+/**
+ * Opens a section from the sidebar and waits for its screen in the shown panel: the header's
+ * export button does nothing while the section's screen is still on its way.
+ */
+async function openSection(page: Page, entry: Locator, screenClass: string): Promise<void> {
+  await entry.click();
+  await page.locator(`.dash-section-panel:not([hidden]) .${screenClass}`).waitFor();
+}
+
 /** Opens the employees section and clicks its export button; resolves with the download. */
 async function exportEmployees(page: Page): Promise<Download> {
-  await page.getByRole('button', { name: 'Employes' }).click();
+  await openSection(page, page.getByRole('button', { name: 'Employes' }), 'employees-page');
   expect(await page.locator('.dash-header h1').innerText()).toBe('Gestion du personnel');
   const [download] = await Promise.all([page.waitForEvent('download'), page.locator('.header-btn-excel').click()]);
   return download;
@@ -97,7 +105,7 @@ describe('spreadsheet export from the frame', () => {
     expect(download.suggestedFilename()).toBe(fileName);
 
     const workbook = new ExcelJS.Workbook();
-    await workbook.xlsx.load(new Uint8Array(await readFile(await download.path())).buffer);
+    await workbook.xlsx.load(new Uint8Array(await downloadedBytes(download)).buffer);
     expect(workbook.creator).toBe('QX Tolvane');
     expect(workbook.worksheets.map((sheet) => sheet.name)).toEqual(['Employees']);
     const sheet = workbook.worksheets[0]!;
@@ -144,7 +152,7 @@ describe('spreadsheet export from the frame', () => {
       await route.abort('internetdisconnected');
     });
 
-    await page.getByRole('button', { name: 'Employes' }).click();
+    await openSection(page, page.getByRole('button', { name: 'Employes' }), 'employees-page');
     await page.locator('.header-btn-excel').click();
     expect(await dialogTexts(page)).toEqual(['Information', "Impossible d'exporter le fichier Excel. Réessayez."]);
     expect(refused).toBe(1);
@@ -159,7 +167,7 @@ describe('spreadsheet export from the frame', () => {
     const download = await exportEmployees(page);
     expect(download.suggestedFilename()).toBe(`tolvane-employees-${await pageDate(page)}.xlsx`);
     const workbook = new ExcelJS.Workbook();
-    await workbook.xlsx.load(new Uint8Array(await readFile(await download.path())).buffer);
+    await workbook.xlsx.load(new Uint8Array(await downloadedBytes(download)).buffer);
     expect(workbook.worksheets.map((sheet) => sheet.name)).toEqual(['Employees']);
     expect((await dialogTexts(page))[1]).toMatch(/^Export réussi\./);
     expect(librariesFetched).toEqual(['exceljs', 'exceljs']);
@@ -173,7 +181,7 @@ describe('spreadsheet export from the frame', () => {
     page.on('request', (request) => {
       if (new URL(request.url()).pathname === '/ipc/inventory_receipts_list_page') asked.push(request.url());
     });
-    await page.locator('.dash-nav-item', { hasText: 'Bons de réception' }).click();
+    await openSection(page, page.locator('.dash-nav-item', { hasText: 'Bons de réception' }), 'receipts-screen');
     expect(await page.locator('.dash-header h1').innerText()).toBe('Bons de réception fournisseurs');
     const listed = asked.length;
     const [download] = await Promise.all([page.waitForEvent('download'), page.locator('.header-btn-excel').click()]);

@@ -18,7 +18,7 @@ import { employeeProfileStrings, employeesStrings } from '../../../frontend/src/
 import { fillTemplate } from '../../../frontend/src/i18n/fillTemplate';
 import { attendanceStrings, formatAttendanceMinutes } from '../../../frontend/src/screens/attendance/attendanceStrings';
 import { openSection } from './documents';
-import { openDashboard, pdfPageSizes, scanBarcode, screenshotPath, type Session, startSession, stored } from './harness';
+import { openDashboard, pdfPageSizes, scanBarcode, screenshotPath, type Session, sessionAhead, startSession, stored } from './harness';
 import { generatedShop } from './shop';
 import { invokeCommand } from './testHost';
 import { repairTicket } from './tickets';
@@ -60,6 +60,9 @@ function staffScreen(page: Page, language: 'ar' | 'fr') {
     },
   };
 }
+
+// The crowded shop fills and starts while the staff area's tests run.
+const crowdedShop = sessionAhead(crowdedStaff());
 
 describe('the staff area in Arabic', () => {
   const language = 'ar';
@@ -408,7 +411,7 @@ describe('the staff screens on a crowded shop', () => {
   let newest: { id: number; name: string };
 
   beforeAll(async () => {
-    shop = await startSession(crowdedStaff());
+    shop = await crowdedShop.ready();
     const listed = await invokeCommand(shop.host, 'employees_list_page', { filters: { search: '', payType: '' }, page: 1, pageSize: 1 });
     if (!listed.ok) throw new Error(`employees_list_page refused: ${JSON.stringify(listed.error)}`);
     newest = (listed.value as { items: { id: number; name: string }[] }).items[0]!;

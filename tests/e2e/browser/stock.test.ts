@@ -2,14 +2,14 @@
 // spare part added, edited, found by a scanned barcode and deleted through the screens in
 // Arabic; an operator who may only view the two sections; the spreadsheet of each list read
 // back with the same spreadsheet library in Node; the look in Arabic and French.
-import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import type { Download, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type * as ExcelJSTypes from '../../../frontend/node_modules/exceljs';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { openDashboard, scanBarcode, screenshotPath, type Session, startSession, stored, waitInPage } from './harness';
+import { downloadedBytes, openDashboard, scanBarcode, screenshotPath, type Session, startSession, stored, waitInPage } from './harness';
+import { commandValue } from './stations';
 import { repoRoot } from './testHost';
 
 const ExcelJS = createRequire(join(repoRoot, 'frontend/package.json'))('exceljs') as typeof ExcelJSTypes;
@@ -183,23 +183,28 @@ describe('the spare-parts screen in Arabic', () => {
 
 describe('an operator who may only view the stock', () => {
   it('sees both lists with no add button and no row action', async () => {
-    // Nobody logged in at first (the opener would put the administrator back at each reload).
-    const { page, errors } = await openDashboard(session, { language: 'ar', night: false, admin: false });
-    await stored(page, 'good_upsert', { good: newGood({ productName: 'ساعة ذكية للعرض', barcode: '6130000000777' }) });
-    await stored(page, 'part_upsert', { part: newPart({ name: 'موصل شحن للعرض' }) });
-    await page.evaluate(() =>
-      sessionStorage.setItem(
-        'tolvaneDashboardSession',
-        JSON.stringify({
-          accountId: 2,
-          displayName: 'كريم',
-          isAdmin: false,
-          permissionsJson: JSON.stringify({ orders: { view: true }, parts: { view: true } }),
-        }),
-      ),
-    );
-    await page.reload();
-    await page.locator('.dash-sidebar').waitFor();
+    // Stored through the dashboard window's command road before the window loads its lists.
+    await commandValue(session.host, 'good_upsert', { good: newGood({ productName: 'ساعة ذكية للعرض', barcode: '6130000000777' }) });
+    await commandValue(session.host, 'part_upsert', { part: newPart({ name: 'موصل شحن للعرض' }) });
+    // The operator on the window, in place of the opener's administrator, as after a login.
+    const { page, errors } = await openDashboard(session, {
+      language: 'ar',
+      night: false,
+      admin: false,
+      prepare: async (opened) => {
+        await opened.addInitScript(() =>
+          sessionStorage.setItem(
+            'tolvaneDashboardSession',
+            JSON.stringify({
+              accountId: 2,
+              displayName: 'كريم',
+              isAdmin: false,
+              permissionsJson: JSON.stringify({ orders: { view: true }, parts: { view: true } }),
+            }),
+          ),
+        );
+      },
+    });
     expect(await page.locator('.dash-nav-item').allInnerTexts()).toEqual([ar.frameSidebar.orders, ar.frameSidebar.parts]);
 
     for (const [label, tableName, name, add, edit] of [
@@ -222,7 +227,7 @@ describe('the spreadsheet of each stock list', () => {
   async function exported(page: Page): Promise<[Download, ExcelJSTypes.Worksheet]> {
     const [download] = await Promise.all([page.waitForEvent('download'), page.locator('.header-btn-excel').click()]);
     const workbook = new ExcelJS.Workbook();
-    await workbook.xlsx.load(new Uint8Array(await readFile(await download.path())).buffer);
+    await workbook.xlsx.load(new Uint8Array(await downloadedBytes(download)).buffer);
     expect(workbook.worksheets).toHaveLength(1);
     return [download, workbook.worksheets[0]!];
   }

@@ -12,10 +12,13 @@ import { formatDzd, todayText } from '../../../frontend/src/format/numberFormat'
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { debtStatusLabel } from '../../../frontend/src/i18n/storedWords';
 import { capturePrinted, expectOneA4Page, languages, type Language, openSection, printToPdf, year } from './documents';
-import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
+import { openDashboard, screenshotPath, type Session, sessionAhead, startSession, stored } from './harness';
 import { generatedShop } from './shop';
 
 let session: Session;
+
+// The generated shop fills and starts while the cases before its looks run.
+const generated = sessionAhead(generatedShop(0, undefined, undefined, { suppliers: 300, purchaseOrders: 400 }));
 
 beforeAll(async () => {
   session = await startSession();
@@ -291,7 +294,7 @@ describe('the suppliers and purchase orders screens on a generated shop', () => 
   let shop: Session;
 
   beforeAll(async () => {
-    shop = await startSession(generatedShop(0, undefined, undefined, { suppliers: 300, purchaseOrders: 400 }));
+    shop = await generated.ready();
   });
 
   afterAll(async () => {

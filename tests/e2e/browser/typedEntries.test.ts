@@ -7,6 +7,7 @@ import type { Locator, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
 import { openDashboard, screenshotPath, type Session, startSession, stored } from './harness';
+import { commandValue } from './stations';
 
 let session: Session;
 
@@ -92,11 +93,9 @@ describe('the repair form', () => {
 
   it.each(pickerCases)('in $language fills the customer from the shop’s customers found by a part of the name', async (c) => {
     const strings = dashboardStrings[c.language];
+    // The frame reads the shop's customers when the page loads: stored first, it holds this one.
+    await commandValue(session.host, 'customer_ensure', { name: c.name, phone: c.phone });
     const { page, errors } = await openDashboard(session, { language: c.language, night: true, admin: true, width: 1366, height: 800 });
-    await stored(page, 'customer_ensure', { name: c.name, phone: c.phone });
-    // The frame reads the shop's customers when the page loads: loaded again, it holds this one.
-    await page.reload();
-    await page.locator('.dash-sidebar').waitFor();
     await page.locator('.dash-header').getByRole('button', { name: strings.frameBtnNewRepair }).click();
     const form = page.getByRole('dialog', { name: strings.repairsFormAddAria });
     const picker = form.getByPlaceholder(strings.repairsFieldPrevCustomerPlaceholder);

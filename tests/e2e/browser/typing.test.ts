@@ -4,7 +4,8 @@
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { dashboardStrings } from '../../../frontend/src/i18n/dashboard';
-import { call, screenshotPath, type Session, startSession } from './harness';
+import { screenshotPath, type Session, startSession } from './harness';
+import { invokeCommand } from './testHost';
 
 let session: Session;
 
@@ -18,12 +19,23 @@ afterAll(async () => {
 
 type Language = 'ar' | 'fr';
 
-/** A fresh window of the dashboard: nobody logged in, the station's language stored. */
-async function openLoggedOut(language: Language): Promise<{ page: Page; errors: string[] }> {
+/**
+ * A fresh window of the dashboard, the station's language stored: nobody logged in, or, with
+ * `admin`, an administrator already on the window, as after a reload.
+ */
+async function openWindow(language: Language, admin = false): Promise<{ page: Page; errors: string[] }> {
   const page = await session.browser.newPage({ viewport: { width: 1280, height: 760 } });
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.addInitScript((lang) => localStorage.setItem('tolvane-language', lang), language);
+  await page.addInitScript(
+    ([lang, withAdmin]) => {
+      localStorage.setItem('tolvane-language', lang);
+      if (withAdmin) {
+        sessionStorage.setItem('tolvaneDashboardSession', JSON.stringify({ accountId: 1, displayName: 'admin', isAdmin: true, permissionsJson: '{}' }));
+      }
+    },
+    [language, admin] as const,
+  );
   await page.goto(new URL('/dashboard.html', session.host.origin).href);
   await page.locator('.dash-sidebar').waitFor();
   // Every section's screen is mounted behind the dialog once their scripts have come.
@@ -44,7 +56,7 @@ describe.each(logins)('typing in %s', (language, { pin, newPin }) => {
   const t = dashboardStrings[language];
 
   it('keeps the PIN typed at 40 ms a key out of every search', async () => {
-    const { page, errors } = await openLoggedOut(language);
+    const { page, errors } = await openWindow(language);
     const card = page.locator('.account-login-card');
     const picker = card.locator('select.account-login-select');
     await expect.poll(() => picker.locator('option').count(), { message: 'the login picker lists the administrator' }).toBe(2);
@@ -68,17 +80,13 @@ describe.each(logins)('typing in %s', (language, { pin, newPin }) => {
   });
 
   it('keeps "1000" typed into the lowest buying price at 120 ms a key in that filter', async () => {
-    const { page, errors } = await openLoggedOut(language);
     const name = `Chargeur rapide ${language}`;
-    const saved = await call(page, 'good_upsert', {
+    // Stored through the dashboard window's command road before the window loads its lists.
+    const saved = await invokeCommand(session.host, 'good_upsert', {
       good: { id: 0, productName: name, brand: '', model: '', category: 'هاتف', quantity: 3, buyPrice: 1500, sellPrice: 2200, barcode: '', status: 'متوفر', date: '2026-01-15' },
     });
     expect(saved.ok).toBe(true);
-    // An administrator already on the window, as after a reload.
-    await page.evaluate(() =>
-      sessionStorage.setItem('tolvaneDashboardSession', JSON.stringify({ accountId: 1, displayName: 'admin', isAdmin: true, permissionsJson: '{}' })),
-    );
-    await page.reload();
+    const { page, errors } = await openWindow(language, true);
     await page.locator('.dash-nav-item', { hasText: t.frameSidebar.orders }).click();
     const table = page.getByRole('table', { name: t.goodsTableAria });
     const listed = () => table.locator('tbody tr td:first-child bdi').allInnerTexts();

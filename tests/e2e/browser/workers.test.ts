@@ -1,4 +1,4 @@
-// The number of browser-test files that run at once: half the cores, one per GiB of
+// The number of browser-test files that run at once: one per core, one per GiB of
 // memory, at least one, unless TOLVANE_E2E_WORKERS sets it. No browser is started here.
 import os from 'node:os';
 import { describe, expect, it } from 'vitest';
@@ -9,12 +9,12 @@ const GiB = 2 ** 30;
 describe('files at a time', () => {
   it.each([
     { cores: 1, memory: 24 * GiB, workers: 1 },
-    { cores: 2, memory: 24 * GiB, workers: 1 },
-    { cores: 3, memory: 24 * GiB, workers: 1 },
-    { cores: 4, memory: 24 * GiB, workers: 2 },
-    { cores: 8, memory: 24 * GiB, workers: 4 },
-    { cores: 32, memory: 24 * GiB, workers: 16 },
+    { cores: 2, memory: 24 * GiB, workers: 2 },
+    { cores: 3, memory: 24 * GiB, workers: 3 },
+    { cores: 4, memory: 24 * GiB, workers: 4 },
+    { cores: 8, memory: 24 * GiB, workers: 8 },
     // Many cores, little memory: the memory bounds it.
+    { cores: 32, memory: 24 * GiB, workers: 24 },
     { cores: 32, memory: 6 * GiB, workers: 6 },
     { cores: 8, memory: 2.5 * GiB, workers: 2 },
     { cores: 8, memory: 0.5 * GiB, workers: 1 },
