@@ -25,7 +25,8 @@ export default defineConfig({
     maxWorkers: files.workers,
     testTimeout: limits.testMs,
     hookTimeout: limits.hookMs,
-    // One Chromium for the whole run; each file connects to it (tests/e2e/browser/browserServer.ts).
+    // One Chromium for every two files at a time; each file connects to its worker's one
+    // (tests/e2e/browser/browserServer.ts).
     globalSetup: [fromHere('../tests/e2e/browser/browserServer.ts')],
     // A file drives real processes (a test host, Chromium, a second station) on a machine that
     // may be busy with other work: a failed test runs once more, and the run's log names it

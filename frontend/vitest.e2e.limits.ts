@@ -79,6 +79,27 @@ export function chooseWorkers(machine: Machine, override: string | undefined): W
   return { workers, reason: `${bound}; ${WORKERS_VARIABLE} overrides` };
 }
 
+// The files at a time that share one Chromium. A Chromium's browser process runs one main
+// thread for all of its pages, and its GPU process composites them all: with eight files at a
+// time in one Chromium on eight cores, the browser process stayed at one core and the GPU
+// process near it for the whole run, and the files, waiting on it, kept only 2.5 of the eight
+// cores busy (394 s). Two files at a time on two cores still share one, as measured above.
+const FILES_PER_CHROMIUM = 2;
+
+/** The number of Chromiums a run starts for `workers` files at a time, at least one. */
+export function chromiumsFor(workers: number): number {
+  return Math.max(1, Math.ceil(workers / FILES_PER_CHROMIUM));
+}
+
+/**
+ * The Chromium that the file running in worker `poolId` (1 to the files at a time, as Vitest
+ * numbers its workers) uses among `count`: the workers share them in turn, so that files side
+ * by side spread over them evenly.
+ */
+export function chromiumOfWorker(poolId: number, count: number): number {
+  return (Math.max(1, poolId) - 1) % count;
+}
+
 /** The cores and memory this process may use. */
 export function thisMachine(): Machine {
   const quota = cpuQuota();

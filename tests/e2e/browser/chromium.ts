@@ -1,18 +1,19 @@
-// The one Chromium of a run of the browser tests: how it is started, and where the test files
-// find it. The run's global setup (browserServer.ts) starts it as a Playwright browser server;
-// each file connects to it (connectChromium in harness.ts) and makes its own contexts there.
+// The Chromiums of a run of the browser tests: how they are started, and where the test files
+// find them. The run's global setup (browserServer.ts) starts them as Playwright browser
+// servers; each file connects to its worker's one (connectChromium in harness.ts) and makes its
+// own contexts there.
 import { type LaunchOptions, errors } from 'playwright-core';
 import { limits } from '../../../frontend/vitest.e2e.limits';
 
 export const chromiumBinary = process.env.TOLVANE_CHROMIUM ?? '/usr/bin/chromium';
 
-/** The key under which the global setup hands the browser server's address to the files. */
-export const CHROMIUM_ENDPOINT = 'chromiumEndpoint';
+/** The key under which the global setup hands the browser servers' addresses to the files. */
+export const CHROMIUM_ENDPOINTS = 'chromiumEndpoints';
 
 declare module 'vitest' {
   export interface ProvidedContext {
-    /** The WebSocket address of the run's Chromium (browserServer.ts). */
-    [CHROMIUM_ENDPOINT]: string;
+    /** The WebSocket addresses of the run's Chromiums (browserServer.ts). */
+    [CHROMIUM_ENDPOINTS]: string[];
   }
 }
 

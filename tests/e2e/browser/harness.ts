@@ -4,22 +4,26 @@ import { join } from 'node:path';
 import { type Browser, type Download, type Page, chromium, errors } from 'playwright-core';
 import { afterAll, beforeAll, inject } from 'vitest';
 import type { CallArgs, TolvaneEvent } from '../../../frontend/src/ipc/types';
-import { limits } from '../../../frontend/vitest.e2e.limits';
-import { CHROMIUM_ENDPOINT, chromiumBinary, chromiumLaunchOptions, launchFault } from './chromium';
+import { chromiumOfWorker, limits } from '../../../frontend/vitest.e2e.limits';
+import { CHROMIUM_ENDPOINTS, chromiumBinary, chromiumLaunchOptions, launchFault } from './chromium';
 import { repoRoot, type StartOptions, startTestHost, stopFault, type TestHost } from './testHost';
 
 export const resultsDir = process.env.TOLVANE_TEST_RESULTS ?? join(repoRoot, 'test-results/e2e-browser');
 
 /**
- * Connects to the run's Chromium (started by the run's global setup, browserServer.ts), or, in
- * a run that has none, launches one for the caller alone. Every context made from it, a page's
+ * Connects to the Chromium of this file's worker among the run's (started by the run's global
+ * setup, browserServer.ts), or, in a run that has none, launches one for the caller alone. Every context made from it, a page's
  * own one included, waits up to limits.waitMs for a navigation, an action or a condition;
  * Playwright's own 30 s is short for a loaded machine. Its close removes the contexts made
  * through it (and closes a Chromium launched for it). A connection that the browser drops
  * before its close (a crashed Chromium) is told by `droppedEarly`.
  */
 export async function connectChromium(): Promise<Browser> {
-  const endpoint = inject(CHROMIUM_ENDPOINT);
+  const endpoints = inject(CHROMIUM_ENDPOINTS);
+  const endpoint =
+    endpoints === undefined || endpoints.length === 0
+      ? undefined
+      : endpoints[chromiumOfWorker(Number(process.env.VITEST_POOL_ID ?? '1'), endpoints.length)];
   let browser: Browser;
   if (endpoint === undefined) {
     try {
@@ -33,7 +37,7 @@ export async function connectChromium(): Promise<Browser> {
     } catch (error) {
       const why =
         error instanceof errors.TimeoutError ? `did not answer within ${limits.chromiumLaunchMs} ms` : `could not be reached: ${(error as Error).message}`;
-      throw new Error(`the run's Chromium (${chromiumBinary}, ${endpoint}) ${why}`, { cause: error });
+      throw new Error(`this worker's Chromium (${chromiumBinary}, ${endpoint}) ${why}`, { cause: error });
     }
   }
   let closing = false;

@@ -2,7 +2,7 @@
 // memory, at least one, unless TOLVANE_E2E_WORKERS sets it. No browser is started here.
 import os from 'node:os';
 import { describe, expect, it } from 'vitest';
-import { chooseWorkers, thisMachine } from '../../../frontend/vitest.e2e.limits';
+import { chooseWorkers, chromiumOfWorker, chromiumsFor, thisMachine } from '../../../frontend/vitest.e2e.limits';
 
 const GiB = 2 ** 30;
 
@@ -46,5 +46,30 @@ describe('files at a time', () => {
     expect(cores).toBeLessThanOrEqual(os.availableParallelism());
     expect(memory).toBeGreaterThan(0);
     expect(memory).toBeLessThanOrEqual(os.totalmem());
+  });
+});
+
+describe('Chromiums of a run', () => {
+  it.each([
+    [1, 1],
+    [2, 1],
+    [3, 2],
+    [8, 4],
+    [9, 5],
+  ])('%i file(s) at a time share %i Chromium(s)', (workers, count) => {
+    expect(chromiumsFor(workers)).toBe(count);
+  });
+
+  it.each([1, 2, 3, 8, 9, 24])('%i file(s) at a time: every Chromium serves at most two, and each is used', (workers) => {
+    const count = chromiumsFor(workers);
+    const served = new Array<number>(count).fill(0);
+    for (let poolId = 1; poolId <= workers; poolId += 1) {
+      const index = chromiumOfWorker(poolId, count);
+      expect(index).toBeGreaterThanOrEqual(0);
+      expect(index).toBeLessThan(count);
+      served[index] = (served[index] ?? 0) + 1;
+    }
+    expect(Math.max(...served)).toBeLessThanOrEqual(2);
+    expect(Math.min(...served)).toBeGreaterThanOrEqual(1);
   });
 });
