@@ -251,10 +251,17 @@ missing_reason() {
     esac
 }
 
+# The C++ tests run half as many again as there are cores: some of them wait
+# (on a lock held by another process, a slow station, a timer), and on two
+# cores two at a time kept the cores only 80 % busy (266 s) where three kept
+# them 93 % busy (227 s).
+ctest_jobs=$(($(nproc) * 3 / 2))
+((ctest_jobs >= 1)) || ctest_jobs=1
+
 # The command of suite $1, in the array `suite_cmd`.
 suite_command() {
     case "$1" in
-    ctest) suite_cmd=(ctest --preset asan --parallel "$(nproc)") ;;
+    ctest) suite_cmd=(ctest --preset asan --parallel "$ctest_jobs") ;;
     vitest) suite_cmd=(npm --prefix frontend test) ;;
     e2e) suite_cmd=(npm --prefix frontend run e2e) ;;
     desktop) suite_cmd=(bash tests/e2e/desktop/run.sh) ;;
